@@ -1,0 +1,48 @@
+#include "app/engine_state.h"
+
+int32_t frame_width = 640;
+int32_t frame_height = 480;
+int32_t resolution_index = 0;
+
+int32_t engine_time_ms = 0;
+int32_t wall_time_ms = 0;
+int32_t time_offset_ms = 0;
+int32_t prev_time_ms = 0;
+int32_t clock_base_ms = -1;
+int32_t wall_base_ms = 0;
+double engine_time_f = 0.0;
+double wall_time_f = 0.0;
+
+std::atomic<uint8_t> run_state{RUN_STATE_RUNNING};
+std::atomic<uint8_t> show_running{0};
+
+int32_t display_primary_role = DISPLAY_ROLE_NONE;
+int32_t display_secondary_role = DISPLAY_ROLE_NONE;
+uint8_t gui_shown = 0;
+uint8_t gui_only = 0;
+uint8_t gui_windowed = 0;
+int32_t output_mode_width = 0;
+int32_t output_mode_height = 0;
+std::atomic<uint8_t> app_minimised{0};
+std::atomic<uint8_t> displays_ready{0};
+
+uint8_t render_cores = 255;
+uint8_t glgpu = 0;
+uint8_t preview_mode = 0;
+
+int32_t fps_max = 50;
+uint8_t fps_nolimit = 0;
+uint8_t fps25 = 0;
+int32_t fps_video = 25;
+float fps_now = 0.0f;
+float fps_sum = 0.0f;
+int32_t fps_frames = 0;
+
+std::atomic<uint8_t> engine_go{0};
+std::atomic<uint8_t> engine_up{0};
+std::atomic<uint8_t> show_ready{0};
+std::atomic<uint8_t> setup_mode{0};
+std::atomic<uint8_t> app_inactive{0};
+
+std::atomic<int64_t> loaded_bytes{0};
+std::atomic<uint8_t> error_flag{0};

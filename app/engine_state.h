@@ -1,0 +1,76 @@
+// The engine's process-wide values: plain globals that every subsystem reads.
+// Flags that two threads touch are atomics.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+enum {
+    RUN_STATE_RUNNING = 0,
+    RUN_STATE_ASK_QUIT = 1,
+    RUN_STATE_QUIT = 2,
+};
+
+enum {
+    DISPLAY_ROLE_NONE = -1,
+    DISPLAY_ROLE_OUTPUT = 0,
+    DISPLAY_ROLE_GUI = 1,
+};
+
+// Frame size: 16..8192 in each direction is accepted, else 640 x 480.
+#define FRAME_SIZE_MIN 16
+#define FRAME_SIZE_MAX 8192
+
+// frame
+extern int32_t frame_width;
+extern int32_t frame_height;
+extern int32_t resolution_index;
+
+// time
+extern int32_t engine_time_ms;
+extern int32_t wall_time_ms;
+extern int32_t time_offset_ms;
+extern int32_t prev_time_ms;
+extern int32_t clock_base_ms;
+extern int32_t wall_base_ms;
+extern double engine_time_f;
+extern double wall_time_f;
+
+// run
+extern std::atomic<uint8_t> run_state;
+extern std::atomic<uint8_t> show_running;
+
+// displays
+extern int32_t display_primary_role;
+extern int32_t display_secondary_role;
+extern uint8_t gui_shown;
+extern uint8_t gui_only;
+extern uint8_t gui_windowed;
+extern int32_t output_mode_width;
+extern int32_t output_mode_height;
+extern std::atomic<uint8_t> app_minimised;
+extern std::atomic<uint8_t> displays_ready;
+
+// render
+extern uint8_t render_cores;
+extern uint8_t glgpu;
+extern uint8_t preview_mode;
+
+// rate
+extern int32_t fps_max;
+extern uint8_t fps_nolimit;
+extern uint8_t fps25;
+extern int32_t fps_video;
+extern float fps_now;
+extern float fps_sum;
+extern int32_t fps_frames;
+
+// Shell flags shared by the main and engine threads.
+extern std::atomic<uint8_t> engine_go;
+extern std::atomic<uint8_t> engine_up;
+extern std::atomic<uint8_t> show_ready;
+extern std::atomic<uint8_t> setup_mode;
+extern std::atomic<uint8_t> app_inactive;
+
+// Memory statistics and the shared failure flag (see app/mem.h).
+extern std::atomic<int64_t> loaded_bytes;
+extern std::atomic<uint8_t> error_flag;

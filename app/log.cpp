@@ -1,0 +1,106 @@
+#include "app/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "app/app_windows.h"
+#include "app/engine_state.h"
+#include "config/confman.h"
+#include "platform/plat_time.h"
+
+#define BUILD_VERSION "0.8.42.0 beta"
+
+const char* const log_spinner_texts[LOG_SPINNER_STEPS] = {
+    "<-------",
+    " --              --",
+    " || << -------- >>",
+    "           > -- >",
+    " < --- < --- <",
+};
+
+log_node log_head;
+std::atomic<log_node*> log_tail{&log_head};
+std::atomic<int32_t> log_stopped{0};
+
+static std::mutex log_lock;
+static uint8_t spinner_step;
+
+void log_msg(const char*, ...)
+{
+    if (log_stopped.load())
+        return;
+    std::lock_guard<std::mutex> hold(log_lock);
+
+    char step[32];
+    snprintf(step, sizeof step, "%s", log_spinner_texts[spinner_step]);
+    spinner_step = (uint8_t)((spinner_step + 1) % LOG_SPINNER_STEPS);
+
+    plat_window* w = app_main_window.load();
+    if (!show_ready.load() && w)
+        plat_window_set_title(w, step);
+
+    log_node* tail = log_tail.load();
+    char* copy = strdup(step);
+    if (!copy) {
+        log_stopped.store(1);
+        return;
+    }
+    tail->text = copy;
+    log_node* node = (log_node*)calloc(1, sizeof(log_node));
+    if (!node) {
+        log_stopped.store(1);
+        return;
+    }
+    node->prev = tail;
+    tail->next = node;
+    log_tail.store(node);
+}
+
+void log_printf(const char* format, int value)
+{
+    char buf[128];
+    snprintf(buf, sizeof buf, format, value);
+    log_msg("%s", buf);
+}
+
+void log_printf(const char* format, const char* value)
+{
+    char buf[128];
+    snprintf(buf, sizeof buf, format, value ? value : "");
+    log_msg("%s", buf);
+}
+
+void log_banner_lines(char build[64], char config[320], char execution[64])
+{
+    const char* version = BUILD_VERSION;
+    int pad = 34 - (int)strlen(version);
+    snprintf(build, 64, "*     build: %s%*s*", version, pad < 0 ? 0 : pad, "");
+
+    const char* name = config_store.config_file_name;
+    int name_len = (int)strnlen(name, sizeof config_store.config_file_name);
+    int cpad = name_len < 33 ? 33 - name_len : 0;
+    snprintf(config, 320, "*    config: %s%*s *", name, cpad, "");
+
+    plat_local_time t;
+    plat_local_now(&t);
+    char date[16], clock[16];
+    snprintf(date, sizeof date, "%02d/%02d/%02d", t.month % 100, t.day % 100, t.year % 100);
+    snprintf(clock, sizeof clock, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+    snprintf(execution, 64, "* execution: %s * %s               *", date, clock);
+}
+
+void log_banner()
+{
+    static const char border[] = "************************************************";
+    char build[64], config[320], execution[64];
+    log_banner_lines(build, config, execution);
+    log_msg("%s", border);
+    log_msg("%s", "*              Z E L V A N E                   *");
+    log_msg("%s", "*        real-time visuals engine              *");
+    log_msg("%s", build);
+    log_msg("%s", config);
+    log_msg("%s", execution);
+    log_msg("%s", border);
+}

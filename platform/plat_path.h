@@ -1,0 +1,19 @@
+// The one path resolver every file access goes through.
+//
+// Names written with '\' (as the show data writes them) get '/', and are looked
+// up in lower case: assets on disk are stored in lower case. Names that come
+// from data (lists, scripts, states, presets, configuration) are confined below
+// the data folder: absolute paths, drive letters and ".." are refused.
+#pragma once
+#include <cstddef>
+
+#define PLAT_PATH_MAX 1024
+
+// Normalises a name the program itself chose. 0 on success, -1 when the
+// result does not fit into out.
+int plat_path_resolve(const char* name, char* out, size_t out_size);
+// Normalises a name that came from data and checks that it stays below the
+// folder it is read relative to. 0 on success, -1 when refused or too long.
+int plat_path_resolve_data(const char* name, char* out, size_t out_size);
+// 1 when a name from data may be used (the check of plat_path_resolve_data).
+int plat_path_is_confined(const char* name);

@@ -1,0 +1,13 @@
+// Local date and time.
+#pragma once
+
+struct plat_local_time {
+    int year;    // full year, e.g. 2024
+    int month;   // 1..12
+    int day;     // 1..31
+    int hour;    // 0..23
+    int minute;
+    int second;
+};
+
+void plat_local_now(plat_local_time* out);

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "app/engine_state.h"
+#include "app/log.h"
+#include "app/mem.h"
+
+namespace {
+
+int log_count()
+{
+    int n = 0;
+    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
+        n++;
+    return n;
+}
+
+struct MemTest : ::testing::Test {
+    void SetUp() override
+    {
+        error_flag = 0;
+        loaded_bytes = 0;
+        mem_fail_countdown = 0;
+    }
+};
+
+TEST_F(MemTest, CountFlagDecidesWhatIsCounted)
+{
+    uint8_t* a = nullptr;
+    ASSERT_EQ(mem_alloc(&a, 100, 0), 1);
+    EXPECT_EQ(loaded_bytes.load(), 0);
+    uint8_t* b = nullptr;
+    ASSERT_EQ(mem_alloc(&b, 100, 1), 1);
+    EXPECT_EQ(loaded_bytes.load(), 100);
+    for (int i = 0; i < 100; i++)
+        ASSERT_EQ(b[i], 0);
+    free(a);
+    free(b);
+}
+
+TEST_F(MemTest, FailureGivesNullFlagAndOneLogLine)
+{
+    uint8_t* p = (uint8_t*)1;
+    int before = log_count();
+    mem_fail_countdown = 1;
+    EXPECT_EQ(mem_alloc(&p, 64, 1), 0);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(error_flag.load(), 1);
+    EXPECT_EQ(log_count(), before + 1);
+    EXPECT_EQ(loaded_bytes.load(), 0);
+
+    // An impossible size fails the same way; a later success keeps the flag.
+    EXPECT_EQ(mem_alloc(&p, (size_t)-5, 1), 0);
+    EXPECT_EQ(mem_alloc(&p, 8, 1), 1);
+    EXPECT_EQ(error_flag.load(), 1);
+    free(p);
+}
+
+TEST_F(MemTest, SwapExchangesAndSelfSwapKeeps)
+{
+    int x = 1, y = 2;
+    int* a = &x;
+    int* b = &y;
+    mem_swap_ptr(&a, &b);
+    EXPECT_EQ(a, &y);
+    EXPECT_EQ(b, &x);
+    mem_swap_ptr(&a, &a);
+    EXPECT_EQ(a, &y);
+}
+
+uint32_t** frame_members(int i)
+{
+    static uint32_t** table[ENGINE_FRAME_COUNT];
+    int n = 0;
+    table[n++] = &mix_frame;
+    table[n++] = &out_frame;
+    table[n++] = &trans_out_frame;
+    for (auto& f : fx_frames)
+        table[n++] = &f;
+    for (int k = 0; k < 4; k++) {
+        table[n++] = &tmp_frames[k];
+        table[n++] = &keep_frames[k];
+    }
+    table[n++] = &trans_from_frame;
+    table[n++] = &hold_frame;
+    for (auto& f : delay_frames)
+        table[n++] = &f;
+    return table[i];
+}
+
+void free_frames()
+{
+    for (int i = 0; i < ENGINE_FRAME_COUNT; i++) {
+        free(*frame_members(i));
+        *frame_members(i) = nullptr;
+    }
+}
+
+TEST_F(MemTest, FrameSetAt640x480)
+{
+    frame_width = 640;
+    frame_height = 480;
+    engine_alloc_frames();
+    const size_t bytes = 640 * 4 * 481;
+    EXPECT_EQ(engine_frame_bytes(), bytes);
+    EXPECT_EQ(loaded_bytes.load(), (int64_t)(27 * bytes));
+    for (int i = 0; i < ENGINE_FRAME_COUNT; i++) {
+        ASSERT_NE(*frame_members(i), nullptr) << i;
+    }
+    // The spare row is there and zero.
+    const uint8_t* last = (const uint8_t*)delay_frames[7];
+    for (size_t i = bytes - 640 * 4; i < bytes; i++)
+        ASSERT_EQ(last[i], 0);
+    free_frames();
+}
+
+TEST_F(MemTest, OneFailedMemberLeavesTheRest)
+{
+    frame_width = 32;
+    frame_height = 16;
+    mem_fail_countdown = 12;   // the 12th member: keep_frames[0]... by order
+    engine_alloc_frames();
+    int nulls = 0;
+    for (int i = 0; i < ENGINE_FRAME_COUNT; i++)
+        nulls += *frame_members(i) == nullptr;
+    EXPECT_EQ(nulls, 1);
+    EXPECT_EQ(*frame_members(11), nullptr);
+    EXPECT_NE(delay_frames[7], nullptr);
+    EXPECT_EQ(error_flag.load(), 1);
+    free_frames();
+    frame_width = 640;
+    frame_height = 480;
+}
+
+} // namespace

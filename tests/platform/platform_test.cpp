@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/plat_clock.h"
+#include "platform/plat_path.h"
+#include "platform/plat_rand.h"
+#include "platform/plat_thread.h"
+
+TEST(Rand, ClassicSequenceFromSeedOne)
+{
+    crt_srand(1);
+    // state = state * 214013 + 2531011, result (state >> 16) & 0x7FFF
+    EXPECT_EQ(crt_rand(), 41);
+    EXPECT_EQ(crt_rand(), 18467);
+    EXPECT_EQ(crt_rand(), 6334);
+    crt_srand(1);
+    EXPECT_EQ(crt_rand(), 41);
+}
+
+static int draw_first(void* out)
+{
+    *(int*)out = crt_rand();   // a new thread starts at seed 1
+    return 0;
+}
+
+TEST(Threads, EachThreadStartsAtSeedOne)
+{
+    crt_srand(99);
+    crt_rand();
+    plat_thread t{};
+    int first = 0;
+    ASSERT_EQ(plat_thread_start(&t, draw_first, &first), 0);
+    EXPECT_EQ(plat_thread_join(&t), 0);
+    EXPECT_EQ(first, 41);
+}
+
+static int spin_until_stopped(void* arg)
+{
+    plat_thread* self = (plat_thread*)arg;
+    int passes = 0;
+    while (!self->stop.load()) {
+        plat_sleep_ms(1);
+        passes++;
+    }
+    return passes >= 0 ? 7 : 0;
+}
+
+TEST(Threads, CooperativeStopAndJoin)
+{
+    plat_thread t{};
+    ASSERT_EQ(plat_thread_start(&t, spin_until_stopped, &t), 0);
+    EXPECT_TRUE(plat_thread_running(&t));
+    EXPECT_EQ(plat_thread_start(&t, spin_until_stopped, &t), -1) << "a running thread is not started twice";
+    plat_sleep_ms(5);
+    plat_thread_request_stop(&t);
+    EXPECT_EQ(plat_thread_join(&t), 7);
+    EXPECT_FALSE(plat_thread_running(&t));
+    EXPECT_EQ(plat_thread_join(&t), -1);
+    EXPECT_GE(plat_cpu_count(), 1);
+}
+
+TEST(Clock, MillisecondsAdvance)
+{
+    uint32_t a = plat_time_ms();
+    plat_sleep_ms(20);
+    uint32_t b = plat_time_ms();
+    EXPECT_GE((uint32_t)(b - a), 19u);
+}
+
+TEST(Path, NormalisesSeparatorsAndCase)
+{
+    char out[64];
+    ASSERT_EQ(plat_path_resolve("dat\\Zelvane\\ColTab.DAT", out, sizeof out), 0);
+    EXPECT_STREQ(out, "dat/zelvane/coltab.dat");
+    char small[8];
+    EXPECT_EQ(plat_path_resolve("dat\\long-name.tga", small, sizeof small), -1);
+    EXPECT_STREQ(small, "");
+}
+
+TEST(Path, DataNamesStayBelowTheDataFolder)
+{
+    struct {
+        const char* name;
+        int ok;
+    } cases[] = {
+        {"pics\\a.tga", 1},    {"pics/sub/b.jpg", 1}, {"a..b.tga", 1},        {"..", 0},
+        {"..\\x", 0},          {"a/../../x", 0},      {"a\\..\\b", 0},        {"/etc/passwd", 0},
+        {"\\windows\\x", 0},   {"c:\\x.tga", 0},      {"C:x", 0},             {"pics/..", 0},
+    };
+    for (auto& c : cases) {
+        char out[64] = "junk";
+        EXPECT_EQ(plat_path_is_confined(c.name), c.ok) << c.name;
+        EXPECT_EQ(plat_path_resolve_data(c.name, out, sizeof out), c.ok ? 0 : -1) << c.name;
+        if (!c.ok) {
+            EXPECT_STREQ(out, "");
+        }
+    }
+}
