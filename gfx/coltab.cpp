@@ -1,0 +1,41 @@
+#include "gfx/coltab.h"
+
+#include <cstring>
+
+#include "app/mem.h"
+
+uint8_t* coltab;
+
+uint8_t coltab_value(int r, int v)
+{
+    if (r <= 127)
+        return (uint8_t)(v * r / 127);
+    return (uint8_t)(v + (255 - v) * (r - 127) / 128);
+}
+
+void coltab_compute(uint8_t* rows)
+{
+    for (int r = 0; r < 256; r++)
+        for (int v = 0; v < 256; v++)
+            rows[r * 256 + v] = coltab_value(r, v);
+}
+
+void coltab_mirror(uint8_t* table)
+{
+    for (int i = 0; i < 128; i++)
+        memcpy(table + (256 + i) * 256, table + (127 - i) * 256, 256);
+}
+
+int coltab_build(const uint8_t* file, long size)
+{
+    uint8_t* table = coltab;
+    if (!table && !mem_alloc(&table, COLTAB_BYTES, 1))
+        return -1;
+    if (file && size >= COLTAB_FILE_BYTES)
+        memcpy(table, file, COLTAB_FILE_BYTES);
+    else
+        coltab_compute(table);
+    coltab_mirror(table);
+    coltab = table;
+    return 0;
+}

@@ -1,0 +1,30 @@
+// The colour-mixing table: COLTAB_ROWS rows of 256 bytes, entry [r][i] at
+// byte r x 256 + i. Rows 0..255 combine a byte s with a frame byte d as
+// entry [s][d]; a mix at level k (0..127) of a colour byte c over d is
+// entry [k][c] + entry [127 - k][d], low eight bits kept. Built once by the
+// picture library's start-up and only read afterwards; null until then.
+//
+// Row k (0..127) weighs a value by k/127 (row 0 gives nothing, row 127 the
+// value), so complementary rows never add up beyond 255. Rows 128..255
+// lighten a value toward white by (r - 127)/128. Rows 256 + i repeat rows
+// 127 - i.
+#pragma once
+#include <cstdint>
+
+#define COLTAB_ROWS 384
+#define COLTAB_FILE_BYTES 65536   // rows 0..255: the contents of "zelvane\coltab.dat"
+#define COLTAB_BYTES (COLTAB_ROWS * 256)
+
+extern uint8_t* coltab;
+
+// Row r (0..255), value v of the table as this program computes it.
+uint8_t coltab_value(int r, int v);
+// Fills the 65536 bytes of rows 0..255.
+void coltab_compute(uint8_t* rows);
+// Sets rows 256..383 of a whole table from rows 127..0.
+void coltab_mirror(uint8_t* table);
+// Builds coltab from the file's bytes. A file shorter than 65536 bytes (or
+// none) is not trusted: the rows are computed instead. Returns 0, or -1 when
+// the table could not be allocated (coltab then stays null). A second build
+// reuses the block.
+int coltab_build(const uint8_t* file, long size);

@@ -1,0 +1,4 @@
+#include "gfx/gfx_clip.h"
+
+int32_t gfx_clip_x0;
+int32_t gfx_clip_y0;

@@ -1,0 +1,16 @@
+// The clip window: a pixel (x, y) is inside when gfx_clip_x0 <= x <
+// frame_width and gfx_clip_y0 <= y < frame_height. Both edges are 0 from the
+// start, so the window is the whole frame. Circles and single pixels honour
+// it; lines and blits clip to the frame itself.
+#pragma once
+#include <cstdint>
+
+#include "app/engine_state.h"
+
+extern int32_t gfx_clip_x0;
+extern int32_t gfx_clip_y0;
+
+inline bool gfx_in_clip(int64_t x, int64_t y)
+{
+    return x >= gfx_clip_x0 && y >= gfx_clip_y0 && x < frame_width && y < frame_height;
+}

@@ -1,0 +1,27 @@
+// The picture library's start-up and the tables it builds once, read by every
+// thread afterwards without a lock.
+#pragma once
+#include <cstdint>
+
+#include "gfx/picture.h"
+
+// 0! to 32! (exact up to 22!, the nearest double from 23! on).
+#define GFX_FACTORIALS 33
+extern double gfx_factorials[GFX_FACTORIALS];
+
+// The dot sprites: 32 colours x 40 sizes of soft-edged discs, size step k
+// being a square of 3k + 8 pixels with the shape in the alpha byte.
+#define GFX_DOT_COLOURS 32
+#define GFX_DOT_SIZES 40
+extern picture gfx_dotcol;   // the dot colours: B, G, R of its first 32 pixels
+extern picture gfx_dots[GFX_DOT_COLOURS][GFX_DOT_SIZES];
+
+// Single steps of the library's start-up.
+void gfx_factorials_init();
+void gfx_dots_build();
+
+// Dot colour c (0..31, B, G, R in the low 24 bits) of the built-in set, used
+// when the dot-colour picture is missing or unfit.
+uint32_t gfx_dot_colour_builtin(int c);
+// Alpha byte of pixel (x, y) of the dot sprite of size step k.
+uint8_t gfx_dot_alpha(int k, int x, int y);

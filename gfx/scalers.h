@@ -1,0 +1,51 @@
+// Picture scalers, in two families that differ in small but visible ways.
+//
+// Both sample in 16.16 fixed point: the whole part of a position is a source
+// column or row, bits 12..15 the sub-pixel step (sixteenths). The 2 x 2
+// shrinkers average four samples per destination pixel, half a step apart,
+// with a half step of (src - 1) x 65536 / (2 x dst). The bilinear scalers weigh
+// four neighbours through a weight table; the gfx members step
+// (src - 2) x 65536 / dst and never read the last source column or row, the
+// img members step (src - 1) x 65536 / dst. Sizes and strides are in pixels;
+// source and destination never overlap. A destination or source size below 1
+// writes nothing; neighbours beyond a 1-pixel source are never read.
+#pragma once
+#include <cstdint>
+
+// The img family's weight table (same values as gfx_bilinear_weights).
+extern uint8_t img_bilinear_weights[16][16][4];
+void img_bilinear_weights_init();
+
+// The img family's argument convention: destination (packed), its size, the
+// source, its size and its stride in pixels (0 = source width).
+typedef void (*img_scale_fn)(void* dst, int dst_w, int dst_h, const void* src, int src_w,
+                             int src_h, int src_stride);
+
+// img family. 32-bit pixels are bytes B, G, R, A.
+void img_shrink_rgb32(void* dst, int dst_w, int dst_h, const void* src, int src_w, int src_h,
+                      int src_stride);   // B, G, R; alpha untouched
+void img_shrink_rgba32(void* dst, int dst_w, int dst_h, const void* src, int src_w, int src_h,
+                       int src_stride);  // all four bytes
+// 8-bit; its second column is the first plus the whole part of the half step,
+// so below a 2 : 1 reduction only rows are averaged.
+void img_shrink_gray8(void* dst, int dst_w, int dst_h, const void* src, int src_w, int src_h,
+                      int src_stride);
+void img_scale_bilinear32(void* dst, int dst_w, int dst_h, const void* src, int src_w, int src_h,
+                          int src_stride);  // B, G, R; alpha set to 255
+
+// gfx family: sources packed (stride = width) for the shrinkers.
+void gfx_shrink32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w, int src_h);
+// 8-bit source; the average goes into B, G and R of a 32-bit destination.
+void gfx_shrink8_grey(uint32_t* dst, int dst_w, int dst_h, const uint8_t* src, int src_w,
+                      int src_h);
+// Bilinear members: strides 0 mean packed; a destination stride lets a
+// sub-rectangle of a larger frame be filled.
+void gfx_scale_bilinear32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w,
+                          int src_h, int src_stride, int dst_stride);  // alpha untouched
+void gfx_scale_bilinear_rgba32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w,
+                               int src_h, int src_stride, int dst_stride);
+void gfx_scale_bilinear8(uint8_t* dst, int dst_w, int dst_h, const uint8_t* src, int src_w,
+                         int src_h, int src_stride, int dst_stride);
+
+// Sets every byte of a packed 8-bit plane to 255.
+void gfx_fill8_max(uint8_t* dst, int width, int height);

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "gfx/coltab.h"
+
+namespace {
+
+const uint8_t* row(int r)
+{
+    return coltab + r * 256;
+}
+
+TEST(Coltab, FileRowsAreKeptAndMirrored)
+{
+    std::vector<uint8_t> file(COLTAB_FILE_BYTES);
+    for (size_t i = 0; i < file.size(); i++)
+        file[i] = (uint8_t)(i * 7 + i / 256);
+    ASSERT_EQ(coltab_build(file.data(), (long)file.size()), 0);
+    ASSERT_NE(coltab, nullptr);
+    for (size_t i = 0; i < file.size(); i++)
+        ASSERT_EQ(coltab[i], file[i]) << i;
+    for (int i = 0; i < 128; i++)
+        for (int v = 0; v < 256; v++)
+            ASSERT_EQ(row(256 + i)[v], row(127 - i)[v]) << i << "," << v;
+    EXPECT_EQ(0, memcmp(row(256), row(127), 256));
+    EXPECT_EQ(0, memcmp(row(383), row(0), 256));
+}
+
+TEST(Coltab, ShortOrMissingFileGivesTheComputedTable)
+{
+    std::vector<uint8_t> expect(COLTAB_FILE_BYTES);
+    coltab_compute(expect.data());
+    std::vector<uint8_t> junk(COLTAB_FILE_BYTES - 1, 0xAB);
+    const uint8_t* files[] = {junk.data(), nullptr};
+    long sizes[] = {(long)junk.size(), -1};
+    for (int t = 0; t < 2; t++) {
+        ASSERT_EQ(coltab_build(files[t], sizes[t]), 0);
+        EXPECT_EQ(0, memcmp(coltab, expect.data(), COLTAB_FILE_BYTES)) << t;
+        EXPECT_EQ(0, memcmp(row(383), row(0), 256)) << t;
+    }
+}
+
+TEST(Coltab, ComputedRowsWeighByKOver127AndNeverOverflow)
+{
+    ASSERT_EQ(coltab_build(nullptr, 0), 0);
+    for (int v = 0; v < 256; v++) {
+        EXPECT_EQ(row(0)[v], 0);
+        EXPECT_EQ(row(127)[v], v);
+        EXPECT_EQ(row(255)[v], 255);
+        EXPECT_EQ(row(63)[v], v * 63 / 127);
+    }
+    // Rows grow with the value, so the largest complementary sum is at 255.
+    for (int k = 0; k < 128; k++) {
+        for (int v = 1; v < 256; v++)
+            ASSERT_LE(row(k)[v - 1], row(k)[v]);
+        EXPECT_LE(row(k)[255] + row(127 - k)[255], 255) << k;
+    }
+    // Rows 128..255 lighten: the value itself plus a share of what is left.
+    EXPECT_EQ(row(128)[0], 1);
+    EXPECT_EQ(row(128)[200], 200);
+    EXPECT_EQ(row(191)[100], 100 + 155 * 64 / 128);
+}
+
+TEST(Coltab, ShippedFileIsTheComputedTable)
+{
+    std::vector<uint8_t> file(COLTAB_FILE_BYTES + 1), expect(COLTAB_FILE_BYTES);
+    FILE* f = fopen(ZELVANE_SOURCE_DIR "/assets/zelvane/coltab.dat", "rb");
+    ASSERT_NE(f, nullptr);
+    size_t n = fread(file.data(), 1, file.size(), f);
+    fclose(f);
+    ASSERT_EQ(n, (size_t)COLTAB_FILE_BYTES);
+    coltab_compute(expect.data());
+    EXPECT_EQ(0, memcmp(file.data(), expect.data(), COLTAB_FILE_BYTES));
+}
+
+}  // namespace
