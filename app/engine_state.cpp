@@ -29,6 +29,7 @@ std::atomic<uint8_t> displays_ready{0};
 uint8_t render_cores = 255;
 uint8_t glgpu = 0;
 uint8_t preview_mode = 0;
+uint8_t master_with_fx = 0;
 
 int32_t fps_max = 50;
 uint8_t fps_nolimit = 0;

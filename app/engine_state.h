@@ -54,6 +54,7 @@ extern std::atomic<uint8_t> displays_ready;
 extern uint8_t render_cores;
 extern uint8_t glgpu;
 extern uint8_t preview_mode;
+extern uint8_t master_with_fx;   // the master layer runs its posteffects channel
 
 // rate
 extern int32_t fps_max;

@@ -1,0 +1,81 @@
+#include "modules/mod_table.h"
+
+#include "modules/module_standin.h"
+
+// Each row gets its module's own entry function (src_<name>_proc for sources,
+// tool_<name>_proc for tools, "-" written as "_") when that module is built;
+// until then it answers through the stand-in entry.
+#define SOURCE(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
+#define TOOL(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
+
+module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
+    SOURCE("black", "black"),
+    // The maker-logo source: initialised without a key, never loaded.
+    {mod_standin_proc, "korvalt", "korvalt", MOD_KIND_SOURCE, MOD_INIT_ALWAYS, nullptr, nullptr, nullptr, 0},
+    SOURCE("rotozoom", "rotozum"),
+    SOURCE("alfapic", "alfapic"),
+    SOURCE("tq-3d", "tq-3d"),
+    TOOL("shaders", "shaders"),
+    TOOL("colors", "colors"),
+    TOOL("launchpad", "launchp"),
+    TOOL("painter", "painter"),
+    SOURCE("painter", "painter"),   // same entry as the painter tool
+    TOOL("gifmaker", "gifmake"),
+    TOOL("browser", "browser"),
+    TOOL("clipboard", "clipbrd"),
+    TOOL("generators", "generat"),
+    SOURCE("shifter", "shifter"),
+    SOURCE("render", "render"),
+    SOURCE("capture", "capture"),
+    SOURCE("picblur", "picblur"),
+    SOURCE("aviplay", "aviplay"),
+    SOURCE("picliner", "picline"),
+    SOURCE("picblock", "picblck"),
+    SOURCE("picslicer", "picslic"),
+    SOURCE("picwave", "picwave"),
+    SOURCE("picmaze", "picmaze"),
+    SOURCE("picplasma", "picplsm"),
+    SOURCE("tq-schm", "tq-schm"),
+    SOURCE("copper", "copper"),
+    SOURCE("banner", "banner"),
+    SOURCE("slider", "slider"),
+    SOURCE("mtadist", "mtadist"),
+    SOURCE("spectrum", "spectrm"),
+    SOURCE("ms-dos", "ms-dos"),
+    SOURCE("typer", "typer"),
+    SOURCE("plasma", "plasma"),
+    SOURCE("curves", "curves"),
+    SOURCE("poemviz", "poemviz"),
+    SOURCE("nightmural", "nightmural"),
+    SOURCE("needlewood", "needlewood"),
+    SOURCE("strings", "strings"),
+    SOURCE("vectvid", "vectvid"),
+    SOURCE("extra3d", "extra3d"),
+    SOURCE("scratch", "scratch"),
+    SOURCE("vexlogo", "vexlog"),
+    SOURCE("particles", "particl"),
+    SOURCE("lumatron", "lumatrn"),
+    SOURCE("genetron", "genetrn"),
+    SOURCE("crypto", "crypto"),
+    SOURCE("geoplay", "geoplay"),
+    SOURCE("btcriver", "btcriver"),
+    SOURCE("cubrik", "cubrik"),
+    SOURCE("izocube", "izocube"),
+    SOURCE("noise", "noise"),
+    SOURCE("gridconnect", "gridcon"),
+    SOURCE("b20", "b20"),
+    SOURCE("b20intro", "b20intro"),
+    {},
+};
+
+module_desc* mod_table = mod_table_rows;
+
+module_desc* mod_row(int32_t index)
+{
+    if (index < 0 || !mod_table)
+        return nullptr;
+    for (int32_t i = 0; i <= index; i++)
+        if (!mod_table[i].proc)
+            return nullptr;
+    return &mod_table[index];
+}
