@@ -54,6 +54,7 @@ TEST_F(ModSlotTest, PlacementResetsWithTheGlobalRecordAndCopiesDefaults)
 {
     mod_input.view_x[5] = 77;
     fake_of('a').tick_steps = 1;
+    fake_of('a').state_size = 12;   // a later size does not change what is copied
     place(2, 0);
     ASSERT_EQ(fake_order(), "a");
     const fake_call& c = fake_calls[0];
@@ -64,7 +65,7 @@ TEST_F(ModSlotTest, PlacementResetsWithTheGlobalRecordAndCopiesDefaults)
     EXPECT_EQ(mod_slots[2].tick_steps, 1);
     for (int i = 0; i < 8; i++)
         EXPECT_EQ(mod_slots[2].instance[i], 0xA1);
-    EXPECT_EQ(mod_slots[2].instance[8], 0) << "only the module's state size is copied";
+    EXPECT_EQ(mod_slots[2].instance[8], 0) << "only the size recorded at start-up is copied";
 }
 
 TEST_F(ModSlotTest, EveryCallGetsItsOwnCopyOfTheRecord)
