@@ -1,0 +1,151 @@
+#include "gfx/imgcache.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "app/log.h"
+#include "app/mem.h"
+#include "gfx/scalers.h"
+
+picture gfx_noise_pic;
+
+static imgcache_entry* entries[IMGCACHE_MAX];
+static std::atomic<int> entry_count{0};
+static std::mutex add_lock;
+
+static char* copy_text(const char* text)
+{
+    size_t len = text ? strlen(text) : 0;
+    char* copy = nullptr;
+    if (mem_alloc(&copy, len + 1, 1) && len)
+        memcpy(copy, text, len);
+    return copy;
+}
+
+static void entry_free(imgcache_entry* e)
+{
+    free(e->thumb.pixels);
+    free(e->name);
+    free(e->source);
+    e->~imgcache_entry();
+    free(e);
+}
+
+// The entry with its texts and thumbnail, or null when memory ran out.
+static imgcache_entry* entry_make(picture* pic, const char* name, const char* source)
+{
+    void* block = nullptr;
+    if (!mem_alloc(&block, sizeof(imgcache_entry), 1))
+        return nullptr;
+    imgcache_entry* e = new (block) imgcache_entry();
+    e->pic = pic;
+    e->name = copy_text(name);
+    e->source = copy_text(source);
+    bool rgb = pic->kind == PIC_32BIT;
+    size_t bytes = (size_t)IMGCACHE_THUMB_W * IMGCACHE_THUMB_H * (rgb ? 4 : 1);
+    if (!e->name || !e->source || !mem_alloc(&e->thumb.pixels, bytes, 1)) {
+        entry_free(e);
+        return nullptr;
+    }
+    e->thumb.kind = rgb ? PIC_32BIT : PIC_8BIT;
+    e->thumb.width = IMGCACHE_THUMB_W;
+    e->thumb.height = IMGCACHE_THUMB_H;
+    if (pic->pixels) {
+        img_scale_fn shrink = rgb ? img_shrink_rgb32 : img_shrink_gray8;
+        shrink(e->thumb.pixels, IMGCACHE_THUMB_W, IMGCACHE_THUMB_H, pic->pixels, pic->width,
+               pic->height, pic->width);
+    }
+    return e;
+}
+
+int gfx_imgcache_add(picture* pic, const char* name, const char* source)
+{
+    if (!pic)
+        return 0;
+    std::lock_guard<std::mutex> hold(add_lock);
+    int n = entry_count.load(std::memory_order_relaxed);
+    if (n >= IMGCACHE_MAX)
+        return 0;
+    imgcache_entry* e = entry_make(pic, name, source);
+    if (!e)
+        return 0;
+    entries[n] = e;
+    // Publishes the whole entry: a reader that sees the new count sees it.
+    entry_count.store(n + 1, std::memory_order_release);
+    return 1;
+}
+
+int gfx_imgcache_count()
+{
+    return entry_count.load(std::memory_order_acquire);
+}
+
+picture* gfx_imgcache_get(int index)
+{
+    int n = gfx_imgcache_count();
+    if (n == 0 || index < 0)
+        return nullptr;
+    return entries[index < n ? index : n - 1]->pic;
+}
+
+picture* gfx_imgcache_thumb(int index)
+{
+    if (index < 0 || index >= gfx_imgcache_count())
+        return nullptr;
+    return &entries[index]->thumb;
+}
+
+picture* gfx_imgcache_find(const char* name)
+{
+    int n = gfx_imgcache_count();
+    for (int i = 0; name && i < n; i++) {
+        if (strcmp(entries[i]->name, name) == 0) {
+            entries[i]->used.store(1, std::memory_order_relaxed);
+            return entries[i]->pic;
+        }
+    }
+    return nullptr;
+}
+
+const char* gfx_imgcache_name_of(const picture* pic)
+{
+    int n = gfx_imgcache_count();
+    for (int i = 0; i < n; i++)
+        if (entries[i]->pic == pic)
+            return entries[i]->name;
+    return "unknown";
+}
+
+int gfx_imgcache_count_other(const char* source)
+{
+    int n = gfx_imgcache_count(), other = 0;
+    for (int i = 0; i < n; i++)
+        other += strcmp(entries[i]->source, source ? source : "") != 0;
+    return other;
+}
+
+picture* gfx_imgcache_nth_other(int index, const char* source)
+{
+    int n = gfx_imgcache_count();
+    for (int i = 0; index >= 0 && i < n; i++)
+        if (strcmp(entries[i]->source, source ? source : "") != 0 && index-- == 0)
+            return entries[i]->pic;
+    return nullptr;
+}
+
+void gfx_imgcache_report_unused()
+{
+    int n = gfx_imgcache_count();
+    for (int i = 0; i < n; i++)
+        if (!entries[i]->used.load(std::memory_order_relaxed))
+            log_printf("img cache: %s is unused", entries[i]->name);
+}
+
+void gfx_imgcache_clear()
+{
+    std::lock_guard<std::mutex> hold(add_lock);
+    int n = entry_count.exchange(0);
+    for (int i = 0; i < n; i++)
+        entry_free(entries[i]), entries[i] = nullptr;
+}

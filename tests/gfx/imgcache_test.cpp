@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/log.h"
+#include "gfx/imgcache.h"
+
+namespace {
+
+int log_lines()
+{
+    int n = 0;
+    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
+        n++;
+    return n;
+}
+
+struct ImgCache : ::testing::Test {
+    std::vector<uint32_t> px32 = std::vector<uint32_t>(64 * 48, 0x11223344);
+    std::vector<uint8_t> px8 = std::vector<uint8_t>(64 * 48, 0x5E);
+    picture rgb{PIC_32BIT, 64, 48, px32.data(), nullptr, nullptr, 0};
+    picture grey{PIC_8BIT, 64, 48, px8.data(), nullptr, nullptr, 0};
+    picture other{PIC_32BIT, 64, 48, px32.data(), nullptr, nullptr, 0};
+    picture fourth{PIC_32BIT, 64, 48, px32.data(), nullptr, nullptr, 0};
+
+    void SetUp() override { gfx_imgcache_clear(); }
+    void TearDown() override { gfx_imgcache_clear(); }
+};
+
+TEST_F(ImgCache, EmptyCacheAndBadIndicesGiveNothing)
+{
+    EXPECT_EQ(gfx_imgcache_count(), 0);
+    EXPECT_EQ(gfx_imgcache_get(0), nullptr);
+    EXPECT_EQ(gfx_imgcache_get(-1), nullptr);
+    EXPECT_EQ(gfx_imgcache_thumb(0), nullptr);
+    EXPECT_EQ(gfx_imgcache_find("x"), nullptr);
+    EXPECT_STREQ(gfx_imgcache_name_of(&rgb), "unknown");
+    EXPECT_STREQ(gfx_imgcache_name_of(nullptr), "unknown");
+    EXPECT_EQ(gfx_imgcache_add(nullptr, "n", "s"), 0);
+
+    ASSERT_EQ(gfx_imgcache_add(&rgb, "a", "s"), 1);
+    ASSERT_EQ(gfx_imgcache_add(&grey, "b", "s"), 1);
+    EXPECT_EQ(gfx_imgcache_get(1), &grey);
+    EXPECT_EQ(gfx_imgcache_get(2), &grey);      // clamped to the last entry
+    EXPECT_EQ(gfx_imgcache_get(99999), &grey);
+    EXPECT_EQ(gfx_imgcache_get(-5), nullptr);
+    EXPECT_EQ(gfx_imgcache_thumb(2), nullptr);
+    EXPECT_EQ(gfx_imgcache_thumb(-1), nullptr);
+}
+
+TEST_F(ImgCache, ThumbnailsKeepTheKind)
+{
+    ASSERT_EQ(gfx_imgcache_add(&rgb, "rgb", "s"), 1);
+    ASSERT_EQ(gfx_imgcache_add(&grey, "grey", "s"), 1);
+    const picture* t = gfx_imgcache_thumb(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->kind, PIC_32BIT);
+    EXPECT_EQ(t->width, 32);
+    EXPECT_EQ(t->height, 24);
+    // The shrink writes B, G, R; the fourth byte stays as allocated (0).
+    for (int i = 0; i < 32 * 24; i++)
+        ASSERT_EQ(pic_px32(t)[i], 0x00223344u) << i;
+    t = gfx_imgcache_thumb(1);
+    EXPECT_EQ(t->kind, PIC_8BIT);
+    EXPECT_EQ(t->width, 32);
+    EXPECT_EQ(t->height, 24);
+    for (int i = 0; i < 32 * 24; i++)
+        ASSERT_EQ(pic_px8(t)[i], 0x5E) << i;
+}
+
+TEST_F(ImgCache, LookupsByNameAndSource)
+{
+    ASSERT_EQ(gfx_imgcache_add(&rgb, "pics\\one.jpg", "slider"), 1);
+    ASSERT_EQ(gfx_imgcache_add(&grey, "pics\\two.jpg", "picblur"), 1);
+    ASSERT_EQ(gfx_imgcache_add(&other, "pics\\one.jpg", "slider"), 1);
+    ASSERT_EQ(gfx_imgcache_add(&fourth, "pics\\four.jpg", "twister"), 1);
+
+    EXPECT_EQ(gfx_imgcache_count_other("slider"), 2);
+    EXPECT_EQ(gfx_imgcache_nth_other(0, "slider"), &grey);
+    EXPECT_EQ(gfx_imgcache_nth_other(1, "slider"), &fourth);
+    EXPECT_EQ(gfx_imgcache_nth_other(2, "slider"), nullptr);
+    EXPECT_EQ(gfx_imgcache_nth_other(-1, "slider"), nullptr);
+    EXPECT_EQ(gfx_imgcache_count_other("nobody"), 4);
+
+    EXPECT_EQ(gfx_imgcache_find("pics\\one.jpg"), &rgb);   // the first of equal names
+    EXPECT_EQ(gfx_imgcache_find("PICS\\ONE.JPG"), nullptr);
+    EXPECT_STREQ(gfx_imgcache_name_of(&fourth), "pics\\four.jpg");
+    picture stranger = rgb;
+    EXPECT_STREQ(gfx_imgcache_name_of(&stranger), "unknown");
+
+    // Found entries are no longer reported as unused: of four entries, the
+    // first was found, so three lines.
+    int before = log_lines();
+    gfx_imgcache_report_unused();
+    EXPECT_EQ(log_lines(), before + 3);
+    gfx_imgcache_find("pics\\two.jpg");
+    gfx_imgcache_find("pics\\four.jpg");
+    before = log_lines();
+    gfx_imgcache_report_unused();
+    EXPECT_EQ(log_lines(), before + 1);
+}
+
+TEST_F(ImgCache, FullAt1024)
+{
+    for (int i = 0; i < IMGCACHE_MAX; i++)
+        ASSERT_EQ(gfx_imgcache_add(&grey, std::to_string(i).c_str(), "s"), 1) << i;
+    EXPECT_EQ(gfx_imgcache_add(&rgb, "one more", "s"), 0);
+    EXPECT_EQ(gfx_imgcache_count(), IMGCACHE_MAX);
+    EXPECT_EQ(gfx_imgcache_find("one more"), nullptr);
+    EXPECT_EQ(gfx_imgcache_get(5000), &grey);
+}
+
+TEST_F(ImgCache, ThreadReadersSeeWholeEntries)
+{
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 300; i++)
+            gfx_imgcache_add(i % 2 ? &grey : &rgb, std::to_string(i).c_str(), i % 3 ? "a" : "b");
+        done = true;
+    });
+    auto reader = [&] {
+        while (!done) {
+            int n = gfx_imgcache_count();
+            if (n == 0)
+                continue;
+            picture* t = gfx_imgcache_thumb(n - 1);
+            ASSERT_NE(t, nullptr);
+            ASSERT_EQ(t->width, 32);
+            ASSERT_NE(t->pixels, nullptr);
+            ASSERT_NE(gfx_imgcache_get(n + 7), nullptr);
+            ASSERT_STRNE(gfx_imgcache_name_of(gfx_imgcache_get(n - 1)), "unknown");
+            gfx_imgcache_find(std::to_string(n - 1).c_str());
+            gfx_imgcache_nth_other(n / 3, "a");
+        }
+    };
+    std::thread r1(reader), r2(reader);
+    writer.join();
+    r1.join();
+    r2.join();
+    EXPECT_EQ(gfx_imgcache_count(), 300);
+}
+
+}  // namespace
