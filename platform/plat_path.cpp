@@ -53,3 +53,19 @@ int plat_path_resolve_data(const char* name, char* out, size_t out_size)
     }
     return plat_path_resolve(name, out, out_size);
 }
+
+int plat_path_resolve_dat(const char* name, char* out, size_t out_size)
+{
+    static const char prefix[] = "dat/";
+    if (!out || out_size < sizeof prefix) {
+        if (out && out_size)
+            out[0] = 0;
+        return -1;
+    }
+    memcpy(out, prefix, sizeof prefix - 1);
+    if (plat_path_resolve_data(name, out + sizeof prefix - 1, out_size - (sizeof prefix - 1)) != 0) {
+        out[0] = 0;
+        return -1;
+    }
+    return 0;
+}

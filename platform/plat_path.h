@@ -17,3 +17,6 @@ int plat_path_resolve(const char* name, char* out, size_t out_size);
 int plat_path_resolve_data(const char* name, char* out, size_t out_size);
 // 1 when a name from data may be used (the check of plat_path_resolve_data).
 int plat_path_is_confined(const char* name);
+// "dat/" followed by a name from data (the data folder below the current
+// directory), resolved and confined as by plat_path_resolve_data.
+int plat_path_resolve_dat(const char* name, char* out, size_t out_size);

@@ -1,0 +1,422 @@
+#include "config/dpack.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "app/engine_state.h"
+#include "app/log.h"
+#include "app/mem.h"
+#include "config/tga.h"
+#include "platform/plat_endian.h"
+#include "platform/plat_file.h"
+
+dpack_directory_rec dpack_directory;
+
+// A deflate stream never grows its data more than about 1032 times, so an
+// entry announcing more than this is damaged.
+#define DPACK_MAX_RATIO 1032
+
+void dpack_descramble(uint8_t* buf, int32_t len)
+{
+    static const char key[] = DPACK_KEY;
+    for (int32_t k = 0; k < len; k++)
+        buf[k] ^= (uint8_t)key[k % DPACK_KEY_LEN];
+}
+
+// Lower-cases A-Z of a name into a directory-sized buffer; 0 when the name
+// does not fit (such a name matches no entry).
+static int dpack_lower(const char* name, char out[DPACK_NAME_LEN])
+{
+    size_t n = name ? strlen(name) : DPACK_NAME_LEN;
+    if (n >= DPACK_NAME_LEN)
+        return 0;
+    for (size_t i = 0; i <= n; i++) {
+        char c = name[i];
+        out[i] = c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+    }
+    return 1;
+}
+
+static int dpack_lookup(const char* name)
+{
+    if (!name)
+        return -1;
+    for (int32_t i = 0; i < dpack_directory.count; i++)
+        if (strcmp(dpack_directory.names[i], name) == 0)
+            return i;
+    return -1;
+}
+
+int32_t dpack_find_offset(const char* name)
+{
+    int i = dpack_lookup(name);
+    return i < 0 ? 0 : dpack_directory.distances[i];
+}
+
+int32_t dpack_find_size(const char* name)
+{
+    int i = dpack_lookup(name);
+    return i < 0 ? -1 : dpack_directory.sizes[i];
+}
+
+// ---- start-up --------------------------------------------------------------
+
+enum { CANDIDATE_OK = 0, CANDIDATE_NOT_A_PACK = 1, CANDIDATE_FAILED = -1 };
+
+// Checks one candidate file and loads its directory. A file that does not
+// carry the banners is "not a pack"; one that does but fails a check is
+// "failed". `separate` selects the messages of the separate pack file.
+static int dpack_try(const char* path, bool separate)
+{
+    dpack_directory_rec& d = dpack_directory;
+    int fd = plat_file_open_read(path);
+    if (fd < 0)
+        return CANDIDATE_NOT_A_PACK;
+    int result = CANDIDATE_FAILED;
+    const char* message = "datapack crc";
+    uint8_t trailer[DPACK_TRAILER_LEN];
+    uint8_t head[DPACK_BANNER_LEN];
+    uint8_t* dir = nullptr;
+    int64_t length = plat_file_length(fd);
+    int64_t span = 0, pos = 0, entries = 0;
+    int32_t count = 0;
+    uint32_t check = DPACK_CHECK_SEED;
+    int64_t total = 0;
+
+    if (length < DPACK_TRAILER_LEN || plat_file_read_at(fd, length - DPACK_TRAILER_LEN, trailer, sizeof trailer) != 0 ||
+        trailer[12] < DPACK_VERSION || memcmp(trailer + 13, DPACK_BANNER, DPACK_BANNER_LEN) != 0) {
+        result = CANDIDATE_NOT_A_PACK;
+        message = "datapack version";
+        goto done;
+    }
+    d.check = plat_get_le32(trailer);
+    span = plat_get_le32(trailer + 8) ^ DPACK_SPAN_MASK;
+    pos = length - span;
+    if (span < DPACK_FIXED_LEN || span > length || plat_file_read_at(fd, pos, head, sizeof head) != 0 ||
+        memcmp(head, DPACK_BANNER, DPACK_BANNER_LEN) != 0) {
+        result = CANDIDATE_NOT_A_PACK;
+        message = "datapack header";
+        goto done;
+    }
+    // From here on the file is a pack: every failure is a failed check.
+    if (length > INT32_MAX)
+        goto done;
+    d.file_length = (int32_t)length;
+    count = (int32_t)(plat_get_le32(trailer + 4) ^ DPACK_COUNT_MASK);
+    if (count < 0 || count > DPACK_MAX_ENTRIES || DPACK_FIXED_LEN + (int64_t)DPACK_DIR_ENTRY_LEN * count > span)
+        goto done;
+    entries = span - DPACK_FIXED_LEN - (int64_t)DPACK_DIR_ENTRY_LEN * count;
+    // Bring the entries into the system's file cache for the first reads.
+    posix_fadvise(fd, (off_t)(pos + DPACK_BANNER_LEN), (off_t)entries, POSIX_FADV_WILLNEED);
+
+    dir = (uint8_t*)malloc((size_t)DPACK_RESERVED_LEN + (size_t)DPACK_DIR_ENTRY_LEN * count);
+    if (!dir ||
+        plat_file_read_at(fd, pos + DPACK_BANNER_LEN + entries, dir,
+                          (size_t)DPACK_RESERVED_LEN + (size_t)DPACK_DIR_ENTRY_LEN * count) != 0)
+        goto done;
+    for (int32_t i = 0; i < count; i++) {
+        const uint8_t* rec = dir + DPACK_RESERVED_LEN + (size_t)DPACK_DIR_ENTRY_LEN * i;
+        char* name = d.names[i];
+        for (int k = 0; k < DPACK_NAME_LEN; k++) {
+            char c = (char)(rec[k] ^ dpack_name_mask(k));
+            name[k] = c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+        }
+        name[DPACK_NAME_LEN - 1] = 0;
+        uint32_t size = plat_get_le32(rec + DPACK_NAME_LEN) ^ dpack_size_mask(i);
+        uint8_t flag = (uint8_t)(rec[DPACK_NAME_LEN + 4] ^ DPACK_FLAG_MASK);
+        check = dpack_check_step(check, size, flag);
+        // Every entry holds at least its header, and the entries fill their
+        // area exactly.
+        if (size < DPACK_ENTRY_HEADER_LEN || size > INT32_MAX)
+            goto done;
+        total += size;
+        d.sizes[i] = (int32_t)size;
+        d.flags[i] = flag;
+    }
+    if (check != d.check || total != entries)
+        goto done;
+    {
+        int64_t r = DPACK_TAIL_LEN + (int64_t)DPACK_DIR_ENTRY_LEN * count;
+        for (int32_t i = count - 1; i >= 0; i--) {
+            r += d.sizes[i];
+            d.distances[i] = (int32_t)r;
+        }
+    }
+    d.count = count;
+    result = CANDIDATE_OK;
+
+done:
+    free(dir);
+    plat_file_close(fd);
+    if (result != CANDIDATE_OK) {
+        memset(d.names, 0, sizeof d.names);
+        d.count = 0;
+        d.check = 0;
+        d.file_length = 0;
+    }
+    if (result == CANDIDATE_FAILED || (result == CANDIDATE_NOT_A_PACK && separate)) {
+        log_msg("%s", message);
+        return CANDIDATE_FAILED;
+    }
+    return result;
+}
+
+static void dpack_set_path(const char* path)
+{
+    snprintf(dpack_directory.path, sizeof dpack_directory.path, "%s", path);
+}
+
+int32_t dpack_init_file(const char* program_file)
+{
+    memset(&dpack_directory, 0, sizeof dpack_directory);
+    if (program_file && strlen(program_file) < sizeof dpack_directory.path) {
+        dpack_set_path(program_file);
+        int r = dpack_try(program_file, false);
+        if (r != CANDIDATE_NOT_A_PACK)
+            return r;
+    }
+
+    // The separate pack next to the program.
+    char separate[PLAT_PATH_MAX];
+    const char* slash = program_file ? strrchr(program_file, '/') : nullptr;
+    int dir_len = slash ? (int)(slash - program_file + 1) : 0;
+    if (snprintf(separate, sizeof separate, "%.*s%s", dir_len, program_file, "zelvane.dat") >= (int)sizeof separate)
+        separate[0] = 0;
+    int fd = separate[0] ? plat_file_open_read(separate) : -1;
+    if (fd < 0) {
+        dpack_directory.path[0] = 0;
+        return 0;
+    }
+    plat_file_close(fd);
+    dpack_set_path(separate);
+    return dpack_try(separate, true) == CANDIDATE_OK ? 0 : -1;
+}
+
+int32_t dpack_init(char* program_path)
+{
+    // The text as the command line gives it: "C:\x y\z.exe" -> C:\x y\z.exe.
+    if (program_path) {
+        char* p = program_path[0] == '"' ? program_path + 1 : program_path;
+        size_t n = strcspn(p, "\"");
+        memmove(program_path, p, n);
+        program_path[n] = 0;
+    }
+    // The program file itself is found through the system, not through the
+    // text, which may name anything.
+    char self[PLAT_PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = 0;
+        return dpack_init_file(self);
+    }
+    return dpack_init_file(program_path);
+}
+
+// ---- reading entries -------------------------------------------------------
+
+// Reads and unpacks the entry at `distance` from the end of the file at
+// `path`. With `counted` the buffers come from mem_alloc (zero-filled,
+// counted), else from the plain heap. Returns the content followed by one 0
+// byte, or null; *out_len gets its length.
+static uint8_t* dpack_unpack(const char* path, int32_t distance, int32_t stored_size, int32_t* out_len, bool counted)
+{
+    *out_len = 0;
+    int fd = plat_file_open_read(path);
+    if (fd < 0)
+        return nullptr;
+    uint8_t* packed = nullptr;
+    uint8_t* out = nullptr;
+    uint8_t header[DPACK_ENTRY_HEADER_LEN];
+    int64_t length = plat_file_length(fd);
+    int64_t pos = length - distance;
+    size_t packed_len = stored_size >= DPACK_ENTRY_HEADER_LEN ? (size_t)stored_size - DPACK_ENTRY_HEADER_LEN : 0;
+    uint32_t n = 0;
+    uLongf got = 0;
+    bool ok = false;
+
+    if (stored_size < DPACK_ENTRY_HEADER_LEN || distance < stored_size || pos < 0 ||
+        plat_file_read_at(fd, pos, header, sizeof header) != 0)
+        goto done;
+    n = plat_get_le32(header) ^ DPACK_UNPACKED_MASK;
+    if (n >= (uint32_t)INT32_MAX || (uint64_t)n > (uint64_t)packed_len * DPACK_MAX_RATIO)
+        goto done;
+    if (counted ? !mem_alloc(&packed, packed_len, 1) : !(packed = (uint8_t*)malloc(packed_len ? packed_len : 1)))
+        goto done;
+    if (plat_file_read_at(fd, pos + DPACK_ENTRY_HEADER_LEN, packed, packed_len) != 0)
+        goto done;
+    plat_file_close(fd);
+    fd = -1;
+    dpack_descramble(packed, (int32_t)packed_len);
+    if (counted ? !mem_alloc(&out, (size_t)n + 1, 1) : !(out = (uint8_t*)malloc((size_t)n + 1)))
+        goto done;
+    got = n;
+    // The content must fill exactly the length the entry announces.
+    ok = uncompress(out, &got, packed, (uLong)packed_len) == Z_OK && got == n;
+    if (ok)
+        out[n] = 0;
+
+done:
+    plat_file_close(fd);
+    free(packed);
+    if (!ok) {
+        free(out);
+        return nullptr;
+    }
+    *out_len = (int32_t)n;
+    return out;
+}
+
+uint8_t* pack_entry_read(const char* path, int32_t distance, int32_t stored_size, int32_t* out_size)
+{
+    return dpack_unpack(path, distance, stored_size, out_size, false);
+}
+
+int32_t pack_entry_read_tga(const char* path, int32_t distance, int32_t stored_size, picture* pic)
+{
+    int32_t len = 0;
+    uint8_t* data = dpack_unpack(path, distance, stored_size, &len, false);
+    if (!data)
+        return -1;
+    int32_t r = tga_decode(data, (size_t)len, pic);
+    if (r == 0)
+        pic->format = 0;
+    free(data);
+    return r;
+}
+
+int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
+{
+    error_flag.store(0);
+    *out = nullptr;
+    char lower[DPACK_NAME_LEN];
+    bool failed = false;
+    int32_t length = 0;
+
+    if (loose) {
+        char path[PLAT_PATH_MAX];
+        int fd = dpack_lower(name, lower) && plat_path_resolve(lower, path, sizeof path) == 0
+                     ? plat_file_open_read(path)
+                     : -1;
+        int64_t size = fd >= 0 ? plat_file_length(fd) : -1;
+        if (size < 0 || size >= INT32_MAX) {
+            failed = true;
+        } else {
+            length = (int32_t)size;
+            failed = !mem_alloc(out, (size_t)length + 1, 1) || plat_file_read_at(fd, 0, *out, (size_t)length) != 0;
+        }
+        plat_file_close(fd);
+    } else {
+        bool fits = dpack_lower(name, lower);
+        int i = fits ? dpack_lookup(lower) : -1;
+        if (i < 0 || dpack_directory.distances[i] == 0) {
+            log_printf("Datapack file not found: %s", fits ? lower : name);
+            return -1;
+        }
+        *out = dpack_unpack(dpack_directory.path, dpack_directory.distances[i], dpack_directory.sizes[i], &length, true);
+        failed = !*out;
+    }
+
+    if (failed) {
+        free(*out);
+        *out = nullptr;
+        log_printf("FILEREAD ERROR: %s", name);
+        error_flag.store(0);
+        return -1;
+    }
+    loaded_bytes.fetch_add(length);
+    return length;
+}
+
+// ---- handles ---------------------------------------------------------------
+
+enum { SOURCE_NONE, SOURCE_PATH, SOURCE_ENTRY };
+
+// Where a name is served from: a path of its own (a name with ':'), a pack
+// entry (its index), or "dat/" + the lower-case name.
+static int dpack_source(const char* name, char* path, size_t path_size, int* entry)
+{
+    char lower[DPACK_NAME_LEN];
+    if (!name || !dpack_lower(name, lower))
+        return SOURCE_NONE;
+    if (strchr(name, ':')) {
+        // A full path in the notation of the show's data: kept as it is
+        // written, but never climbing with "..".
+        size_t n = strlen(name);
+        if (n >= path_size)
+            return SOURCE_NONE;
+        for (size_t k = 0; k <= n; k++)
+            path[k] = name[k] == '\\' ? '/' : name[k];
+        for (const char* p = path; (p = strstr(p, "..")) != nullptr; p += 2)
+            if ((p == path || p[-1] == '/') && (p[2] == '/' || p[2] == 0))
+                return SOURCE_NONE;
+        return SOURCE_PATH;
+    }
+    int i = dpack_lookup(lower);
+    if (i >= 0 && dpack_directory.distances[i] != 0) {
+        *entry = i;
+        return SOURCE_ENTRY;
+    }
+    return plat_path_resolve_dat(lower, path, path_size) == 0 ? SOURCE_PATH : SOURCE_NONE;
+}
+
+int32_t dpack_open_file(const char* name)
+{
+    error_flag.store(0);
+    char path[PLAT_PATH_MAX];
+    int entry = -1;
+    switch (dpack_source(name, path, sizeof path, &entry)) {
+    case SOURCE_PATH:
+        return plat_file_open_read(path);
+    case SOURCE_ENTRY: {
+        // Readers of the handle get the plain content, not the stored bytes.
+        int32_t len = 0;
+        uint8_t* data = pack_entry_read(dpack_directory.path, dpack_directory.distances[entry],
+                                        dpack_directory.sizes[entry], &len);
+        int fd = data ? plat_file_from_memory(data, (size_t)len) : -1;
+        free(data);
+        if (fd < 0)
+            error_flag.store(1);
+        return fd;
+    }
+    default:
+        return -1;
+    }
+}
+
+int32_t dpack_file_exists(const char* name)
+{
+    error_flag.store(0);
+    char path[PLAT_PATH_MAX];
+    int entry = -1;
+    int source = dpack_source(name, path, sizeof path, &entry);
+    if (source == SOURCE_NONE)
+        return 0;
+    int fd = plat_file_open_read(source == SOURCE_ENTRY ? dpack_directory.path : path);
+    if (fd < 0) {
+        if (source == SOURCE_ENTRY)
+            error_flag.store(1);
+        return 0;
+    }
+    plat_file_close(fd);
+    return 1;
+}
+
+int32_t dpack_file_size(const char* name)
+{
+    char lower[DPACK_NAME_LEN];
+    if (!name || !dpack_lower(name, lower))
+        return -1;
+    int i = dpack_lookup(lower);
+    if (i >= 0)
+        return dpack_directory.sizes[i];
+    char path[PLAT_PATH_MAX];
+    int fd = plat_path_resolve_dat(lower, path, sizeof path) == 0 ? plat_file_open_read(path) : -1;
+    int64_t size = fd >= 0 ? plat_file_length(fd) : -1;
+    plat_file_close(fd);
+    return size > INT32_MAX ? -1 : (int32_t)size;
+}

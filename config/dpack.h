@@ -1,0 +1,61 @@
+// The data pack: every asset of the show in one pack, appended to the program
+// file or in "zelvane.dat" next to it; without either, loose files under
+// "dat/". The directory is loaded once at start-up and only read afterwards.
+//
+// Names are relative to the asset root with '\' between folders, as in
+// "zelvane\coltab.dat"; the pack stores them in lower case.
+#pragma once
+#include <cstdint>
+
+#include "config/dpack_format.h"
+#include "gfx/picture.h"
+#include "platform/plat_path.h"
+
+struct dpack_directory_rec {
+    char names[DPACK_MAX_ENTRIES][DPACK_NAME_LEN];  // plain, lower-cased
+    int32_t sizes[DPACK_MAX_ENTRIES];               // stored sizes, header included
+    int32_t distances[DPACK_MAX_ENTRIES];           // from the end of the file
+    uint8_t flags[DPACK_MAX_ENTRIES];
+    char path[PLAT_PATH_MAX];  // the file that holds the pack; empty without one
+    int32_t count;
+    uint32_t check;
+    int32_t file_length;       // of the pack's file
+};
+
+extern dpack_directory_rec dpack_directory;
+
+// Finds and checks the pack of the running program (the program path is the
+// command line's text; quotes around it are removed in place). 0 when a pack
+// was loaded or there is none, -1 when a pack failed its checks.
+int32_t dpack_init(char* program_path);
+// The same for a given program file; the separate pack is looked for next to it.
+int32_t dpack_init_file(const char* program_file);
+
+// Reads a whole file, from the pack (loose 0) or from the path itself (loose
+// non-zero). Returns the length and stores a new zero-filled buffer of length
+// + 1 bytes (content, then 0) in *out, owned by the caller (free()); -1 on
+// failure with *out null.
+int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose);
+
+// Directory lookups of a lower-case name: the entry's distance from the end
+// of the file (0 when none), its stored size (-1 when none).
+int32_t dpack_find_offset(const char* name);
+int32_t dpack_find_size(const char* name);
+// Stored size of the entry, else the length of "dat/" + name, else -1.
+int32_t dpack_file_size(const char* name);
+// A read-only handle on a file's content: a pack entry unpacked, else
+// "dat/" + name; a name with ':' is taken as a path of its own. -1 on failure.
+// Read with read()/lseek(), released with close().
+int32_t dpack_open_file(const char* name);
+// 1 when dpack_open_file would find the file, else 0.
+int32_t dpack_file_exists(const char* name);
+
+// Unscrambles (and scrambles) a buffer in place with the payload key.
+void dpack_descramble(uint8_t* buf, int32_t len);
+
+// The unpacked content of the entry at a distance from the end of a file, in
+// a new buffer from the plain heap (one 0 byte after the content); null on
+// failure. *out_size gets the length (0 on failure).
+uint8_t* pack_entry_read(const char* path, int32_t distance, int32_t stored_size, int32_t* out_size);
+// A TGA picture entry: 0 when decoded (format 0), -1 on failure.
+int32_t pack_entry_read_tga(const char* path, int32_t distance, int32_t stored_size, picture* pic);

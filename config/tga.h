@@ -1,0 +1,35 @@
+// TGA files: the uncompressed subset the system reads and writes.
+//
+// An 18-byte header (image type at byte 2, width and height 16-bit at 12 and
+// 14, bits a pixel at 16), a 768-byte colour map (B, G, R) for colour-mapped
+// files, then the rows, bottom row first. Types: 1 colour-mapped, 2 true
+// colour (24 or 32 bits), 3 grey.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "gfx/picture.h"
+
+#define TGA_HEADER_LEN 18
+#define TGA_MAP_LEN 768
+// The largest side read; larger pictures are refused.
+#define TGA_MAX_SIDE 16384
+
+// Reads a whole file (offset 0) or the picture that starts offset bytes
+// before the file's end. 0 when read, -1 on failure (missing, unsupported
+// type or depth, too large, or shorter than its header announces).
+int32_t tga_load(const char* path, int32_t offset, picture* pic);
+// Size and kind from the header alone (kind 2 for type 2, else 1; format 0).
+int32_t tga_info(const char* path, int32_t offset, picture* pic);
+// Writes 24-bit colour (type 2, from 32-bit pixels) or 8-bit grey (type 1).
+// With dat_prefix the file is "dat/" + name. 0 when written, 1 when the file
+// cannot be created, -1 when memory ran out or the arguments are unusable.
+int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t height, int32_t type, uint8_t dat_prefix);
+// Writes an 8-bit colour-mapped file; the palette is 256 entries of R, G, B,
+// each 0-63. 0 when written, -1 on failure.
+int32_t tga_save_palette(const char* name, const uint8_t* pixels, int32_t width, int32_t height,
+                         const uint8_t* palette);
+
+// Decodes a TGA held in memory into the record (the common part of the file
+// and data-pack readers). 0, or -1 on failure.
+int32_t tga_decode(const uint8_t* data, size_t len, picture* pic);

@@ -1,0 +1,85 @@
+#include "platform/plat_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int plat_file_open_read(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int plat_file_create(const char* path)
+{
+    return open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+int64_t plat_file_length(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return -1;
+    return (int64_t)st.st_size;
+}
+
+int plat_file_read_at(int fd, int64_t pos, void* buf, size_t len)
+{
+    if (pos < 0)
+        return -1;
+    uint8_t* p = (uint8_t*)buf;
+    while (len > 0) {
+        ssize_t n = pread(fd, p, len, (off_t)pos);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return -1;
+        p += n;
+        pos += n;
+        len -= (size_t)n;
+    }
+    return 0;
+}
+
+int plat_file_write_all(int fd, const void* buf, size_t len)
+{
+    const uint8_t* p = (const uint8_t*)buf;
+    while (len > 0) {
+        ssize_t n = write(fd, p, len);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return -1;
+        p += n;
+        len -= (size_t)n;
+    }
+    return 0;
+}
+
+int plat_file_from_memory(const void* data, size_t len)
+{
+    int fd = memfd_create("zelvane-entry", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return -1;
+    if (plat_file_write_all(fd, data, len) != 0 || lseek(fd, 0, SEEK_SET) != 0 ||
+        fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void plat_file_close(int fd)
+{
+    if (fd >= 0)
+        close(fd);
+}
