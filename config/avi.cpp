@@ -7,6 +7,7 @@
 
 #include "app/engine_state.h"
 #include "app/mem.h"
+#include "platform/plat_endian.h"
 #include "platform/plat_path.h"
 
 int32_t avi_frames;
@@ -21,20 +22,6 @@ uint8_t* avi_buffer;
 #define AVI_CHUNK_HEAD 8
 #define AVI_INDEX_ENTRY 16
 
-static void avi_put32(uint8_t* at, uint32_t v)
-{
-    at[0] = (uint8_t)v;
-    at[1] = (uint8_t)(v >> 8);
-    at[2] = (uint8_t)(v >> 16);
-    at[3] = (uint8_t)(v >> 24);
-}
-
-static void avi_put16(uint8_t* at, uint32_t v)
-{
-    at[0] = (uint8_t)v;
-    at[1] = (uint8_t)(v >> 8);
-}
-
 static void avi_put_word(uint8_t* at, const char* four)
 {
     memcpy(at, four, 4);
@@ -48,46 +35,46 @@ static void avi_header(uint8_t* h, uint32_t width, uint32_t height)
     uint32_t image = width * height * 3;
     memset(h, 0, AVI_HEADER_BYTES);
     avi_put_word(h + 0, "RIFF");
-    avi_put32(h + 4, 578120);
+    plat_put_le32(h + 4, 578120);
     avi_put_word(h + 8, "AVI ");
     avi_put_word(h + 12, "LIST");
-    avi_put32(h + 16, 192);
+    plat_put_le32(h + 16, 192);
     avi_put_word(h + 20, "hdrl");
     avi_put_word(h + 24, "avih");
-    avi_put32(h + 28, 56);
-    avi_put32(h + 32, 40000);
-    avi_put32(h + 44, 0x810);  // has an index, trust the chunk type
-    avi_put32(h + 48, 3);
-    avi_put32(h + 56, 1);
-    avi_put32(h + 60, image);
-    avi_put32(h + 64, width);
-    avi_put32(h + 68, height);
+    plat_put_le32(h + 28, 56);
+    plat_put_le32(h + 32, 40000);
+    plat_put_le32(h + 44, 0x810);  // has an index, trust the chunk type
+    plat_put_le32(h + 48, 3);
+    plat_put_le32(h + 56, 1);
+    plat_put_le32(h + 60, image);
+    plat_put_le32(h + 64, width);
+    plat_put_le32(h + 68, height);
     avi_put_word(h + 88, "LIST");
-    avi_put32(h + 92, 116);
+    plat_put_le32(h + 92, 116);
     avi_put_word(h + 96, "strl");
     avi_put_word(h + 100, "strh");
-    avi_put32(h + 104, 56);
+    plat_put_le32(h + 104, 56);
     avi_put_word(h + 108, "vids");
     avi_put_word(h + 112, "DIB ");
-    avi_put32(h + 128, 40000);
-    avi_put32(h + 132, 1000000);
-    avi_put32(h + 140, 3);
-    avi_put32(h + 144, image);
-    avi_put32(h + 148, 8500);
-    avi_put16(h + 160, width);
-    avi_put16(h + 162, height);
+    plat_put_le32(h + 128, 40000);
+    plat_put_le32(h + 132, 1000000);
+    plat_put_le32(h + 140, 3);
+    plat_put_le32(h + 144, image);
+    plat_put_le32(h + 148, 8500);
+    plat_put_le16(h + 160, width);
+    plat_put_le16(h + 162, height);
     avi_put_word(h + 164, "strf");
-    avi_put32(h + 168, 40);
-    avi_put32(h + 172, 40);
-    avi_put32(h + 176, width);
-    avi_put32(h + 180, height);  // positive: bottom row first
-    avi_put16(h + 184, 1);
-    avi_put16(h + 186, 24);
-    avi_put32(h + 192, image);
+    plat_put_le32(h + 168, 40);
+    plat_put_le32(h + 172, 40);
+    plat_put_le32(h + 176, width);
+    plat_put_le32(h + 180, height);  // positive: bottom row first
+    plat_put_le16(h + 184, 1);
+    plat_put_le16(h + 186, 24);
+    plat_put_le32(h + 192, image);
     avi_put_word(h + 212, "JUNK");
-    avi_put32(h + 216, 1816);
+    plat_put_le32(h + 216, 1816);
     avi_put_word(h + 2036, "LIST");
-    avi_put32(h + 2040, 576028);
+    plat_put_le32(h + 2040, 576028);
     avi_put_word(h + 2044, "movi");
 }
 
@@ -148,7 +135,7 @@ int32_t avi_write_frame(const uint32_t* pixels, int32_t stride)
 
     uint8_t head[AVI_CHUNK_HEAD];
     avi_put_word(head, "00db");
-    avi_put32(head + 4, (uint32_t)avi_frame_bytes);
+    plat_put_le32(head + 4, (uint32_t)avi_frame_bytes);
     off_t at = ftello(avi_file);
     size_t written = 0;
     if (fwrite(head, 1, sizeof head, avi_file) == sizeof head)
@@ -167,7 +154,7 @@ int32_t avi_write_frame(const uint32_t* pixels, int32_t stride)
 static void avi_patch(long at, uint32_t v)
 {
     uint8_t b[4];
-    avi_put32(b, v);
+    plat_put_le32(b, v);
     if (fseek(avi_file, at, SEEK_SET) == 0)
         fwrite(b, 1, 4, avi_file);
 }
@@ -180,13 +167,13 @@ void avi_close()
     uint32_t frame_bytes = (uint32_t)avi_frame_bytes;
     uint8_t rec[AVI_INDEX_ENTRY];
     avi_put_word(rec, "idx1");
-    avi_put32(rec + 4, AVI_INDEX_ENTRY * frames);
+    plat_put_le32(rec + 4, AVI_INDEX_ENTRY * frames);
     fwrite(rec, 1, AVI_CHUNK_HEAD, avi_file);
     for (uint32_t i = 0; i < frames; i++) {
         avi_put_word(rec, "00db");
-        avi_put32(rec + 4, 0x10);  // key frame
-        avi_put32(rec + 8, 4 + i * (frame_bytes + AVI_CHUNK_HEAD));
-        avi_put32(rec + 12, frame_bytes);
+        plat_put_le32(rec + 4, 0x10);  // key frame
+        plat_put_le32(rec + 8, 4 + i * (frame_bytes + AVI_CHUNK_HEAD));
+        plat_put_le32(rec + 12, frame_bytes);
         fwrite(rec, 1, sizeof rec, avi_file);
     }
     uint32_t period = 1000000 / (uint32_t)avi_fps;
