@@ -2,5 +2,11 @@
 # brings a new dependency adds it here (and its package to scripts/bootstrap).
 
 # FFmpeg: music and clip decoding; the tests read recordings back through it.
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil)
+# Music is converted to the mix format with libswresample (and written with
+# the same libraries by the music tool and the tests).
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
 target_link_libraries(zelvane_engine PUBLIC PkgConfig::FFMPEG)
+
+# SDL2: the sound output (one audio device mixing the playing music).
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+target_link_libraries(zelvane_engine PUBLIC PkgConfig::SDL2)

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/sound.h"
+#include "platform/plat_audio.h"
+#include "platform/plat_clock.h"
+
+namespace {
+
+// Every test works in a folder of its own, since file names from data are
+// relative to the working folder.
+class SoundThread : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
+        strcpy(dir, "/tmp/zelvane-sound-XXXXXX");
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        ASSERT_EQ(chdir(dir), 0);
+        plat_audio_use_device(0);
+        sound_init();
+    }
+    void TearDown() override
+    {
+        sound_release_all();
+        plat_audio_use_device(1);
+        ASSERT_EQ(chdir(old_dir), 0);
+        std::string rm = std::string("rm -rf ") + dir;
+        ASSERT_EQ(system(rm.c_str()), 0);
+    }
+    char old_dir[1024];
+    char dir[64];
+};
+
+// A stereo clip whose every sample is different, so a frame out of place shows.
+std::vector<int16_t> pattern(uint32_t frames, int seed)
+{
+    std::vector<int16_t> s((size_t)frames * 2);
+    for (uint32_t i = 0; i < frames; i++) {
+        s[i * 2] = (int16_t)((int)((i * 37u + (unsigned)seed * 1000u) % 60000u) - 30000);
+        s[i * 2 + 1] = (int16_t)(((int)((i * 11u + (unsigned)seed) % 9000u)) * (seed % 2 ? 2 : -2));
+    }
+    return s;
+}
+
+std::vector<int16_t> write_clip(const char* name, uint32_t frames, int seed)
+{
+    std::vector<int16_t> s = pattern(frames, seed);
+    EXPECT_EQ(plat_audio_write_file(name, s.data(), frames, PLAT_AUDIO_RATE, 2), 0);
+    return s;
+}
+
+// Waits (without a time limit that matters) until the slot's decoder has
+// frames ready or has reached the end of the file.
+void wait_decoded(int slot, uint32_t frames)
+{
+    plat_audio_stream* st = sound_slots[slot].stream;
+    ASSERT_NE(st, nullptr);
+    for (int i = 0; i < 60000; i++) {
+        if (!plat_audio_seek_pending(st) &&
+            (plat_audio_frames_buffered(st) >= frames || plat_audio_at_end(st)))
+            return;
+        plat_sleep_ms(1);
+    }
+    FAIL() << "the decoder did not deliver";
+}
+
+// Pulls frames from the mix, letting every listed slot decode ahead first.
+std::vector<int16_t> pull(uint32_t frames, std::initializer_list<int> slots)
+{
+    std::vector<int16_t> out((size_t)frames * 2);
+    for (uint32_t at = 0; at < frames;) {
+        uint32_t n = frames - at < 4096 ? frames - at : 4096;
+        for (int slot : slots)
+            wait_decoded(slot, n);
+        plat_audio_mix(out.data() + (size_t)at * 2, n);
+        at += n;
+    }
+    return out;
+}
+
+std::vector<int16_t> slice(const std::vector<int16_t>& s, uint32_t from, uint32_t frames)
+{
+    return std::vector<int16_t>(s.begin() + from * 2, s.begin() + (from + frames) * 2);
+}
+
+bool silent(const std::vector<int16_t>& s)
+{
+    for (int16_t v : s)
+        if (v)
+            return false;
+    return true;
+}
+
+TEST_F(SoundThread, MusicSlotPlaysTheFileSampleForSample)
+{
+    std::vector<int16_t> clip = write_clip("clip.wav", 44100, 1);
+    ASSERT_EQ(sound_open(SOUND_SLOT_MUSIC, "clip.wav"), 0);
+    EXPECT_EQ(sound_slots[SOUND_SLOT_MUSIC].open, 1);
+
+    EXPECT_TRUE(silent(pull(2000, {SOUND_SLOT_MUSIC}))) << "an opened slot waits for play";
+    sound_play(SOUND_SLOT_MUSIC);
+    EXPECT_EQ(pull(44100, {SOUND_SLOT_MUSIC}), clip);
+    EXPECT_TRUE(silent(pull(1000, {SOUND_SLOT_MUSIC}))) << "after the end only silence";
+}
+
+TEST_F(SoundThread, StopPausesAndPlayResumes)
+{
+    std::vector<int16_t> clip = write_clip("clip.wav", 20000, 2);
+    ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "clip.wav"), 0);
+    sound_play(SOUND_SLOT_TIMELINE);
+    EXPECT_EQ(pull(3000, {SOUND_SLOT_TIMELINE}), slice(clip, 0, 3000));
+    sound_stop(SOUND_SLOT_TIMELINE);
+    EXPECT_TRUE(silent(pull(500, {SOUND_SLOT_TIMELINE})));
+    sound_play(SOUND_SLOT_TIMELINE);
+    EXPECT_EQ(pull(3000, {SOUND_SLOT_TIMELINE}), slice(clip, 3000, 3000));
+}
+
+TEST_F(SoundThread, SeekContinuesFromThePosition)
+{
+    std::vector<int16_t> clip = write_clip("clip.wav", 44100, 3);
+    ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "clip.wav"), 0);
+    sound_play(SOUND_SLOT_TIMELINE);
+    EXPECT_EQ(pull(1000, {SOUND_SLOT_TIMELINE}), slice(clip, 0, 1000));
+
+    sound_seek(SOUND_SLOT_TIMELINE, 0.5);   // forwards while playing
+    EXPECT_EQ(pull(2000, {SOUND_SLOT_TIMELINE}), slice(clip, 22050, 2000));
+    sound_seek(SOUND_SLOT_TIMELINE, 0.1);   // backwards
+    EXPECT_EQ(pull(2000, {SOUND_SLOT_TIMELINE}), slice(clip, 4410, 2000));
+
+    sound_stop(SOUND_SLOT_TIMELINE);   // a seek while stopped waits for play
+    sound_seek(SOUND_SLOT_TIMELINE, 0.0);
+    EXPECT_TRUE(silent(pull(100, {SOUND_SLOT_TIMELINE})));
+    sound_play(SOUND_SLOT_TIMELINE);
+    EXPECT_EQ(pull(1000, {SOUND_SLOT_TIMELINE}), slice(clip, 0, 1000));
+
+    sound_seek(SOUND_SLOT_TIMELINE, 5.0);   // beyond the end: silence
+    EXPECT_TRUE(silent(pull(1000, {SOUND_SLOT_TIMELINE})));
+    sound_seek(SOUND_SLOT_TIMELINE, -3.0);   // before the start: the start
+    EXPECT_EQ(pull(500, {SOUND_SLOT_TIMELINE}), slice(clip, 0, 500));
+}
+
+TEST_F(SoundThread, TwoSlotsPlayAtOnce)
+{
+    std::vector<int16_t> a = write_clip("a.wav", 10000, 4);
+    std::vector<int16_t> b = write_clip("b.wav", 6000, 5);
+    ASSERT_EQ(sound_open(SOUND_SLOT_MUSIC, "a.wav"), 0);
+    ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "b.wav"), 0);
+    sound_play(SOUND_SLOT_MUSIC);
+    sound_play(SOUND_SLOT_TIMELINE);
+    std::vector<int16_t> mix = pull(10000, {SOUND_SLOT_MUSIC, SOUND_SLOT_TIMELINE});
+    int clipped = 0;
+    for (size_t i = 0; i < mix.size(); i++) {
+        int sum = a[i] + (i < b.size() ? b[i] : 0);
+        if (sum > 32767 || sum < -32768)
+            clipped++;
+        ASSERT_EQ(mix[i], sum > 32767 ? 32767 : sum < -32768 ? -32768 : sum) << "sample " << i;
+    }
+    EXPECT_GT(clipped, 0) << "the clips should drive the sum past 16 bits somewhere";
+}
+
+TEST_F(SoundThread, MissingOrRefusedFilesReturnOne)
+{
+    write_clip("clip.wav", 1000, 6);
+    EXPECT_EQ(sound_open(SOUND_SLOT_MUSIC, "missing.mp3"), 1);
+    EXPECT_EQ(sound_slots[SOUND_SLOT_MUSIC].open, 0);
+    sound_play(SOUND_SLOT_MUSIC);   // nothing happens, nothing reported
+    sound_seek(SOUND_SLOT_MUSIC, 1.0);
+    sound_stop(SOUND_SLOT_MUSIC);
+    EXPECT_TRUE(silent(pull(100, {})));
+
+    std::string absolute = std::string(dir) + "/clip.wav";
+    EXPECT_EQ(sound_open(SOUND_SLOT_MUSIC, absolute.c_str()), 1) << "names from data stay below the folder";
+    EXPECT_EQ(sound_open(SOUND_SLOT_MUSIC, "../clip.wav"), 1);
+    EXPECT_EQ(sound_open(SOUND_SLOT_MUSIC, nullptr), 1);
+    EXPECT_EQ(sound_open(-1, "clip.wav"), 1);
+    EXPECT_EQ(sound_open(SOUND_SLOTS, "clip.wav"), 1);
+    sound_play(-1);
+    sound_play(SOUND_SLOTS);
+    EXPECT_EQ(sound_open(SOUND_SLOT_MUSIC, "CLIP.WAV"), 0) << "names are looked up in lower case";
+}
+
+TEST_F(SoundThread, ReopeningASlotReleasesWhatItHeld)
+{
+    write_clip("a.wav", 8000, 7);
+    std::vector<int16_t> b = write_clip("b.wav", 8000, 8);
+    ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "a.wav"), 0);
+    sound_play(SOUND_SLOT_TIMELINE);
+    wait_decoded(SOUND_SLOT_TIMELINE, 100);
+    ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "b.wav"), 0);
+    EXPECT_TRUE(silent(pull(100, {SOUND_SLOT_TIMELINE}))) << "the new file waits for play; the old one is gone";
+    sound_play(SOUND_SLOT_TIMELINE);
+    EXPECT_EQ(pull(8000, {SOUND_SLOT_TIMELINE}), b);
+
+    // A failed reopen leaves the slot closed, not playing the old file.
+    ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "missing.wav"), 1);
+    EXPECT_EQ(sound_slots[SOUND_SLOT_TIMELINE].open, 0);
+    EXPECT_EQ(sound_slots[SOUND_SLOT_TIMELINE].stream, nullptr);
+}
+
+TEST_F(SoundThread, ReleaseAllReleasesOnlyOpenSlots)
+{
+    write_clip("clip.wav", 5000, 9);
+    ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "clip.wav"), 0);
+    sound_play(SOUND_SLOT_TIMELINE);
+    sound_release_all();
+    for (int i = 0; i < SOUND_SLOTS; i++) {
+        EXPECT_EQ(sound_slots[i].open, 0) << i;
+        EXPECT_EQ(sound_slots[i].stream, nullptr) << i;
+    }
+    EXPECT_TRUE(silent(pull(100, {})));
+    sound_play(SOUND_SLOT_TIMELINE);   // released: nothing happens
+    EXPECT_TRUE(silent(pull(100, {})));
+    EXPECT_EQ(sound_open(SOUND_SLOT_TIMELINE, "clip.wav"), 0) << "a released slot opens again";
+}
+
+TEST_F(SoundThread, ResamplesOtherRatesAndMonoToTheMix)
+{
+    std::vector<int16_t> mono(11025);
+    for (size_t i = 0; i < mono.size(); i++)
+        mono[i] = (int16_t)(i % 2000 * 8);
+    ASSERT_EQ(plat_audio_write_file("mono.wav", mono.data(), (uint32_t)mono.size(), 22050, 1), 0);
+    ASSERT_EQ(sound_open(SOUND_SLOT_MUSIC, "mono.wav"), 0);
+    sound_play(SOUND_SLOT_MUSIC);
+    std::vector<int16_t> out = pull(24000, {SOUND_SLOT_MUSIC});
+    uint32_t last = 0;
+    for (uint32_t i = 0; i < 24000; i++) {
+        ASSERT_EQ(out[i * 2], out[i * 2 + 1]) << "mono goes to both sides alike, frame " << i;
+        if (out[i * 2])
+            last = i;
+    }
+    EXPECT_NEAR((double)last, 22050.0, 64.0) << "half a second at 22050 Hz is 22050 frames at 44100 Hz";
+    // One channel reaches both sides 3 dB down.
+    EXPECT_NEAR(out[21000 * 2], mono[10500] * 0.7071, 60.0);
+}
+
+TEST_F(SoundThread, Mp3MusicDecodes)
+{
+    const uint32_t frames = 22050;
+    std::vector<int16_t> tone((size_t)frames * 2);
+    for (uint32_t i = 0; i < frames; i++)
+        tone[i * 2] = tone[i * 2 + 1] = (int16_t)lround(8000.0 * sin(2.0 * M_PI * 441.0 * i / 44100.0));
+    ASSERT_EQ(plat_audio_write_file("tone.mp3", tone.data(), frames, 44100, 2), 0);
+    ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "tone.mp3"), 0);
+    sound_play(SOUND_SLOT_TIMELINE);
+    std::vector<int16_t> out = pull(30000, {SOUND_SLOT_TIMELINE});
+    uint32_t last = 0;
+    double energy = 0;
+    int crossings = 0, side = 0;
+    for (uint32_t i = 0; i < 30000; i++) {
+        int v = out[i * 2];
+        if (abs(v) > 16)
+            last = i;
+        energy += (double)v * v;
+        int now = v > 1000 ? 1 : v < -1000 ? -1 : side;
+        if (side && now != side)
+            crossings++;
+        side = now;
+    }
+    EXPECT_NEAR((double)last, (double)frames, 1200.0);
+    EXPECT_NEAR(sqrt(energy / frames), 8000.0 / sqrt(2.0), 8000.0 * 0.05);
+    EXPECT_NEAR(crossings, 440, 4) << "half a second of 441 Hz crosses zero 441 times";
+}
+
+TEST_F(SoundThread, DamagedFilesNeitherCrashNorHang)
+{
+    std::vector<int16_t> clip = write_clip("clip.wav", 20000, 10);
+    FILE* f = fopen("clip.wav", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(100000);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+    fclose(f);
+    size_t data = 0;   // first sample byte, after the "data" chunk header
+    for (size_t i = 12; i + 8 <= bytes.size() && !data; i++)
+        if (!memcmp(&bytes[i], "data", 4))
+            data = i + 8;
+    ASSERT_GT(data, 0u);
+
+    struct {
+        const char* name;
+        size_t keep;          // bytes kept of the good file
+        bool scramble;        // bytes after the header overwritten
+    } cases[] = {
+        {"cut.wav", data + 4000 * 4 + 2, false},
+        {"header.wav", 30, false},
+        {"noise.wav", bytes.size(), true},
+        {"empty.mp3", 0, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> b(bytes.begin(), bytes.begin() + c.keep);
+        if (c.scramble)
+            for (size_t i = 12; i < b.size(); i++)
+                b[i] = (uint8_t)(i * 131 + (i >> 7));
+        FILE* o = fopen(c.name, "wb");
+        ASSERT_NE(o, nullptr);
+        if (!b.empty())
+            fwrite(b.data(), 1, b.size(), o);
+        fclose(o);
+        if (sound_open(SOUND_SLOT_MUSIC, c.name) == 0) {
+            sound_play(SOUND_SLOT_MUSIC);
+            pull(30000, {SOUND_SLOT_MUSIC});
+            EXPECT_TRUE(plat_audio_at_end(sound_slots[SOUND_SLOT_MUSIC].stream)) << c.name;
+        }
+    }
+    // The whole frames of the cut file play as they were.
+    ASSERT_EQ(sound_open(SOUND_SLOT_MUSIC, "cut.wav"), 0);
+    sound_play(SOUND_SLOT_MUSIC);
+    EXPECT_EQ(pull(4000, {SOUND_SLOT_MUSIC}), slice(clip, 0, 4000));
+    EXPECT_EQ(sound_open(SOUND_SLOT_MUSIC, "empty.mp3"), 1);
+}
+
+TEST_F(SoundThread, PlaysThroughTheAudioDevice)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    plat_audio_use_device(1);
+    write_clip("clip.wav", 44100, 11);
+    ASSERT_EQ(sound_open(SOUND_SLOT_MUSIC, "clip.wav"), 0);
+    sound_play(SOUND_SLOT_MUSIC);
+    plat_audio_stream* st = sound_slots[SOUND_SLOT_MUSIC].stream;
+    for (int i = 0; i < 60000 && plat_audio_frames_played(st) < 4096; i++)
+        plat_sleep_ms(1);
+    EXPECT_GE(plat_audio_frames_played(st), 4096u) << "the device takes the mix";
+    sound_stop(SOUND_SLOT_MUSIC);
+    sound_release_all();
+    EXPECT_EQ(sound_slots[SOUND_SLOT_MUSIC].open, 0);
+}
+
+}   // namespace
