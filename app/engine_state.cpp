@@ -31,6 +31,10 @@ uint8_t glgpu = 0;
 uint8_t preview_mode = 0;
 uint8_t master_with_fx = 0;
 
+int32_t bpm = 90;
+uint8_t bpm_sync = 0;
+uint8_t timeline_midi_start_play = 0;
+
 int32_t fps_max = 50;
 uint8_t fps_nolimit = 0;
 uint8_t fps25 = 0;

@@ -56,6 +56,11 @@ extern uint8_t glgpu;
 extern uint8_t preview_mode;
 extern uint8_t master_with_fx;   // the master layer runs its posteffects channel
 
+// beat clock
+extern int32_t bpm;                      // 1..999
+extern uint8_t bpm_sync;                 // 0 internal, 1 external (MIDI clock)
+extern uint8_t timeline_midi_start_play; // MIDI start and stop drive the timeline
+
 // rate
 extern int32_t fps_max;
 extern uint8_t fps_nolimit;

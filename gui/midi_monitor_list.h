@@ -1,0 +1,23 @@
+// The MIDI monitor list shown by a GUI window: the last controller messages,
+// oldest first.
+#pragma once
+#include <cstdint>
+
+#define MIDI_MONITOR_LIST_MAX 75
+
+struct midi_monitor_item {
+    char name[64];
+    uint8_t controller;
+    uint8_t value;
+    uint8_t device;
+    uint8_t flag;
+    int32_t time;   // engine time in ms
+};
+
+struct midi_monitor_list_rec {
+    midi_monitor_item items[MIDI_MONITOR_LIST_MAX];
+    int32_t count;
+    uint32_t messages;   // controller messages seen
+};
+
+extern midi_monitor_list_rec midi_monitor_list;

@@ -1,0 +1,20 @@
+#include "platform/plat_midi.h"
+
+void plat_midi_in_stop(plat_midi_in* in)
+{
+    if (in)
+        in->started.store(0);
+}
+
+void plat_midi_in_reset(plat_midi_in* in)
+{
+    plat_midi_in_stop(in);
+}
+
+void plat_midi_in_close(plat_midi_in* in)
+{
+    if (!in)
+        return;
+    plat_midi_in_stop(in);
+    in->open = 0;
+}

@@ -1,0 +1,8 @@
+// The timeline: its events, the engine clock position and its music.
+#pragma once
+
+// Posts the timeline's events, sets the engine clock to the start position
+// and starts the timeline music there.
+void timeline_start();
+// Stops the music, clears the events and sets the engine clock to 0.
+void timeline_stop();
