@@ -239,4 +239,17 @@ TEST_F(SoundThread, PlaysThroughTheAudioDevice)
     EXPECT_EQ(sound_slots[SOUND_SLOT_MUSIC].open, 0);
 }
 
+TEST_F(SoundThread, TheShowsMusicPlays)
+{
+    ASSERT_EQ(chdir(ZELVANE_SOURCE_DIR "/assets"), 0);
+    ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "morundavel.mp3"), 0);
+    sound_seek(SOUND_SLOT_TIMELINE, 20.0);   // drums, bass and arpeggio
+    sound_play(SOUND_SLOT_TIMELINE);
+    std::vector<int16_t> out = pull(44100, {SOUND_SLOT_TIMELINE});
+    double energy = 0;
+    for (int16_t v : out)
+        energy += (double)v * v;
+    EXPECT_GT(sqrt(energy / out.size()), 3000.0);
+}
+
 }   // namespace
