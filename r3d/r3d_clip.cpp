@@ -1,0 +1,96 @@
+#include "r3d/r3d_clip.h"
+
+#include "app/engine_state.h"
+
+namespace {
+
+int code_of(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    int c = 0;
+    if (y < 0)
+        c |= R3D_CLIP_TOP;
+    else if (y >= h)
+        c |= R3D_CLIP_BOTTOM;
+    if (x >= w)
+        c |= R3D_CLIP_RIGHT;
+    else if (x < 0)
+        c |= R3D_CLIP_LEFT;
+    return c;
+}
+
+// Truncation toward zero the way the FPU stores an integer: values outside the
+// 32-bit range (and NaN) become the most negative integer.
+int32_t trunc32(float v)
+{
+    if (!(v >= -2147483648.0f && v < 2147483648.0f))
+        return INT32_MIN;
+    return (int32_t)v;
+}
+
+int32_t clamp_to(int32_t v, int32_t last)
+{
+    return v < 0 ? 0 : (v > last ? last : v);
+}
+
+// Moves one end point onto the frame edges named by its outcode, in the order
+// right, left, top, bottom, each step starting from where the previous left it.
+void move_point(int32_t* x, int32_t* y, int code, float dx, float dy, int32_t w, int32_t h)
+{
+    if (code & R3D_CLIP_RIGHT) {
+        float v = ((float)((int64_t)w - 1 - *x) / dx) * dy + (float)*y;
+        *x = w - 1;
+        *y = clamp_to(trunc32(v), h - 1);
+    }
+    if (code & R3D_CLIP_LEFT) {
+        float v = ((float)(0 - (int64_t)*x) / dx) * dy + (float)*y;
+        *x = 0;
+        *y = clamp_to(trunc32(v), h - 1);
+    }
+    if (code & R3D_CLIP_TOP) {
+        float v = ((float)(0 - (int64_t)*y) / dy) * dx + (float)*x;
+        *x = clamp_to(trunc32(v), w - 1);
+        *y = 0;
+    }
+    if (code & R3D_CLIP_BOTTOM) {
+        float v = ((float)((int64_t)h - 1 - *y) / dy) * dx + (float)*x;
+        *x = clamp_to(trunc32(v), w - 1);
+        *y = h - 1;
+    }
+}
+
+}  // namespace
+
+int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
+{
+    int32_t w = frame_width, h = frame_height;
+    int32_t ax = *x0, ay = *y0, bx = *x1, by = *y1;
+    // The slope comes from the end points as passed in and serves every step.
+    float dx = (float)((int64_t)bx - ax);
+    float dy = (float)((int64_t)by - ay);
+
+    for (int pass = 0;; pass++) {
+        int c0 = code_of(ax, ay, w, h), c1 = code_of(bx, by, w, h);
+        if (!(c0 | c1))
+            break;
+        if (c0 & c1)
+            return -1;
+        if (c0)
+            move_point(&ax, &ay, c0, dx, dy, w, h);
+
+        c0 = code_of(ax, ay, w, h);
+        c1 = code_of(bx, by, w, h);
+        if (!(c0 | c1))
+            break;
+        if (c0 & c1)
+            return -1;
+        if (c1)
+            move_point(&bx, &by, c1, dx, dy, w, h);
+        if (pass == 2)
+            return -1;
+    }
+    *x0 = ax;
+    *y0 = ay;
+    *x1 = bx;
+    *y1 = by;
+    return 0;
+}

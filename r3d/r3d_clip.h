@@ -1,0 +1,17 @@
+// The line clipper: brings a segment between two integer end points into the
+// render frame (columns 0..frame_width-1, rows 0..frame_height-1).
+#pragma once
+#include <cstdint>
+
+// Outcode bits of a point against the render frame.
+enum r3d_clip_code : uint8_t {
+    R3D_CLIP_TOP = 1,     // y < 0
+    R3D_CLIP_BOTTOM = 2,  // y >= frame_height
+    R3D_CLIP_RIGHT = 4,   // x >= frame_width
+    R3D_CLIP_LEFT = 8,    // x < 0
+};
+
+// Clips the segment (x0, y0)-(x1, y1) in place. Returns 0 when something is
+// left to draw (both end points then lie inside the frame) and -1 when the
+// segment is rejected (the coordinates then keep the values passed in).
+int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
