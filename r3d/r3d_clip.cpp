@@ -63,34 +63,26 @@ void move_point(int32_t* x, int32_t* y, int code, float dx, float dy, int32_t w,
 int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
 {
     int32_t w = frame_width, h = frame_height;
-    int32_t ax = *x0, ay = *y0, bx = *x1, by = *y1;
+    int32_t x[2] = {*x0, *x1}, y[2] = {*y0, *y1};
     // The slope comes from the end points as passed in and serves every step.
-    float dx = (float)((int64_t)bx - ax);
-    float dy = (float)((int64_t)by - ay);
+    float dx = (float)((int64_t)x[1] - x[0]);
+    float dy = (float)((int64_t)y[1] - y[0]);
 
-    for (int pass = 0;; pass++) {
-        int c0 = code_of(ax, ay, w, h), c1 = code_of(bx, by, w, h);
-        if (!(c0 | c1))
-            break;
-        if (c0 & c1)
+    // Three passes, each moving the first end point and then the second.
+    for (int move = 0; move < 6; move++) {
+        int c[2] = {code_of(x[0], y[0], w, h), code_of(x[1], y[1], w, h)};
+        if (!(c[0] | c[1])) {
+            *x0 = x[0];
+            *y0 = y[0];
+            *x1 = x[1];
+            *y1 = y[1];
+            return 0;
+        }
+        if (c[0] & c[1])
             return -1;
-        if (c0)
-            move_point(&ax, &ay, c0, dx, dy, w, h);
-
-        c0 = code_of(ax, ay, w, h);
-        c1 = code_of(bx, by, w, h);
-        if (!(c0 | c1))
-            break;
-        if (c0 & c1)
-            return -1;
-        if (c1)
-            move_point(&bx, &by, c1, dx, dy, w, h);
-        if (pass == 2)
-            return -1;
+        int end = move & 1;
+        if (c[end])
+            move_point(&x[end], &y[end], c[end], dx, dy, w, h);
     }
-    *x0 = ax;
-    *y0 = ay;
-    *x1 = bx;
-    *y1 = by;
-    return 0;
+    return -1;
 }
