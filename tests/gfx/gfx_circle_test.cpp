@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "gfx/gfx_circle.h"
+#include "gfx_test_frame.h"
+
+namespace {
+
+using GfxCircle = GfxFixture;
+
+const uint32_t kFill = 0x07C86432;           // alpha 7, R 200, G 100, B 50
+const uint8_t kColour[3] = {255, 128, 16};  // R, G, B
+const uint8_t kBrown[3] = {200, 100, 50};
+
+TEST_F(GfxCircle, AntiAliasedOutlineSumsAndPixels)
+{
+    struct Case {
+        int32_t cx, cy, r, opacity;
+        uint64_t sum;
+        int changed;
+    } cases[] = {
+        {32, 24, 10, 255, 1099004, 116}, {32, 24, 10, 100, 1097388, 116}, {0, 0, 17, 200, 1097479, 51},
+        {60, 5, 30, 77, 1097023, 103},   {32, 24, 0, 255, 1096726, 5},    {32, 24, 40, 255, 1096768, 3},
+    };
+    for (auto& c : cases) {
+        test_frame f(64, 48, kFill);
+        gfx_circle_aa(f.px(), c.cx, c.cy, c.r, kColour, c.opacity);
+        EXPECT_EQ(f.sum_bytes(), c.sum) << c.cx << "," << c.cy << " r " << c.r;
+        EXPECT_EQ(f.count_not(kFill), c.changed) << c.cx << "," << c.cy << " r " << c.r;
+        EXPECT_TRUE(f.guards_intact());
+    }
+
+    // Radius 10 over black: the four axis points take weight 255, their outer
+    // neighbours weight 0; k = 8 reaches (cx + 6, cy + 8) and (cx + 8, cy + 6).
+    test_frame g(64, 48);
+    gfx_circle_aa(g.px(), 32, 24, 10, kBrown, 255);
+    const uint32_t full = px_of(0, 199, 99, 49);
+    EXPECT_EQ(g.at(42, 24), full);
+    EXPECT_EQ(g.at(22, 24), full);
+    EXPECT_EQ(g.at(32, 34), full);
+    EXPECT_EQ(g.at(32, 14), full);
+    EXPECT_EQ(g.at(43, 24), 0u);
+    EXPECT_EQ(g.at(38, 32), full);
+    EXPECT_EQ(g.at(40, 30), full);
+    EXPECT_EQ(g.sum_bytes(), 19648u);
+}
+
+TEST_F(GfxCircle, AntiAliasedOutlineEdgeCases)
+{
+    // Radius 0: the centre eight times at full weight, each of its four
+    // neighbours twice at weight 0.
+    test_frame f(64, 48, px_of(3, 200, 200, 200));
+    gfx_circle_aa(f.px(), 10, 10, 0, kBrown, 255);
+    EXPECT_EQ(f.at(10, 10), px_of(3, 199, 99, 49));
+    for (auto [x, y] : {std::pair{11, 10}, {9, 10}, {10, 11}, {10, 9}})
+        EXPECT_EQ(f.at(x, y), px_of(3, 198, 198, 198));
+    EXPECT_EQ(f.count_not(px_of(3, 200, 200, 200)), 5);
+
+    // Opacity 0 only darkens: bytes of 1 become 0 wherever a pixel is plotted.
+    test_frame g(64, 48, px_of(5, 1, 1, 1));
+    gfx_circle_aa(g.px(), 32, 24, 10, kColour, 0);
+    for (size_t i = 0; i < 64 * 48; i++)
+        ASSERT_TRUE(g.px()[i] == px_of(5, 1, 1, 1) || g.px()[i] == px_of(5, 0, 0, 0));
+    EXPECT_EQ(g.count_not(px_of(5, 1, 1, 1)), 116);
+
+    // Centres far away and huge radii: nothing outside, and no long walk.
+    const int32_t far[] = {INT32_MIN, -100000, -5, 30, 70, 100000, INT32_MAX};
+    for (int32_t cx : far)
+        for (int32_t cy : far)
+            for (int32_t r : {0, 3, 50, 100000, INT32_MAX}) {
+                test_frame h(64, 48);
+                gfx_circle_aa(h.px(), cx, cy, r, kColour, 255);
+                ASSERT_TRUE(h.guards_intact()) << cx << "," << cy << " r " << r;
+            }
+}
+
+TEST_F(GfxCircle, DiscSumsAndRows)
+{
+    struct Case {
+        int32_t cx, cy, r;
+        uint8_t opacity;
+        uint64_t sum;
+        int changed;
+    } cases[] = {
+        {32, 24, 5, 128, 1098795, 108}, {32, 24, 0, 255, 1096738, 2},   {5, 40, 12, 200, 1107195, 320},
+        {63, 47, 20, 255, 1109948, 329}, {32, 24, 100, 60, 1114848, 3024},
+    };
+    for (auto& c : cases) {
+        test_frame f(64, 48, kFill);
+        gfx_disc(f.px(), c.cx, c.cy, c.r, kColour, c.opacity);
+        EXPECT_EQ(f.sum_bytes(), c.sum) << c.cx << "," << c.cy << " r " << c.r;
+        EXPECT_EQ(f.count_not(kFill), c.changed) << c.cx << "," << c.cy << " r " << c.r;
+        EXPECT_TRUE(f.guards_intact());
+    }
+
+    // Radius 0: one anti-aliased point four times.
+    test_frame g(64, 48, kFill);
+    gfx_disc(g.px(), 32, 24, 0, kColour, 255);
+    EXPECT_EQ(g.at(32, 24), px_of(7, 254, 127, 15));
+    EXPECT_EQ(g.at(33, 24), px_of(7, 196, 96, 46));
+
+    // At opacity 128 the centre row is mixed twice and differs from its
+    // neighbours.
+    test_frame h(64, 48, kFill);
+    gfx_disc(h.px(), 32, 24, 5, kColour, 128);
+    EXPECT_EQ(h.at(32, 24), 0x07EF7716u);
+    EXPECT_EQ(h.at(32, 23), 0x07E2701Fu);
+    EXPECT_EQ(h.at(32, 25), 0x07E2701Fu);
+}
+
+TEST_F(GfxCircle, SolidOutline)
+{
+    struct Case {
+        int32_t cx, cy, r;
+        uint64_t sum;
+        int changed;
+    } cases[] = {{32, 24, 10, 1099056, 56}, {0, 47, 30, 1098510, 43}, {32, 24, 0, 1096746, 1}};
+    for (auto& c : cases) {
+        test_frame f(64, 48, kFill);
+        gfx_circle_solid(f.px(), c.cx, c.cy, c.r, kColour);
+        EXPECT_EQ(f.sum_bytes(), c.sum) << c.cx << "," << c.cy << " r " << c.r;
+        EXPECT_EQ(f.count_not(kFill), c.changed);
+    }
+    test_frame g(64, 48);
+    gfx_circle_solid(g.px(), 20, 20, 5, kColour);
+    EXPECT_EQ(g.at(25, 20), 0x00FF8010u);
+    EXPECT_EQ(g.at(20, 15), 0x00FF8010u);
+    EXPECT_EQ(g.at(24, 23), 0x00FF8010u);  // the midpoint step (3, 4)
+    EXPECT_EQ(g.count_not(0), 28);
+}
+
+TEST_F(GfxCircle, DiscBlendFrame)
+{
+    const uint32_t src_v = px_of(9, 10, 20, 30), dst_v = px_of(4, 200, 100, 50);
+    auto once = [&](uint32_t d, int k) {
+        uint32_t out = 0xFF000000u;
+        for (int sh = 0; sh < 24; sh += 8)
+            out |= (uint32_t)(uint8_t)(ct(k, src_v >> sh & 255) + ct(127 - k, d >> sh & 255)) << sh;
+        return out;
+    };
+    test_frame src(64, 48, src_v), f(64, 48, dst_v);
+    gfx_disc_blend_frame(f.px(), 10, 10, 3, src.px(), 255);
+    uint32_t m1 = once(dst_v, 127), m2 = once(m1, 127);
+    // Rows 10, 12 and 8 are mixed twice, rows 7, 9, 11, 13 once; each span
+    // stops one pixel left of its mirrored point.
+    struct Span {
+        int y, x0, x1;
+        uint32_t v;
+    } spans[] = {{10, 7, 12, m2}, {13, 9, 10, m1}, {7, 9, 10, m1}, {11, 7, 12, m1},
+                 {9, 7, 12, m1},  {12, 8, 11, m2}, {8, 8, 11, m2}};
+    for (auto& s : spans)
+        for (int x = s.x0; x <= s.x1; x++)
+            EXPECT_EQ(f.at(x, s.y), s.v) << x << "," << s.y;
+    EXPECT_EQ(f.count_not(dst_v), 30);
+
+    // Level 0 and 1 share k = 0; levels outside 0..255 are clamped.
+    test_frame a(64, 48, dst_v), b(64, 48, dst_v), c(64, 48, dst_v), d(64, 48, dst_v);
+    gfx_disc_blend_frame(a.px(), 30, 20, 4, src.px(), 0);
+    gfx_disc_blend_frame(b.px(), 30, 20, 4, src.px(), 1);
+    gfx_disc_blend_frame(c.px(), 30, 20, 4, src.px(), -500);
+    gfx_disc_blend_frame(d.px(), 30, 20, 4, src.px(), 100000);
+    EXPECT_EQ(a.buf, b.buf);
+    EXPECT_EQ(a.buf, c.buf);
+    EXPECT_EQ(a.at(30, 21), once(dst_v, 0));
+    EXPECT_EQ(d.at(30, 21), once(dst_v, 127));
+
+    // Spans cut at the left and right edges.
+    test_frame l(64, 48, dst_v), r(64, 48, dst_v);
+    gfx_disc_blend_frame(l.px(), 1, 10, 3, src.px(), 255);
+    gfx_disc_blend_frame(r.px(), 62, 10, 3, src.px(), 255);
+    EXPECT_EQ(l.count_not(dst_v), 22);
+    EXPECT_EQ(r.count_not(dst_v), 27);
+    EXPECT_EQ(r.at(63, 10), m2);
+    EXPECT_TRUE(l.guards_intact() && r.guards_intact());
+}
+
+}  // namespace
