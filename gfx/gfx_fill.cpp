@@ -53,7 +53,10 @@ void warp(size_t n, const uint8_t* u_map, const uint8_t* v_map, const uint32_t* 
 
 void gfx_clear(uint32_t* frame)
 {
-    memset(frame ? frame : cur_frame, 0, frame_pixels() * 4);
+    if (!frame)
+        frame = cur_frame;
+    if (frame)  // no frame set yet: nothing to clear
+        memset(frame, 0, frame_pixels() * 4);
 }
 
 void gfx_fill(uint32_t* frame, gfx_rgb colour)

@@ -4,7 +4,7 @@
 #include "gfx/coltab.h"
 #include "gfx/gfx_line_walk.h"
 #include "gfx/gfx_pixel.h"
-#include "r3d/r3d_rowtab.h"
+#include "r3d/r3d_row_table.h"
 
 namespace {
 

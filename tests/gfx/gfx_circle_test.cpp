@@ -11,6 +11,17 @@ const uint32_t kFill = 0x07C86432;           // alpha 7, R 200, G 100, B 50
 const uint8_t kColour[3] = {255, 128, 16};  // R, G, B
 const uint8_t kBrown[3] = {200, 100, 50};
 
+// Draws over a filled frame and checks the byte sum and changed pixel count.
+template <class Draw>
+void expect_drawn(Draw draw, uint64_t sum, int changed, int32_t cx, int32_t cy, int32_t r)
+{
+    test_frame f(64, 48, kFill);
+    draw(f.px());
+    EXPECT_EQ(f.sum_bytes(), sum) << cx << "," << cy << " r " << r;
+    EXPECT_EQ(f.count_not(kFill), changed) << cx << "," << cy << " r " << r;
+    EXPECT_TRUE(f.guards_intact());
+}
+
 TEST_F(GfxCircle, AntiAliasedOutlineSumsAndPixels)
 {
     struct Case {
@@ -21,13 +32,9 @@ TEST_F(GfxCircle, AntiAliasedOutlineSumsAndPixels)
         {32, 24, 10, 255, 1099004, 116}, {32, 24, 10, 100, 1097388, 116}, {0, 0, 17, 200, 1097479, 51},
         {60, 5, 30, 77, 1097023, 103},   {32, 24, 0, 255, 1096726, 5},    {32, 24, 40, 255, 1096768, 3},
     };
-    for (auto& c : cases) {
-        test_frame f(64, 48, kFill);
-        gfx_circle_aa(f.px(), c.cx, c.cy, c.r, kColour, c.opacity);
-        EXPECT_EQ(f.sum_bytes(), c.sum) << c.cx << "," << c.cy << " r " << c.r;
-        EXPECT_EQ(f.count_not(kFill), c.changed) << c.cx << "," << c.cy << " r " << c.r;
-        EXPECT_TRUE(f.guards_intact());
-    }
+    for (auto& c : cases)
+        expect_drawn([&](uint32_t* fr) { gfx_circle_aa(fr, c.cx, c.cy, c.r, kColour, c.opacity); }, c.sum, c.changed,
+                     c.cx, c.cy, c.r);
 
     // Radius 10 over black: the four axis points take weight 255, their outer
     // neighbours weight 0; k = 8 reaches (cx + 6, cy + 8) and (cx + 8, cy + 6).
@@ -84,13 +91,9 @@ TEST_F(GfxCircle, DiscSumsAndRows)
         {32, 24, 5, 128, 1098795, 108}, {32, 24, 0, 255, 1096738, 2},   {5, 40, 12, 200, 1107195, 320},
         {63, 47, 20, 255, 1109948, 329}, {32, 24, 100, 60, 1114848, 3024},
     };
-    for (auto& c : cases) {
-        test_frame f(64, 48, kFill);
-        gfx_disc(f.px(), c.cx, c.cy, c.r, kColour, c.opacity);
-        EXPECT_EQ(f.sum_bytes(), c.sum) << c.cx << "," << c.cy << " r " << c.r;
-        EXPECT_EQ(f.count_not(kFill), c.changed) << c.cx << "," << c.cy << " r " << c.r;
-        EXPECT_TRUE(f.guards_intact());
-    }
+    for (auto& c : cases)
+        expect_drawn([&](uint32_t* fr) { gfx_disc(fr, c.cx, c.cy, c.r, kColour, c.opacity); }, c.sum, c.changed, c.cx,
+                     c.cy, c.r);
 
     // Radius 0: one anti-aliased point four times.
     test_frame g(64, 48, kFill);
@@ -114,12 +117,9 @@ TEST_F(GfxCircle, SolidOutline)
         uint64_t sum;
         int changed;
     } cases[] = {{32, 24, 10, 1099056, 56}, {0, 47, 30, 1098510, 43}, {32, 24, 0, 1096746, 1}};
-    for (auto& c : cases) {
-        test_frame f(64, 48, kFill);
-        gfx_circle_solid(f.px(), c.cx, c.cy, c.r, kColour);
-        EXPECT_EQ(f.sum_bytes(), c.sum) << c.cx << "," << c.cy << " r " << c.r;
-        EXPECT_EQ(f.count_not(kFill), c.changed);
-    }
+    for (auto& c : cases)
+        expect_drawn([&](uint32_t* fr) { gfx_circle_solid(fr, c.cx, c.cy, c.r, kColour); }, c.sum, c.changed, c.cx,
+                     c.cy, c.r);
     test_frame g(64, 48);
     gfx_circle_solid(g.px(), 20, 20, 5, kColour);
     EXPECT_EQ(g.at(25, 20), 0x00FF8010u);

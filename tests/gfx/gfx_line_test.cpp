@@ -2,7 +2,7 @@
 
 #include "gfx/gfx_line.h"
 #include "gfx_test_frame.h"
-#include "r3d/r3d_rowtab.h"
+#include "r3d/r3d_row_table.h"
 
 namespace {
 

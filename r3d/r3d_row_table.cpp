@@ -1,4 +1,4 @@
-#include "r3d/r3d_rowtab.h"
+#include "r3d/r3d_row_table.h"
 
 int32_t r3d_row_table[FRAME_SIZE_MAX];
 int32_t r3d_row_table_width;

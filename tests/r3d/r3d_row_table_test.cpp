@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/engine_state.h"
-#include "r3d/r3d_rowtab.h"
+#include "r3d/r3d_row_table.h"
 
 namespace {
 
