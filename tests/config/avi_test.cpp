@@ -12,26 +12,13 @@ extern "C" {
 }
 
 #include "config/avi.h"
+#include "tests/test_files.h"
 
 namespace {
 
 std::string temp_name(const char* name)
 {
     return "/tmp/zelvane_avi_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::vector<uint8_t> read_all(const std::string& path)
-{
-    std::vector<uint8_t> out;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    fclose(f);
-    return out;
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at)
@@ -144,7 +131,7 @@ TEST_F(AviTest, TwoFramesHaveTheExactLayout)
     EXPECT_EQ(avi_file, nullptr);
     EXPECT_EQ(avi_buffer, nullptr);
 
-    auto b = read_all(path);
+    auto b = test_read_file(path);
     const size_t image = (size_t)w * h * 3;
     ASSERT_EQ(b.size(), 2048 + 2 * (8 + image) + 8 + 2 * 16);
     expect_header(b, w, h, 2, 25);
@@ -188,7 +175,7 @@ TEST_F(AviTest, FirstSourceRowEndsUpLast)
     ASSERT_EQ(avi_open(path.c_str(), w, h, 50), 0);
     ASSERT_EQ(avi_write_frame(px.data(), w * 4), w * h * 3);
     avi_close();
-    auto b = read_all(path);
+    auto b = test_read_file(path);
     ASSERT_EQ(b.size(), 2048 + 8 + (size_t)w * h * 3 + 8 + 16);
     size_t last_row = 2048 + 8 + (size_t)(h - 1) * w * 3;
     for (size_t i = 2048 + 8; i < 2048 + 8 + (size_t)w * h * 3; i++) {
@@ -202,7 +189,7 @@ TEST_F(AviTest, ClosedWithoutFrames)
 {
     ASSERT_EQ(avi_open(path.c_str(), 64, 48, 30), 0);
     avi_close();
-    auto b = read_all(path);
+    auto b = test_read_file(path);
     ASSERT_EQ(b.size(), 2048u + 8);
     expect_header(b, 64, 48, 0, 30);
     EXPECT_EQ(le32(b, 4), 2048u);
