@@ -1,0 +1,116 @@
+#include "gfx/gfx_ramp.h"
+
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "app/mem.h"
+
+#define RAMP_FULL 0xFF00
+
+static inline uint32_t ramp_level(uint32_t px, uint32_t level)
+{
+    uint32_t m = level >> 8;
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8)
+        out |= (((px >> sh & 255) * m) >> 8) << sh;
+    return out;
+}
+
+// Level of step k of a rising or falling ramp; k x step stays below 0xFF00.
+static inline uint32_t ramp_at(uint8_t mode, int step, int k)
+{
+    uint32_t rise = (uint32_t)k * (uint32_t)step;
+    return mode == GFX_RAMP_UP ? rise : RAMP_FULL - rise;
+}
+
+void gfx_span_ramp(uint32_t* dst, uint32_t colour, int count, uint8_t mode)
+{
+    if (count < 1 || mode > GFX_RAMP_DOWN)
+        return;
+    int step = RAMP_FULL / count;
+    for (int k = 0; k < count; k++)
+        dst[k] = mode == GFX_RAMP_FLAT ? colour : ramp_level(colour, ramp_at(mode, step, k));
+}
+
+void gfx_rows_ramp(uint32_t* dst, const uint32_t* src, int count, uint8_t mode)
+{
+    if (count < 1 || mode > GFX_RAMP_DOWN)
+        return;
+    size_t w = frame_width > 0 ? (size_t)frame_width : 0;
+    int step = RAMP_FULL / count;
+    for (int r = 0; r < count; r++) {
+        uint32_t* row = dst + (size_t)r * w;
+        if (mode == GFX_RAMP_FLAT) {
+            memcpy(row, src, w * 4);
+            continue;
+        }
+        uint32_t level = ramp_at(mode, step, r);
+        for (size_t x = 0; x < w; x++)
+            row[x] = ramp_level(src[x], level);
+    }
+}
+
+static inline void put32(uint8_t* p, uint32_t v)
+{
+    memcpy(p, &v, 4);
+}
+
+void gfx_glyph8_opaque(const uint8_t* font, int glyph, uint8_t* dst, int pitch, int x_offset, uint32_t fg,
+                       uint32_t bg)
+{
+    const uint8_t* g = font + glyph;
+    for (int i = 0; i < 8; i++) {
+        uint8_t* row = dst + x_offset + (ptrdiff_t)i * pitch;
+        for (int j = 0; j < 8; j++)
+            put32(row + 4 * j, (g[i] >> (7 - j) & 1) ? fg : bg);
+    }
+}
+
+void gfx_glyph8_shaded(const uint8_t* font, int glyph, uint8_t* dst, int pitch, int x_offset, int frame_offset,
+                       uint32_t fg, uint32_t add)
+{
+    const uint8_t* g = font + glyph;
+    const uint8_t* frame = (const uint8_t*)out_frame + frame_offset;
+    size_t frame_pitch = (size_t)frame_width * 4;
+    for (int i = 0; i < 8; i++) {
+        uint8_t* row = dst + x_offset + (ptrdiff_t)i * pitch;
+        const uint8_t* back = frame + i * frame_pitch;
+        for (int j = 0; j < 8; j++) {
+            uint32_t p;
+            memcpy(&p, back + 4 * j, 4);
+            p = ((p >> 2) & 0x003F3F3Fu) + (p & 0xFF000000u) + add;
+            put32(row + 4 * j, (g[i] >> (7 - j) & 1) ? fg : p);
+        }
+    }
+}
+
+void gfx_glyph8(const uint8_t* font, int glyph, uint8_t* dst, int pitch, int x_offset, uint32_t colour)
+{
+    const uint8_t* g = font + glyph;
+    for (int i = 0; i < 8; i++) {
+        uint8_t* row = dst + x_offset + (ptrdiff_t)i * pitch;
+        for (int j = 0; j < 8; j++)
+            if (g[i] >> (7 - j) & 1)
+                put32(row + 4 * j, colour);
+    }
+}
+
+#define UHD_W 3840
+#define HD_W 1920
+#define HD_H 1080
+
+void gfx_shrink_uhd_to_hd(uint32_t* dst, const uint32_t* src)
+{
+    for (int y = 0; y < HD_H; y++) {
+        const uint32_t* a = src + (size_t)2 * y * UHD_W;
+        const uint32_t* b = a + UHD_W;
+        uint32_t* out = dst + (size_t)y * HD_W;
+        for (int x = 0; x < HD_W; x++) {
+            uint32_t p = a[2 * x], q = a[2 * x + 1], r = b[2 * x], s = b[2 * x + 1];
+            uint32_t v = 0;
+            for (int sh = 0; sh < 32; sh += 8)
+                v |= (((p >> sh & 255) + (q >> sh & 255) + (r >> sh & 255) + (s >> sh & 255)) >> 2) << sh;
+            out[x] = v;
+        }
+    }
+}
