@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "app/mem.h"
 #include "gfx/gfxlib.h"
 
 picture gfx_dotcol;
@@ -60,11 +59,8 @@ void gfx_dots_build()
         for (int k = 0; k < GFX_DOT_SIZES; k++) {
             picture* p = &gfx_dots[c][k];
             int s = 3 * k + 8;
-            if (!p->pixels && !mem_alloc(&p->pixels, (size_t)s * s * 4, 1))
+            if (!gfx_pic_create32(p, s, s))
                 continue;
-            p->kind = PIC_32BIT;
-            p->width = s;
-            p->height = s;
             uint32_t* px = pic_px32(p);
             for (int y = 0; y < s; y++)
                 for (int x = 0; x < s; x++)

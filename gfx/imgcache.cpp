@@ -4,9 +4,12 @@
 #include <mutex>
 #include <new>
 
+#include "app/engine_state.h"
 #include "app/log.h"
 #include "app/mem.h"
+#include "config/picture_load.h"
 #include "gfx/scalers.h"
+#include "platform/plat_rand.h"
 
 picture gfx_noise_pic;
 
@@ -25,7 +28,7 @@ static char* copy_text(const char* text)
 
 static void entry_free(imgcache_entry* e)
 {
-    free(e->thumb.pixels);
+    dpack_picture_free(&e->thumb);
     free(e->name);
     free(e->source);
     e->~imgcache_entry();
@@ -43,14 +46,12 @@ static imgcache_entry* entry_make(picture* pic, const char* name, const char* so
     e->name = copy_text(name);
     e->source = copy_text(source);
     bool rgb = pic->kind == PIC_32BIT;
-    size_t bytes = (size_t)IMGCACHE_THUMB_W * IMGCACHE_THUMB_H * (rgb ? 4 : 1);
-    if (!e->name || !e->source || !mem_alloc(&e->thumb.pixels, bytes, 1)) {
+    int made = rgb ? gfx_pic_create32(&e->thumb, IMGCACHE_THUMB_W, IMGCACHE_THUMB_H)
+                   : gfx_pic_create8(&e->thumb, IMGCACHE_THUMB_W, IMGCACHE_THUMB_H);
+    if (!e->name || !e->source || !made) {
         entry_free(e);
         return nullptr;
     }
-    e->thumb.kind = rgb ? PIC_32BIT : PIC_8BIT;
-    e->thumb.width = IMGCACHE_THUMB_W;
-    e->thumb.height = IMGCACHE_THUMB_H;
     if (pic->pixels) {
         img_scale_fn shrink = rgb ? img_shrink_rgb32 : img_shrink_gray8;
         shrink(e->thumb.pixels, IMGCACHE_THUMB_W, IMGCACHE_THUMB_H, pic->pixels, pic->width,
@@ -132,6 +133,20 @@ picture* gfx_imgcache_nth_other(int index, const char* source)
         if (strcmp(entries[i]->source, source ? source : "") != 0 && index-- == 0)
             return entries[i]->pic;
     return nullptr;
+}
+
+void gfx_imgcache_add_noise()
+{
+    if (gfx_imgcache_count() != 0)
+        return;
+    if (!gfx_pic_create32(&gfx_noise_pic, frame_width, frame_height))
+        return;
+    // crt_rand stays below 32768: red and alpha stay 0, green below 128.
+    uint32_t* px = pic_px32(&gfx_noise_pic);
+    size_t n = (size_t)frame_width * (size_t)frame_height;
+    for (size_t i = 0; i < n; i++)
+        px[i] = (uint32_t)(crt_rand() % 16777215);
+    gfx_imgcache_add(&gfx_noise_pic, "<generated>", "<engine>");
 }
 
 void gfx_imgcache_report_unused()

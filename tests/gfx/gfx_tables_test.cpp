@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
+#include "config/picture_load.h"
+#include "config/tga.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/gfx_grid.h"
 #include "gfx/gfxlib.h"
@@ -144,6 +147,22 @@ TEST_F(GfxDots, ColoursComeFromTheDotPictureWhenItIsFit)
     for (int a = 0; a < 32; a++)
         for (int b = a + 1; b < 32; b++)
             EXPECT_NE(gfx_dot_colour_builtin(a), gfx_dot_colour_builtin(b));
+}
+
+TEST(GfxDotColours, ShippedPictureHoldsTheBuiltInColours)
+{
+    std::vector<uint8_t> file(4096);
+    FILE* f = fopen(ZELVANE_SOURCE_DIR "/assets/zelvane/dotcol.tga", "rb");
+    ASSERT_NE(f, nullptr);
+    file.resize(fread(file.data(), 1, file.size(), f));
+    fclose(f);
+    picture pic{};
+    ASSERT_EQ(tga_decode(file.data(), file.size(), &pic), 0);
+    ASSERT_EQ(pic.kind, PIC_32BIT);
+    ASSERT_GE(pic.width * pic.height, 32);
+    for (int c = 0; c < 32; c++)
+        EXPECT_EQ(pic_px32(&pic)[c] & 0xFFFFFF, gfx_dot_colour_builtin(c)) << c;
+    dpack_picture_free(&pic);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/engine_state.h"
 #include "app/log.h"
 #include "gfx/imgcache.h"
+#include "platform/plat_rand.h"
 
 namespace {
 
@@ -110,6 +112,34 @@ TEST_F(ImgCache, FullAt1024)
     EXPECT_EQ(gfx_imgcache_count(), IMGCACHE_MAX);
     EXPECT_EQ(gfx_imgcache_find("one more"), nullptr);
     EXPECT_EQ(gfx_imgcache_get(5000), &grey);
+}
+
+TEST_F(ImgCache, NoiseOnlyIntoAnEmptyCache)
+{
+    ASSERT_EQ(gfx_imgcache_add(&rgb, "a", "s"), 1);
+    gfx_imgcache_add_noise();
+    EXPECT_EQ(gfx_imgcache_count(), 1);
+    EXPECT_EQ(gfx_imgcache_find("<generated>"), nullptr);
+
+    gfx_imgcache_clear();
+    int32_t w = frame_width, h = frame_height;
+    frame_width = 48, frame_height = 20;
+    crt_srand(1);
+    gfx_imgcache_add_noise();
+    ASSERT_EQ(gfx_imgcache_count(), 1);
+    EXPECT_EQ(gfx_imgcache_find("<generated>"), &gfx_noise_pic);
+    EXPECT_EQ(gfx_imgcache_count_other("<engine>"), 0);
+    EXPECT_EQ(gfx_noise_pic.kind, PIC_32BIT);
+    EXPECT_EQ(gfx_noise_pic.width, 48);
+    EXPECT_EQ(gfx_noise_pic.height, 20);
+    // Every pixel is the generator's next value: red and alpha stay 0.
+    crt_srand(1);
+    for (int i = 0; i < 48 * 20; i++) {
+        uint32_t p = pic_px32(&gfx_noise_pic)[i];
+        ASSERT_EQ(p, (uint32_t)(crt_rand() % 16777215)) << i;
+        ASSERT_EQ(p & 0xFFFF8000u, 0u);
+    }
+    frame_width = w, frame_height = h;
 }
 
 TEST_F(ImgCache, ThreadReadersSeeWholeEntries)
