@@ -10,3 +10,7 @@ target_link_libraries(zelvane_engine PUBLIC PkgConfig::FFMPEG)
 # SDL2: the sound output (one audio device mixing the playing music).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 target_link_libraries(zelvane_engine PUBLIC PkgConfig::SDL2)
+
+# FreeType 2: TrueType faces and anti-aliased glyph rendering for text.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+target_link_libraries(zelvane_engine PUBLIC PkgConfig::FREETYPE)
