@@ -8,3 +8,6 @@
 // entries (view -1: the view of the current preview mode); returns the view's
 // left button.
 int32_t engine_layer_mouse(mod_env* rec, int32_t view);
+
+// The GUI mouse, once a frame: the window mouse into the GUI and the layers.
+void app_gui_mouse();

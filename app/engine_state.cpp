@@ -20,11 +20,13 @@ int32_t display_primary_role = DISPLAY_ROLE_NONE;
 int32_t display_secondary_role = DISPLAY_ROLE_NONE;
 uint8_t gui_shown = 0;
 uint8_t gui_only = 0;
-uint8_t gui_windowed = 0;
+std::atomic<uint8_t> gui_windowed{0};
 int32_t output_mode_width = 0;
 int32_t output_mode_height = 0;
 std::atomic<uint8_t> app_minimised{0};
 std::atomic<uint8_t> displays_ready{0};
+
+uint8_t interactive = 0;
 
 uint8_t render_cores = 255;
 uint8_t glgpu = 0;

@@ -16,6 +16,17 @@ enum {
     DISPLAY_ROLE_GUI = 1,
 };
 
+// Index of the frame size (resolution_index).
+enum {
+    RES_640X480 = 0,
+    RES_800X600 = 1,
+    RES_1280X720 = 2,
+    RES_1024X768 = 3,
+    RES_1920X1080 = 4,
+    RES_4096X2160 = 5,
+    RES_CUSTOM = 6,
+};
+
 // Frame size: 16..8192 in each direction is accepted, else 640 x 480.
 #define FRAME_SIZE_MIN 16
 #define FRAME_SIZE_MAX 8192
@@ -44,11 +55,14 @@ extern int32_t display_primary_role;
 extern int32_t display_secondary_role;
 extern uint8_t gui_shown;
 extern uint8_t gui_only;
-extern uint8_t gui_windowed;
+extern std::atomic<uint8_t> gui_windowed;
 extern int32_t output_mode_width;
 extern int32_t output_mode_height;
 extern std::atomic<uint8_t> app_minimised;
 extern std::atomic<uint8_t> displays_ready;
+
+// options
+extern uint8_t interactive;
 
 // render
 extern uint8_t render_cores;

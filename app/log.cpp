@@ -10,8 +10,6 @@
 #include "config/confman.h"
 #include "platform/plat_time.h"
 
-#define BUILD_VERSION "0.8.42.0 beta"
-
 const char* const log_spinner_texts[LOG_SPINNER_STEPS] = {
     "<-------",
     " --              --",

@@ -11,6 +11,7 @@ struct log_node {
     log_node* next;    // newer node; null in the tail
 };
 
+#define BUILD_VERSION "0.8.42.0 beta"
 #define LOG_SPINNER_STEPS 5
 
 extern log_node log_head;

@@ -7,7 +7,8 @@
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
 target_link_libraries(zelvane_engine PUBLIC PkgConfig::FFMPEG)
 
-# SDL2: the sound output (one audio device mixing the playing music).
+# SDL2: windows, message pump, keyboard, mouse, displays, and the sound output
+# (one audio device mixing the playing music).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 target_link_libraries(zelvane_engine PUBLIC PkgConfig::SDL2)
 

@@ -6,6 +6,7 @@
 struct thread_box {
     std::thread th;
     int result = -1;
+    std::atomic<uint8_t> finished{0};
 };
 
 int plat_thread_start(plat_thread* t, plat_thread_fn fn, void* arg)
@@ -17,7 +18,10 @@ int plat_thread_start(plat_thread* t, plat_thread_fn fn, void* arg)
     if (!box)
         return -1;
     try {
-        box->th = std::thread([box, fn, arg] { box->result = fn(arg); });
+        box->th = std::thread([box, fn, arg] {
+            box->result = fn(arg);
+            box->finished.store(1);
+        });
     } catch (...) {
         delete box;
         return -1;
@@ -47,6 +51,12 @@ int plat_thread_join(plat_thread* t)
 int plat_thread_running(const plat_thread* t)
 {
     return t->handle != nullptr;
+}
+
+int plat_thread_finished(const plat_thread* t)
+{
+    const thread_box* box = (const thread_box*)t->handle;
+    return box && box->finished.load();
 }
 
 int plat_cpu_count()

@@ -18,6 +18,8 @@ void plat_thread_request_stop(plat_thread* t);
 // Waits for the thread to end; returns its result (or -1 when none ran).
 int plat_thread_join(plat_thread* t);
 int plat_thread_running(const plat_thread* t);
+// 1 once the thread's function has returned (a join then does not wait).
+int plat_thread_finished(const plat_thread* t);
 // Number of processors the system reports (at least 1).
 int plat_cpu_count();
 

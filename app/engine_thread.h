@@ -1,0 +1,4 @@
+// The engine thread: start, frame loop and shutdown of the show.
+#pragma once
+
+int engine_thread(void* unused);
