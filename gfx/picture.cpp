@@ -7,7 +7,7 @@
 #include "app/log.h"
 #include "app/mem.h"
 #include "config/picture_load.h"
-#include "gfx/bilinear_weights.h"
+#include "gfx/scalers.h"
 
 size_t pic_buffer_bytes(uint8_t kind, int32_t width, int32_t height)
 {
@@ -62,23 +62,6 @@ void gfx_pic_grey_to_rgb(picture* pic)
     pic->kind = PIC_32BIT;
 }
 
-// One bilinear sample of byte plane `offset` (stride `step` bytes a pixel) at
-// the 16.16 position (x, y). The neighbours are kept inside the picture, so a
-// picture one pixel wide or high is sampled without reading past its edge.
-static inline uint8_t fit_sample(const uint8_t* src, int32_t w, int32_t h, int step, int64_t x, int64_t y)
-{
-    int32_t x0 = (int32_t)(x >> 16);
-    int32_t y0 = (int32_t)(y >> 16);
-    int32_t x1 = x0 + 1 < w ? x0 + 1 : w - 1;
-    int32_t y1 = y0 + 1 < h ? y0 + 1 : h - 1;
-    const uint8_t* wt = gfx_bilinear_weights[(y >> 12) & 15][(x >> 12) & 15];
-    size_t r0 = (size_t)y0 * (size_t)w;
-    size_t r1 = (size_t)y1 * (size_t)w;
-    uint32_t sum = src[(r0 + x0) * step] * wt[0] + src[(r0 + x1) * step] * wt[1] + src[(r1 + x0) * step] * wt[2] +
-                   src[(r1 + x1) * step] * wt[3];
-    return (uint8_t)(sum >> 8);
-}
-
 // Whether a fit has work to do: a picture not of the render size, with
 // pixels and a size to take them from.
 static bool fit_needed(const picture* pic)
@@ -106,28 +89,13 @@ void gfx_pic_fit_screen(picture* pic)
     if (mem_alloc(&out, pic_buffer_bytes(kind, W, out_h), 1)) {
         // The buffer starts zero-filled: the bands above and below are black
         // (alpha 0). The scaled rows follow the top band.
-        const int64_t top = hs < H ? (H - hs) / 2 : 0;
-        // 16.16 steps that keep the last sample before column w - 2 and row
-        // h - 2; never negative.
-        const int64_t sy = hs > 0 && h >= 2 ? ((int64_t)h * 65536 - 131072) / hs : 0;
-        const int64_t sx = w >= 2 ? ((int64_t)w * 65536 - 131072) / W : 0;
-        const uint8_t* src = (const uint8_t*)pic->pixels;
-        for (int64_t r = 0; r < hs; r++) {
-            const int64_t y = r * sy;
-            if (kind == PIC_32BIT) {
-                uint8_t* dst = (uint8_t*)out + (size_t)(top + r) * (size_t)W * 4;
-                for (int32_t c = 0; c < W; c++) {
-                    const int64_t x = c * sx;
-                    dst[c * 4 + 0] = fit_sample(src + 0, w, h, 4, x, y);
-                    dst[c * 4 + 1] = fit_sample(src + 1, w, h, 4, x, y);
-                    dst[c * 4 + 2] = fit_sample(src + 2, w, h, 4, x, y);
-                }
-            } else {
-                uint8_t* dst = (uint8_t*)out + (size_t)(top + r) * (size_t)W;
-                for (int32_t c = 0; c < W; c++)
-                    dst[c] = fit_sample(src, w, h, 1, c * sx, y);
-            }
-        }
+        const size_t top = hs < H ? (size_t)(H - hs) / 2 : 0;
+        // The gfx scaler's steps keep the last sample before column w - 2
+        // and row h - 2; the bytes B, G and R are written, alpha stays 0.
+        if (kind == PIC_32BIT)
+            gfx_scale_bilinear32((uint32_t*)out + top * W, W, (int)hs, pic_px32(pic), w, h, 0, 0);
+        else
+            gfx_scale_bilinear8((uint8_t*)out + top * W, W, (int)hs, pic_px8(pic), w, h, 0, 0);
     }
     dpack_picture_free(pic);
     pic->kind = kind;

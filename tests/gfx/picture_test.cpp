@@ -32,22 +32,6 @@ struct PictureTest : ::testing::Test {
     }
 };
 
-TEST(BilinearWeights, TellingEntries)
-{
-    gfx_bilinear_weights_init();
-    const uint8_t* e = gfx_bilinear_weights[0][0];
-    EXPECT_EQ((std::vector<int>{e[0], e[1], e[2], e[3]}), (std::vector<int>{255, 0, 0, 0}));
-    e = gfx_bilinear_weights[8][8];
-    EXPECT_EQ((std::vector<int>{e[0], e[1], e[2], e[3]}), (std::vector<int>{63, 63, 63, 63}));
-    e = gfx_bilinear_weights[1][1];
-    EXPECT_EQ((std::vector<int>{e[0], e[1], e[2], e[3]}), (std::vector<int>{224, 14, 14, 0}));
-    // Indexed by fy first: fy = 0, fx = 4 weighs the top row only.
-    e = gfx_bilinear_weights[0][4];
-    EXPECT_EQ((std::vector<int>{e[0], e[1], e[2], e[3]}), (std::vector<int>{191, 63, 0, 0}));
-    e = gfx_bilinear_weights[4][0];
-    EXPECT_EQ((std::vector<int>{e[0], e[1], e[2], e[3]}), (std::vector<int>{191, 0, 63, 0}));
-}
-
 TEST_F(PictureTest, CreateReplacesBufferAndCounts)
 {
     ASSERT_EQ(gfx_pic_create8(&pic, 10, 7), 1);
