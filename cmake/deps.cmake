@@ -15,3 +15,8 @@ target_link_libraries(zelvane_engine PUBLIC PkgConfig::SDL2)
 # FreeType 2: TrueType faces and anti-aliased glyph rendering for text.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 target_link_libraries(zelvane_engine PUBLIC PkgConfig::FREETYPE)
+
+# libjpeg (version 6 interface): JPEG pictures. stb_image is compiled into
+# the engine from Debian's header (config/picture_stb.cpp).
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+target_link_libraries(zelvane_engine PUBLIC PkgConfig::JPEG)

@@ -11,6 +11,7 @@
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "app/mem.h"
+#include "config/picture_load.h"
 #include "config/tga.h"
 #include "platform/plat_endian.h"
 #include "platform/plat_file.h"
@@ -28,9 +29,7 @@ void dpack_descramble(uint8_t* buf, int32_t len)
         buf[k] ^= (uint8_t)key[k % DPACK_KEY_LEN];
 }
 
-// Lower-cases A-Z of a name into a directory-sized buffer; 0 when the name
-// does not fit (such a name matches no entry).
-static int dpack_lower(const char* name, char out[DPACK_NAME_LEN])
+int dpack_lower_name(const char* name, char out[DPACK_NAME_LEN])
 {
     size_t n = name ? strlen(name) : DPACK_NAME_LEN;
     if (n >= DPACK_NAME_LEN)
@@ -42,7 +41,7 @@ static int dpack_lower(const char* name, char out[DPACK_NAME_LEN])
     return 1;
 }
 
-static int dpack_lookup(const char* name)
+int dpack_find_entry(const char* name)
 {
     if (!name)
         return -1;
@@ -54,13 +53,13 @@ static int dpack_lookup(const char* name)
 
 int32_t dpack_find_offset(const char* name)
 {
-    int i = dpack_lookup(name);
+    int i = dpack_find_entry(name);
     return i < 0 ? 0 : dpack_directory.distances[i];
 }
 
 int32_t dpack_find_size(const char* name)
 {
-    int i = dpack_lookup(name);
+    int i = dpack_find_entry(name);
     return i < 0 ? -1 : dpack_directory.sizes[i];
 }
 
@@ -276,17 +275,30 @@ uint8_t* pack_entry_read(const char* path, int32_t distance, int32_t stored_size
     return dpack_unpack(path, distance, stored_size, out_size, false);
 }
 
-int32_t pack_entry_read_tga(const char* path, int32_t distance, int32_t stored_size, picture* pic)
+// Unpacks an entry and decodes it as a picture: 0, or -1.
+static int32_t pack_entry_decode(const char* path, int32_t distance, int32_t stored_size, picture* pic,
+                                 int32_t (*decode)(const uint8_t*, size_t, picture*))
 {
     int32_t len = 0;
     uint8_t* data = dpack_unpack(path, distance, stored_size, &len, false);
     if (!data)
         return -1;
-    int32_t r = tga_decode(data, (size_t)len, pic);
-    if (r == 0)
-        pic->format = 0;
+    int32_t r = decode(data, (size_t)len, pic);
     free(data);
     return r;
+}
+
+int32_t pack_entry_read_tga(const char* path, int32_t distance, int32_t stored_size, picture* pic)
+{
+    int32_t r = pack_entry_decode(path, distance, stored_size, pic, tga_decode);
+    if (r == 0)
+        pic->format = 0;
+    return r;
+}
+
+int32_t pack_entry_read_picture(const char* path, int32_t distance, int32_t stored_size, picture* pic)
+{
+    return pack_entry_decode(path, distance, stored_size, pic, stb_picture_decode);
 }
 
 int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
@@ -299,7 +311,7 @@ int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
 
     if (loose) {
         char path[PLAT_PATH_MAX];
-        int fd = dpack_lower(name, lower) && plat_path_resolve(lower, path, sizeof path) == 0
+        int fd = dpack_lower_name(name, lower) && plat_path_resolve(lower, path, sizeof path) == 0
                      ? plat_file_open_read(path)
                      : -1;
         int64_t size = fd >= 0 ? plat_file_length(fd) : -1;
@@ -311,8 +323,8 @@ int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
         }
         plat_file_close(fd);
     } else {
-        bool fits = dpack_lower(name, lower);
-        int i = fits ? dpack_lookup(lower) : -1;
+        bool fits = dpack_lower_name(name, lower);
+        int i = fits ? dpack_find_entry(lower) : -1;
         if (i < 0 || dpack_directory.distances[i] == 0) {
             log_printf("Datapack file not found: %s", fits ? lower : name);
             return -1;
@@ -341,7 +353,7 @@ enum { SOURCE_NONE, SOURCE_PATH, SOURCE_ENTRY };
 static int dpack_source(const char* name, char* path, size_t path_size, int* entry)
 {
     char lower[DPACK_NAME_LEN];
-    if (!name || !dpack_lower(name, lower))
+    if (!name || !dpack_lower_name(name, lower))
         return SOURCE_NONE;
     if (strchr(name, ':')) {
         // A full path in the notation of the show's data: kept as it is
@@ -356,7 +368,7 @@ static int dpack_source(const char* name, char* path, size_t path_size, int* ent
                 return SOURCE_NONE;
         return SOURCE_PATH;
     }
-    int i = dpack_lookup(lower);
+    int i = dpack_find_entry(lower);
     if (i >= 0 && dpack_directory.distances[i] != 0) {
         *entry = i;
         return SOURCE_ENTRY;
@@ -409,9 +421,9 @@ int32_t dpack_file_exists(const char* name)
 int32_t dpack_file_size(const char* name)
 {
     char lower[DPACK_NAME_LEN];
-    if (!name || !dpack_lower(name, lower))
+    if (!name || !dpack_lower_name(name, lower))
         return -1;
-    int i = dpack_lookup(lower);
+    int i = dpack_find_entry(lower);
     if (i >= 0)
         return dpack_directory.sizes[i];
     char path[PLAT_PATH_MAX];

@@ -37,6 +37,12 @@ int32_t dpack_init_file(const char* program_file);
 // failure with *out null.
 int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose);
 
+// Lower-cases A-Z of a name into a directory-sized buffer; 0 when the name
+// does not fit (such a name matches no entry).
+int dpack_lower_name(const char* name, char out[DPACK_NAME_LEN]);
+// Index of the first entry of exactly this name, or -1.
+int dpack_find_entry(const char* name);
+
 // Directory lookups of a lower-case name: the entry's distance from the end
 // of the file (0 when none), its stored size (-1 when none).
 int32_t dpack_find_offset(const char* name);
@@ -57,5 +63,8 @@ void dpack_descramble(uint8_t* buf, int32_t len);
 // a new buffer from the plain heap (one 0 byte after the content); null on
 // failure. *out_size gets the length (0 on failure).
 uint8_t* pack_entry_read(const char* path, int32_t distance, int32_t stored_size, int32_t* out_size);
+// A picture entry of the general decoder's formats (see picture_load.h):
+// 0 when decoded, -1 on failure.
+int32_t pack_entry_read_picture(const char* path, int32_t distance, int32_t stored_size, picture* pic);
 // A TGA picture entry: 0 when decoded (format 0), -1 on failure.
 int32_t pack_entry_read_tga(const char* path, int32_t distance, int32_t stored_size, picture* pic);

@@ -1,8 +1,23 @@
 #include "config/picture_load.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "app/engine_state.h"
+#include "app/log.h"
+#include "app/mem.h"
+#include "config/dpack.h"
+#include "config/tga.h"
+#include "gfx/scalers.h"
+#include "platform/plat_file.h"
+#include "platform/plat_path.h"
+
+int32_t picture_max_side = 16384;
+
+// Picture names are at most this long (the name buffers hold 256 bytes).
+#define PICTURE_NAME_MAX 228
+// Picture files larger than this are not read.
+#define PICTURE_FILE_MAX ((int64_t)512 * 1024 * 1024)
 
 void dpack_picture_free(picture* pic)
 {
@@ -14,4 +29,176 @@ void dpack_picture_free(picture* pic)
     if (bytes != SIZE_MAX)
         loaded_bytes.fetch_sub((int64_t)bytes);
     pic->pixels = nullptr;
+}
+
+uint8_t* picture_file_bytes(const char* path, int32_t offset, size_t* len)
+{
+    *len = 0;
+    char resolved[PLAT_PATH_MAX];
+    if (!path || plat_path_resolve(path, resolved, sizeof resolved) != 0)
+        return nullptr;
+    int fd = plat_file_open_read(resolved);
+    if (fd < 0)
+        return nullptr;
+    int64_t length = plat_file_length(fd);
+    int64_t start = offset ? length - offset : 0;
+    uint8_t* data = nullptr;
+    if (length >= 0 && offset >= 0 && start >= 0 && length - start <= PICTURE_FILE_MAX) {
+        size_t n = (size_t)(length - start);
+        data = (uint8_t*)malloc(n ? n : 1);
+        if (data && plat_file_read_at(fd, start, data, n) != 0) {
+            free(data);
+            data = nullptr;
+        }
+        if (data)
+            *len = n;
+    }
+    plat_file_close(fd);
+    return data;
+}
+
+// Where a picture is read from: a pack entry, or the loose file under "dat/".
+struct picture_source {
+    char lower[DPACK_NAME_LEN];
+    char loose[PLAT_PATH_MAX];   // empty when the name is refused
+    int entry;                   // index in the pack's directory, or -1
+    const char* ext;             // the last three characters of the name
+};
+
+// Steps shared by loading and the size query: the lower-case name looked up
+// in the pack, else (with a log line) the loose file.
+static bool picture_find(const char* name, picture_source* src)
+{
+    src->entry = -1;
+    src->loose[0] = 0;
+    size_t n = name ? strlen(name) : 0;
+    if (!name || n > PICTURE_NAME_MAX || !dpack_lower_name(name, src->lower))
+        return false;
+    src->ext = n >= 3 ? src->lower + n - 3 : "";
+    int i = dpack_find_entry(src->lower);
+    if (i >= 0 && dpack_directory.distances[i] != 0) {
+        src->entry = i;
+        return true;
+    }
+    log_printf("Datapack picture not found: %s", src->lower);
+    return plat_path_resolve_dat(src->lower, src->loose, sizeof src->loose) == 0;
+}
+
+enum picture_format { FORMAT_NONE, FORMAT_TGA, FORMAT_JPEG, FORMAT_GENERAL };
+
+static picture_format picture_format_of(const char* ext)
+{
+    static const char* const general[] = {"png", "gif", "psd", "pic", "hdr", "bmp"};
+    if (strcmp(ext, "tga") == 0)
+        return FORMAT_TGA;
+    if (strcmp(ext, "jpg") == 0 || strcmp(ext, "peg") == 0)
+        return FORMAT_JPEG;
+    for (const char* g : general)
+        if (strcmp(ext, g) == 0)
+            return FORMAT_GENERAL;
+    return FORMAT_NONE;
+}
+
+// A JPEG pack entry is unpacked first, like every other entry.
+static bool pack_jpeg(const picture_source* src, picture* pic)
+{
+    int32_t len = 0;
+    uint8_t* data = pack_entry_read(dpack_directory.path, dpack_directory.distances[src->entry],
+                                    dpack_directory.sizes[src->entry], &len);
+    bool ok = data && jpeg_decode(data, (size_t)len, pic) == 1;
+    free(data);
+    return ok;
+}
+
+// Decodes the whole picture from its source; true on success.
+static bool picture_decode(const picture_source* src, picture_format format, picture* pic)
+{
+    const bool pack = src->entry >= 0;
+    const char* path = dpack_directory.path;
+    const int32_t distance = pack ? dpack_directory.distances[src->entry] : 0;
+    const int32_t size = pack ? dpack_directory.sizes[src->entry] : 0;
+    switch (format) {
+    case FORMAT_TGA:
+        return pack ? pack_entry_read_tga(path, distance, size, pic) == 0 : tga_load(src->loose, 0, pic) == 0;
+    case FORMAT_JPEG:
+        return pack ? pack_jpeg(src, pic) : jpeg_load(src->loose, 0, pic) == 1;
+    case FORMAT_GENERAL:
+        return pack ? pack_entry_read_picture(path, distance, size, pic) == 0
+                    : stb_picture_load(src->loose, 0, pic) == 0;
+    default:
+        return false;
+    }
+}
+
+// Reports a failed call once and leaves the shared flag clear again.
+static int32_t picture_failed(const char* format, const char* name)
+{
+    error_flag.store(1);
+    log_printf(format, name);
+    error_flag.store(0);
+    return 1;
+}
+
+int32_t dpack_load_picture(const char* name, picture* pic, int32_t width, int32_t height)
+{
+    // The call's own status decides its result: a flag left by another load
+    // (or another thread) does not fail it.
+    picture_source src;
+    bool ok = picture_find(name, &src) && (src.entry >= 0 || src.loose[0]) &&
+              picture_decode(&src, picture_format_of(src.ext), pic);
+    if (!ok)
+        return picture_failed("FILEREAD ERROR: %s", name);
+
+    bool scaled_ok = true;
+    if (height != -1 && (pic->width != width || pic->height != height)) {
+        void* out = nullptr;
+        if (mem_alloc(&out, pic_buffer_bytes(pic->kind, width, height), 1)) {
+            // The 32-bit scaler writes B, G and R: alpha stays 0.
+            if (pic->kind == PIC_32BIT)
+                gfx_scale_bilinear32((uint32_t*)out, width, height, pic_px32(pic), pic->width, pic->height, 0, 0);
+            else
+                gfx_scale_bilinear8((uint8_t*)out, width, height, pic_px8(pic), pic->width, pic->height, 0, 0);
+            free(pic->pixels);
+            pic->pixels = out;
+            pic->width = width;
+            pic->height = height;
+        } else {
+            scaled_ok = false;   // the decoded picture stays
+        }
+    }
+    size_t bytes = pic_buffer_bytes(pic->kind, pic->width, pic->height);
+    if (bytes != SIZE_MAX)
+        loaded_bytes.fetch_add((int64_t)bytes);
+    return scaled_ok ? 0 : picture_failed("FILEREAD ERROR: %s", name);
+}
+
+int32_t dpack_picture_info(const char* name, picture* pic, int32_t width, int32_t height)
+{
+    (void)width;
+    (void)height;
+    picture_source src;
+    if (!picture_find(name, &src) || (src.entry < 0 && !src.loose[0]))
+        return picture_failed("FILEREAD PIC HEADER ERROR: %s", name);
+    const picture_format format = picture_format_of(src.ext);
+    bool ok;
+    if (src.entry < 0 && format == FORMAT_TGA) {
+        ok = tga_info(src.loose, 0, pic) == 0;
+    } else if (src.entry < 0 && format == FORMAT_GENERAL) {
+        ok = stb_picture_info(src.loose, 0, pic) == 0;
+    } else {
+        // A full decode into a record of its own; only the description stays.
+        picture full{};
+        ok = picture_decode(&src, format, &full);
+        if (ok) {
+            pic->kind = full.kind;
+            pic->width = full.width;
+            pic->height = full.height;
+            pic->format = full.format;
+            pic->pixels = nullptr;
+        }
+        free(full.pixels);
+        free(full.palette_planes);
+        free(full.palette_rgb);
+    }
+    return ok ? 0 : picture_failed("FILEREAD PIC HEADER ERROR: %s", name);
 }

@@ -1,7 +1,46 @@
-// Pictures read by name: from the data pack, else loose under "dat/".
+// Pictures read by name: from the data pack, else loose under "dat/". The
+// decoder follows the last three letters of the name: "tga"; "jpg" or "peg";
+// "png", "gif", "psd", "pic", "hdr" or "bmp". Decoded pixels come from the
+// plain heap, rows top first.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "gfx/picture.h"
 
+// The largest side any decoder accepts; larger pictures fail. Lowered by
+// the fuzz targets to keep each run small.
+extern int32_t picture_max_side;
+
+// Loads a picture, scaled to width x height unless height is -1. 0 when
+// loaded, 1 on failure ("FILEREAD ERROR: %s" with the name as given). The
+// record's previous buffer is not released. Counted in loaded_bytes.
+int32_t dpack_load_picture(const char* name, picture* pic, int32_t width, int32_t height);
+// Kind, size and format of a picture; pixels left as they were after a
+// header-only read, null after a full decode. 0, or 1 on failure. Callers
+// pass -1, -1 as the size; it is not used.
+int32_t dpack_picture_info(const char* name, picture* pic, int32_t width, int32_t height);
 // Releases the pixel buffer to the plain heap and takes its size off
 // loaded_bytes; the palette buffers stay.
 void dpack_picture_free(picture* pic);
+
+// JPEG from a file (offset 0, or the picture's distance from the file's
+// end): 1 when decoded, 0 on failure. Colour gives B, G, R, 255 (kind 2),
+// grey one byte a pixel (kind 1); other colour spaces fail.
+int32_t jpeg_load(const char* path, int32_t offset, picture* pic);
+// The same from bytes in memory.
+int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic);
+
+// The general decoder (the six other extensions): 0 when decoded, -1 on
+// failure. One channel gives kind 1; everything else B, G, R, A (alpha 255
+// for three channels; grey with alpha becomes grey in B, G and R), kind 2,
+// format 2.
+int32_t stb_picture_load(const char* path, int32_t offset, picture* pic);
+int32_t stb_picture_decode(const uint8_t* data, size_t len, picture* pic);
+// Size and kind from the header: 0, or -1.
+int32_t stb_picture_info(const char* path, int32_t offset, picture* pic);
+
+// The bytes of a file from the start of a picture (offset 0: the file's
+// start; else offset bytes before its end) to the file's end, from the plain
+// heap; null when unreadable or too large.
+uint8_t* picture_file_bytes(const char* path, int32_t offset, size_t* len);

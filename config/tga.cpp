@@ -178,8 +178,7 @@ int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t he
         return -1;
 
     char path[PLAT_PATH_MAX];
-    int resolved = dat_prefix ? plat_path_resolve_dat(name, path, sizeof path) : plat_path_resolve(name, path, sizeof path);
-    int fd = resolved == 0 ? plat_file_create(path) : -1;
+    int fd = plat_path_resolve_under(name, dat_prefix, path, sizeof path) == 0 ? plat_file_create(path) : -1;
     if (fd < 0) {
         log_printf("error saving %s", name);
         free(buf);

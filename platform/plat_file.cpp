@@ -24,6 +24,11 @@ int plat_file_create(const char* path)
     return open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
+int plat_file_create_new(const char* path)
+{
+    return open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
 int64_t plat_file_length(int fd)
 {
     struct stat st;

@@ -10,6 +10,9 @@ int plat_file_open_read(const char* path);
 // Creates or truncates a file for reading and writing (permission bits read
 // + write); -1 on failure.
 int plat_file_create(const char* path);
+// Creates a file that must not exist yet, for reading and writing; -1 on
+// failure (errno EEXIST when the name was taken).
+int plat_file_create_new(const char* path);
 // Length of an open file in bytes, or -1.
 int64_t plat_file_length(int fd);
 // Reads exactly len bytes at the file position pos. 0 when all were read,

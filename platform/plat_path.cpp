@@ -69,3 +69,8 @@ int plat_path_resolve_dat(const char* name, char* out, size_t out_size)
     }
     return 0;
 }
+
+int plat_path_resolve_under(const char* name, int under_dat, char* out, size_t out_size)
+{
+    return under_dat ? plat_path_resolve_dat(name, out, out_size) : plat_path_resolve(name, out, out_size);
+}

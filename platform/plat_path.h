@@ -20,3 +20,5 @@ int plat_path_is_confined(const char* name);
 // "dat/" followed by a name from data (the data folder below the current
 // directory), resolved and confined as by plat_path_resolve_data.
 int plat_path_resolve_dat(const char* name, char* out, size_t out_size);
+// plat_path_resolve_dat when under_dat is non-zero, else plat_path_resolve.
+int plat_path_resolve_under(const char* name, int under_dat, char* out, size_t out_size);

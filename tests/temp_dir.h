@@ -41,6 +41,7 @@ struct TempDirTest : ::testing::Test {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
     }
+    static std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
     static void put_text(const std::string& path, const std::string& text)
     {
         put_file(path, std::vector<uint8_t>(text.begin(), text.end()));

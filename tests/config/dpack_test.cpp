@@ -12,24 +12,10 @@
 #include "app/log.h"
 #include "config/dpack.h"
 #include "config/picture_load.h"
+#include "tests/config/pack_test_util.h"
 #include "tests/temp_dir.h"
 
 namespace {
-
-const std::string tool = std::string(ZELVANE_BINARY_DIR) + "/tools/dpack/zelvane_dpack";
-
-int log_lines()
-{
-    int n = 0;
-    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
-        n++;
-    return n;
-}
-
-std::vector<uint8_t> bytes_of(const std::string& s)
-{
-    return std::vector<uint8_t>(s.begin(), s.end());
-}
 
 struct DpackTest : TempDirTest {
     // name in the pack -> content
@@ -49,7 +35,7 @@ struct DpackTest : TempDirTest {
             b = (uint8_t)(s >> 20);
         }
         add("zelvane/coltab.dat", "zelvane\\coltab.dat", table);
-        add("Rotozoom/List.TXT", "rotozoom\\list.txt", bytes_of("a shader1.frag 10 -600\r\n; end\r\n"));
+        add("Rotozoom/List.TXT", "rotozoom\\list.txt", bytes("a shader1.frag 10 -600\r\n; end\r\n"));
         add("empty.bin", "empty.bin", {});
         // A 1 x 2 32-bit TGA.
         std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 32, 0, 1, 2, 3, 4, 5, 6, 7, 8};
@@ -62,12 +48,7 @@ struct DpackTest : TempDirTest {
         put_file("assets/" + file, content);
         assets[name] = content;
     }
-    static int run_tool(const std::string& args)
-    {
-        std::string cmd = tool + " " + args + " 2>/dev/null";
-        return system(cmd.c_str());
-    }
-    void make_pack(const std::string& file = "zelvane.dat") { ASSERT_EQ(run_tool("pack assets " + file), 0); }
+    void make_pack(const std::string& file = "zelvane.dat") { ASSERT_EQ(run_dpack_tool("pack assets " + file), 0); }
     void make_program(const std::string& file = "prog")
     {
         put_file(file, std::vector<uint8_t>(5000, 0x90));
@@ -115,11 +96,11 @@ TEST_F(DpackTest, SeparatePackNextToTheProgram)
 TEST_F(DpackTest, AppendedPackIsFoundInTheProgramFile)
 {
     make_program();
-    ASSERT_EQ(run_tool("append assets prog"), 0);
+    ASSERT_EQ(run_dpack_tool("append assets prog"), 0);
     std::vector<uint8_t> once = get_file("prog");
     EXPECT_EQ(std::vector<uint8_t>(once.begin(), once.begin() + 5000), std::vector<uint8_t>(5000, 0x90));
     // Appending again replaces the pack instead of stacking a second one.
-    ASSERT_EQ(run_tool("append assets prog"), 0);
+    ASSERT_EQ(run_dpack_tool("append assets prog"), 0);
     EXPECT_EQ(get_file("prog"), once);
 
     ASSERT_EQ(dpack_init_file(at("prog").c_str()), 0);
@@ -190,7 +171,7 @@ TEST_F(DpackTest, DamagedSeparatePackFailsItsChecks)
 TEST_F(DpackTest, DamagedAppendedPack)
 {
     make_program();
-    ASSERT_EQ(run_tool("append assets prog"), 0);
+    ASSERT_EQ(run_dpack_tool("append assets prog"), 0);
     const std::vector<uint8_t> good = get_file("prog");
     const PackLayout at_ = {good.size(), 4};
     struct {
@@ -436,10 +417,10 @@ TEST_F(DpackTest, ToolRefusesMoreEntriesThanTheDirectoryHolds)
 {
     for (int i = 0; i < 1021; i++)
         put_text("assets/many/" + std::to_string(i), "");
-    EXPECT_NE(run_tool("pack assets too_many.dat"), 0);
+    EXPECT_NE(run_dpack_tool("pack assets too_many.dat"), 0);
     EXPECT_NE(access("too_many.dat", F_OK), 0);
     unlink("assets/many/0");
-    ASSERT_EQ(run_tool("pack assets zelvane.dat"), 0);
+    ASSERT_EQ(run_dpack_tool("pack assets zelvane.dat"), 0);
     make_program();
     ASSERT_EQ(dpack_init_file(at("prog").c_str()), 0);
     EXPECT_EQ(dpack_directory.count, 1024);
@@ -451,7 +432,7 @@ TEST_F(DpackTest, ToolRefusesMoreEntriesThanTheDirectoryHolds)
 TEST_F(DpackTest, ProgramFindsThePackAppendedToItself)
 {
     std::filesystem::copy_file("/proc/self/exe", "selfcopy");
-    ASSERT_EQ(run_tool("append assets selfcopy"), 0);
+    ASSERT_EQ(run_dpack_tool("append assets selfcopy"), 0);
     put_file("expected.txt", assets["rotozoom\\list.txt"]);
     std::string cmd = "ZELVANE_DPACK_CHILD=" + at("expected.txt") + " " + at("selfcopy") +
                       " --gtest_filter=DpackChild.ReadsItsOwnPack >child.log 2>&1";

@@ -8,6 +8,7 @@
 #include "app/engine_state.h"
 #include "config/picture_load.h"
 #include "config/tga.h"
+#include "tests/magick.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -236,13 +237,6 @@ TEST_F(TgaTest, PaletteSaveReadsBackWithTheSameColours)
         for (int c = 0; c < 3; c++)
             EXPECT_EQ(pic.palette_rgb[k * 3 + c], palette[px[i] * 3 + c] * 4) << i << "," << c;
     }
-}
-
-// Runs ImageMagick's convert; true on success.
-bool run_convert(const std::string& args)
-{
-    std::string cmd = "convert " + args + " >/dev/null 2>&1";
-    return system(cmd.c_str()) == 0;
 }
 
 TEST_F(TgaTest, FilesWrittenByImageMagickLoadWithTheSamePixels)

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include "config/dpack.h"
+#include "config/picture_load.h"
 #include "platform/plat_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    picture_max_side = 512;
     int fd = plat_file_from_memory(data, size);
     if (fd < 0)
         return 0;
@@ -30,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 free(pic.palette_planes);
                 free(pic.palette_rgb);
             }
+            if (pack_entry_read_picture(dpack_directory.path, dpack_directory.distances[i], dpack_directory.sizes[i],
+                                        &pic) == 0)
+                free(pic.pixels);
             int h = dpack_open_file(name);
             if (h >= 0)
                 close(h);

@@ -1,0 +1,313 @@
+#include "config/file_ops.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/log.h"
+#include "app/parse.h"
+#include "config/dpack.h"
+#include "config/line_read.h"
+#include "platform/plat_file.h"
+#include "platform/plat_path.h"
+
+// Numbered names stop here; every number taken means something is wrong.
+#define FILE_NUMBER_MAX 999999
+
+// ---- creating and deleting -----------------------------------------------
+
+static int file_resolve(const char* name, uint8_t under_dat, char* path)
+{
+    return name && strlen(name) < FILE_PATH_MAX ? plat_path_resolve_under(name, under_dat, path, PLAT_PATH_MAX) : -1;
+}
+
+// Whether a name counts as taken: below "dat/" as the data pack sees it
+// (an entry of the pack, or the loose file), elsewhere the path on disk.
+static bool file_taken(const char* name, uint8_t under_dat, const char* path)
+{
+    return under_dat ? dpack_file_exists(name) != 0 : access(path, F_OK) == 0;
+}
+
+int32_t file_open_write(const char* name, uint8_t overwrite, uint8_t under_dat)
+{
+    char path[PLAT_PATH_MAX];
+    if (file_resolve(name, under_dat, path) != 0)
+        return -1;
+    if (overwrite) {
+        chmod(path, FILE_MODE_READ | FILE_MODE_WRITE);
+        unlink(path);
+        return plat_file_create(path);
+    }
+    if (!file_taken(name, under_dat, path)) {
+        int fd = plat_file_create_new(path);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+
+    // The first free numbered name: base, at least three digits, extension.
+    // A name without a dot is its own base and its own extension.
+    const char* dot = strrchr(name, '.');
+    std::string base = dot ? std::string(name, (size_t)(dot - name)) : std::string(name);
+    const char* ext = dot ? dot + 1 : name;
+    for (int n = 1; n <= FILE_NUMBER_MAX; n++) {
+        char candidate[FILE_PATH_MAX];
+        if (snprintf(candidate, sizeof candidate, "%s%03d.%s", base.c_str(), n, ext) >= (int)sizeof candidate ||
+            file_resolve(candidate, under_dat, path) != 0)
+            return -1;
+        if (file_taken(candidate, under_dat, path))
+            continue;
+        int fd = plat_file_create_new(path);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+int32_t file_delete(const char* name, uint8_t under_dat)
+{
+    char path[PLAT_PATH_MAX];
+    if (file_resolve(name, under_dat, path) != 0)
+        return -1;
+    chmod(path, FILE_MODE_READ | FILE_MODE_WRITE);
+    return unlink(path) == 0 ? 0 : -1;
+}
+
+int32_t file_chmod_dat(const char* name, int32_t mode)
+{
+    char path[PLAT_PATH_MAX];
+    if (file_resolve(name, 1, path) != 0)
+        return -1;
+    return chmod(path, (mode_t)(mode & 07777)) == 0 ? 0 : -1;
+}
+
+// ---- searches ------------------------------------------------------------
+
+struct find_entry {
+    std::string name;
+    uint8_t folder;
+};
+
+static bool find_sort(const find_entry& a, const find_entry& b)
+{
+    return a.name < b.name;
+}
+
+// Whether a folder entry is a folder itself (symbolic links are not followed).
+static uint8_t entry_is_folder(const char* dir, const dirent* e)
+{
+    if (e->d_type != DT_UNKNOWN)
+        return e->d_type == DT_DIR;
+    std::string full = std::string(dir) + "/" + e->d_name;
+    struct stat st;
+    return lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entries of a folder whose names match a pattern, in name order.
+static std::vector<find_entry> find_in(const char* dir, const char* pattern)
+{
+    std::vector<find_entry> out;
+    DIR* d = opendir(dir);
+    if (!d)
+        return out;
+    while (const dirent* e = readdir(d))
+        if (fnmatch(pattern, e->d_name, FNM_CASEFOLD | FNM_NOESCAPE) == 0)
+            out.push_back({e->d_name, entry_is_folder(dir, e)});
+    closedir(d);
+    std::sort(out.begin(), out.end(), find_sort);
+    return out;
+}
+
+// The entries a search for a resolved path finds: the folder part is taken
+// as it is, the last part may hold wildcards.
+static std::vector<find_entry> find_path(const char* path)
+{
+    const char* slash = strrchr(path, '/');
+    std::string dir = slash ? std::string(path, (size_t)(slash - path)) : std::string(".");
+    if (slash == path)
+        dir = "/";
+    std::string pattern = slash ? slash + 1 : path;
+    if (pattern.empty())
+        return {};
+    if (pattern == "*.*")
+        pattern = "*";
+    return find_in(dir.c_str(), pattern.c_str());
+}
+
+static std::vector<find_entry> find_name(const char* name, uint8_t under_dat)
+{
+    char path[PLAT_PATH_MAX];
+    if (file_resolve(name, under_dat, path) != 0)
+        return {};
+    return find_path(path);
+}
+
+int32_t file_exists_on_disk(const char* name, uint8_t under_dat)
+{
+    return find_name(name, under_dat).empty() ? 0 : 1;
+}
+
+int32_t file_count(const char* pattern, uint8_t full_path)
+{
+    return (int32_t)find_name(pattern, !full_path).size();
+}
+
+const char* file_find_nth(const char* pattern, int32_t n, uint8_t full_path, uint8_t* is_folder)
+{
+    static thread_local char found[FILE_FIND_NAME_MAX];
+    std::vector<find_entry> entries = find_name(pattern, !full_path);
+    if (n < 0 || (size_t)n >= entries.size())
+        return nullptr;
+    snprintf(found, sizeof found, "%s", entries[(size_t)n].name.c_str());
+    if (is_folder)
+        *is_folder = entries[(size_t)n].folder;
+    return found;
+}
+
+int32_t file_scan_dir(const char* folder, void* context, file_scan_fn callback, uint8_t full_path)
+{
+    char path[PLAT_PATH_MAX];
+    if (file_resolve(folder, !full_path, path) != 0)
+        return 0;
+    // Every level adds to the path, so the path limit also bounds the depth.
+    const std::string shown = std::string(full_path ? "" : "dat\\") + folder;
+    int32_t files = 0;
+    for (const find_entry& e : find_in(path, "*")) {
+        if (e.name == "." || e.name == "..")
+            continue;
+        char lower[FILE_FIND_NAME_MAX];
+        snprintf(lower, sizeof lower, "%s", e.name.c_str());
+        for (char* p = lower; *p; p++)
+            *p = (char)parse_lower_char((unsigned char)*p);
+        if (e.folder) {
+            files += file_scan_dir((shown + "\\" + lower).c_str(), context, callback, 1);
+            log_printf("dir: %s", lower);
+        } else {
+            if (callback)
+                callback(context, lower);
+            files++;
+        }
+    }
+    return files;
+}
+
+uint32_t file_get_drives()
+{
+    return FILE_ROOT_DRIVE_MASK;
+}
+
+int32_t file_get_cwd(char* buf, int32_t size)
+{
+    char cwd[PLAT_PATH_MAX * 4];
+    if (!getcwd(cwd, sizeof cwd))
+        return 0;
+    int32_t len = (int32_t)strlen(cwd);
+    if (!buf || size <= len)
+        return len + 1;
+    memcpy(buf, cwd, (size_t)len + 1);
+    return len;
+}
+
+// ---- names ---------------------------------------------------------------
+
+int32_t file_has_ext(const char* name, const char* ext)
+{
+    if (!name || !ext)
+        return 0;
+    char end[16];
+    snprintf(end, sizeof end, ".%s", ext);
+    size_t n = strlen(name), e = strlen(end);
+    if (n < e)
+        return 0;
+    for (size_t i = 0; i < e; i++)
+        if (parse_lower_char((unsigned char)name[n - e + i]) != parse_lower_char((unsigned char)end[i]))
+            return 0;
+    return 1;
+}
+
+void file_change_ext(char* name, size_t name_size, const char* new_end)
+{
+    if (!name || !new_end)
+        return;
+    for (size_t i = strlen(name); i-- > 1;) {
+        if (name[i] == '.') {
+            if (i < name_size)
+                snprintf(name + i, name_size - i, "%s", new_end);
+            return;
+        }
+    }
+}
+
+void file_copy_change_ext(char* dst, size_t dst_size, const char* name, const char* new_end)
+{
+    if (!dst || dst_size == 0 || !name)
+        return;
+    snprintf(dst, dst_size, "%s", name);
+    file_change_ext(dst, dst_size, new_end);
+}
+
+static const char* last_separator(const char* path)
+{
+    const char* a = strrchr(path, '\\');
+    const char* b = strrchr(path, '/');
+    return a > b ? a : b;
+}
+
+void file_name_part(char* dst, size_t dst_size, const char* path)
+{
+    if (!dst || dst_size == 0 || !path)
+        return;
+    const char* sep = last_separator(path);
+    if (sep)
+        snprintf(dst, dst_size, "%s", sep + 1);
+}
+
+void file_dir_part(char* dst, size_t dst_size, const char* path)
+{
+    if (!dst || dst_size == 0 || !path)
+        return;
+    const char* sep = last_separator(path);
+    snprintf(dst, dst_size, "%.*s", sep ? (int)(sep - path) : 0, path);
+}
+
+// ---- lines ---------------------------------------------------------------
+
+static uint8_t line_finish(uint8_t result, char* line, int32_t size, uint8_t trim)
+{
+    if (trim && line && size > 0)
+        parse_trim_lower(line);
+    return result;
+}
+
+uint8_t file_read_line(int32_t handle, char* line, int32_t size, uint8_t trim)
+{
+    auto next = [handle]() -> int {
+        uint8_t b;
+        for (;;) {
+            ssize_t n = read(handle, &b, 1);
+            if (n == 1)
+                return b;
+            if (n < 0 && errno == EINTR)
+                continue;
+            return -1;
+        }
+    };
+    return line_finish(line_read(next, line, size, true), line, size, trim);
+}
+
+uint8_t file_read_line_mem(const char* text, const int32_t* length, int32_t* offset, char* line, int32_t size,
+                           uint8_t trim)
+{
+    auto next = [&]() -> int {
+        if (!text || !length || !offset || *offset < 0 || *offset >= *length)
+            return -1;
+        return (uint8_t)text[(*offset)++];
+    };
+    return line_finish(line_read(next, line, size, true), line, size, trim);
+}

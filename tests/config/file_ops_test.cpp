@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "config/dpack.h"
+#include "config/file_ops.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+struct FileOpsTest : TempDirTest {
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        memset(&dpack_directory, 0, sizeof dpack_directory);
+        mkdir("dat", 0777);
+    }
+    static bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+    static void write_and_close(int fd)
+    {
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "z", 1), 1);
+        close(fd);
+    }
+};
+
+TEST_F(FileOpsTest, NumberedNames)
+{
+    write_and_close(file_open_write("izosave.dat", 0, 1));
+    EXPECT_TRUE(exists("dat/izosave.dat"));
+    write_and_close(file_open_write("izosave.dat", 0, 1));
+    EXPECT_TRUE(exists("dat/izosave001.dat"));
+    write_and_close(file_open_write("izosave.dat", 0, 1));
+    EXPECT_TRUE(exists("dat/izosave002.dat"));
+    for (int n = 3; n <= 999; n++) {
+        char name[32];
+        snprintf(name, sizeof name, "dat/izosave%03d.dat", n);
+        put_text(name, "");
+    }
+    write_and_close(file_open_write("izosave.dat", 0, 1));
+    EXPECT_TRUE(exists("dat/izosave1000.dat"));
+
+    // No dot: the whole name is base and extension.
+    write_and_close(file_open_write("log", 0, 1));
+    write_and_close(file_open_write("log", 0, 1));
+    EXPECT_TRUE(exists("dat/log001.log"));
+
+    // Outside "dat/", numbering looks at the folder the file goes to.
+    put_text("shot.tga", "old");
+    write_and_close(file_open_write("shot.tga", 0, 0));
+    EXPECT_TRUE(exists("shot001.tga"));
+    EXPECT_EQ(get_file("shot.tga"), bytes("old"));
+
+    EXPECT_EQ(file_open_write("nofolder\\x.dat", 0, 1), -1);
+}
+
+TEST_F(FileOpsTest, OverwriteReplacesEvenReadOnlyFiles)
+{
+    put_text("dat/ro.dat", "old content");
+    chmod("dat/ro.dat", 0444);
+    int fd = file_open_write("ro.dat", 1, 1);
+    write_and_close(fd);
+    EXPECT_EQ(get_file("dat/ro.dat"), bytes("z"));
+}
+
+TEST_F(FileOpsTest, DeleteChmodAndExistence)
+{
+    put_text("dat/a.txt", "a");
+    chmod("dat/a.txt", 0444);
+    EXPECT_EQ(file_exists_on_disk("a.txt", 1), 1);
+    EXPECT_EQ(file_exists_on_disk("*.TXT", 1), 1) << "wildcards, any case";
+    EXPECT_EQ(file_delete("a.txt", 1), 0);
+    EXPECT_FALSE(exists("dat/a.txt"));
+    EXPECT_EQ(file_delete("a.txt", 1), -1);
+    EXPECT_EQ(file_exists_on_disk("a.txt", 1), 0);
+
+    put_text("dat/b.txt", "b");
+    EXPECT_EQ(file_chmod_dat("b.txt", FILE_MODE_READ), 0);
+    struct stat st;
+    ASSERT_EQ(stat("dat/b.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(file_chmod_dat("missing.txt", FILE_MODE_READ | FILE_MODE_WRITE), -1);
+    mkdir("dat/sub", 0777);
+    EXPECT_EQ(file_exists_on_disk("sub", 1), 1) << "a folder counts";
+}
+
+TEST_F(FileOpsTest, NamesFromDataStayBelowTheDataFolder)
+{
+    put_text("keep.txt", "keep");
+    for (const char* name : {"..\\keep.txt", "../keep.txt", "x/../../keep.txt", "/etc/passwd", "c:\\keep.txt"}) {
+        EXPECT_EQ(file_open_write(name, 1, 1), -1) << name;
+        EXPECT_EQ(file_delete(name, 1), -1) << name;
+        EXPECT_EQ(file_chmod_dat(name, 0), -1) << name;
+        EXPECT_EQ(file_exists_on_disk(name, 1), 0) << name;
+        EXPECT_EQ(file_count(name, 0), 0) << name;
+        EXPECT_EQ(file_find_nth(name, 0, 0, nullptr), nullptr) << name;
+    }
+    EXPECT_EQ(get_file("keep.txt"), bytes("keep"));
+    EXPECT_EQ(file_count("..\\*", 0), 0);
+}
+
+TEST_F(FileOpsTest, WildcardCountAndNthEntry)
+{
+    put_text("dat/pics/b.tga", "");
+    put_text("dat/pics/A.tga", "");
+    put_text("dat/pics/c.png", "");
+    put_text("dat/pics/readme", "");
+    mkdir("dat/pics/sub.d", 0777);
+
+    EXPECT_EQ(file_count("pics\\*.tga", 0), 2);
+    EXPECT_EQ(file_count("pics\\*.TGA", 0), 2);
+    EXPECT_EQ(file_count("pics\\*.jpg", 0), 0);
+    EXPECT_EQ(file_count("nothing\\*.*", 0), 0);
+    EXPECT_EQ(file_count("pics\\*.*", 0), 7) << "every name, '.' and '..' included";
+    EXPECT_EQ(file_count("pics\\?.tga", 0), 2);
+
+    uint8_t folder = 9;
+    EXPECT_STREQ(file_find_nth("pics\\*.tga", 0, 0, &folder), "A.tga");
+    EXPECT_EQ(folder, 0);
+    EXPECT_STREQ(file_find_nth("pics\\*.tga", 1, 0, nullptr), "b.tga");
+    EXPECT_EQ(file_find_nth("pics\\*.tga", 2, 0, nullptr), nullptr);
+    EXPECT_EQ(file_find_nth("pics\\*.tga", -1, 0, nullptr), nullptr);
+    EXPECT_STREQ(file_find_nth("pics\\*", 0, 0, &folder), ".");
+    EXPECT_EQ(folder, 1);
+    EXPECT_STREQ(file_find_nth("pics\\*.d", 0, 0, &folder), "sub.d");
+    EXPECT_EQ(folder, 1);
+
+    // A full path is taken as it is.
+    EXPECT_EQ(file_count("dat/pics/*.png", 1), 1);
+}
+
+struct scan_log {
+    std::vector<std::string> names;
+};
+
+void scan_collect(void* context, const char* name)
+{
+    ((scan_log*)context)->names.push_back(name);
+}
+
+TEST_F(FileOpsTest, FolderScanWalksTheTree)
+{
+    put_text("dat/tree/One.txt", "");
+    put_text("dat/tree/sub/two.txt", "");
+    put_text("dat/tree/sub/deeper/three.txt", "");
+    symlink("..", "dat/tree/sub/loop");   // a link back up is not followed
+    scan_log log;
+    EXPECT_EQ(file_scan_dir("tree", &log, scan_collect, 0), 3 + 1) << "the link counts as an entry, not a folder";
+    EXPECT_EQ(log.names, (std::vector<std::string>{"one.txt", "three.txt", "loop", "two.txt"}));
+    EXPECT_EQ(file_scan_dir("missing", &log, scan_collect, 0), 0);
+}
+
+TEST_F(FileOpsTest, DrivesAndCurrentFolder)
+{
+    EXPECT_EQ(file_get_drives(), 1u << 2);
+    char buf[1024];
+    int32_t n = file_get_cwd(buf, sizeof buf);
+    EXPECT_EQ(std::string(buf), std::filesystem::current_path().string());
+    EXPECT_EQ(n, (int32_t)strlen(buf));
+    char small[4] = "xyz";
+    EXPECT_EQ(file_get_cwd(small, sizeof small), n + 1);
+    EXPECT_STREQ(small, "xyz");
+}
+
+TEST_F(FileOpsTest, NamesAndExtensions)
+{
+    struct {
+        const char* name;
+        const char* end;
+        const char* result;
+    } changes[] = {
+        {"pics\\a.b.tga", ".png", "pics\\a.b.png"},
+        {"pics\\a.b.tga", "png", "pics\\a.bpng"},
+        {".tga", ".png", ".tga"},
+        {"readme", ".txt", "readme"},
+        {"", ".txt", ""},
+    };
+    for (auto& c : changes) {
+        char buf[64];
+        strcpy(buf, c.name);
+        file_change_ext(buf, sizeof buf, c.end);
+        EXPECT_STREQ(buf, c.result) << c.name << " " << c.end;
+    }
+    char small[8] = "a.b";
+    file_change_ext(small, sizeof small, ".longer");
+    EXPECT_STREQ(small, "a.longe") << "cut to the buffer";
+
+    char dst[32];
+    file_copy_change_ext(dst, sizeof dst, "slider\\pic.jpg", "_t.tga");
+    EXPECT_STREQ(dst, "slider\\pic_t.tga");
+
+    EXPECT_EQ(file_has_ext("STATE.ZRS", "zrs"), 1);
+    EXPECT_EQ(file_has_ext("zrs", "zrs"), 0);
+    EXPECT_EQ(file_has_ext("a.zrs", "ZRS"), 1);
+    EXPECT_EQ(file_has_ext("a.tga", "zrs"), 0);
+
+    strcpy(dst, "unchanged");
+    file_name_part(dst, sizeof dst, "noseparator");
+    EXPECT_STREQ(dst, "unchanged");
+    file_name_part(dst, sizeof dst, "a\\b/c.txt");
+    EXPECT_STREQ(dst, "c.txt");
+    file_dir_part(dst, sizeof dst, "a\\b/c.txt");
+    EXPECT_STREQ(dst, "a\\b");
+    file_dir_part(dst, sizeof dst, "plain");
+    EXPECT_STREQ(dst, "");
+}
+
+std::vector<std::string> lines_of(const std::string& text, int32_t size, uint8_t trim, std::vector<int>* results)
+{
+    std::vector<std::string> out;
+    int32_t len = (int32_t)text.size(), off = 0;
+    std::vector<char> line((size_t)size + 1);
+    for (int guard = 0; guard < 100; guard++) {
+        uint8_t r = file_read_line_mem(text.data(), &len, &off, line.data(), size, trim);
+        results->push_back(r);
+        if (!r)
+            break;
+        out.push_back(line.data());
+    }
+    return out;
+}
+
+TEST_F(FileOpsTest, LineReadersOverMemoryAndFiles)
+{
+    struct {
+        std::string text;
+        int32_t size;
+        uint8_t trim;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"ab\r\n\nc", 64, 0, {"ab", "", "c"}},
+        {"abcdef", 4, 0, {"abc", "def"}},
+        {"xy\x0fz", 64, 0, {"xy", "z"}},
+        {"\x0fz", 64, 0, {}},
+        {"  Mixed Case  \n", 64, 1, {"mixed case"}},
+        {"", 64, 0, {}},
+    };
+    for (auto& c : cases) {
+        std::vector<int> results;
+        EXPECT_EQ(lines_of(c.text, c.size, c.trim, &results), c.lines) << c.text;
+        EXPECT_EQ(results.back(), 0);
+
+        // The same through a file handle.
+        put_text("lines.bin", c.text);
+        int fd = open("lines.bin", O_RDONLY);
+        ASSERT_GE(fd, 0);
+        std::vector<std::string> from_file;
+        std::vector<char> line((size_t)c.size + 1);
+        while (file_read_line(fd, line.data(), c.size, c.trim))
+            from_file.push_back(line.data());
+        close(fd);
+        EXPECT_EQ(from_file, c.lines) << c.text;
+    }
+
+    // The offset stops after the byte that ended the line.
+    int32_t len = 5, off = 0;
+    char line[8];
+    ASSERT_EQ(file_read_line_mem("ab\ncd", &len, &off, line, sizeof line, 0), 1);
+    EXPECT_EQ(off, 3);
+    EXPECT_EQ(file_read_line_mem("ab\ncd", &len, &off, line, 1, 0), 0) << "a one-byte buffer takes no line";
+    EXPECT_EQ(off, 3);
+    EXPECT_EQ(file_read_line(-1, line, sizeof line, 0), 0);
+}
+
+}   // namespace

@@ -1,0 +1,37 @@
+// Helpers of the data-pack tests: the packing tool, packs made from a test
+// folder, and the log's line count (the log keeps no text, only lines).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/log.h"
+#include "config/dpack.h"
+#include "tests/temp_dir.h"
+
+inline const std::string dpack_tool = std::string(ZELVANE_BINARY_DIR) + "/tools/dpack/zelvane_dpack";
+
+// Runs the packing tool with the arguments; its exit status.
+inline int run_dpack_tool(const std::string& args)
+{
+    std::string cmd = dpack_tool + " " + args + " 2>/dev/null";
+    return system(cmd.c_str());
+}
+
+inline int log_lines()
+{
+    int n = 0;
+    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
+        n++;
+    return n;
+}
+
+// Packs the files below `folder` into "zelvane.dat" next to a stand-in
+// program "prog" in the test folder `dir`, and loads that pack.
+inline void load_test_pack(const std::string& dir, const std::string& folder)
+{
+    ASSERT_EQ(run_dpack_tool("pack " + folder + " zelvane.dat"), 0);
+    TempDirTest::put_file("prog", {1});
+    ASSERT_EQ(dpack_init_file((dir + "/prog").c_str()), 0);
+}

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "app/log.h"
+#include "config/dpack.h"
+#include "config/picture_load.h"
+#include "gfx/bilinear_weights.h"
+#include "gfx/scalers.h"
+#include "tests/config/pack_test_util.h"
+#include "tests/magick.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+struct PictureLoadTest : TempDirTest {
+    picture pic{};
+
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        memset(&dpack_directory, 0, sizeof dpack_directory);
+        loaded_bytes = 0;
+        error_flag = 0;
+        picture_max_side = 16384;
+        gfx_bilinear_weights_init();
+    }
+    void TearDown() override
+    {
+        dpack_picture_free(&pic);
+        picture_max_side = 16384;
+        TempDirTest::TearDown();
+    }
+
+    // A 7 x 5 colour source with distinct pixels.
+    static void make_source()
+    {
+        std::vector<uint8_t> ppm = {'P', '6', '\n', '7', ' ', '5', '\n', '2', '5', '5', '\n'};
+        for (int y = 0; y < 5; y++)
+            for (int x = 0; x < 7; x++)
+                ppm.insert(ppm.end(), {(uint8_t)((x * 37 + y * 11) % 256), (uint8_t)((x * 5 + y * 53) % 256),
+                                       (uint8_t)((x * 90 + y * 7 + 13) % 256)});
+        put_file("s.ppm", ppm);
+    }
+    // The pictures of the comparison, under dat/.
+    static void make_pictures()
+    {
+        make_source();
+        mkdir("dat", 0777);
+        const std::string alpha = " -alpha set -channel A -fx '(i+j)/10' +channel";
+        ASSERT_TRUE(run_convert("s.ppm -colorspace Gray -define png:color-type=0 dat/g0.png"));
+        ASSERT_TRUE(run_convert("s.ppm -colorspace Gray" + alpha + " -define png:color-type=4 dat/ga4.png"));
+        ASSERT_TRUE(run_convert("s.ppm -define png:color-type=2 dat/rgb2.png"));
+        ASSERT_TRUE(run_convert("s.ppm" + alpha + " -define png:color-type=6 dat/rgba6.png"));
+        ASSERT_TRUE(run_convert("s.ppm -sampling-factor 1x1 -quality 90 dat/c.jpg"));
+        ASSERT_TRUE(run_convert("s.ppm -colorspace Gray dat/g.jpg"));
+        ASSERT_TRUE(run_convert("s.ppm -colorspace CMYK dat/k.jpg"));
+        ASSERT_TRUE(run_convert("s.ppm bmp3:dat/c.bmp"));
+        ASSERT_TRUE(run_convert("s.ppm dat/c.gif"));
+        ASSERT_TRUE(run_convert("s.ppm -flip -compress none dat/c.tga"));
+    }
+};
+
+// The record's pixels as ImageMagick lays them out: gray bytes for 8-bit,
+// R, G, B, A for 32-bit.
+std::vector<uint8_t> as_magick(const picture& p)
+{
+    const size_t n = (size_t)p.width * p.height;
+    if (p.kind == PIC_8BIT)
+        return std::vector<uint8_t>(pic_px8(&p), pic_px8(&p) + n);
+    std::vector<uint8_t> out(n * 4);
+    const uint8_t* b = (const uint8_t*)p.pixels;
+    for (size_t i = 0; i < n; i++) {
+        out[i * 4 + 0] = b[i * 4 + 2];
+        out[i * 4 + 1] = b[i * 4 + 1];
+        out[i * 4 + 2] = b[i * 4 + 0];
+        out[i * 4 + 3] = b[i * 4 + 3];
+    }
+    return out;
+}
+
+struct picture_case {
+    const char* name;
+    uint8_t kind;
+    uint8_t format;
+};
+
+const picture_case compared[] = {
+    {"g0.png", PIC_8BIT, 0},  {"ga4.png", PIC_32BIT, 2}, {"rgb2.png", PIC_32BIT, 2},
+    {"rgba6.png", PIC_32BIT, 2}, {"c.jpg", PIC_32BIT, 0}, {"g.jpg", PIC_8BIT, 0},
+    {"c.bmp", PIC_32BIT, 2},  {"c.gif", PIC_32BIT, 2},   {"c.tga", PIC_32BIT, 0},
+};
+
+TEST_F(PictureLoadTest, LooseAndPackedPicturesDecodeLikeImageMagick)
+{
+    make_pictures();
+    std::vector<std::vector<uint8_t>> expect;
+    for (const auto& c : compared) {
+        // ImageMagick keeps a TGA's rows in stored order; the source shows
+        // the picture the file holds.
+        std::string file = strcmp(c.name, "c.tga") == 0 ? "s.ppm" : "dat/" + std::string(c.name);
+        std::vector<uint8_t> px = magick_decode(file, c.kind == PIC_8BIT ? "gray" : "rgba");
+        if (strcmp(c.name, "c.tga") == 0)
+            for (size_t i = 3; i < px.size(); i += 4)
+                px[i] = 255;
+        expect.push_back(px);
+    }
+
+    for (size_t i = 0; i < std::size(compared); i++) {
+        const auto& c = compared[i];
+        ASSERT_EQ(dpack_load_picture(c.name, &pic, -1, -1), 0) << c.name;
+        EXPECT_EQ(pic.kind, c.kind) << c.name;
+        EXPECT_EQ(pic.format, c.format) << c.name;
+        EXPECT_EQ(pic.width, 7);
+        EXPECT_EQ(pic.height, 5);
+        ASSERT_EQ(expect[i].size(), (size_t)7 * 5 * (c.kind == PIC_8BIT ? 1 : 4)) << c.name;
+        EXPECT_EQ(as_magick(pic), expect[i]) << c.name;
+        dpack_picture_free(&pic);
+    }
+    EXPECT_EQ(loaded_bytes.load(), 0) << "every load counted and given back";
+
+    // The same files from a pack: identical pixels, with the loose files gone.
+    load_test_pack(dir, "dat");
+    std::filesystem::rename("dat", "gone");
+    for (size_t i = 0; i < std::size(compared); i++) {
+        const auto& c = compared[i];
+        ASSERT_EQ(dpack_load_picture(c.name, &pic, -1, -1), 0) << c.name;
+        EXPECT_EQ(pic.kind, c.kind) << c.name;
+        EXPECT_EQ(as_magick(pic), expect[i]) << c.name;
+        dpack_picture_free(&pic);
+    }
+    EXPECT_EQ(dpack_load_picture("k.jpg", &pic, -1, -1), 1) << "CMYK fails from the pack too";
+}
+
+TEST_F(PictureLoadTest, NamesAndExtensions)
+{
+    make_pictures();
+    std::filesystem::copy_file("dat/c.tga", "dat/logo.tga");
+    std::filesystem::copy_file("dat/c.jpg", "dat/photo.jpeg");
+    std::filesystem::copy_file("dat/c.jpg", "dat/photo.jpe");
+    std::filesystem::copy_file("dat/c.tga", "dat/photo.tif");
+
+    EXPECT_EQ(dpack_load_picture("Logo.TGA", &pic, -1, -1), 0) << "looked up as dat/logo.tga";
+    dpack_picture_free(&pic);
+    EXPECT_EQ(dpack_load_picture("photo.jpeg", &pic, -1, -1), 0);
+    EXPECT_EQ(pic.kind, PIC_32BIT);
+    dpack_picture_free(&pic);
+
+    for (const char* bad : {"photo.jpe", "photo.tif", "k.jpg", "missing.png", "ab", ""}) {
+        int before = log_lines();
+        EXPECT_EQ(dpack_load_picture(bad, &pic, -1, -1), 1) << bad;
+        EXPECT_EQ(pic.pixels, nullptr) << bad;
+        // "Datapack picture not found", then "FILEREAD ERROR".
+        EXPECT_EQ(log_lines(), before + 2) << bad;
+        EXPECT_EQ(error_flag.load(), 0) << bad;
+    }
+    EXPECT_EQ(dpack_load_picture(std::string(229, 'a').c_str(), &pic, -1, -1), 1) << "a name beyond 228 characters";
+    EXPECT_EQ(dpack_load_picture(nullptr, &pic, -1, -1), 1);
+}
+
+TEST_F(PictureLoadTest, AnEarlierFailureDoesNotFailTheNextLoad)
+{
+    make_pictures();
+    error_flag = 1;
+    EXPECT_EQ(dpack_load_picture("rgb2.png", &pic, -1, -1), 0);
+    EXPECT_EQ(dpack_picture_info("rgb2.png", &pic, -1, -1), 0);
+}
+
+TEST_F(PictureLoadTest, ScalingToARequestedSize)
+{
+    make_pictures();
+    picture plain{};
+    ASSERT_EQ(dpack_load_picture("rgba6.png", &plain, -1, -1), 0);
+    std::vector<uint32_t> want(4 * 3, 0);
+    gfx_scale_bilinear32(want.data(), 4, 3, pic_px32(&plain), 7, 5, 0, 0);
+    dpack_picture_free(&plain);
+    ASSERT_EQ(loaded_bytes.load(), 0);
+
+    ASSERT_EQ(dpack_load_picture("rgba6.png", &pic, 4, 3), 0);
+    EXPECT_EQ(pic.width, 4);
+    EXPECT_EQ(pic.height, 3);
+    for (int i = 0; i < 12; i++) {
+        EXPECT_EQ(pic_px32(&pic)[i], want[i]) << i;
+        EXPECT_EQ(pic_px32(&pic)[i] >> 24, 0u) << "a scaled picture has alpha 0";
+    }
+    EXPECT_EQ(loaded_bytes.load(), 2 * 48) << "counted by the allocation and by the load";
+    dpack_picture_free(&pic);
+    EXPECT_EQ(loaded_bytes.load(), 48) << "one copy of the scaled size stays";
+
+    // Width alone or height alone differing scales too; an 8-bit picture
+    // goes through the 8-bit scaler.
+    ASSERT_EQ(dpack_load_picture("g0.png", &pic, 8, 5), 0);
+    EXPECT_EQ(pic.kind, PIC_8BIT);
+    EXPECT_EQ(pic.width, 8);
+    dpack_picture_free(&pic);
+    ASSERT_EQ(dpack_load_picture("g0.png", &pic, 7, 4), 0);
+    EXPECT_EQ(pic.height, 4);
+    dpack_picture_free(&pic);
+    // -1 as the height keeps the decoded size whatever the width says.
+    ASSERT_EQ(dpack_load_picture("g0.png", &pic, 100, -1), 0);
+    EXPECT_EQ(pic.width, 7);
+    dpack_picture_free(&pic);
+    // An unscaled 32-bit picture keeps its alpha.
+    ASSERT_EQ(dpack_load_picture("rgba6.png", &pic, 7, 5), 0);
+    EXPECT_EQ(pic_px32(&pic)[0] >> 24, 0u);
+    EXPECT_EQ(pic_px32(&pic)[7 * 5 - 1] >> 24, 255u);
+}
+
+TEST_F(PictureLoadTest, InfoReadsHeadersOrDecodesFully)
+{
+    make_pictures();
+    int sentinel = 0;
+    struct {
+        const char* name;
+        bool header_only;
+        uint8_t kind, format;
+    } cases[] = {
+        {"c.tga", true, PIC_32BIT, 0}, {"rgba6.png", true, PIC_32BIT, 2}, {"rgb2.png", true, PIC_32BIT, 0},
+        {"g0.png", true, PIC_8BIT, 0}, {"c.jpg", false, PIC_32BIT, 0},  {"g.jpg", false, PIC_8BIT, 0},
+    };
+    for (auto& c : cases) {
+        picture info{};
+        info.pixels = &sentinel;
+        ASSERT_EQ(dpack_picture_info(c.name, &info, -1, -1), 0) << c.name;
+        EXPECT_EQ(info.width, 7) << c.name;
+        EXPECT_EQ(info.height, 5) << c.name;
+        EXPECT_EQ(info.kind, c.kind) << c.name;
+        EXPECT_EQ(info.format, c.format) << c.name;
+        EXPECT_EQ(info.pixels, c.header_only ? (void*)&sentinel : nullptr) << c.name;
+    }
+    EXPECT_EQ(loaded_bytes.load(), 0);
+    EXPECT_EQ(dpack_picture_info("missing.png", &pic, -1, -1), 1);
+    EXPECT_EQ(dpack_picture_info("c.tif", &pic, -1, -1), 1);
+
+    // Pack entries are decoded whole.
+    load_test_pack(dir, "dat");
+    picture info{};
+    info.pixels = &sentinel;
+    ASSERT_EQ(dpack_picture_info("c.tga", &info, -1, -1), 0);
+    EXPECT_EQ(info.pixels, nullptr);
+    EXPECT_EQ(info.format, 0) << "a pack TGA entry reads with format 0";
+}
+
+TEST_F(PictureLoadTest, DamagedAndOversizedPicturesFail)
+{
+    make_pictures();
+    for (const char* name : {"c.jpg", "rgba6.png", "c.gif"}) {
+        std::vector<uint8_t> bytes = get_file("dat/" + std::string(name));
+        put_file("dat/cut_" + std::string(name), std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+        EXPECT_EQ(dpack_load_picture(("cut_" + std::string(name)).c_str(), &pic, -1, -1), 1) << name;
+        EXPECT_EQ(pic.pixels, nullptr) << name;
+    }
+    picture_max_side = 6;
+    EXPECT_EQ(dpack_load_picture("c.jpg", &pic, -1, -1), 1);
+    EXPECT_EQ(dpack_load_picture("rgb2.png", &pic, -1, -1), 1);
+    EXPECT_EQ(pic.pixels, nullptr);
+}
+
+TEST_F(PictureLoadTest, NamesStayBelowTheDataFolder)
+{
+    make_pictures();
+    std::filesystem::copy_file("dat/rgb2.png", "outside.png");
+    EXPECT_EQ(dpack_load_picture("..\\outside.png", &pic, -1, -1), 1);
+    EXPECT_EQ(dpack_load_picture("../outside.png", &pic, -1, -1), 1);
+    EXPECT_EQ(dpack_load_picture((dir + "/outside.png").c_str(), &pic, -1, -1), 1);
+    EXPECT_EQ(dpack_picture_info("../outside.png", &pic, -1, -1), 1);
+    EXPECT_EQ(pic.pixels, nullptr);
+}
+
+TEST_F(PictureLoadTest, DecodersWithOffsetsFromTheEnd)
+{
+    make_pictures();
+    std::vector<uint8_t> jpg = get_file("dat/c.jpg");
+    std::vector<uint8_t> png = get_file("dat/rgb2.png");
+    std::vector<uint8_t> both(100, 0x55);
+    both.insert(both.end(), jpg.begin(), jpg.end());
+    put_file("tail_jpg.bin", both);
+    ASSERT_EQ(jpeg_load("tail_jpg.bin", (int32_t)jpg.size(), &pic), 1);
+    EXPECT_EQ(pic.width, 7);
+    free(pic.pixels);
+    pic.pixels = nullptr;
+    both.resize(100);
+    both.insert(both.end(), png.begin(), png.end());
+    put_file("tail_png.bin", both);
+    ASSERT_EQ(stb_picture_load("tail_png.bin", (int32_t)png.size(), &pic), 0);
+    EXPECT_EQ(pic.height, 5);
+    free(pic.pixels);
+    pic.pixels = nullptr;
+    EXPECT_EQ(jpeg_load("tail_jpg.bin", 100000, &pic), 0);
+    EXPECT_EQ(stb_picture_info("missing.png", 0, &pic), -1);
+}
+
+}   // namespace
