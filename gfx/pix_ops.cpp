@@ -1,0 +1,245 @@
+// The whole-frame pixel operations: coverage from the render size or the
+// count, argument ranges, then the kernel set this CPU runs best.
+#include "gfx/pix_ops.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "gfx/pix_kernels.h"
+#include "mixer/fader_luma.h"
+
+#if defined(__x86_64__)
+extern const pix_kernels pix_kernels_sse2;
+extern const pix_kernels pix_kernels_avx2;
+#endif
+
+int pix_kernel_sets(const pix_kernels* out[3])
+{
+    int n = 0;
+    out[n++] = &pix_kernels_ref;
+#if defined(__x86_64__)
+    out[n++] = &pix_kernels_sse2;
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        out[n++] = &pix_kernels_avx2;
+#endif
+    return n;
+}
+
+static const pix_kernels* choose_kernels()
+{
+    const pix_kernels* sets[3];
+    return sets[pix_kernel_sets(sets) - 1];
+}
+
+const pix_kernels* pix_kernels_active()
+{
+    static const pix_kernels* const active = choose_kernels();
+    return active;
+}
+
+static size_t frame_pixels()
+{
+    if (frame_width <= 0 || frame_height <= 0)
+        return 0;
+    return (size_t)frame_width * (size_t)frame_height;
+}
+
+static size_t count_pixels(int count)
+{
+    if (count == -1)
+        return frame_pixels();
+    return count > 0 ? (size_t)count : 0;
+}
+
+static int factor_range(int f)
+{
+    return std::clamp(f, 0, 256);
+}
+
+static int level_range(int level)
+{
+    return std::clamp(level, 0, 255);
+}
+
+void pix_blend(uint32_t* dst, const uint32_t* src, int factor, int count)
+{
+    pix_kernels_active()->blend((uint8_t*)dst, (const uint8_t*)src, factor_range(factor),
+                                4 * count_pixels(count));
+}
+
+void pix_blend_padded(uint32_t* dst, const uint32_t* src, int factor, int row_gap)
+{
+    if (frame_pixels() == 0)
+        return;
+    const pix_kernels* k = pix_kernels_active();
+    size_t row = 4 * (size_t)frame_width;
+    ptrdiff_t src_row = (ptrdiff_t)row + row_gap;
+    for (int y = 0; y < frame_height; y++)
+        k->blend((uint8_t*)dst + y * row, (const uint8_t*)src + y * src_row, factor_range(factor), row);
+}
+
+void pix_blend_map(uint32_t* dst, const uint32_t* src, const uint8_t* map, const uint8_t* table)
+{
+    pix_kernels_active()->blend_map(dst, src, map, table, frame_pixels());
+}
+
+void pix_blend_lumakey(int row, uint32_t* dst, const uint32_t* src, int offset, int count)
+{
+    // Row and offset stay inside the weight table: (765 + 6 x 256) < 2304.
+    const uint32_t* words = fader_lumakey_weights[std::clamp(row, 0, FADER_LUMAKEY_ROWS - 1)] +
+                            6 * std::clamp(offset, 0, 256);
+    pix_kernels_active()->blend_lumakey(dst, src, words, count_pixels(count));
+}
+
+void pix_invert_mix(uint32_t* frame, int level)
+{
+    pix_kernels_active()->invert_mix((uint8_t*)frame, level_range(level), 4 * frame_pixels());
+}
+
+void pix_add_mix(uint32_t* dst, const uint32_t* src, int level, int count)
+{
+    pix_kernels_active()->add_mix((uint8_t*)dst, (const uint8_t*)src, level_range(level),
+                                  4 * count_pixels(count));
+}
+
+void pix_add_fold_mix(uint32_t* dst, const uint32_t* src, int level, int count)
+{
+    pix_kernels_active()->add_fold_mix((uint8_t*)dst, (const uint8_t*)src, level_range(level),
+                                       4 * count_pixels(count));
+}
+
+void pix_sub_fold_mix(uint32_t* dst, const uint32_t* src, int level)
+{
+    pix_kernels_active()->sub_fold_mix((uint8_t*)dst, (const uint8_t*)src, level_range(level),
+                                       4 * frame_pixels());
+}
+
+void pix_mul_mix(uint32_t* dst, const uint32_t* src, int level)
+{
+    pix_kernels_active()->mul_mix((uint8_t*)dst, (const uint8_t*)src, level_range(level),
+                                  4 * frame_pixels());
+}
+
+void pix_add(uint32_t* dst, const uint32_t* src)
+{
+    pix_kernels_active()->add((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * frame_pixels());
+}
+
+void pix_sub(uint32_t* dst, const uint32_t* src)
+{
+    pix_kernels_active()->sub((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * frame_pixels());
+}
+
+void pix_diff(uint32_t* dst, const uint32_t* a, const uint32_t* b)
+{
+    pix_kernels_active()->sub((uint8_t*)dst, (const uint8_t*)b, (const uint8_t*)a, 4 * frame_pixels());
+}
+
+void pix_add_const(uint32_t* frame, uint32_t colour, int count)
+{
+    pix_kernels_active()->add_const(frame, colour, count_pixels(count));
+}
+
+void pix_mul(uint32_t* dst, const uint32_t* src)
+{
+    pix_kernels_active()->mul((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * frame_pixels());
+}
+
+void pix_tint(uint32_t* frame, uint32_t colour)
+{
+    pix_kernels_active()->tint(frame, colour, frame_pixels());
+}
+
+void pix_scale(uint32_t* dst, const uint32_t* src, int level)
+{
+    pix_kernels_active()->scale((uint8_t*)dst, (const uint8_t*)src, level, 4 * frame_pixels());
+}
+
+void pix_scale8(uint8_t* dst, const uint8_t* src, int level)
+{
+    pix_kernels_active()->scale(dst, src, level, frame_pixels());
+}
+
+void pix_grey(uint32_t* frame)
+{
+    pix_kernels_active()->grey(frame, frame_pixels());
+}
+
+void pix_luma8(uint8_t* dst, const uint32_t* src)
+{
+    pix_kernels_active()->luma8(dst, src, frame_pixels());
+}
+
+void pix_luma_to_alpha(uint32_t* frame)
+{
+    pix_kernels_active()->luma_to_alpha(frame, frame_pixels());
+}
+
+void pix_saturation(uint32_t* frame, int level)
+{
+    pix_kernels_active()->saturation(frame, level, frame_pixels());
+}
+
+void pix_threshold2(uint32_t* frame, int t, uint32_t low, uint32_t high)
+{
+    int above = 255 - (t & 0xFF);
+    pix_kernels_active()->threshold2(frame, above ? 3 * above - 1 : 0, low, high, frame_pixels());
+}
+
+void pix_threshold2_rgb(uint32_t* frame, int t, uint32_t low, uint32_t high)
+{
+    pix_kernels_active()->threshold2_rgb(frame, 255 - (t & 0xFF), low, high, frame_pixels());
+}
+
+void pix_remap(const uint32_t* src, uint32_t* dst, const int32_t* offsets)
+{
+    size_t n = frame_pixels();
+    if (n == 0)
+        return;
+    uint32_t last = (uint32_t)(4 * (n - 1));
+    for (size_t i = 0; i < n; i++) {
+        uint32_t off = (uint32_t)offsets[i];
+        uint32_t p = 0;
+        if (off <= last)
+            memcpy(&p, (const uint8_t*)src + off, 4);
+        dst[i] = p;
+    }
+}
+
+void pix_displace(uint32_t* dst, const uint32_t* src, const uint32_t* map, int amount)
+{
+    if (frame_pixels() == 0)
+        return;
+    pix_kernels_active()->displace(dst, src, map, amount & 0xFF, frame_width, frame_height);
+}
+
+// Keeps rows first, first + 2, ... and fills each row between two kept rows
+// with their byte-wise halves added.
+static void deinterlace(const uint32_t* src, uint32_t* dst, int width, int height, int first)
+{
+    if (width <= 0 || height < 4)
+        return;
+    const pix_kernels* k = pix_kernels_active();
+    size_t w = (size_t)width;
+    for (int y = first; y + 2 <= 2 * (height / 2) - 2 + first; y += 2) {
+        const uint32_t* a = src + y * w;
+        const uint32_t* b = a + 2 * w;
+        if (src != dst) {
+            memcpy(dst + y * w, a, 4 * w);
+            memcpy(dst + (y + 2) * w, b, 4 * w);
+        }
+        k->halves((uint8_t*)(dst + (y + 1) * w), (const uint8_t*)a, (const uint8_t*)b, 4 * w);
+    }
+}
+
+void pix_deint_even(const uint32_t* src, uint32_t* dst, int width, int height)
+{
+    deinterlace(src, dst, width, height, 0);
+}
+
+void pix_deint_odd(const uint32_t* src, uint32_t* dst, int width, int height)
+{
+    deinterlace(src, dst, width, height, 1);
+}

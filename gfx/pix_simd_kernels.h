@@ -1,0 +1,401 @@
+// The vector kernels over a register type V (see gfx/pix_simd.h), and the
+// macro that lists them as a kernel set. Each gives the reference's bytes.
+#pragma once
+#include <algorithm>
+
+#include "gfx/pix_simd.h"
+
+namespace {
+
+template <class V>
+PIX_FN void k_blend(uint8_t* d, const uint8_t* s, int f, size_t bytes)
+{
+    typedef typename V::r r;
+    r F = V::set16(f);
+    size_t i = 0;
+    for (; i + V::bytes <= bytes; i += V::bytes) {
+        r x = V::load(d + i), y = V::load(s + i);
+        V::store(d + i, pack_low<V>(blend16<V>(V::lo8(x), V::lo8(y), F),
+                                    blend16<V>(V::hi8(x), V::hi8(y), F)));
+    }
+    pix_kernels_ref.blend(d + i, s + i, f, bytes - i);
+}
+
+// The weighted term of the cross-fades: x x level / 128.
+template <class V>
+PIX_OP typename V::r weigh(typename V::r x, typename V::r level)
+{
+    return V::srl16(V::mul16(x, level), 7);
+}
+
+// Cross-fade lanes for one half of the level range: a from d, b from s.
+template <class V, int Kind, bool Low>
+PIX_OP typename V::r fade16(typename V::r a, typename V::r b, typename V::r L, typename V::r F)
+{
+    if constexpr (Kind == 0) {  // add: saturated by the pack
+        return Low ? V::add16(a, weigh<V>(b, L)) : V::add16(b, weigh<V>(a, L));
+    } else if constexpr (Kind == 1) {  // add, folded above 255
+        typename V::r w = Low ? V::add16(a, weigh<V>(b, L)) : V::add16(b, weigh<V>(a, L));
+        return V::xor_(w, V::cmpgt16(w, V::set16(255)));
+    } else if constexpr (Kind == 2) {  // subtract, folded below 0
+        typename V::r w = Low ? V::sub16(a, weigh<V>(b, L)) : V::sub16(weigh<V>(a, L), b);
+        return V::xor_(w, V::cmpgt16(V::zero(), w));
+    } else {  // multiply
+        typename V::r m = V::srl16(V::mul16(a, b), 8);
+        return Low ? blend16<V>(a, m, F) : blend16<V>(m, b, F);
+    }
+}
+
+template <class V, int Kind, bool Low>
+PIX_FN void fade_run(uint8_t* d, const uint8_t* s, int level, size_t bytes)
+{
+    typedef typename V::r r;
+    r L = V::set16(Low ? level : 255 - level);
+    r F = V::set16(Low ? 2 * level : 2 * level - 256);
+    for (size_t i = 0; i + V::bytes <= bytes; i += V::bytes) {
+        r x = V::load(d + i), y = V::load(s + i);
+        r a = fade16<V, Kind, Low>(V::lo8(x), V::lo8(y), L, F);
+        r b = fade16<V, Kind, Low>(V::hi8(x), V::hi8(y), L, F);
+        V::store(d + i, Kind == 0 ? V::pack16(a, b) : pack_low<V>(a, b));
+    }
+}
+
+template <class V, int Kind>
+PIX_FN void k_fade(uint8_t* d, const uint8_t* s, int level, size_t bytes)
+{
+    int split = Kind == 0 || Kind == 3 ? 128 : 127;
+    if (level < split)
+        fade_run<V, Kind, true>(d, s, level, bytes);
+    else
+        fade_run<V, Kind, false>(d, s, level, bytes);
+    size_t i = bytes - bytes % V::bytes;
+    void (*tail)(uint8_t*, const uint8_t*, int, size_t) =
+        Kind == 0 ? pix_kernels_ref.add_mix
+        : Kind == 1 ? pix_kernels_ref.add_fold_mix
+        : Kind == 2 ? pix_kernels_ref.sub_fold_mix
+                    : pix_kernels_ref.mul_mix;
+    tail(d + i, s + i, level, bytes - i);
+}
+
+template <class V>
+PIX_FN void k_invert_mix(uint8_t* v, int level, size_t bytes)
+{
+    typedef typename V::r r;
+    r F = V::set16(level), ones = V::set8(0xFF);
+    size_t i = 0;
+    for (; i + V::bytes <= bytes; i += V::bytes) {
+        r x = V::load(v + i), y = V::xor_(x, ones);
+        V::store(v + i, pack_low<V>(blend16<V>(V::lo8(x), V::lo8(y), F),
+                                    blend16<V>(V::hi8(x), V::hi8(y), F)));
+    }
+    pix_kernels_ref.invert_mix(v + i, level, bytes - i);
+}
+
+template <class V>
+PIX_FN void k_add(uint8_t* d, const uint8_t* a, const uint8_t* b, size_t bytes)
+{
+    size_t i = 0;
+    for (; i + V::bytes <= bytes; i += V::bytes)
+        V::store(d + i, V::adds8(V::load(a + i), V::load(b + i)));
+    pix_kernels_ref.add(d + i, a + i, b + i, bytes - i);
+}
+
+template <class V>
+PIX_FN void k_sub(uint8_t* d, const uint8_t* a, const uint8_t* b, size_t bytes)
+{
+    size_t i = 0;
+    for (; i + V::bytes <= bytes; i += V::bytes)
+        V::store(d + i, V::subs8(V::load(a + i), V::load(b + i)));
+    pix_kernels_ref.sub(d + i, a + i, b + i, bytes - i);
+}
+
+// x x y / 256 in 16-bit lanes, packed back to bytes.
+template <class V>
+PIX_OP typename V::r mul8(typename V::r x, typename V::r ylo, typename V::r yhi)
+{
+    return V::pack16(V::srl16(V::mul16(V::lo8(x), ylo), 8), V::srl16(V::mul16(V::hi8(x), yhi), 8));
+}
+
+template <class V>
+PIX_FN void k_mul(uint8_t* d, const uint8_t* a, const uint8_t* b, size_t bytes)
+{
+    size_t i = 0;
+    for (; i + V::bytes <= bytes; i += V::bytes) {
+        typename V::r y = V::load(b + i);
+        V::store(d + i, mul8<V>(V::load(a + i), V::lo8(y), V::hi8(y)));
+    }
+    pix_kernels_ref.mul(d + i, a + i, b + i, bytes - i);
+}
+
+template <class V>
+PIX_FN void k_scale(uint8_t* d, const uint8_t* s, int level, size_t bytes)
+{
+    typename V::r L = V::set16(level);
+    size_t i = 0;
+    for (; i + V::bytes <= bytes; i += V::bytes)
+        V::store(d + i, mul8<V>(V::load(s + i), L, L));
+    pix_kernels_ref.scale(d + i, s + i, level, bytes - i);
+}
+
+template <class V>
+PIX_FN void k_halves(uint8_t* d, const uint8_t* a, const uint8_t* b, size_t bytes)
+{
+    typedef typename V::r r;
+    r m = V::set8(0x7F);
+    size_t i = 0;
+    for (; i + V::bytes <= bytes; i += V::bytes) {
+        r x = V::and_(V::srl16(V::load(a + i), 1), m);
+        r y = V::and_(V::srl16(V::load(b + i), 1), m);
+        V::store(d + i, V::add8(x, y));
+    }
+    pix_kernels_ref.halves(d + i, a + i, b + i, bytes - i);
+}
+
+// Blends a register of pixels by one weight word per pixel (low half for B
+// and R, high half for G and A).
+template <class V>
+PIX_OP void blend_words(uint32_t* d, const uint32_t* s, const uint32_t* words)
+{
+    typedef typename V::r r;
+    r x = V::load(d), y = V::load(s), w = V::load(words);
+    r flo = V::unpacklo32(w, w), fhi = V::unpackhi32(w, w);
+    V::store(d, pack_low<V>(blend16<V>(V::lo8(x), V::lo8(y), flo), blend16<V>(V::hi8(x), V::hi8(y), fhi)));
+}
+
+template <class V>
+PIX_FN void k_blend_map(uint32_t* d, const uint32_t* s, const uint8_t* map, const uint8_t* table, size_t n)
+{
+    constexpr size_t P = V::bytes / 4;
+    alignas(32) uint32_t w[P];
+    size_t i = 0;
+    for (; i + P <= n; i += P) {
+        for (size_t k = 0; k < P; k++)
+            w[k] = table[map[i + k]] * 0x10001u;
+        blend_words<V>(d + i, s + i, w);
+    }
+    pix_kernels_ref.blend_map(d + i, s + i, map + i, table, n - i);
+}
+
+template <class V>
+PIX_FN void k_blend_lumakey(uint32_t* d, const uint32_t* s, const uint32_t* words, size_t n)
+{
+    constexpr size_t P = V::bytes / 4;
+    alignas(32) uint32_t w[P];
+    size_t i = 0;
+    for (; i + P <= n; i += P) {
+        for (size_t k = 0; k < P; k++)
+            w[k] = words[pix_rgb_sum(s[i + k])];
+        blend_words<V>(d + i, s + i, w);
+    }
+    pix_kernels_ref.blend_lumakey(d + i, s + i, words, n - i);
+}
+
+template <class V>
+PIX_FN void k_add_const(uint32_t* v, uint32_t colour, size_t n)
+{
+    constexpr size_t P = V::bytes / 4;
+    typename V::r c = V::set32(colour);
+    size_t i = 0;
+    for (; i + P <= n; i += P)
+        V::store(v + i, V::adds8(V::load(v + i), c));
+    pix_kernels_ref.add_const(v + i, colour, n - i);
+}
+
+template <class V>
+PIX_FN void k_tint(uint32_t* v, uint32_t colour, size_t n)
+{
+    constexpr size_t P = V::bytes / 4;
+    typename V::r c = V::set32(colour), clo = V::lo8(c), chi = V::hi8(c);
+    size_t i = 0;
+    for (; i + P <= n; i += P)
+        V::store(v + i, mul8<V>(V::load(v + i), clo, chi));
+    pix_kernels_ref.tint(v + i, colour, n - i);
+}
+
+template <class V>
+PIX_FN void k_grey(uint32_t* v, size_t n)
+{
+    constexpr size_t P = V::bytes / 4;
+    size_t i = 0;
+    for (; i + P <= n; i += P) {
+        typename V::r l = luma<V>(V::load(v + i));
+        l = V::or_(l, V::sll32(l, 8));
+        V::store(v + i, V::or_(l, V::sll32(l, 16)));
+    }
+    pix_kernels_ref.grey(v + i, n - i);
+}
+
+template <class V>
+PIX_FN void k_luma_to_alpha(uint32_t* v, size_t n)
+{
+    constexpr size_t P = V::bytes / 4;
+    typename V::r keep = V::set32(0x00FFFFFFu);
+    size_t i = 0;
+    for (; i + P <= n; i += P) {
+        typename V::r x = V::load(v + i);
+        V::store(v + i, V::or_(V::and_(x, keep), V::sll32(luma<V>(x), 24)));
+    }
+    pix_kernels_ref.luma_to_alpha(v + i, n - i);
+}
+
+template <class V>
+PIX_FN void k_luma8(uint8_t* map, const uint32_t* v, size_t n)
+{
+    constexpr size_t P = V::bytes / 4;
+    size_t i = 0;
+    for (; i + 4 * P <= n; i += 4 * P) {
+        V::store(map + i, V::pack32_to8(luma<V>(V::load(v + i)), luma<V>(V::load(v + i + P)),
+                                        luma<V>(V::load(v + i + 2 * P)), luma<V>(V::load(v + i + 3 * P))));
+    }
+    pix_kernels_ref.luma8(map + i, v + i, n - i);
+}
+
+template <class V>
+PIX_FN void k_saturation(uint32_t* v, int level, size_t n)
+{
+    typedef typename V::r r;
+    constexpr size_t P = V::bytes / 4;
+    r S = V::set16(level);
+    size_t i = 0;
+    for (; i + P <= n; i += P) {
+        r x = V::load(v + i), l = luma<V>(x);
+        // L in all four 16-bit lanes of its pixel, in the order lo8 and hi8
+        // give the pixels.
+        r llo = V::unpacklo32(l, l), lhi = V::unpackhi32(l, l);
+        llo = V::or_(llo, V::sll32(llo, 16));
+        lhi = V::or_(lhi, V::sll32(lhi, 16));
+        r a = V::add16(V::sra16(V::mul16(V::sub16(V::lo8(x), llo), S), 6), llo);
+        r b = V::add16(V::sra16(V::mul16(V::sub16(V::hi8(x), lhi), S), 6), lhi);
+        V::store(v + i, V::pack16(a, b));
+    }
+    pix_kernels_ref.saturation(v + i, level, n - i);
+}
+
+template <class V>
+PIX_FN void k_threshold2(uint32_t* v, int limit, uint32_t low, uint32_t high, size_t n)
+{
+    typedef typename V::r r;
+    constexpr size_t P = V::bytes / 4;
+    r t = V::set32((uint32_t)limit), lo = V::set32(low), hi = V::set32(high);
+    r ones = V::set64(0x0000000100010001ull);
+    size_t i = 0;
+    for (; i + P <= n; i += P) {
+        r m = V::cmpgt32(pixel_sums<V>(V::load(v + i), ones, 0), t);
+        V::store(v + i, V::or_(V::and_(m, hi), V::andnot(m, lo)));
+    }
+    pix_kernels_ref.threshold2(v + i, limit, low, high, n - i);
+}
+
+template <class V>
+PIX_FN void k_threshold2_rgb(uint32_t* v, int limit, uint32_t low, uint32_t high, size_t n)
+{
+    typedef typename V::r r;
+    constexpr size_t P = V::bytes / 4;
+    r t = V::set8(limit), lo = V::set32(low), hi = V::set32(high);
+    size_t i = 0;
+    for (; i + P <= n; i += P) {
+        r m = V::cmpeq8(V::subs8(V::load(v + i), t), V::zero());  // byte <= limit
+        V::store(v + i, V::or_(V::and_(m, lo), V::andnot(m, hi)));
+    }
+    pix_kernels_ref.threshold2_rgb(v + i, limit, low, high, n - i);
+}
+
+template <class V>
+PIX_FN void k_displace(uint32_t* d, const uint32_t* s, const uint32_t* map, int amount, int w, int h)
+{
+    pix_kernels_ref.displace(d, s, map, amount, w, h);
+}
+
+// Box sums in 16-bit lanes divided by n (see pix_box_divisor).
+template <class V>
+struct box_divider {
+    typename V::r m, inc;
+    __m128i shift;
+};
+
+template <class V>
+PIX_OP box_divider<V> box_divider_for(int n)
+{
+    pix_box_div q = pix_box_divisor(n);
+    return {V::set16(q.m), V::set16(q.inc), _mm_cvtsi32_si128(q.shift)};
+}
+
+template <class V>
+PIX_OP typename V::r box_divide(typename V::r sum, const box_divider<V>& q)
+{
+    return V::srl16v(V::mulhi16(V::add16(sum, q.inc), q.m), q.shift);
+}
+
+// Horizontal pass, one pixel a step in the low half of a 128-bit register.
+PIX_FN void k_box_h(uint32_t* d, const uint32_t* s, int w, int h, int n, size_t stride)
+{
+    typedef V128 V;
+    box_divider<V> q = box_divider_for<V>(n);
+    for (int r = 0; r < h; r++) {
+        const uint32_t* sr = s + r * stride;
+        uint32_t* dr = d + r * stride + n / 2;
+        __m128i sum = V::zero();
+        for (int k = 0; k < n; k++)
+            sum = V::add16(sum, V::lo8(_mm_cvtsi32_si128((int)sr[k])));
+        for (int j = 0; j < w - n; j++) {
+            __m128i px = V::pack16(box_divide<V>(sum, q), sum);
+            dr[j] = (dr[j] & 0xFF000000u) | ((uint32_t)_mm_cvtsi128_si32(px) & 0x00FFFFFFu);
+            sum = V::sub16(sum, V::lo8(_mm_cvtsi32_si128((int)sr[j])));
+            sum = V::add16(sum, V::lo8(_mm_cvtsi32_si128((int)sr[j + n])));
+        }
+    }
+}
+
+// Vertical pass: strips of columns, each walked down the rows with one
+// running sum per channel of every column of the strip.
+template <class V>
+PIX_FN void k_box_v(uint32_t* d, const uint32_t* s, int w, int h, int n, size_t stride)
+{
+    typedef typename V::r r;
+    constexpr int P = V::bytes / 4;
+    constexpr int STRIP = 256;
+    r sums[2 * STRIP / P];
+    box_divider<V> q = box_divider_for<V>(n);
+    r alpha = V::set32(0xFF000000u);
+    int x0 = 0;
+    while (w - x0 >= P) {
+        int blocks = std::min(STRIP, w - x0) / P;
+        for (int b = 0; b < 2 * blocks; b++)
+            sums[b] = V::zero();
+        for (int k = 0; k < n; k++) {
+            const uint32_t* row = s + k * stride + x0;
+            for (int b = 0; b < blocks; b++) {
+                r x = V::load(row + b * P);
+                sums[2 * b] = V::add16(sums[2 * b], V::lo8(x));
+                sums[2 * b + 1] = V::add16(sums[2 * b + 1], V::hi8(x));
+            }
+        }
+        for (int j = 0; j < h - n; j++) {
+            uint32_t* out = d + (n / 2 + j) * stride + x0;
+            const uint32_t* sub = s + j * stride + x0;
+            const uint32_t* add = s + (j + n) * stride + x0;
+            for (int b = 0; b < blocks; b++) {
+                r v = V::pack16(box_divide<V>(sums[2 * b], q), box_divide<V>(sums[2 * b + 1], q));
+                r old = V::load(out + b * P);
+                V::store(out + b * P, V::or_(V::and_(old, alpha), V::andnot(alpha, v)));
+                r x = V::load(add + b * P), y = V::load(sub + b * P);
+                sums[2 * b] = V::sub16(V::add16(sums[2 * b], V::lo8(x)), V::lo8(y));
+                sums[2 * b + 1] = V::sub16(V::add16(sums[2 * b + 1], V::hi8(x)), V::hi8(y));
+            }
+        }
+        x0 += blocks * P;
+    }
+    pix_kernels_ref.box_v(d + x0, s + x0, w - x0, h, n, stride);
+}
+
+}  // namespace
+
+// The kernel set of register type V, named name.
+#define PIX_SIMD_KERNELS(V, name)                                                             \
+    {                                                                                         \
+        name, k_blend<V>, k_fade<V, 0>, k_fade<V, 1>, k_fade<V, 2>, k_fade<V, 3>,             \
+            k_invert_mix<V>, k_add<V>, k_sub<V>, k_mul<V>, k_scale<V>, k_halves<V>,           \
+            k_blend_map<V>, k_blend_lumakey<V>, k_add_const<V>, k_tint<V>, k_grey<V>,         \
+            k_luma_to_alpha<V>, k_luma8<V>, k_saturation<V>, k_threshold2<V>,                 \
+            k_threshold2_rgb<V>, k_displace<V>, k_box_h, k_box_v<V>,               \
+    }

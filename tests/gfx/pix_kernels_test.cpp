@@ -1,0 +1,233 @@
+// Every vector kernel set gives the reference's bytes on random frames, with
+// runs that leave tails of every length.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "frames.h"
+#include "gfx/pix_kernels.h"
+
+namespace {
+
+struct KernelSets : ::testing::Test {
+    const pix_kernels* sets[3];
+    int count = pix_kernel_sets(sets);
+    void SetUp() override { crt_srand(7); }
+};
+
+// Runs of 1 to 40 pixels, then a long run with a tail of 13.
+const size_t run_lengths[] = {1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 33, 40, 1037};
+
+// A run for a sweep over levels: always long enough for the vector loops,
+// with tails of 0 to 16 pixels.
+size_t sweep_run(int level)
+{
+    return 64 + level % 17;
+}
+
+std::vector<uint8_t> random_bytes(size_t n)
+{
+    std::vector<uint8_t> b(n);
+    for (auto& x : b)
+        x = (uint8_t)(crt_rand() >> 3);
+    return b;
+}
+
+TEST_F(KernelSets, ReferenceComesFirstAndTheActiveSetLast)
+{
+    ASSERT_GE(count, 1);
+    EXPECT_EQ(sets[0], &pix_kernels_ref);
+    EXPECT_EQ(sets[count - 1], pix_kernels_active());
+}
+
+TEST_F(KernelSets, ByteKernelsWithALevel)
+{
+    typedef void (*fn)(uint8_t*, const uint8_t*, int, size_t);
+    struct {
+        const char* name;
+        fn pix_kernels::*k;
+        int top;
+    } members[] = {{"blend", &pix_kernels::blend, 256},
+                   {"add_mix", &pix_kernels::add_mix, 255},
+                   {"add_fold_mix", &pix_kernels::add_fold_mix, 255},
+                   {"sub_fold_mix", &pix_kernels::sub_fold_mix, 255},
+                   {"mul_mix", &pix_kernels::mul_mix, 255},
+                   {"scale", &pix_kernels::scale, 600}};
+    for (int k = 1; k < count; k++)
+        for (auto& m : members)
+            for (int level = 0; level <= m.top; level++) {
+                size_t n = 4 * sweep_run(level);
+                std::vector<uint8_t> d = random_bytes(n + 8), s = random_bytes(n), e = d;
+                (pix_kernels_ref.*m.k)(e.data(), s.data(), level, n);
+                (sets[k]->*m.k)(d.data(), s.data(), level, n);
+                ASSERT_EQ(d, e) << sets[k]->name << " " << m.name << " level " << level << " bytes " << n;
+            }
+}
+
+TEST_F(KernelSets, ByteKernelsOfTwoSources)
+{
+    typedef void (*fn)(uint8_t*, const uint8_t*, const uint8_t*, size_t);
+    fn pix_kernels::*members[] = {&pix_kernels::add, &pix_kernels::sub, &pix_kernels::mul, &pix_kernels::halves};
+    for (int k = 1; k < count; k++)
+        for (auto m : members)
+            for (size_t len : run_lengths) {
+                size_t n = 4 * len + len % 4;
+                std::vector<uint8_t> a = random_bytes(n), b = random_bytes(n), d(n + 8, 1), e = d;
+                (pix_kernels_ref.*m)(e.data(), a.data(), b.data(), n);
+                (sets[k]->*m)(d.data(), a.data(), b.data(), n);
+                ASSERT_EQ(d, e) << sets[k]->name << " bytes " << n;
+            }
+}
+
+TEST_F(KernelSets, InvertMix)
+{
+    for (int k = 1; k < count; k++)
+        for (int level = 0; level < 256; level++) {
+            size_t n = 4 * sweep_run(level);
+            std::vector<uint8_t> d = random_bytes(n), e = d;
+            pix_kernels_ref.invert_mix(e.data(), level, n);
+            sets[k]->invert_mix(d.data(), level, n);
+            ASSERT_EQ(d, e) << sets[k]->name << " level " << level;
+        }
+}
+
+TEST_F(KernelSets, PixelKernelsWithoutArguments)
+{
+    typedef void (*fn)(uint32_t*, size_t);
+    fn pix_kernels::*members[] = {&pix_kernels::grey, &pix_kernels::luma_to_alpha};
+    for (int k = 1; k < count; k++)
+        for (auto m : members)
+            for (size_t n : run_lengths) {
+                frame_buf d = random_frame(n + 2), e = d;
+                (pix_kernels_ref.*m)(e.data(), n);
+                (sets[k]->*m)(d.data(), n);
+                ASSERT_EQ(d, e) << sets[k]->name << " pixels " << n;
+            }
+}
+
+TEST_F(KernelSets, PixelKernelsWithAColourOrLevel)
+{
+    for (int k = 1; k < count; k++)
+        for (int level = 0; level <= 300; level++) {
+            size_t n = sweep_run(level);
+            uint32_t colour = rand_pixel();
+            frame_buf d = random_frame(n + 2), e = d;
+            pix_kernels_ref.saturation(e.data(), level, n);
+            sets[k]->saturation(d.data(), level, n);
+            ASSERT_EQ(d, e) << sets[k]->name << " saturation " << level;
+            pix_kernels_ref.add_const(e.data(), colour, n);
+            sets[k]->add_const(d.data(), colour, n);
+            ASSERT_EQ(d, e) << sets[k]->name << " add_const";
+            pix_kernels_ref.tint(e.data(), colour, n);
+            sets[k]->tint(d.data(), colour, n);
+            ASSERT_EQ(d, e) << sets[k]->name << " tint";
+        }
+}
+
+TEST_F(KernelSets, Luma8)
+{
+    for (int k = 1; k < count; k++)
+        for (size_t n : run_lengths) {
+            frame_buf v = random_frame(n);
+            std::vector<uint8_t> d(n + 40, 5), e = d;
+            pix_kernels_ref.luma8(e.data(), v.data(), n);
+            sets[k]->luma8(d.data(), v.data(), n);
+            ASSERT_EQ(d, e) << sets[k]->name << " pixels " << n;
+        }
+}
+
+TEST_F(KernelSets, Thresholds)
+{
+    for (int k = 1; k < count; k++)
+        for (int t = 0; t < 256; t++) {
+            size_t n = sweep_run(t);
+            uint32_t low = rand_pixel(), high = rand_pixel();
+            frame_buf v = random_frame(n + 1);
+            // Pixels whose sum is the limit and one above, bytes at t.
+            v[0] = 0x80000000u | ((uint32_t)t * 0x010101u - (t ? 1 : 0));
+            v[n / 2] = (uint32_t)t * 0x01010101u;
+            frame_buf d = v, e = v;
+            int limit = t ? 3 * t - 1 : 0;
+            pix_kernels_ref.threshold2(e.data(), limit, low, high, n);
+            sets[k]->threshold2(d.data(), limit, low, high, n);
+            ASSERT_EQ(d, e) << sets[k]->name << " threshold2 " << t;
+            d = v;
+            e = v;
+            pix_kernels_ref.threshold2_rgb(e.data(), t, low, high, n);
+            sets[k]->threshold2_rgb(d.data(), t, low, high, n);
+            ASSERT_EQ(d, e) << sets[k]->name << " threshold2_rgb " << t;
+        }
+}
+
+TEST_F(KernelSets, BlendByMapAndLumaKey)
+{
+    uint8_t table[256];
+    for (auto& t : table)
+        t = (uint8_t)(crt_rand() & 0xFF);
+    std::vector<uint32_t> words(2304);
+    for (auto& w : words)
+        w = (uint32_t)(crt_rand() % 257) | (uint32_t)(crt_rand() % 257) << 16;
+    for (int k = 1; k < count; k++)
+        for (size_t n : run_lengths) {
+            frame_buf s = random_frame(n), d = random_frame(n + 2), e = d;
+            std::vector<uint8_t> map = random_bytes(n);
+            pix_kernels_ref.blend_map(e.data(), s.data(), map.data(), table, n);
+            sets[k]->blend_map(d.data(), s.data(), map.data(), table, n);
+            ASSERT_EQ(d, e) << sets[k]->name << " blend_map " << n;
+            pix_kernels_ref.blend_lumakey(e.data(), s.data(), words.data() + 6 * (n % 200), n);
+            sets[k]->blend_lumakey(d.data(), s.data(), words.data() + 6 * (n % 200), n);
+            ASSERT_EQ(d, e) << sets[k]->name << " blend_lumakey " << n;
+        }
+}
+
+TEST_F(KernelSets, Displace)
+{
+    const int sizes[][2] = {{2, 1}, {7, 5}, {64, 48}, {130, 9}};
+    for (int k = 1; k < count; k++)
+        for (auto& sz : sizes)
+            for (int amount : {0, 1, 64, 127, 128, 200, 255}) {
+                size_t n = (size_t)sz[0] * sz[1];
+                frame_buf s = random_frame(n), map = random_frame(n), d = random_frame(n), e = d;
+                pix_kernels_ref.displace(e.data(), s.data(), map.data(), amount, sz[0], sz[1]);
+                sets[k]->displace(d.data(), s.data(), map.data(), amount, sz[0], sz[1]);
+                ASSERT_EQ(d, e) << sets[k]->name << " " << sz[0] << "x" << sz[1] << " amount " << amount;
+            }
+}
+
+TEST(BoxDivisor, ExactForEveryBoxSum)
+{
+    for (int n = 1; n <= 255; n++) {
+        pix_box_div q = pix_box_divisor(n);
+        for (uint32_t sum = 0; sum <= 255u * n; sum++)
+            ASSERT_EQ(((sum + q.inc) * q.m) >> (16 + q.shift), sum / n) << "n " << n << " sum " << sum;
+    }
+}
+
+TEST_F(KernelSets, BoxPasses)
+{
+    // Widths past one strip of columns and with tails; extreme sums too.
+    const int sizes[][2] = {{5, 4}, {37, 23}, {300, 40}, {260, 260}};
+    for (int k = 1; k < count; k++)
+        for (auto& sz : sizes)
+            for (int n : {1, 2, 3, 4, 5, 16, 35, 255}) {
+                int w = sz[0], h = sz[1];
+                size_t px = (size_t)w * h;
+                frame_buf s = random_frame(px);
+                if (n == 255)
+                    for (size_t i = 0; i < px / 2; i++)
+                        s[i] = 0xFFFFFFFFu;
+                frame_buf d = random_frame(px), e = d;
+                if (n < w) {
+                    pix_kernels_ref.box_h(e.data(), s.data(), w, h, n, w);
+                    sets[k]->box_h(d.data(), s.data(), w, h, n, w);
+                    ASSERT_EQ(d, e) << sets[k]->name << " box_h " << w << "x" << h << " n " << n;
+                }
+                if (n < h) {
+                    pix_kernels_ref.box_v(e.data(), s.data(), w, h, n, w);
+                    sets[k]->box_v(d.data(), s.data(), w, h, n, w);
+                    ASSERT_EQ(d, e) << sets[k]->name << " box_v " << w << "x" << h << " n " << n;
+                }
+            }
+}
+
+}  // namespace
