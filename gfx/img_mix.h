@@ -1,0 +1,39 @@
+// Whole-frame shift and rotozoom with wrap-around, and frame mixing by mix
+// type. Frames are render-size 32-bit frames (frame_width x frame_height).
+#pragma once
+#include <cstdint>
+
+#include "gfx/picture.h"
+
+// The frame mix types, in the order of their choice list
+// "cross|lumakey|lumashade|colorize|add|addsatur|dif|offset|lumacut|lumacutinv".
+enum pfx_mix_type : uint8_t {
+    PFX_MIX_CROSS = 0,
+    PFX_MIX_LUMAKEY = 1,
+    PFX_MIX_LUMASHADE = 2,
+    PFX_MIX_COLORIZE = 3,
+    PFX_MIX_ADD = 4,
+    PFX_MIX_ADDSATUR = 5,
+    PFX_MIX_DIF = 6,
+    PFX_MIX_OFFSET = 7,
+    PFX_MIX_LUMACUT = 8,
+    PFX_MIX_LUMACUTINV = 9,
+};
+
+// dst(x, y) = src((x - dx) mod W, (y + dy) mod H): the picture moves dx
+// pixels right and dy rows up. dst and src are different buffers.
+void img_shift_wrap(uint32_t* dst, const uint32_t* src, int dx, int dy);
+
+// Fills every pixel of dst with the 32-bit picture rotated by angle
+// (radians), zoomed (below 1 enlarges) and repeated endlessly, stepping
+// 16.16 texture positions; (cx, cy) places the picture's centre.
+void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float angle, float zoom);
+
+// Mixes the frames *a and *b by type at level 0..255. dir 0 mixes *b into
+// *a; otherwise *a is mixed into *b at 255 - level (lumashade keeps the
+// level) and *b is then copied into *a. Either way *a ends with the result.
+// The offset type builds its result in channel 0's scratch frame.
+void img_mix_frames(uint32_t** a, uint32_t** b, int level, uint8_t type, uint8_t dir);
+
+float img_sinf(float x);
+float img_cosf(float x);

@@ -1,0 +1,101 @@
+// Shift and rotozoom with wrap-around on both axes.
+#include <cmath>
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "gfx/img_mix.h"
+
+static int wrap_into(int v, int n)
+{
+    int r = v % n;
+    return r < 0 ? r + n : r;
+}
+
+void img_shift_wrap(uint32_t* dst, const uint32_t* src, int dx, int dy)
+{
+    int w = frame_width, h = frame_height;
+    if (w <= 0 || h <= 0 || dst == src)
+        return;
+    // Offsets beyond the frame wrap like the picture does.
+    dx = wrap_into(dx, w);
+    dy = wrap_into(dy, h);
+    for (int y = 0; y < h; y++) {
+        const uint32_t* s = src + (size_t)((dy + y) % h) * w;
+        memcpy(dst + (size_t)y * w + dx, s, 4 * (size_t)(w - dx));
+    }
+    if (dx)
+        for (int y = 0; y < h; y++) {
+            const uint32_t* s = src + (size_t)((dy + y) % h) * w;
+            memcpy(dst + (size_t)y * w, s + (w - dx), 4 * (size_t)dx);
+        }
+}
+
+float img_sinf(float x)
+{
+    return sinf(x);
+}
+
+float img_cosf(float x)
+{
+    return cosf(x);
+}
+
+// Cut toward zero into an int; what an int cannot hold gives 0.
+static int32_t cut_i32(double x)
+{
+    return x > -2147483648.0 && x < 2147483648.0 ? (int32_t)x : 0;
+}
+
+// A position brought into 0 .. n - 1.
+static int64_t wrap_pos(int64_t v, int64_t n)
+{
+    int64_t r = v % n;
+    return r < 0 ? r + n : r;
+}
+
+// One step of at most one period, corrected once.
+static inline int64_t step_pos(int64_t v, int64_t d, int64_t n)
+{
+    v += d;
+    if (v < 0)
+        v += n;
+    else if (v >= n)
+        v -= n;
+    return v;
+}
+
+void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float angle, float zoom)
+{
+    int w = frame_width, h = frame_height;
+    if (w <= 0 || h <= 0 || !pic || pic->kind != PIC_32BIT || !pic->pixels || pic->width < 1 || pic->height < 1)
+        return;
+    int pw = pic->width, ph = pic->height;
+    const uint32_t* px = pic_px32(pic);
+    int64_t w16 = (int64_t)pw << 16, h16 = (int64_t)ph << 16;
+
+    int32_t ux = cut_i32((sinf(angle) * 65536.0f) * zoom);
+    int32_t vx = cut_i32((cosf(angle) * 65536.0f) * zoom);
+    double turned = (double)angle + 1.5707963265;
+    int32_t uy = cut_i32((sin(turned) * 65536.0) * zoom);
+    int32_t vy = cut_i32((cos(turned) * 65536.0) * zoom);
+
+    // The start position in 32-bit arithmetic (wrapping), then in range.
+    int32_t us = (int32_t)((uint32_t)(pw / 2) * 65536u - (uint32_t)cx * (uint32_t)ux - (uint32_t)cx * (uint32_t)uy);
+    int32_t vs = (int32_t)((uint32_t)(ph / 2) * 65536u - (uint32_t)cy * (uint32_t)vx - (uint32_t)cy * (uint32_t)vy);
+    int64_t ru = wrap_pos(us, w16), rv = wrap_pos(vs, h16);
+
+    // Steps of a picture size or more are taken modulo the size, so one
+    // correction per step keeps every position inside the picture.
+    int64_t sux = ux % w16, svx = vx % h16, suy = uy % w16, svy = vy % h16;
+    for (int y = 0; y < h; y++) {
+        uint32_t* row = dst + (size_t)y * w;
+        int64_t u = ru, v = rv;
+        for (int x = 0; x < w; x++) {
+            row[x] = px[(size_t)(v >> 16) * pw + (size_t)(u >> 16)];
+            u = step_pos(u, sux, w16);
+            v = step_pos(v, svx, h16);
+        }
+        ru = step_pos(ru, suy, w16);
+        rv = step_pos(rv, svy, h16);
+    }
+}

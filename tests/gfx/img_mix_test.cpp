@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "frames.h"
+#include "gfx/img_mix.h"
+#include "gfx/pix_ops.h"
+#include "mixer/fader_luma.h"
+
+namespace {
+
+struct Wrap : ::testing::Test {
+    void SetUp() override { crt_srand(5); }
+};
+
+TEST_F(Wrap, ShiftMovesRightAndUpAroundTheEdges)
+{
+    const int w = 30, h = 20;
+    RenderSize size(w, h);
+    frame_buf src = random_frame();
+    const int shifts[][2] = {{1, 0}, {0, 1}, {7, 13}, {29, 19}, {30, 0}};
+    for (auto& s : shifts) {
+        frame_buf dst = frame_of(0);
+        img_shift_wrap(dst.data(), src.data(), s[0], s[1]);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                ASSERT_EQ(dst[y * w + x], src[(y + s[1]) % h * w + (x - s[0] + w) % w])
+                    << s[0] << "," << s[1] << " at " << x << "," << y;
+        EXPECT_EQ(dst[w * h], 0u);
+    }
+    // The listed cases, spelled out.
+    frame_buf d = frame_of(0);
+    img_shift_wrap(d.data(), src.data(), 1, 0);
+    EXPECT_EQ(d[0], src[w - 1]);
+    EXPECT_EQ(d[5], src[4]);
+    img_shift_wrap(d.data(), src.data(), 0, 1);
+    EXPECT_EQ(0, memcmp(&d[0], &src[w], 4 * w));
+    EXPECT_EQ(0, memcmp(&d[(h - 1) * w], &src[0], 4 * w));
+}
+
+TEST_F(Wrap, ShiftOffsetsOutsideTheFrameWrap)
+{
+    RenderSize size(30, 20);
+    frame_buf src = random_frame(), a = frame_of(0), b = frame_of(0);
+    img_shift_wrap(a.data(), src.data(), -1, -21);
+    img_shift_wrap(b.data(), src.data(), 29, 19);
+    EXPECT_EQ(a, b);
+    img_shift_wrap(a.data(), src.data(), 1000003, 77);
+    img_shift_wrap(b.data(), src.data(), 1000003 % 30, 77 % 20);
+    EXPECT_EQ(a, b);
+}
+
+// A picture of distinct pixels (alpha 0xAB, so none equals the fill 0).
+struct TestPicture {
+    std::vector<uint32_t> px;
+    picture pic{};
+    TestPicture(int w, int h) : px((size_t)w * h)
+    {
+        for (size_t i = 0; i < px.size(); i++)
+            px[i] = 0xAB000000u | (uint32_t)i;
+        pic.kind = PIC_32BIT;
+        pic.width = w;
+        pic.height = h;
+        pic.pixels = px.data();
+    }
+    uint32_t at(int64_t col, int64_t row) const
+    {
+        col = (col % pic.width + pic.width) % pic.width;
+        row = (row % pic.height + pic.height) % pic.height;
+        return px[(size_t)row * pic.width + col];
+    }
+};
+
+TEST_F(Wrap, RotozoomAtAngleZeroMirrorsAcrossTheDiagonal)
+{
+    const int w = 40, h = 30;
+    RenderSize size(w, h);
+    TestPicture t(13, 7);
+    for (float zoom : {1.0f, 2.0f}) {
+        int z = (int)zoom;
+        frame_buf d = frame_of(0);
+        img_rotozoom_wrap(d.data(), &t.pic, 5, 9, 0.0f, zoom);
+        // u = pw/2 - z cx + z y (column), v = ph/2 - z cy + z x (row).
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                ASSERT_EQ(d[y * w + x], t.at(13 / 2 - z * 5 + z * y, 7 / 2 - z * 9 + z * x))
+                    << "zoom " << zoom << " at " << x << "," << y;
+    }
+    // With cx = cy the centre lands on (cx, cy).
+    frame_buf d = frame_of(0);
+    img_rotozoom_wrap(d.data(), &t.pic, 8, 8, 0.0f, 1.0f);
+    EXPECT_EQ(d[8 * w + 8], t.at(6, 3));
+}
+
+TEST_F(Wrap, RotozoomStepsOfManyPictureSizesStayInside)
+{
+    RenderSize size(33, 17);
+    TestPicture t(3, 2);
+    frame_buf d = frame_of(0);
+    img_rotozoom_wrap(d.data(), &t.pic, 1, 1, 0.0f, 1000.0f);
+    // Steps of 1000 pixels: u = 1 - 1000 + 1000 y, v = 1 - 1000 + 1000 x.
+    for (int y = 0; y < 17; y++)
+        for (int x = 0; x < 33; x++)
+            ASSERT_EQ(d[y * 33 + x], t.at(1 - 1000 + 1000 * y, 1 - 1000 + 1000 * x)) << x << "," << y;
+
+    // Any angle and zoom, even absurd ones, fills every pixel from the picture.
+    for (float angle : {0.3f, -2.0f, 1e9f, NAN, INFINITY})
+        for (float zoom : {0.01f, 0.7f, 3.5f, -1.0f, 1e12f, NAN}) {
+            frame_buf e = frame_of(0);
+            img_rotozoom_wrap(e.data(), &t.pic, -700, 123456, angle, zoom);
+            for (int i = 0; i < 33 * 17; i++)
+                ASSERT_EQ(e[i] >> 24, 0xABu) << angle << " " << zoom << " " << i;
+        }
+}
+
+TEST_F(Wrap, RotozoomNeedsAThirtyTwoBitPicture)
+{
+    RenderSize size(16, 16);
+    TestPicture t(4, 4);
+    frame_buf d = frame_of(1);
+    t.pic.kind = PIC_8BIT;
+    img_rotozoom_wrap(d.data(), &t.pic, 0, 0, 0.0f, 1.0f);
+    t.pic.kind = PIC_32BIT;
+    t.pic.width = 0;
+    img_rotozoom_wrap(d.data(), &t.pic, 0, 0, 0.0f, 1.0f);
+    img_rotozoom_wrap(d.data(), nullptr, 0, 0, 0.0f, 1.0f);
+    EXPECT_TRUE(all_pixels(d, 1));
+}
+
+TEST(ImgTrig, SineAndCosine)
+{
+    EXPECT_EQ(img_sinf(0.0f), 0.0f);
+    EXPECT_EQ(img_cosf(0.0f), 1.0f);
+    EXPECT_EQ(img_sinf(1.25f), sinf(1.25f));
+    EXPECT_EQ(img_cosf(-3.0f), cosf(-3.0f));
+}
+
+struct Mix : ::testing::Test {
+    RenderSize size{62, 21};
+    frame_buf a0, b0;
+    void SetUp() override
+    {
+        crt_srand(3);
+        a0 = random_frame();
+        b0 = random_frame();
+    }
+    // Runs img_mix_frames on copies of a0 and b0.
+    void mix(frame_buf& a, frame_buf& b, int level, int type, int dir)
+    {
+        a = a0;
+        b = b0;
+        uint32_t* pa = a.data();
+        uint32_t* pb = b.data();
+        img_mix_frames(&pa, &pb, level, (uint8_t)type, (uint8_t)dir);
+        EXPECT_EQ(pa, a.data());
+        EXPECT_EQ(pb, b.data());
+    }
+};
+
+// What each type does to dst with the other frame at level L.
+void by_type(int type, uint32_t* dst, uint32_t* oth, int L)
+{
+    switch (type) {
+    case 0: pix_blend(dst, oth, L, -1); break;
+    case 1: fader_lumakey_tables(0, 0); pix_blend_lumakey(0, dst, oth, L, -1); break;
+    case 2: fader_lumashade(0, dst, oth, L); break;
+    case 3: pix_mul_mix(dst, oth, L); break;
+    case 4: pix_add_fold_mix(dst, oth, L, -1); break;
+    case 5: pix_add_mix(dst, oth, L, -1); break;
+    case 6: pix_sub_fold_mix(dst, oth, L); break;
+    case 8: fader_lumacut(dst, oth, L); break;
+    case 9: fader_lumacut_inv(dst, oth, 255 - L); break;
+    default: break;
+    }
+}
+
+TEST_F(Mix, EveryTypeInBothDirections)
+{
+    for (int type = 0; type <= 12; type++) {
+        if (type == PFX_MIX_OFFSET)
+            continue;
+        for (int level : {0, 1, 100, 127, 128, 200, 255}) {
+            frame_buf a, b;
+            mix(a, b, level, type, 0);
+            frame_buf ea = a0;
+            by_type(type, ea.data(), b0.data(), level);
+            ASSERT_EQ(a, ea) << "type " << type << " level " << level;
+            ASSERT_EQ(b, b0) << "type " << type << " level " << level;
+
+            mix(a, b, level, type, 1);
+            frame_buf eb = b0;
+            by_type(type, eb.data(), a0.data(), type == PFX_MIX_LUMASHADE ? level : 255 - level);
+            ASSERT_EQ(b, eb) << "type " << type << " level " << level << " dir 1";
+            ASSERT_EQ(0, memcmp(a.data(), eb.data(), 4 * 62 * 21)) << "type " << type << " dir 1";
+        }
+    }
+}
+
+TEST_F(Mix, CrossEnds)
+{
+    frame_buf a, b;
+    mix(a, b, 0, PFX_MIX_CROSS, 0);
+    EXPECT_EQ(a, a0);
+    mix(a, b, 255, PFX_MIX_CROSS, 0);
+    for (int i = 0; i < 62 * 21; i++)
+        for (int c = 0; c < 32; c += 8) {
+            int d = (a0[i] >> c) & 0xFF, s = (b0[i] >> c) & 0xFF;
+            ASSERT_EQ((a[i] >> c) & 0xFF, (uint32_t)((d + s * 255) / 256)) << i;
+        }
+    mix(a, b, 255, PFX_MIX_CROSS, 1);
+    EXPECT_EQ(0, memcmp(a.data(), b0.data(), 4 * 62 * 21));
+    EXPECT_EQ(0, memcmp(b.data(), b0.data(), 4 * 62 * 21));
+}
+
+TEST_F(Mix, LumacutinvReplacesDarkCounterparts)
+{
+    for (int i = 0; i < 62 * 21; i++)
+        b0[i] = (uint32_t)(i % 256) * 0x010101u;  // sums 0, 3, 6, ...
+    frame_buf a, b;
+    mix(a, b, 0, PFX_MIX_LUMACUTINV, 0);
+    EXPECT_EQ(a, a0);
+    mix(a, b, 40, PFX_MIX_LUMACUTINV, 0);
+    for (int i = 0; i < 62 * 21; i++)
+        ASSERT_EQ(a[i], i % 256 < 40 ? b0[i] : a0[i]) << i;
+}
+
+TEST_F(Mix, OffsetAroundTheMiddle)
+{
+    struct {
+        int level, amount, factor;
+    } cases[] = {{0, 0, 0}, {126, 126, 0}, {127, 128, 0}, {128, 127, 0}, {200, 55, 144}, {255, 0, 254}};
+    for (auto& c : cases)
+        for (int dir : {0, 1}) {
+            frame_buf a, b;
+            fx_frames[0] = size.scratch[0].data();
+            mix(a, b, dir ? 255 - c.level : c.level, PFX_MIX_OFFSET, dir);
+            const frame_buf& dst = dir ? b0 : a0;
+            const frame_buf& oth = dir ? a0 : b0;
+            frame_buf e = frame_of(0);
+            pix_displace(e.data(), dst.data(), oth.data(), c.amount);
+            pix_blend(e.data(), oth.data(), c.factor, -1);
+            ASSERT_EQ(0, memcmp(a.data(), e.data(), 4 * 62 * 21)) << c.level << " dir " << dir;
+            ASSERT_EQ(b, b0) << c.level << " dir " << dir;
+            ASSERT_EQ(0, memcmp(size.scratch[0].data(), e.data(), 4 * 62 * 21));
+        }
+}
+
+TEST_F(Mix, OffsetIntoTheScratchFrameItself)
+{
+    // Frame a is channel 0's scratch frame: the result still ends in it.
+    frame_buf b = b0, e = frame_of(0);
+    memcpy(size.scratch[0].data(), a0.data(), 4 * a0.size());
+    pix_displace(e.data(), a0.data(), b0.data(), 100);
+    uint32_t* pa = fx_frames[0];
+    uint32_t* pb = b.data();
+    img_mix_frames(&pa, &pb, 100, PFX_MIX_OFFSET, 0);
+    EXPECT_EQ(0, memcmp(pa, e.data(), 4 * 62 * 21));
+}
+
+TEST_F(Mix, OutOfRangeLevelsAndMissingFrames)
+{
+    frame_buf a, b, c, d;
+    mix(a, b, 300, PFX_MIX_ADDSATUR, 0);
+    mix(c, d, 255, PFX_MIX_ADDSATUR, 0);
+    EXPECT_EQ(a, c);
+    mix(a, b, -9, PFX_MIX_DIF, 1);
+    mix(c, d, 0, PFX_MIX_DIF, 1);
+    EXPECT_EQ(a, c);
+    uint32_t* pa = a0.data();
+    uint32_t* none = nullptr;
+    frame_buf keep = a0;
+    img_mix_frames(&pa, &none, 100, PFX_MIX_CROSS, 1);
+    img_mix_frames(&pa, nullptr, 100, PFX_MIX_CROSS, 1);
+    EXPECT_EQ(a0, keep);
+}
+
+}  // namespace
