@@ -60,6 +60,27 @@ struct V128 {
     // Four registers of 32-bit values 0..255 into one register of bytes, in
     // order.
     PIX_OP r pack32_to8(r a, r b, r c, r d) { return pack16(pack32(a, b), pack32(c, d)); }
+    PIX_OP r add32(r a, r b) { return _mm_add_epi32(a, b); }
+    PIX_OP r min32(r a, r b)
+    {
+        r m = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(m, b), _mm_andnot_si128(m, a));
+    }
+    // Low 32 bits of the products.
+    PIX_OP r mul32(r a, r b)
+    {
+        r even = _mm_mul_epu32(a, b);
+        r odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+    }
+    // The 32-bit words base[idx] of each lane.
+    PIX_OP r gather32(const uint32_t* base, r idx)
+    {
+        alignas(16) uint32_t i[4];
+        _mm_store_si128((__m128i*)i, idx);
+        return _mm_setr_epi32((int)base[i[0]], (int)base[i[1]], (int)base[i[2]], (int)base[i[3]]);
+    }
+    PIX_OP r lanes32() { return _mm_setr_epi32(0, 1, 2, 3); }
 };
 
 #if PIX_WIDE
@@ -107,6 +128,11 @@ struct V256 {
         r x = pack16(pack32(a, b), pack32(c, d));
         return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
     }
+    PIX_OP r add32(r a, r b) { return _mm256_add_epi32(a, b); }
+    PIX_OP r min32(r a, r b) { return _mm256_min_epi32(a, b); }
+    PIX_OP r mul32(r a, r b) { return _mm256_mullo_epi32(a, b); }
+    PIX_OP r gather32(const uint32_t* base, r idx) { return _mm256_i32gather_epi32((const int*)base, idx, 4); }
+    PIX_OP r lanes32() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
 };
 #endif
 

@@ -176,16 +176,23 @@ PIX_FN void k_blend_map(uint32_t* d, const uint32_t* s, const uint8_t* map, cons
     pix_kernels_ref.blend_map(d + i, s + i, map + i, table, n - i);
 }
 
+// B + G + R of each pixel in 32-bit lanes.
+template <class V>
+PIX_OP typename V::r rgb_sums(typename V::r x)
+{
+    return pixel_sums<V>(x, V::set64(0x0000000100010001ull), 0);
+}
+
 template <class V>
 PIX_FN void k_blend_lumakey(uint32_t* d, const uint32_t* s, const uint32_t* words, size_t n)
 {
+    typedef typename V::r r;
     constexpr size_t P = V::bytes / 4;
-    alignas(32) uint32_t w[P];
     size_t i = 0;
     for (; i + P <= n; i += P) {
-        for (size_t k = 0; k < P; k++)
-            w[k] = words[pix_rgb_sum(s[i + k])];
-        blend_words<V>(d + i, s + i, w);
+        r x = V::load(d + i), y = V::load(s + i), w = V::gather32(words, rgb_sums<V>(y));
+        r flo = V::unpacklo32(w, w), fhi = V::unpackhi32(w, w);
+        V::store(d + i, pack_low<V>(blend16<V>(V::lo8(x), V::lo8(y), flo), blend16<V>(V::hi8(x), V::hi8(y), fhi)));
     }
     pix_kernels_ref.blend_lumakey(d + i, s + i, words, n - i);
 }
@@ -277,10 +284,9 @@ PIX_FN void k_threshold2(uint32_t* v, int limit, uint32_t low, uint32_t high, si
     typedef typename V::r r;
     constexpr size_t P = V::bytes / 4;
     r t = V::set32((uint32_t)limit), lo = V::set32(low), hi = V::set32(high);
-    r ones = V::set64(0x0000000100010001ull);
     size_t i = 0;
     for (; i + P <= n; i += P) {
-        r m = V::cmpgt32(pixel_sums<V>(V::load(v + i), ones, 0), t);
+        r m = V::cmpgt32(rgb_sums<V>(V::load(v + i)), t);
         V::store(v + i, V::or_(V::and_(m, hi), V::andnot(m, lo)));
     }
     pix_kernels_ref.threshold2(v + i, limit, low, high, n - i);
@@ -303,7 +309,34 @@ PIX_FN void k_threshold2_rgb(uint32_t* v, int limit, uint32_t low, uint32_t high
 template <class V>
 PIX_FN void k_displace(uint32_t* d, const uint32_t* s, const uint32_t* map, int amount, int w, int h)
 {
-    pix_kernels_ref.displace(d, s, map, amount, w, h);
+    typedef typename V::r r;
+    constexpr int P = V::bytes / 4;
+    // B + G and G + R of the map pixel, times amount keeping the low 16 bits
+    // (the high halves of the 32-bit lanes stay 0), over 512.
+    r bg = V::set64(0x0000000000010001ull), gr = V::set64(0x0000000100010000ull);
+    r a = V::set32((uint32_t)amount), last_x = V::set32((uint32_t)(w - 1)), width = V::set32((uint32_t)w);
+    for (int y = 0; y < h; y++) {
+        size_t row = (size_t)y * w;
+        r sy = V::set32((uint32_t)y), last_y = V::set32((uint32_t)(h - 1));
+        int x = 0;
+        for (; x + P <= w; x += P) {
+            // The map and every sample are read before the pixels are
+            // written: samples lie at or after them in row order.
+            r m = V::load(map + row + x);
+            r dx = V::srl32(V::mul16(pixel_sums<V>(m, bg, 0), a), 9);
+            r dy = V::srl32(V::mul16(pixel_sums<V>(m, gr, 0), a), 9);
+            r sx = V::min32(V::add32(V::add32(V::set32((uint32_t)x), V::lanes32()), dx), last_x);
+            r sy2 = V::min32(V::add32(sy, dy), last_y);
+            V::store(d + row + x, V::gather32(s, V::add32(V::mul32(sy2, width), sx)));
+        }
+        for (; x < w; x++) {
+            uint32_t p = map[row + x];
+            uint32_t b = p & 0xFF, g = (p >> 8) & 0xFF, rr = (p >> 16) & 0xFF;
+            int dx1 = (int)((((b + g) * (uint32_t)amount) & 0xFFFFu) >> 9);
+            int dy1 = (int)((((g + rr) * (uint32_t)amount) & 0xFFFFu) >> 9);
+            d[row + x] = s[(size_t)std::min(y + dy1, h - 1) * w + std::min(x + dx1, w - 1)];
+        }
+    }
 }
 
 // Box sums in 16-bit lanes divided by n (see pix_box_divisor).
