@@ -359,24 +359,36 @@ PIX_OP typename V::r box_divide(typename V::r sum, const box_divider<V>& q)
     return V::srl16v(V::mulhi16(V::add16(sum, q.inc), q.m), q.shift);
 }
 
-// Horizontal pass, one pixel a step in the low half of a 128-bit register.
+// Pixel j of two rows, each widened to 16-bit lanes: row a in the low half.
+PIX_OP __m128i two_rows(const uint32_t* a, const uint32_t* b, int j)
+{
+    return V128::lo8(_mm_unpacklo_epi32(_mm_cvtsi32_si128((int)a[j]), _mm_cvtsi32_si128((int)b[j])));
+}
+
+// Horizontal pass: two rows at a time, one pixel of each a step; with an odd
+// height the last row runs alone.
 PIX_FN void k_box_h(uint32_t* d, const uint32_t* s, int w, int h, int n, size_t stride)
 {
     typedef V128 V;
     box_divider<V> q = box_divider_for<V>(n);
-    for (int r = 0; r < h; r++) {
-        const uint32_t* sr = s + r * stride;
-        uint32_t* dr = d + r * stride + n / 2;
+    int r = 0;
+    for (; r + 2 <= h; r += 2) {
+        const uint32_t* sa = s + r * stride;
+        const uint32_t* sb = sa + stride;
+        uint32_t* da = d + r * stride + n / 2;
+        uint32_t* db = da + stride;
         __m128i sum = V::zero();
         for (int k = 0; k < n; k++)
-            sum = V::add16(sum, V::lo8(_mm_cvtsi32_si128((int)sr[k])));
+            sum = V::add16(sum, two_rows(sa, sb, k));
         for (int j = 0; j < w - n; j++) {
             __m128i px = V::pack16(box_divide<V>(sum, q), sum);
-            dr[j] = (dr[j] & 0xFF000000u) | ((uint32_t)_mm_cvtsi128_si32(px) & 0x00FFFFFFu);
-            sum = V::sub16(sum, V::lo8(_mm_cvtsi32_si128((int)sr[j])));
-            sum = V::add16(sum, V::lo8(_mm_cvtsi32_si128((int)sr[j + n])));
+            da[j] = (da[j] & 0xFF000000u) | ((uint32_t)_mm_cvtsi128_si32(px) & 0x00FFFFFFu);
+            db[j] = (db[j] & 0xFF000000u) | ((uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(px, 4)) & 0x00FFFFFFu);
+            sum = V::add16(V::sub16(sum, two_rows(sa, sb, j)), two_rows(sa, sb, j + n));
         }
     }
+    if (r < h)
+        pix_kernels_ref.box_h(d + r * stride, s + r * stride, w, h - r, n, stride);
 }
 
 // Vertical pass: strips of columns, each walked down the rows with one
