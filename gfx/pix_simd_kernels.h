@@ -91,22 +91,16 @@ PIX_FN void k_invert_mix(uint8_t* v, int level, size_t bytes)
     pix_kernels_ref.invert_mix(v + i, level, bytes - i);
 }
 
-template <class V>
-PIX_FN void k_add(uint8_t* d, const uint8_t* a, const uint8_t* b, size_t bytes)
+// Saturating byte sum (Add) or difference.
+template <class V, bool Add>
+PIX_FN void k_saturate(uint8_t* d, const uint8_t* a, const uint8_t* b, size_t bytes)
 {
     size_t i = 0;
-    for (; i + V::bytes <= bytes; i += V::bytes)
-        V::store(d + i, V::adds8(V::load(a + i), V::load(b + i)));
-    pix_kernels_ref.add(d + i, a + i, b + i, bytes - i);
-}
-
-template <class V>
-PIX_FN void k_sub(uint8_t* d, const uint8_t* a, const uint8_t* b, size_t bytes)
-{
-    size_t i = 0;
-    for (; i + V::bytes <= bytes; i += V::bytes)
-        V::store(d + i, V::subs8(V::load(a + i), V::load(b + i)));
-    pix_kernels_ref.sub(d + i, a + i, b + i, bytes - i);
+    for (; i + V::bytes <= bytes; i += V::bytes) {
+        typename V::r x = V::load(a + i), y = V::load(b + i);
+        V::store(d + i, Add ? V::adds8(x, y) : V::subs8(x, y));
+    }
+    (Add ? pix_kernels_ref.add : pix_kernels_ref.sub)(d + i, a + i, b + i, bytes - i);
 }
 
 // x x y / 256 in 16-bit lanes, packed back to bytes.
@@ -439,7 +433,7 @@ PIX_FN void k_box_v(uint32_t* d, const uint32_t* s, int w, int h, int n, size_t 
 #define PIX_SIMD_KERNELS(V, name)                                                             \
     {                                                                                         \
         name, k_blend<V>, k_fade<V, 0>, k_fade<V, 1>, k_fade<V, 2>, k_fade<V, 3>,             \
-            k_invert_mix<V>, k_add<V>, k_sub<V>, k_mul<V>, k_scale<V>, k_halves<V>,           \
+            k_invert_mix<V>, k_saturate<V, true>, k_saturate<V, false>, k_mul<V>, k_scale<V>, k_halves<V>,           \
             k_blend_map<V>, k_blend_lumakey<V>, k_add_const<V>, k_tint<V>, k_grey<V>,         \
             k_luma_to_alpha<V>, k_luma8<V>, k_saturation<V>, k_threshold2<V>,                 \
             k_threshold2_rgb<V>, k_displace<V>, k_box_h, k_box_v<V>,               \

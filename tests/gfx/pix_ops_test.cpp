@@ -135,19 +135,41 @@ TEST(PixOps, RenderSizeIsReadAtTheCall)
         ASSERT_EQ(d[i], grey4(i < 64 ? 210 : 10)) << i;
 }
 
-TEST(PixOps, AddConstAndTintActPerByte)
+// A one-frame operation on a uniform frame.
+struct FrameCase {
+    const char* what;
+    void (*op)(uint32_t* f, uint32_t arg);
+    uint32_t pixel, arg, expect;
+};
+
+void add_const_all(uint32_t* f, uint32_t c) { pix_add_const(f, c, -1); }
+void tint_by(uint32_t* f, uint32_t c) { pix_tint(f, c); }
+void saturate_by(uint32_t* f, uint32_t l) { pix_saturation(f, (int)l); }
+void invert_by(uint32_t* f, uint32_t l) { pix_invert_mix(f, (int)l); }
+
+const FrameCase frame_cases[] = {
+    {"add const per byte", add_const_all, 0x80FF0110, 0x80010203, 0xFFFF0313},
+    {"tint white clears alpha", tint_by, 0xFFFF01FF, 0x00FFFFFF, 0x00FE00FE},
+    {"tint halves", tint_by, 0x80402010, 0x80808080, 0x40201008},
+    {"saturation 128 keeps red", saturate_by, 0x00FF0000, 128, 0x00FF0000},
+    // B 200, G and R 100: L = 80 + 29 = 109; B 109 + 182 -> 255, G and R
+    // 109 - 18 = 91, alpha 109 - 218 -> 0.
+    {"saturation 128 clamps", saturate_by, 0x006464C8, 128, 0x005B5BFF},
+    {"invert 255 of 0", invert_by, 0, 255, 0xFEFEFEFE},
+    {"invert 255 of 255", invert_by, 0xFFFFFFFF, 255, 0},
+    {"invert 255 of 128", invert_by, 0x80808080, 255, 0x7F7F7F7F},
+    {"invert 0 keeps", invert_by, 0x63636363, 0, 0x63636363},
+};
+
+TEST(PixOps, FrameTableOnUniformFrames)
 {
     RenderSize size(64, 16);
-    frame_buf f = frame_of(0x80FF0110);
-    pix_add_const(f.data(), 0x80010203, -1);
-    EXPECT_TRUE(all_pixels(f, 0xFFFF0313));
-
-    frame_buf t = frame_of(0xFFFF01FF);
-    pix_tint(t.data(), 0x00FFFFFF);
-    EXPECT_TRUE(all_pixels(t, 0x00FE00FE));
-    frame_buf u = frame_of(0x80402010);
-    pix_tint(u.data(), 0x80808080);
-    EXPECT_TRUE(all_pixels(u, 0x40201008));
+    for (const FrameCase& c : frame_cases) {
+        frame_buf f = frame_of(c.pixel);
+        c.op(f.data(), c.arg);
+        EXPECT_TRUE(all_pixels(f, c.expect)) << c.what;
+        EXPECT_EQ(f[64 * 16], c.pixel) << c.what;
+    }
 }
 
 TEST(PixOps, BlendMapTakesTheFactorFromTheTable)
@@ -183,20 +205,6 @@ TEST(PixOps, BlendLumakeyLooksUpBySumAndOffset)
         ASSERT_EQ(d[i], expect) << i;
     }
     memset(fader_lumakey_weights[3], 0, sizeof fader_lumakey_weights[3]);
-}
-
-TEST(PixOps, InvertMixAtFullLevel)
-{
-    RenderSize size(64, 16);
-    const int cases[][2] = {{0, 254}, {255, 0}, {128, 127}};
-    for (auto& c : cases) {
-        frame_buf f = frame_of(grey4(c[0]));
-        pix_invert_mix(f.data(), 255);
-        EXPECT_TRUE(all_pixels(f, grey4(c[1]))) << c[0];
-    }
-    frame_buf f = frame_of(grey4(99));
-    pix_invert_mix(f.data(), 0);
-    EXPECT_TRUE(all_pixels(f, grey4(99)));
 }
 
 TEST(PixOps, BlendPaddedReadsAWindowOfAWiderPicture)
@@ -247,16 +255,6 @@ TEST(PixOps, SaturationEdges)
     pix_saturation(g.data(), 0);
     for (int i = 0; i < 64 * 16; i++)
         ASSERT_EQ(g[i], grey4(pix_luma(f[i]))) << i;
-
-    frame_buf red = frame_of(0x00FF0000);
-    pix_saturation(red.data(), 128);
-    EXPECT_TRUE(all_pixels(red, 0x00FF0000));
-
-    // B 200, G and R 100: L = 80 + 29 = 109; B 109 + 182 -> 255, G and R
-    // 109 - 18 = 91, alpha 109 - 218 -> 0.
-    frame_buf p = frame_of(0x006464C8);
-    pix_saturation(p.data(), 128);
-    EXPECT_TRUE(all_pixels(p, 0x005B5BFF));
 }
 
 TEST(PixOps, Thresholds)
