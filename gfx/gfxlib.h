@@ -16,7 +16,16 @@ extern double gfx_factorials[GFX_FACTORIALS];
 extern picture gfx_dotcol;   // the dot colours: B, G, R of its first 32 pixels
 extern picture gfx_dots[GFX_DOT_COLOURS][GFX_DOT_SIZES];
 
-// Single steps of the library's start-up.
+// Starts the library, once, on the engine thread before any user of its
+// tables: the colour-mixing table from "zelvane\coltab.dat", the grid tables
+// (only when the GUI is shown), the bilinear weights of both scaler
+// families, the factorials, the dot sprites in the colours of
+// "zelvane\dotcol.tga", and the picture decoder's un-premultiply option.
+// Missing or unfit files fall back to tables computed here; when the
+// colour-mixing table cannot be allocated nothing else is built.
+void gfxlib_init();
+
+// Single steps of the start-up.
 void gfx_factorials_init();
 void gfx_dots_build();
 
