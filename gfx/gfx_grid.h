@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/picture.h"
+
 #define GFX_GRID_W 36
 #define GFX_GRID_H 27
 #define GFX_GRID_POINTS 972
@@ -24,3 +26,12 @@ extern int32_t* gfx_grid_tables[GFX_GRID_TABLES];
 void gfx_grid_table_frame(int32_t* out, int w, int h, int flip);
 // Fills out with the grid of an 80 x 60 thumbnail.
 void gfx_grid_table_thumb80(int32_t* out);
+
+// Makes thumb a new 36 x 27 32-bit picture (its old pixels released, the new
+// ones counted) holding the w x h frame scaled down bilinearly; flip != 0
+// turns it upside down. Nothing is scaled when the allocation fails.
+void gfx_grid_from_frame(const uint32_t* frame, int w, int h, picture* thumb, int flip);
+// Fills the pixels of a 36 x 27 32-bit thumbnail from an 80 x 60 32-bit
+// picture at the grid points; thumbnails or sources of other kinds or sizes
+// are left alone.
+void gfx_grid_from_thumb80(picture* thumb, const picture* source);
