@@ -11,21 +11,9 @@
 #include "gfx/gfx_circle.h"
 #include "gfx/gfx_fill.h"
 #include "gfx/gfx_line.h"
+#include "fuzz_reader.h"
 
 namespace {
-
-struct reader {
-    const uint8_t* p;
-    size_t n;
-    int32_t i32()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; i++)
-            v |= (uint32_t)(n ? (n--, *p++) : 0) << (8 * i);
-        return (int32_t)v;
-    }
-    uint8_t u8() { return n ? (n--, *p++) : 0; }
-};
 
 uint32_t fn_grey(int32_t, int32_t x, int32_t y, int32_t, int32_t)
 {
@@ -38,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static std::vector<uint8_t> table(COLTAB_ROWS * 256, 100);
     coltab = table.data();
-    reader in{data, size};
+    fuzz_reader in{data, size};
     frame_width = 16 + in.u8() % 64;
     frame_height = 16 + in.u8() % 48;
     size_t n = (size_t)frame_width * frame_height;

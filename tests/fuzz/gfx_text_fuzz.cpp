@@ -9,37 +9,27 @@
 #include "gfx/font.h"
 #include "gfx/gfx_circle_octant.h"
 #include "gfx/gfx_text_strip.h"
+#include "fuzz_reader.h"
 
 namespace {
 
-struct reader {
-    const uint8_t* p;
-    size_t n;
-    int32_t i32()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; i++)
-            v |= (uint32_t)u8() << (8 * i);
-        return (int32_t)v;
+// A text of up to 255 bytes, without a terminator inside.
+std::string read_text(fuzz_reader& in)
+{
+    size_t len = in.u8();
+    std::string s;
+    while (len-- && in.n) {
+        uint8_t c = in.u8();
+        s += (char)(c ? c : 1);
     }
-    uint8_t u8() { return n ? (n--, *p++) : 0; }
-    std::string text()
-    {
-        size_t len = u8();
-        std::string s;
-        while (len-- && n) {
-            uint8_t c = u8();
-            s += (char)(c ? c : 1);  // no terminator inside
-        }
-        return s;
-    }
-};
+    return s;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    reader in{data, size};
+    fuzz_reader in{data, size};
     frame_width = 16 + in.u8() % 64;
     frame_height = 16 + in.u8() % 48;
     std::vector<uint32_t> frame((size_t)frame_width * frame_height);
@@ -51,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         b = in.u8();
     picture strip{PIC_8BIT, sw, sh, strip_px.data(), nullptr, nullptr, 0};
     const uint8_t rgb[3] = {in.u8(), in.u8(), in.u8()};
-    std::string text = in.text();
+    std::string text = read_text(in);
     gfx_text_strip(frame.data(), &strip, in.i32() % 200, in.i32() % 200, text.c_str(), rgb);
 
     std::vector<uint32_t> px32(40 * 30);
