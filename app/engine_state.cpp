@@ -23,6 +23,12 @@ uint8_t gui_only = 0;
 std::atomic<uint8_t> gui_windowed{0};
 int32_t output_mode_width = 0;
 int32_t output_mode_height = 0;
+uint8_t output_mode_nostretch;
+uint8_t output_mode_keep_aspect;
+int32_t keep_aspect_left;
+int32_t keep_aspect_right;
+int32_t scanline_start;
+int32_t scanline_end;
 std::atomic<uint8_t> app_minimised{0};
 std::atomic<uint8_t> displays_ready{0};
 

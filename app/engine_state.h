@@ -58,6 +58,13 @@ extern uint8_t gui_only;
 extern std::atomic<uint8_t> gui_windowed;
 extern int32_t output_mode_width;
 extern int32_t output_mode_height;
+// The output writer: letterbox, columns cut on each side, rows shown.
+extern uint8_t output_mode_nostretch;
+extern uint8_t output_mode_keep_aspect;
+extern int32_t keep_aspect_left;   // first column shown with output_mode_keep_aspect
+extern int32_t keep_aspect_right;  // last-plus-one column shown
+extern int32_t scanline_start;     // first frame row sent to an output display
+extern int32_t scanline_end;       // last frame row sent
 extern std::atomic<uint8_t> app_minimised;
 extern std::atomic<uint8_t> displays_ready;
 
