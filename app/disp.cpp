@@ -123,7 +123,7 @@ void disp_set_writer(disp_list* list, int32_t index, disp_writer_fn fn)
 
 int32_t disp_create(disp_device* d, plat_window* window, int32_t as_default)
 {
-    if (!d || !window)
+    if (!d || !plat_window_alive(window))
         return DISP_E_FAIL;
     // A device created again gives up what it still holds.
     if (d->ddraw || d->primary || d->back)
@@ -132,7 +132,7 @@ int32_t disp_create(disp_device* d, plat_window* window, int32_t as_default)
     int32_t r = plat_display_create(as_default ? nullptr : d->guid_ptr, &d->ddraw);
     if (r < 0)
         return r;
-    r = plat_display_set_window(d->ddraw, window);
+    r = plat_display_set_window(d->ddraw, window, !as_default);
     if (r < 0)
         return r;
     r = plat_display_set_mode(d->ddraw, d->width, d->height, d->bits);

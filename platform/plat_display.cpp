@@ -1,7 +1,9 @@
-// Display devices on SDL: a borderless window of the device's own covering
-// its monitor, full screen at the closest mode, with a renderer (the front
-// surface) and a streaming texture (the back buffer) of the mode size that
-// the renderer stretches over the screen when the mode could not be had.
+// Display devices on SDL: the program's window (the default device) or a
+// borderless window of the device's own covering its monitor, full screen at
+// the closest mode, with a renderer (the front surface) and a streaming
+// texture (the back buffer) of the mode size that the renderer stretches over
+// the screen when the mode could not be had. Window calls go to the main
+// thread; the renderer is made and used on the presenting thread.
 #include "platform/plat_display.h"
 
 #include <SDL.h>
@@ -9,12 +11,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+
+#include "platform/plat_main.h"
+#include "platform/plat_window_sdl.h"
 
 struct plat_display {
-    int32_t monitor;     // SDL's display index
-    plat_window* focus;  // the window the device was set up for
-    SDL_Window* window;  // the device's own window on the monitor
-    int32_t width, height;
+    int32_t monitor;        // SDL's display index
+    plat_window* focus;     // the program's window the device works for
+    SDL_Window* window;     // what the device shows on: the focus window or own
+    SDL_Window* own;        // the device's own window, when it has one
+    SDL_Rect saved;         // the focus window's place before full screen
+    uint8_t full;           // the window is full screen
+    int32_t width, height;  // the display mode asked for
 };
 
 // A front surface owns the renderer; its attached back buffer the texture,
@@ -88,21 +97,38 @@ int32_t plat_display_create(const plat_guid* guid, plat_display** out)
     return 0;
 }
 
-int32_t plat_display_set_window(plat_display* d, plat_window* window)
+// SDL's window calls run on the main thread; the device waits for them.
+static int32_t on_main(const std::function<int32_t()>& fn)
 {
-    if (!d || !window)
+    int32_t r = PLAT_E_FAIL;
+    if (plat_main_call([&] { r = fn(); }) != 0)
+        return PLAT_E_FAIL;
+    return r;
+}
+
+int32_t plat_display_set_window(plat_display* d, plat_window* window, int32_t own_window)
+{
+    if (!d || !plat_window_alive(window))
         return PLAT_E_FAIL;
     d->focus = window;
-    if (d->window)
-        return 0;
-    SDL_Rect r{0, 0, 640, 480};
-    SDL_GetDisplayBounds(d->monitor, &r);
-    // With GL where the video driver has it, so that an accelerated renderer
-    // never has to re-create the window.
-    const uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-    d->window = SDL_CreateWindow("", r.x, r.y, r.w, r.h, flags | SDL_WINDOW_OPENGL);
-    if (!d->window)
-        d->window = SDL_CreateWindow("", r.x, r.y, r.w, r.h, flags);
+    if (!own_window) {
+        d->window = plat_window_sdl(window);
+        return d->window ? 0 : PLAT_E_FAIL;
+    }
+    if (!d->own) {
+        on_main([d] {
+            SDL_Rect r{0, 0, 640, 480};
+            SDL_GetDisplayBounds(d->monitor, &r);
+            // With GL where the video driver has it, so that an accelerated
+            // renderer never has to make the window again.
+            const uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+            d->own = SDL_CreateWindow("", r.x, r.y, r.w, r.h, flags | SDL_WINDOW_OPENGL);
+            if (!d->own)
+                d->own = SDL_CreateWindow("", r.x, r.y, r.w, r.h, flags);
+            return 0;
+        });
+    }
+    d->window = d->own;
     return d->window ? 0 : PLAT_E_FAIL;
 }
 
@@ -110,15 +136,31 @@ int32_t plat_display_set_mode(plat_display* d, int32_t width, int32_t height, in
 {
     if (!d || !d->window || bits != 32 || width < 1 || height < 1)
         return PLAT_E_FAIL;
-    SDL_DisplayMode want{0, width, height, 0, nullptr}, mode;
-    if (!SDL_GetClosestDisplayMode(d->monitor, &want, &mode) && SDL_GetDesktopDisplayMode(d->monitor, &mode) != 0)
-        return PLAT_E_FAIL;
-    SDL_SetWindowDisplayMode(d->window, &mode);
-    if (SDL_SetWindowFullscreen(d->window, SDL_WINDOW_FULLSCREEN) != 0 &&
-        SDL_SetWindowFullscreen(d->window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        return PLAT_E_FAIL;
-    SDL_ShowWindow(d->window);
-    SDL_RaiseWindow(d->window);
+    int32_t r = on_main([d, width, height] {
+        SDL_DisplayMode want{0, width, height, 0, nullptr}, mode;
+        if (!SDL_GetClosestDisplayMode(d->monitor, &want, &mode) &&
+            SDL_GetDesktopDisplayMode(d->monitor, &mode) != 0)
+            return PLAT_E_FAIL;
+        SDL_Window* w = d->window;
+        if (!d->full && w != d->own) {
+            SDL_GetWindowPosition(w, &d->saved.x, &d->saved.y);
+            SDL_GetWindowSize(w, &d->saved.w, &d->saved.h);
+        }
+        SDL_Rect bounds{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(d->monitor, &bounds) == 0)
+            SDL_SetWindowPosition(w, bounds.x, bounds.y);
+        SDL_SetWindowDisplayMode(w, &mode);
+        // Where the mode cannot be changed: the desktop's, scaled.
+        if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) != 0 &&
+            SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            return PLAT_E_FAIL;
+        d->full = 1;
+        SDL_ShowWindow(w);
+        SDL_RaiseWindow(w);
+        return 0;
+    });
+    if (r != 0)
+        return r;
     d->width = width;
     d->height = height;
     return 0;
@@ -126,18 +168,30 @@ int32_t plat_display_set_mode(plat_display* d, int32_t width, int32_t height, in
 
 void plat_display_restore_mode(plat_display* d)
 {
-    if (!d || !d->window)
+    if (!d || !d->window || !d->full)
         return;
-    SDL_SetWindowFullscreen(d->window, 0);
-    SDL_HideWindow(d->window);
+    on_main([d] {
+        SDL_Window* w = d->window;
+        SDL_SetWindowFullscreen(w, 0);
+        if (w == d->own) {
+            SDL_HideWindow(w);
+        } else {
+            SDL_SetWindowPosition(w, d->saved.x, d->saved.y);
+            SDL_SetWindowSize(w, d->saved.w, d->saved.h);
+        }
+        return 0;
+    });
+    d->full = 0;
 }
 
 void plat_display_release(plat_display* d)
 {
     if (!d)
         return;
-    if (d->window)
-        SDL_DestroyWindow(d->window);
+    if (d->own) {
+        SDL_Window* own = d->own;
+        plat_main_post([own] { SDL_DestroyWindow(own); });
+    }
     free(d);
 }
 
@@ -250,6 +304,13 @@ void plat_display_surface_release(plat_display_surface* s)
 {
     if (!s)
         return;
+    // With the video gone its renderers and textures went with it.
+    if (!video_up()) {
+        if (s->link)
+            s->link->link = nullptr;
+        free(s);
+        return;
+    }
     plat_display_surface* other = s->link;
     if (s->texture) {
         if (s->locked)

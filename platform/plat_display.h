@@ -3,7 +3,7 @@
 // size, scaled to the screen when the monitor cannot take that mode).
 //
 // A device is made in the steps a full-screen display API takes: the device
-// object for a monitor, the window it works for, the display mode, then a front surface (the
+// object for a monitor, the window it works for and shows on, the display mode, then a front surface (the
 // renderer) and its attached back buffer (the texture). All of it is created
 // and used on one thread, the one presenting the frames.
 //
@@ -33,9 +33,10 @@ int32_t plat_display_enumerate(plat_display_enum_fn fn, void* context);
 
 // The device object of the monitor with that guid (null: the primary one).
 int32_t plat_display_create(const plat_guid* guid, plat_display** out);
-// Binds the device to the program's window; the device shows on a window of
-// its own covering its monitor. PLAT_E_FAIL without a window.
-int32_t plat_display_set_window(plat_display* d, plat_window* window);
+// Binds the device to the program's window, which it then shows on; with
+// own_window the device shows on a window of its own covering its monitor
+// instead. PLAT_E_FAIL for a window that is gone.
+int32_t plat_display_set_window(plat_display* d, plat_window* window, int32_t own_window);
 // Takes the monitor to the display mode closest to w x h (full-screen desktop
 // where no mode can be set); bits must be 32.
 int32_t plat_display_set_mode(plat_display* d, int32_t w, int32_t h, int32_t bits);

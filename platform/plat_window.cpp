@@ -12,6 +12,7 @@
 
 #include "platform/plat_main.h"
 #include "platform/plat_msg.h"
+#include "platform/plat_window_sdl.h"
 
 #define PLAT_WINDOW_MAX 64
 
@@ -225,6 +226,11 @@ int plat_window_accepts_drops(const plat_window* w)
 plat_wndproc plat_window_proc(const plat_window* w)
 {
     return w ? w->proc : nullptr;
+}
+
+SDL_Window* plat_window_sdl(plat_window* w)
+{
+    return w && w->alive.load() ? w->sdl : nullptr;
 }
 
 int plat_window_alive(const plat_window* w)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/disp.h"
+#include "tests/platform/video_fixture.h"
 
 namespace {
 
@@ -110,29 +111,26 @@ TEST_F(Disp, OperationsOnDevicesThatAreNotUp)
     EXPECT_EQ(disp_fill(&list, 3, 0), DISP_E_FAIL);
     EXPECT_EQ(disp_copy_back(&list, 0, 5), DISP_E_FAIL);
     disp_list empty;
-    int token;
-    EXPECT_EQ(disp_create_all(&empty, (plat_window*)&token), DISP_E_FAIL);
+    EXPECT_EQ(disp_create_all(&empty, nullptr), DISP_E_FAIL);
     disp_release(d);
     disp_release_all(&list);
 }
 
 // Devices on SDL's dummy video driver (one 1024 x 768 monitor).
-struct DispVideo : Disp {
-    int token = 0;
-    plat_window* window = (plat_window*)&token;
+struct DispVideo : VideoFixture {
+    disp_list list;
 
     void SetUp() override
     {
-        Disp::SetUp();
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        disp_added_total = 0;
+        VideoFixture::SetUp();
     }
     void TearDown() override
     {
         disp_release_all(&list);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        VideoFixture::TearDown();
     }
+    uint32_t screen_pixel(int x, int y) { return shown_pixel(plat_window_sdl(window), x, y); }
 };
 
 // What the writers were called with.
@@ -150,23 +148,6 @@ void pattern_writer(uint8_t* bits, int32_t pitch, int32_t width, int32_t height)
     for (int32_t y = 0; y < height; y++)
         for (int32_t x = 0; x < width; x++)
             ((uint32_t*)(bits + (size_t)y * pitch))[x] = (uint32_t)(x * 7 + y * 13) & 0xFFFFFF;
-}
-
-// Pixel (x, y) of the screen of the window SDL shows, or 0xDEADBEEF.
-uint32_t screen_pixel(int x, int y)
-{
-    for (uint32_t id = 1; id < 256; id++) {
-        SDL_Window* w = SDL_GetWindowFromID(id);
-        if (!w || !(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN))
-            continue;
-        SDL_Surface* s = SDL_GetWindowSurface(w);
-        if (!s || s->format->BytesPerPixel != 4)
-            break;
-        uint32_t v;
-        memcpy(&v, (const uint8_t*)s->pixels + (size_t)y * s->pitch + (size_t)x * 4, 4);
-        return v & 0x00FFFFFF;
-    }
-    return 0xDEADBEEF;
 }
 
 TEST_F(DispVideo, EnumeratedMonitorPresentsWhatTheWriterWrites)
@@ -197,6 +178,13 @@ TEST_F(DispVideo, EnumeratedMonitorPresentsWhatTheWriterWrites)
     EXPECT_GE(seen.pitch, 4096);
     EXPECT_EQ(screen_pixel(10, 10), (uint32_t)(10 * 7 + 10 * 13));
     EXPECT_EQ(screen_pixel(1023, 767), (uint32_t)(1023 * 7 + 767 * 13));
+
+    // A window that is gone: refused, the record unchanged.
+    plat_window* gone = plat_window_create("gone", 0, 0, 8, 8, 0, plat_window_default);
+    plat_window_destroy(gone);
+    disp_device* spare = disp_find(&list, 0);
+    EXPECT_EQ(disp_create(spare, gone, 1), DISP_E_FAIL);
+    EXPECT_EQ(spare->window, window);
 
     // Released: not up any more; created again with the same mode and writer.
     disp_release_all(&list);

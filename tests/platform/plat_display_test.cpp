@@ -2,26 +2,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "platform/plat_display.h"
+#include "tests/platform/video_fixture.h"
 
 namespace {
 
-// SDL's video on its dummy driver (one 1024 x 768 monitor) for each test.
-struct PlatDisplay : ::testing::Test {
-    void SetUp() override
-    {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    void TearDown() override
-    {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    }
-};
+struct PlatDisplay : VideoFixture {};
 
 struct reported {
     bool has_guid;
@@ -66,31 +56,12 @@ TEST_F(PlatDisplay, EnumerationReportsDefaultThenEachMonitor)
     EXPECT_EQ(d, nullptr);
 }
 
-// The visible window SDL shows the device on, and its screen pixel (x, y).
-uint32_t screen_pixel(int x, int y)
-{
-    for (uint32_t id = 1; id < 256; id++) {
-        SDL_Window* w = SDL_GetWindowFromID(id);
-        if (!w || !(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN))
-            continue;
-        SDL_Surface* s = SDL_GetWindowSurface(w);
-        if (!s || s->format->BytesPerPixel != 4)
-            return 0xDEADBEEF;
-        uint32_t v;
-        memcpy(&v, (const uint8_t*)s->pixels + (size_t)y * s->pitch + (size_t)x * 4, 4);
-        return v & 0x00FFFFFF;
-    }
-    return 0xDEADBEEF;
-}
-
 TEST_F(PlatDisplay, LockWriteFlipShowsTheBuffer)
 {
-    int token = 0;
-    plat_window* focus = (plat_window*)&token;
     plat_display* d = nullptr;
     ASSERT_EQ(plat_display_create(nullptr, &d), 0);
-    EXPECT_EQ(plat_display_set_window(d, nullptr), PLAT_E_FAIL);
-    ASSERT_EQ(plat_display_set_window(d, focus), 0);
+    EXPECT_EQ(plat_display_set_window(d, nullptr, 0), PLAT_E_FAIL);
+    ASSERT_EQ(plat_display_set_window(d, window, 0), 0);
     EXPECT_EQ(plat_display_set_mode(d, 1024, 768, 16), PLAT_E_FAIL);
     ASSERT_EQ(plat_display_set_mode(d, 1024, 768, 32), 0);
     plat_display_surface *front = nullptr, *back = nullptr;
@@ -119,27 +90,68 @@ TEST_F(PlatDisplay, LockWriteFlipShowsTheBuffer)
     ASSERT_EQ(plat_display_unlock(back), 0);
     EXPECT_EQ(plat_display_unlock(back), PLAT_E_FAIL);
     ASSERT_EQ(plat_display_flip(front, back), 0);
-    EXPECT_EQ(screen_pixel(0, 0), 0u);
-    EXPECT_EQ(screen_pixel(5, 3), 0x080305u);
-    EXPECT_EQ(screen_pixel(1023, 767), (uint32_t)((1023 + 767) & 255) << 16 | 0xFF << 8 | 0xFF);
+    // The window itself went full screen and shows the buffer.
+    SDL_Window* shown = plat_window_sdl(window);
+    EXPECT_EQ(shown_pixel(shown, 0, 0), 0u);
+    EXPECT_EQ(shown_pixel(shown, 5, 3), 0x080305u);
+    EXPECT_EQ(shown_pixel(shown, 1023, 767), (uint32_t)((1023 + 767) & 255) << 16 | 0xFF << 8 | 0xFF);
 
     // The front goes first and takes the back buffer's texture with it.
     plat_display_surface_release(front);
     EXPECT_EQ(plat_display_lock(back, &bits, &pitch, &w, &h), PLAT_E_FAIL);
     plat_display_surface_release(back);
+    // Back to the window's own place and size.
     plat_display_restore_mode(d);
+    int w0 = 0, h0 = 0;
+    SDL_GetWindowSize(shown, &w0, &h0);
+    EXPECT_EQ(w0, 64);
+    EXPECT_EQ(h0, 48);
+    EXPECT_EQ(SDL_GetWindowFlags(shown) & SDL_WINDOW_FULLSCREEN, 0u);
+    plat_display_release(d);
+}
+
+TEST_F(PlatDisplay, OwnWindowOnTheMonitor)
+{
+    plat_display* d = nullptr;
+    ASSERT_EQ(plat_display_create(nullptr, &d), 0);
+    ASSERT_EQ(plat_display_set_window(d, window, 1), 0);
+    ASSERT_EQ(plat_display_set_mode(d, 320, 200, 32), 0);
+    plat_display_surface *front = nullptr, *back = nullptr;
+    ASSERT_EQ(plat_display_create_primary(d, &front), 0);
+    ASSERT_EQ(plat_display_attached_back(front, &back), 0);
+    uint8_t* bits;
+    int32_t pitch, w, h;
+    ASSERT_EQ(plat_display_lock(back, &bits, &pitch, &w, &h), 0);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    for (int32_t y = 0; y < h; y++)
+        std::fill_n((uint32_t*)(bits + (size_t)y * pitch), w, 0x00336699u);
+    plat_display_unlock(back);
+    ASSERT_EQ(plat_display_flip(front, back), 0);
+    // Stretched over the whole 1024 x 768 screen of its own window; the
+    // program's window is left as it was.
+    SDL_Window* own = other_window();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(shown_pixel(own, 0, 0), 0x336699u);
+    EXPECT_EQ(shown_pixel(own, 1023, 767), 0x336699u);
+    int w0 = 0, h0 = 0;
+    SDL_GetWindowSize(plat_window_sdl(window), &w0, &h0);
+    EXPECT_EQ(w0, 64);
+    plat_display_surface_release(back);
+    plat_display_surface_release(front);
+    plat_display_restore_mode(d);
+    EXPECT_EQ(SDL_GetWindowFlags(own) & SDL_WINDOW_SHOWN, 0u);
     plat_display_release(d);
 }
 
 TEST_F(PlatDisplay, NothingWithoutVideo)
 {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    plat_video_quit();
     std::vector<reported> seen;
     EXPECT_EQ(plat_display_enumerate(record, &seen), PLAT_E_FAIL);
     EXPECT_TRUE(seen.empty());
     plat_display* d = nullptr;
     EXPECT_EQ(plat_display_create(nullptr, &d), PLAT_E_FAIL);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
 }
 
 }  // namespace
