@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/app_gui_window.h"
 #include "app/app_keyboard_hook.h"
 #include "app/app_shell.h"
 #include "app/app_windows.h"
@@ -21,6 +22,7 @@ static int teardown(int code)
         plat_window_hide(w);
         plat_window_destroy(w);
     }
+    app_gui_window_close();
     app_output_window.store(nullptr);
     plat_video_quit();
     plat_instance_unlock();

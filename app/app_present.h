@@ -19,3 +19,14 @@ extern picture disp_shutdown_pics[3];
 // side with output_mode_keep_aspect, scaled to the whole display.
 void disp_output_writer(uint8_t* bits, int32_t pitch, int32_t width, int32_t height);
 void disp_gui_writer(uint8_t* bits, int32_t pitch, int32_t width, int32_t height);
+
+// Engine time of the last re-creation of the output displays (-1: none yet).
+extern int32_t app_last_recreate_ms;
+
+// Once a frame on the engine thread, after the engine tick: the secondary and
+// then the primary display by their roles (output: its device; GUI: the
+// windowed GUI when it is up, else its device unless minimised). When an
+// output display failed and more than 250 ms have passed since the last
+// re-creation, the output displays are re-created (only while the GUI is not
+// set up).
+void app_present();
