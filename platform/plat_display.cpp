@@ -209,8 +209,10 @@ int32_t plat_display_create_primary(plat_display* d, plat_display_surface** out)
     if (!s)
         return PLAT_E_FAIL;
     // A window without GL gets the software renderer, which draws into the
-    // window's own surface.
+    // window's own surface (X's own image, never a GL texture).
     bool gl = (SDL_GetWindowFlags(d->window) & SDL_WINDOW_OPENGL) != 0;
+    if (!gl)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     s->renderer = gl ? SDL_CreateRenderer(d->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
                      : SDL_CreateRenderer(d->window, -1, SDL_RENDERER_SOFTWARE);
     if (!s->renderer) {

@@ -22,6 +22,9 @@ plat_surface* plat_surface_create(plat_window* w, int32_t width, int32_t height)
 {
     if (!plat_window_sdl(w) || width < 1 || height < 1)
         return nullptr;
+    // The window's surface is X's own image, not a GL texture that would make
+    // SDL load a GL driver and make the window again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     plat_surface* s = new (std::nothrow) plat_surface{};
     if (!s)
         return nullptr;
