@@ -18,8 +18,29 @@
 #pragma GCC diagnostic pop
 
 #include <cstdlib>
+#include <cstring>
 
 #include "config/picture_load.h"
+
+// A PNG whose chunks claim more bytes than the file holds is refused before
+// decoding: the decoder would grow its buffer towards the claimed size first.
+static bool png_chunks_fit(const uint8_t* data, size_t len)
+{
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (len < 8 || memcmp(data, signature, 8) != 0)
+        return true;
+    size_t pos = 8;
+    while (pos + 12 <= len) {
+        uint32_t chunk = (uint32_t)data[pos] << 24 | (uint32_t)data[pos + 1] << 16 |
+                         (uint32_t)data[pos + 2] << 8 | (uint32_t)data[pos + 3];
+        if (chunk > len - pos - 12)
+            return false;
+        if (memcmp(data + pos + 4, "IEND", 4) == 0)
+            return true;
+        pos += 12 + (size_t)chunk;
+    }
+    return false;
+}
 
 // Width, height and channel count from the header; false when unreadable or
 // larger than the decoders accept.
@@ -27,7 +48,7 @@ static bool stb_header(const uint8_t* data, size_t len, int* w, int* h, int* c)
 {
     if (!data || len == 0 || len > (size_t)0x7FFFFFFF)
         return false;
-    if (!stbi_info_from_memory(data, (int)len, w, h, c))
+    if (!png_chunks_fit(data, len) || !stbi_info_from_memory(data, (int)len, w, h, c))
         return false;
     return *w <= picture_max_side && *h <= picture_max_side;
 }

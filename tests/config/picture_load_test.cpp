@@ -254,6 +254,19 @@ TEST_F(PictureLoadTest, DamagedAndOversizedPicturesFail)
         EXPECT_EQ(dpack_load_picture(("cut_" + std::string(name)).c_str(), &pic, -1, -1), 1) << name;
         EXPECT_EQ(pic.pixels, nullptr) << name;
     }
+    // A chunk that claims more bytes than the file holds.
+    std::vector<uint8_t> png = get_file("dat/rgba6.png");
+    for (size_t i = 8; i + 8 <= png.size(); i++) {
+        if (memcmp(&png[i + 4], "IDAT", 4) == 0) {
+            png[i] = 0x7F;
+            png[i + 1] = 0xFF;
+            break;
+        }
+    }
+    put_file("dat/huge_chunk.png", png);
+    EXPECT_EQ(dpack_load_picture("huge_chunk.png", &pic, -1, -1), 1);
+    EXPECT_EQ(pic.pixels, nullptr);
+
     picture_max_side = 6;
     EXPECT_EQ(dpack_load_picture("c.jpg", &pic, -1, -1), 1);
     EXPECT_EQ(dpack_load_picture("rgb2.png", &pic, -1, -1), 1);
