@@ -90,9 +90,12 @@ int main(int argc, char** argv)
             const rgb& p = img[y * SPLASH_W + x];
             int r = SPLASH_H - 1 - y;
             colour[r * SPLASH_W + x] = 0xFF000000u | byte(p.r) << 16 | byte(p.g) << 8 | byte(p.b);
-            // Dark in the middle, open at the rim.
+            // Open at the rim, closed inside; over the bottom quarter (where
+            // the splash mixes its first rows in again) it opens downwards.
             int edge = std::min(std::min(x, SPLASH_W - 1 - x), std::min(y, SPLASH_H - 1 - y));
-            mask[r * SPLASH_W + x] = byte(255.0f - 200.0f * std::min(1.0f, edge / 24.0f));
+            float rim = 255.0f * (1.0f - std::min(1.0f, edge / 24.0f));
+            float floor = 4.0f * (float)(y - (SPLASH_H - 64));
+            mask[r * SPLASH_W + x] = byte(std::max(rim, floor));
         }
     int ok = tga_save("zelvane\\splash.tga", colour.data(), SPLASH_W, SPLASH_H, 2, 1) == 0 &&
              tga_save("zelvane\\splash_mask.tga", mask.data(), SPLASH_W, SPLASH_H, 1, 1) == 0;

@@ -1,0 +1,312 @@
+// The splash loader: its frame, its period, its thread and window, and what
+// the X display shows of it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/app_shell.h"
+#include "app/app_splash.h"
+#include "app/engine_state.h"
+#include "app/mem.h"
+#include "config/confman.h"
+#include "config/picture_load.h"
+#include "config/tga.h"
+#include "platform/plat_clock.h"
+#include "platform/plat_main.h"
+#include "platform/plat_window.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+TEST(Splash, MirrorAddition)
+{
+    struct {
+        int a, b, sum;
+    } cases[] = {
+        {200, 100, 211}, {255, 255, 1}, {255, 0, 255}, {255, 1, 255}, {255, 128, 128},
+        {0, 0, 0},       {128, 127, 255}, {128, 128, 255}, {1, 255, 255}, {100, 50, 150},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(splash_mirror_add((uint8_t)c.a, (uint8_t)c.b), c.sum) << c.a << " + " << c.b;
+}
+
+TEST(Splash, PeriodFromLoaderPriority)
+{
+    struct {
+        const char* line;
+        int32_t period;
+    } cases[] = {
+        {nullptr, 26}, {"loader_priority=0", 1}, {"loader_priority=1", 26}, {"loader_priority=20", 501},
+        {"loader_priority=99", 501}, {"loader_priority=-4", 1}, {"loader_priority=3", 76},
+    };
+    for (auto& c : cases) {
+        confman_clear();
+        if (c.line)
+            confman_add_line(c.line);
+        EXPECT_EQ(splash_period_ms(), c.period) << (c.line ? c.line : "absent");
+    }
+    confman_clear();
+}
+
+// A splash state of our own: pictures, background and frame filled by the test.
+struct SplashFrame : ::testing::Test {
+    std::vector<uint8_t> pic = std::vector<uint8_t>((size_t)SPLASH_PIXELS * 4);
+    std::vector<uint8_t> mask = std::vector<uint8_t>(SPLASH_PIXELS);
+    std::vector<uint8_t> background = std::vector<uint8_t>(SPLASH_FRAME_BYTES);
+    std::vector<uint8_t> frame = std::vector<uint8_t>(SPLASH_FRAME_BYTES, 0xEE);
+
+    void SetUp() override
+    {
+        splash.pic = picture{PIC_32BIT, SPLASH_WIDTH, SPLASH_HEIGHT, pic.data(), nullptr, nullptr, 0};
+        splash.mask = picture{PIC_8BIT, SPLASH_WIDTH, SPLASH_HEIGHT, mask.data(), nullptr, nullptr, 0};
+        splash.background = background.data();
+        splash.frame = frame.data();
+        splash_black_request.store(0);
+    }
+    void TearDown() override
+    {
+        splash.pic = picture{};
+        splash.mask = picture{};
+        splash.background = nullptr;
+        splash.frame = nullptr;
+    }
+    // Sets pixel i: picture bytes B, G, R (and a fourth byte that is not
+    // used), background bytes and mask.
+    void set(int i, uint8_t p, uint8_t bg, uint8_t m)
+    {
+        memset(&pic[(size_t)i * 4], p, 3);
+        pic[(size_t)i * 4 + 3] = 0x5A;
+        memset(&background[(size_t)i * 3], bg, 3);
+        mask[i] = m;
+    }
+    int at(int i) const { return frame[(size_t)i * 3]; }
+};
+
+TEST_F(SplashFrame, PictureOverBackgroundThenTheMaskedTopRows)
+{
+    const int below = SPLASH_TOP_ROWS * SPLASH_WIDTH;   // first pixel past the top rows
+    struct {
+        int pixel;
+        uint8_t p, bg, m;
+        int shown;
+    } cases[] = {
+        {below + 5, 255, 0, 255, 255},   // white over black
+        {below + 6, 255, 1, 255, 255},   // 256 folds back to 255
+        {below + 7, 255, 128, 0, 128},   // 383 folds back to 128
+        {below + 8, 200, 100, 9, 211},
+        {SPLASH_PIXELS - 1, 17, 3, 255, 20},
+        {0, 200, 0, 255, 112},           // 200, then + 199: 399 folds to 112
+        {1, 200, 0, 0, 200},             // a mask of 0 adds nothing
+        {2, 100, 10, 128, 160},          // 110, then + 50
+        {below - 1, 255, 255, 255, 255}, // 1, then + 254
+    };
+    for (auto& c : cases)
+        set(c.pixel, c.p, c.bg, c.m);
+    splash_draw_frame();
+    for (auto& c : cases) {
+        EXPECT_EQ(at(c.pixel), c.shown) << "pixel " << c.pixel;
+        EXPECT_EQ(frame[(size_t)c.pixel * 3 + 1], c.shown);
+        EXPECT_EQ(frame[(size_t)c.pixel * 3 + 2], c.shown);
+    }
+    EXPECT_EQ(at(100), 0) << "black picture over black background";
+    EXPECT_EQ(background[(size_t)below * 3 + 6 * 3], 1) << "the background stays";
+
+    // Channels are mixed each with its own byte.
+    pic[(size_t)(below + 20) * 4 + 0] = 10;
+    pic[(size_t)(below + 20) * 4 + 1] = 20;
+    pic[(size_t)(below + 20) * 4 + 2] = 30;
+    background[(size_t)(below + 20) * 3 + 2] = 250;
+    splash_draw_frame();
+    EXPECT_EQ(frame[(size_t)(below + 20) * 3 + 0], 10);
+    EXPECT_EQ(frame[(size_t)(below + 20) * 3 + 1], 20);
+    EXPECT_EQ(frame[(size_t)(below + 20) * 3 + 2], 231);
+}
+
+TEST_F(SplashFrame, BlackRequestClearsTheBackgroundOnce)
+{
+    for (int i = 0; i < SPLASH_PIXELS; i++)
+        set(i, (uint8_t)(i % 7), 77, 0);
+    splash_black_request.store(1);
+    splash_draw_frame();
+    EXPECT_EQ(splash_black_request.load(), 0);
+    EXPECT_EQ(background, std::vector<uint8_t>(SPLASH_FRAME_BYTES, 0));
+    for (int i = 0; i < SPLASH_PIXELS; i += 997)
+        EXPECT_EQ(at(i), i % 7) << i;
+}
+
+// Splash runs in a folder whose "dat" is the show's assets.
+struct SplashRun : TempDirTest {
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+        confman_clear();
+        gui_windowed.store(0);
+        loaded_bytes.store(0);
+    }
+    void TearDown() override
+    {
+        app_splash_stop();
+        confman_clear();
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_F(SplashRun, ShippedPicturesFitTheSplash)
+{
+    picture p{}, m{};
+    ASSERT_EQ(dpack_load_picture("zelvane\\splash.tga", &p, 0, -1), 0);
+    ASSERT_EQ(dpack_load_picture("zelvane\\splash_mask.tga", &m, 0, -1), 0);
+    EXPECT_EQ(p.kind, PIC_32BIT);
+    EXPECT_EQ(p.width, SPLASH_WIDTH);
+    EXPECT_EQ(p.height, SPLASH_HEIGHT);
+    EXPECT_EQ(m.kind, PIC_8BIT);
+    EXPECT_EQ(m.width, SPLASH_WIDTH);
+    EXPECT_EQ(m.height, SPLASH_HEIGHT);
+    dpack_picture_free(&p);
+    dpack_picture_free(&m);
+}
+
+TEST_F(SplashRun, NoloaderShowsNone)
+{
+    confman_add_line("noloader");
+    app_splash_start();
+    EXPECT_EQ(splash.running.load(), 0);
+    EXPECT_EQ(splash.window, nullptr);
+    EXPECT_EQ(splash.pic.pixels, nullptr) << "no picture is loaded";
+    EXPECT_EQ(loaded_bytes.load(), 0);
+    app_splash_stop();
+    EXPECT_EQ(splash_black_request.load(), 1) << "the stop still turns the background black";
+}
+
+TEST_F(SplashRun, MissingOrMisfitPicturesShowNone)
+{
+    std::filesystem::remove("dat");
+    app_splash_start();
+    EXPECT_EQ(splash.running.load(), 0);
+    EXPECT_FALSE(plat_thread_running(&splash.thread));
+
+    // A mask of the wrong size.
+    std::vector<uint8_t> grey(100 * 50, 9);
+    std::filesystem::create_directories("dat/zelvane");
+    std::filesystem::copy_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane/splash.tga",
+                               "dat/zelvane/splash.tga");
+    ASSERT_EQ(tga_save("zelvane\\splash_mask.tga", grey.data(), 100, 50, 1, 1), 0);
+    app_splash_start();
+    EXPECT_EQ(splash.running.load(), 0);
+    EXPECT_EQ(splash.pic.pixels, nullptr) << "what was loaded is released";
+    EXPECT_EQ(splash.mask.pixels, nullptr);
+}
+
+// The splash thread on SDL's dummy driver: started, drawing, stopped and
+// joined, its window gone.
+struct SplashThread : SplashRun {
+    void SetUp() override
+    {
+        SplashRun::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(plat_video_init(), 0);
+        desktop_width = 1024;
+        desktop_height = 768;
+    }
+    void TearDown() override
+    {
+        SplashRun::TearDown();
+        plat_video_quit();
+    }
+};
+
+TEST_F(SplashThread, StartsDrawsAndStops)
+{
+    confman_add_line("loader_priority=20");
+    app_splash_start();
+    ASSERT_EQ(splash.running.load(), 1);
+    ASSERT_NE(splash.window, nullptr);
+    EXPECT_EQ(splash.x, 320);
+    EXPECT_EQ(splash.y, 256);
+    EXPECT_EQ(splash.period_ms, 501);
+    // The window appears with the first frame.
+    for (int i = 0; i < 5000 && !plat_window_shown(splash.window); i++) {
+        plat_main_service();
+        plat_sleep_ms(1);
+    }
+    ASSERT_TRUE(plat_window_shown(splash.window));
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(plat_window_client_size(splash.window, &w, &h), 0);
+    EXPECT_EQ(w, SPLASH_WIDTH);
+    EXPECT_EQ(h, SPLASH_HEIGHT);
+
+    // Stopping in the middle of a long period does not wait it out: joined,
+    // stopped, freed. A second stop finds nothing left.
+    plat_window* window = splash.window;
+    app_splash_stop();
+    EXPECT_FALSE(plat_thread_running(&splash.thread));
+    EXPECT_EQ(splash.stopped.load(), 1);
+    EXPECT_EQ(splash.running.load(), 1) << "the running flag stays after a normal stop";
+    EXPECT_EQ(splash.window, nullptr);
+    EXPECT_FALSE(plat_window_alive(window));
+    EXPECT_EQ(splash.frame, nullptr);
+    EXPECT_EQ(splash.pic.pixels, nullptr);
+    app_splash_stop();
+    EXPECT_EQ(splash.window, nullptr);
+}
+
+// What the X display shows: the frame, rows bottom row first, centred on the
+// desktop over black. Runs where an X display is (scripts/test: Xvfb).
+TEST_F(SplashRun, ScreenShowsTheSplash)
+{
+    if (!getenv("DISPLAY") || access("/usr/bin/import", X_OK) != 0)
+        GTEST_SKIP() << "needs an X display (scripts/test runs the tests under Xvfb)";
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_EQ(plat_video_init(), 0);
+    plat_rect desk{};
+    plat_desktop_rect(&desk);
+    desktop_width = desk.right;
+    desktop_height = desk.bottom;
+    // The expected screen: the frame built from the shipped pictures over
+    // black (it never changes), turned over, R, G, B.
+    std::vector<uint8_t> want((size_t)SPLASH_PIXELS * 3);
+    std::vector<uint8_t> got;
+    {
+        std::vector<uint8_t> frame(SPLASH_FRAME_BYTES), background(SPLASH_FRAME_BYTES);
+        ASSERT_EQ(dpack_load_picture("zelvane\\splash.tga", &splash.pic, 0, -1), 0);
+        ASSERT_EQ(dpack_load_picture("zelvane\\splash_mask.tga", &splash.mask, 0, -1), 0);
+        splash.frame = frame.data();
+        splash.background = background.data();
+        splash_draw_frame();
+        dpack_picture_free(&splash.pic);
+        dpack_picture_free(&splash.mask);
+        splash.frame = nullptr;
+        splash.background = nullptr;
+        for (int y = 0; y < SPLASH_HEIGHT; y++)
+            for (int x = 0; x < SPLASH_WIDTH; x++)
+                for (int k = 0; k < 3; k++)
+                    want[((size_t)y * SPLASH_WIDTH + x) * 3 + k] =
+                        frame[((size_t)(SPLASH_HEIGHT - 1 - y) * SPLASH_WIDTH + x) * 3 + 2 - k];
+    }
+    app_splash_start();
+    ASSERT_EQ(splash.running.load(), 1);
+    std::string grab = "/usr/bin/import -silent -window root -crop " + std::to_string(SPLASH_WIDTH) + "x" +
+                       std::to_string(SPLASH_HEIGHT) + "+" + std::to_string(splash.x) + "+" +
+                       std::to_string(splash.y) + " +repage -depth 8 rgb:shot.rgb";
+    for (int attempt = 0; attempt < 100 && got != want; attempt++) {
+        for (int i = 0; i < 50; i++) {
+            plat_main_service();
+            plat_sleep_ms(2);
+        }
+        ASSERT_EQ(system(grab.c_str()), 0);
+        got = get_file("shot.rgb");
+    }
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want) << "the screen shows the splash frame";
+    app_splash_stop();
+    plat_video_quit();
+}
+
+}  // namespace
