@@ -20,3 +20,7 @@ target_link_libraries(zelvane_engine PUBLIC PkgConfig::FREETYPE)
 # the engine from Debian's header (config/picture_stb.cpp).
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 target_link_libraries(zelvane_engine PUBLIC PkgConfig::JPEG)
+
+# OpenGL through GLEW (Mesa's libGL): the GLSL pass over the frame.
+pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew gl)
+target_link_libraries(zelvane_engine PUBLIC PkgConfig::GLEW)

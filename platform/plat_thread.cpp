@@ -1,5 +1,7 @@
 #include "platform/plat_thread.h"
 
+#include <SDL.h>
+
 #include <thread>
 #include <unistd.h>
 
@@ -20,6 +22,9 @@ int plat_thread_start(plat_thread* t, plat_thread_fn fn, void* arg)
     try {
         box->th = std::thread([box, fn, arg] {
             box->result = fn(arg);
+            // SDL keeps data per thread (its error text, the current GL
+            // context) that only its own threads give back when they end.
+            SDL_TLSCleanup();
             box->finished.store(1);
         });
     } catch (...) {

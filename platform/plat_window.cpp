@@ -10,11 +10,13 @@
 #include <string>
 #include <thread>
 
+#include "platform/plat_gl.h"
 #include "platform/plat_main.h"
 #include "platform/plat_msg.h"
 #include "platform/plat_window_sdl.h"
 
 #define PLAT_WINDOW_MAX 64
+#define VIDEO_INIT_TRIES 5
 
 struct plat_window {
     SDL_Window* sdl;               // main thread only
@@ -40,8 +42,13 @@ int plat_video_init()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return -1;
+    // An X server busy with other clients now and then refuses a new
+    // connection for a moment: a few tries before giving up.
+    for (int tries = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; tries++) {
+        if (tries == VIDEO_INIT_TRIES)
+            return -1;
+        SDL_Delay(20);
+    }
     plat_main_bind();
     video_up.store(1);
     return 0;
@@ -112,9 +119,13 @@ plat_window* plat_window_create(const char* title, int32_t x, int32_t y, int32_t
         flags |= SDL_WINDOW_BORDERLESS;
     if (style & PLAT_WIN_TOPMOST)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (style & PLAT_WIN_OPENGL)
+        flags |= SDL_WINDOW_OPENGL;
     int cw = width < 1 ? 1 : width;
     int ch = height < 1 ? 1 : height;
     int r = plat_main_call([&] {
+        if (flags & SDL_WINDOW_OPENGL)
+            plat_gl_attributes();
         SDL_Window* s = SDL_CreateWindow(text.c_str(), x, y, cw, ch, flags);
         if (!s)
             return;

@@ -26,6 +26,7 @@ enum {
     PLAT_WIN_VISIBLE = 0x01,
     PLAT_WIN_POPUP = 0x02,     // no frame, no title bar
     PLAT_WIN_TOPMOST = 0x04,   // above all other windows
+    PLAT_WIN_OPENGL = 0x08,    // takes an OpenGL context (plat_gl.h)
 };
 
 // Answers of plat_message_box.
