@@ -68,6 +68,13 @@ static const char gl_passthrough_text[] =
 
 static const char gl_init_error[] = "Error initializing GLGPU shaders";
 
+// The context is current on this thread (an SDL renderer's may have taken
+// its place since the last pass).
+static int gl_current()
+{
+    return plat_gl_current(gl_win.rc);
+}
+
 // Takes every pending GL error: 1 when there was none.
 static int gl_clean()
 {
@@ -274,7 +281,7 @@ static int gl_status(GLhandleARB object, GLenum status, int32_t slot)
 
 int32_t gl_shader_build(int32_t slot, const char* fragment)
 {
-    if (!glgpu_state.procs || slot < 0 || slot > GLSHADER_MAX || !fragment)
+    if (!glgpu_state.procs || slot < 0 || slot > GLSHADER_MAX || !fragment || !gl_current())
         return 0;
     gl_clean();
     GLuint program = glCreateProgram();
@@ -335,7 +342,7 @@ static void gl_read_back(int index)
 
 void gl_frame_upload(const uint32_t* frame)
 {
-    if (!glgpu_state.ready || !frame)
+    if (!glgpu_state.ready || !frame || !gl_current())
         return;
     glBindFramebuffer(GL_FRAMEBUFFER, glgpu_state.framebuffer);
     for (int i = 0; i < 2; i++) {
@@ -420,7 +427,8 @@ static void gl_shader_pass(int32_t time_ms, uint32_t* frame, int32_t keep)
 
 void gl_shader_apply(uint8_t mix_point, int32_t time_ms, uint32_t* frame, int32_t keep)
 {
-    if (!glgpu_state.ready || !frame || !glshader_state.shading_on || glshader_state.mix_point != mix_point)
+    if (!glgpu_state.ready || !frame || !glshader_state.shading_on || glshader_state.mix_point != mix_point ||
+        !gl_current())
         return;
     engine_layer_mouse(&mod_input, GLSHADER_MOUSE_VIEW);
     glshader_state.mouse_x = mod_input.x;

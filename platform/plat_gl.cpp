@@ -70,17 +70,24 @@ plat_gl* plat_gl_create(plat_window* w)
     return gl;
 }
 
+int plat_gl_current(plat_gl* gl)
+{
+    if (!gl)
+        return 0;
+    return SDL_GL_GetCurrentContext() == gl->context || SDL_GL_MakeCurrent(gl->window, gl->context) == 0;
+}
+
 void plat_gl_destroy(plat_gl* gl)
 {
     if (!gl)
         return;
-    SDL_GL_MakeCurrent(gl->window, nullptr);
+    // Released from the thread first where it is current there.
     SDL_GL_DeleteContext(gl->context);
     delete gl;
 }
 
 void plat_gl_swap(plat_gl* gl)
 {
-    if (gl)
+    if (plat_gl_current(gl))
         SDL_GL_SwapWindow(gl->window);
 }

@@ -13,7 +13,10 @@ struct plat_gl;
 // The context for the window, current on the calling thread, with the swap
 // interval 0 (a swap never waits for the screen). Null on failure.
 plat_gl* plat_gl_create(plat_window* w);
-// Releases the context; called on the thread it is current on.
+// Makes the context current on the calling thread again where another one
+// (an SDL renderer's) has taken its place: 1 when it is current.
+int plat_gl_current(plat_gl* gl);
+// Releases the context; called on the thread it was current on.
 void plat_gl_destroy(plat_gl* gl);
 // Shows the back buffer.
 void plat_gl_swap(plat_gl* gl);

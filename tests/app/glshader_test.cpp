@@ -11,6 +11,7 @@
 #include "platform/plat_msg.h"
 #include "platform/plat_thread.h"
 #include "platform/plat_window.h"
+#include "platform/plat_window_sdl.h"
 #include "tests/app/gl_fixture.h"
 
 namespace {
@@ -151,6 +152,31 @@ TEST_F(GlTest, BuiltInPassThroughCompiles)
     pass(f);
     std::vector<uint32_t> got = pass(f);
     EXPECT_EQ(got, std::vector<uint32_t>(N, f[0]));
+}
+
+TEST_F(GlTest, PassesKeepTheirContextBesideARenderer)
+{
+    ASSERT_EQ(gl_shader_build(0, invert_shader), 1);
+    // A display device's accelerated renderer makes its own GL context
+    // current on the same thread.
+    plat_window* other = plat_window_create("device", 0, 0, 64, 48, PLAT_WIN_OPENGL,
+                                            [](plat_window*, uint32_t, uint32_t, int32_t) -> int32_t { return 0; });
+    ASSERT_NE(other, nullptr);
+    SDL_Renderer* r = SDL_CreateRenderer(plat_window_sdl(other), -1, SDL_RENDERER_ACCELERATED);
+    ASSERT_NE(r, nullptr);
+    auto draw_other = [r] {
+        SDL_SetRenderDrawColor(r, 10, 20, 30, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+    };
+    std::vector<uint32_t> f0 = pattern(1), f1 = pattern(2), f2 = pattern(3);
+    draw_other();
+    EXPECT_EQ(pass(f0), std::vector<uint32_t>(N, 0));
+    draw_other();
+    EXPECT_EQ(pass(f1), std::vector<uint32_t>(N, RGB));
+    draw_other();
+    EXPECT_EQ(pass(f2), xor_all(f0, RGB));
+    SDL_DestroyRenderer(r);
 }
 
 TEST_F(GlTest, ShutdownEndsTheGpuPath)
