@@ -47,13 +47,11 @@ struct glgpu_state_rec {
 
 static glgpu_state_rec glgpu_state;
 
+// A GL entry point as GLEW found it for the context.
 struct gl_proc {
     const char* name;
     const void* proc;
 };
-
-// The shader entry points, as GLEW found them for the context.
-static gl_proc gl_entry[GL_ENTRY_COUNT];
 
 static const char gl_vertex_text[] =
     "uniform vec4 fpar[4];void main(void){gl_Position=gl_Vertex; return;vec3 "
@@ -98,7 +96,7 @@ static int gl_procs_present(const gl_proc* procs, int count)
 
 static int32_t gl_get_procs()
 {
-    const gl_proc procs[GL_ENTRY_COUNT] = {
+    const gl_proc gl_entry[GL_ENTRY_COUNT] = {
         {"glCreateProgram", (const void*)glCreateProgram},
         {"glCreateShader", (const void*)glCreateShader},
         {"glShaderSource", (const void*)glShaderSource},
@@ -114,12 +112,11 @@ static int32_t gl_get_procs()
         {"glGetObjectParameterivARB", (const void*)glGetObjectParameterivARB},
         {"glGetInfoLogARB", (const void*)glGetInfoLogARB},
     };
-    memcpy(gl_entry, procs, sizeof procs);
     // GLEW fills its pointers by name whatever the driver offers; what the
     // context really has is its version and extension list.
     if (!GLEW_VERSION_2_0 || !GLEW_ARB_shader_objects) {
-        log_printf("> glshaders < OpenGL 2.0 with shader objects needed, the context has %s",
-                   (const char*)glGetString(GL_VERSION));
+        const char* version = (const char*)glGetString(GL_VERSION);
+        log_printf("> glshaders < OpenGL 2.0 with shader objects needed, the context has %s", version ? version : "");
         return 0;
     }
     return gl_procs_present(gl_entry, GL_ENTRY_COUNT);
