@@ -32,7 +32,21 @@ int32_t scanline_end;
 std::atomic<uint8_t> app_minimised{0};
 std::atomic<uint8_t> displays_ready{0};
 
+char engine_cwd[256];
+int32_t output_shift_x = 0;
+int32_t output_shift_y = 0;
+picture output_shader;
+
 uint8_t interactive = 0;
+uint8_t norecord = 0;
+uint8_t app_switch_on = 0;
+uint8_t mac_keyb = 0;
+uint8_t master_last = 0;
+uint8_t master_with_fx_now = 0;
+uint8_t master_last_now = 0;
+uint8_t gen_old = 0;
+uint8_t info_show = 0;
+uint8_t mmx = 0;
 
 uint8_t render_cores = 255;
 uint8_t glgpu = 0;
@@ -42,6 +56,20 @@ uint8_t master_with_fx = 0;
 int32_t bpm = 90;
 uint8_t bpm_sync = 0;
 uint8_t timeline_midi_start_play = 0;
+int32_t beat_base_ms = 0;
+int32_t beat_phase = 0;
+double beat_tick_ms = 0.0;
+double beat_last_tick = 0.0;
+int32_t beat_ticks = 0;
+
+uint8_t frame_record = 0;
+int32_t frame_record_count = 0;
+uint8_t frame_recorder_on = 0;
+uint8_t screen_snap_request = 0;
+uint8_t state_snap_request = 0;
+uint8_t slot_action[2];
+uint8_t slot_action_index = 0;
+uint8_t clipboard_paste_request = 0;
 
 int32_t fps_max = 50;
 uint8_t fps_nolimit = 0;
@@ -50,6 +78,7 @@ int32_t fps_video = 25;
 float fps_now = 0.0f;
 float fps_sum = 0.0f;
 int32_t fps_frames = 0;
+std::atomic<uint32_t> engine_frames{0};
 
 std::atomic<uint8_t> engine_go{0};
 std::atomic<uint8_t> engine_up{0};

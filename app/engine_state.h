@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "gfx/picture.h"
+
 enum {
     RUN_STATE_RUNNING = 0,
     RUN_STATE_ASK_QUIT = 1,
@@ -68,8 +70,23 @@ extern int32_t scanline_end;       // last frame row sent
 extern std::atomic<uint8_t> app_minimised;
 extern std::atomic<uint8_t> displays_ready;
 
+// output presentation
+extern char engine_cwd[256];             // the current directory at engine start
+extern int32_t output_shift_x;
+extern int32_t output_shift_y;
+extern picture output_shader;            // frame-size picture of the compositor, or no pixels
+
 // options
 extern uint8_t interactive;
+extern uint8_t norecord;
+extern uint8_t app_switch_on;
+extern uint8_t mac_keyb;
+extern uint8_t master_last;
+extern uint8_t master_with_fx_now;       // the master options as changed at run time
+extern uint8_t master_last_now;
+extern uint8_t gen_old;
+extern uint8_t info_show;
+extern uint8_t mmx;
 
 // render
 extern uint8_t render_cores;
@@ -81,6 +98,21 @@ extern uint8_t master_with_fx;   // the master layer runs its posteffects channe
 extern int32_t bpm;                      // 1..999
 extern uint8_t bpm_sync;                 // 0 internal, 1 external (MIDI clock)
 extern uint8_t timeline_midi_start_play; // MIDI start and stop drive the timeline
+extern int32_t beat_base_ms;             // system time at engine start
+extern int32_t beat_phase;               // tick within the beat, 0..23
+extern double beat_tick_ms;
+extern double beat_last_tick;
+extern int32_t beat_ticks;
+
+// per-frame requests
+extern uint8_t frame_record;             // 0 off, 1 on, 2 asked to stop
+extern int32_t frame_record_count;
+extern uint8_t frame_recorder_on;        // a frame recorder is writing the frames
+extern uint8_t screen_snap_request;
+extern uint8_t state_snap_request;
+extern uint8_t slot_action[2];           // 0 none, 1 copy, 2 swap, 3 roll
+extern uint8_t slot_action_index;
+extern uint8_t clipboard_paste_request;
 
 // rate
 extern int32_t fps_max;
@@ -90,6 +122,8 @@ extern int32_t fps_video;
 extern float fps_now;
 extern float fps_sum;
 extern int32_t fps_frames;
+// Frames run since the engine started; other threads may read it.
+extern std::atomic<uint32_t> engine_frames;
 
 // Shell flags shared by the main and engine threads.
 extern std::atomic<uint8_t> engine_go;

@@ -17,3 +17,7 @@ void timeline_stop()
     sound_stop(SOUND_SLOT_TIMELINE);
     engine_set_time(0);
 }
+
+void timeline_load()
+{
+}

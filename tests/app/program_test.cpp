@@ -178,20 +178,30 @@ TEST(Program, SecondStartExitsAtOnceAndLeavesTheFirstRunning)
     rmdir(dir.c_str());
 }
 
-// The id of the program's visible window (xdotool, by process), or "".
+// The id of the program's visible main window (xdotool, by process and by
+// the credit line in its title), or "".
 std::string window_of(pid_t pid)
 {
-    std::string out = capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+    std::string out = capture(
+        {"/usr/bin/xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "ZELVANE"});
     size_t end = out.find('\n');
     return end == std::string::npos ? out : out.substr(0, end);
 }
 
-std::string wait_window(pid_t pid)
+int info_value(const std::string& info, const char* label);
+
+// Waits for the program's main window to have the given client size (the
+// window is placed once the show or the setup is ready); returns its id and
+// its xwininfo text, or "" when it never does.
+std::string wait_window(pid_t pid, int width, std::string* info)
 {
     for (int i = 0; i < HANG_GUARD_MS / 50 && running(pid); i++) {
         std::string w = window_of(pid);
-        if (!w.empty())
-            return w;
+        if (!w.empty()) {
+            *info = capture({"/usr/bin/xwininfo", "-id", w});
+            if (info_value(*info, "Width: ") == width)
+                return w;
+        }
         plat_sleep_ms(50);
     }
     return "";
@@ -218,27 +228,22 @@ TEST(Program, ShowAndSetupWindowsUnderX)
     // Setup mode: the 960 x 296 setup window, centred on the desktop.
     pid_t setup = start(program, {}, env, dir);
     ASSERT_GT(setup, 0);
-    std::string w = wait_window(setup);
-    ASSERT_FALSE(w.empty()) << "the setup window appears (exit " << (running(setup) ? -1 : wait_exit(setup)) << ")";
     std::string info;
-    for (int i = 0; i < 200; i++) {   // the window is sized after it appears
-        info = capture({"/usr/bin/xwininfo", "-id", w});
-        if (info_value(info, "Width: ") == 960)
-            break;
-        plat_sleep_ms(20);
-    }
-    EXPECT_EQ(info_value(info, "Width: "), 960);
+    std::string w = wait_window(setup, 960, &info);
+    ASSERT_FALSE(w.empty()) << "the setup window appears (exit " << (running(setup) ? -1 : wait_exit(setup)) << ")";
     EXPECT_EQ(info_value(info, "Height: "), 296);
     EXPECT_EQ(info_value(info, "Absolute upper-left X: "), (screen_w - 960) / 2);
     EXPECT_EQ(info_value(info, "Absolute upper-left Y: "), (screen_h - 296) / 2);
     kill(setup, SIGTERM);
     EXPECT_EQ(wait_exit(setup), 0);
 
-    // Show mode in a window: Esc ends it with exit code 0.
+    // Show mode in a window (the frame size of the built-in configuration,
+    // 1920 x 1080, placed once the show runs): Esc ends it with exit code 0.
     pid_t show = start(program, {"win"}, env, dir);
     ASSERT_GT(show, 0);
-    w = wait_window(show);
+    w = wait_window(show, 1920, &info);
     ASSERT_FALSE(w.empty()) << "the show window appears";
+    EXPECT_EQ(info_value(info, "Height: "), 1080);
     int code = -1;
     for (int attempt = 0; attempt < 20 && code < 0; attempt++) {
         capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});

@@ -1,0 +1,5 @@
+// Engine initialisation: the configuration turned into the engine's settings,
+// and the subsystems every module relies on, in their fixed order.
+#pragma once
+
+void engine_init();

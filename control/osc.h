@@ -1,0 +1,4 @@
+// The OSC receiver.
+#pragma once
+
+void osc_stop();

@@ -1,0 +1,28 @@
+// Stand-in for the frame compositor until it is built: it renders the layers
+// not rendered yet and shows layer 0.
+#include "modules/compositor.h"
+
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "app/mem.h"
+#include "mixer/mixer.h"
+#include "modules/mod_slot.h"
+
+uint8_t mod_host_input[MOD_HOST_INPUT_BYTES];
+
+void frame_render(int32_t)
+{
+    for (int32_t j = 0; j < MIXER_LAYERS; j++) {
+        if (!mixer_state.layer_rendered[j]) {
+            mod_layer_render(j, &mixer_state.layer_buffers[j]);
+            mixer_state.layer_rendered[j] = 1;
+        }
+    }
+    if (cur_frame && mixer_state.layer_buffers[0] && cur_frame != mixer_state.layer_buffers[0])
+        memcpy(cur_frame, mixer_state.layer_buffers[0], (size_t)frame_width * (size_t)frame_height * 4);
+}
+
+void osd_lines_clear()
+{
+}

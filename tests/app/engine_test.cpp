@@ -1,0 +1,693 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_keyboard_hook.h"
+#include "app/app_shell.h"
+#include "app/app_windows.h"
+#include "app/disp.h"
+#include "app/engine_clock.h"
+#include "app/engine_init.h"
+#include "app/engine_state.h"
+#include "app/engine_thread.h"
+#include "app/engine_workers.h"
+#include "app/mem.h"
+#include "config/confman.h"
+#include "gfx/imgcache.h"
+#include "gui/gui_tools.h"
+#include "mixer/mixer.h"
+#include "modules/mod_input.h"
+#include "modules/mod_slot.h"
+#include "modules/mod_startup.h"
+#include "modules/mod_table.h"
+#include "platform/plat_clock.h"
+#include "platform/plat_main.h"
+#include "platform/plat_thread.h"
+#include "platform/plat_window.h"
+#include "records/replay.h"
+
+namespace {
+
+// Frees what the engine start allocates, so that one test process can start
+// the engine many times.
+void free_engine_memory()
+{
+    uint32_t** frames[] = {&mix_frame, &out_frame, &trans_out_frame, &trans_from_frame, &hold_frame};
+    for (uint32_t** f : frames) {
+        free(*f);
+        *f = nullptr;
+    }
+    for (uint32_t*& f : fx_frames) {
+        free(f);
+        f = nullptr;
+    }
+    for (int i = 0; i < TMP_FRAME_COUNT; i++) {
+        free(tmp_frames[i]);
+        free(keep_frames[i]);
+        tmp_frames[i] = keep_frames[i] = nullptr;
+    }
+    for (uint32_t*& f : delay_frames) {
+        free(f);
+        f = nullptr;
+    }
+    cur_frame = nullptr;
+    for (int i = 0; i < MIXER_LAYERS; i++) {
+        free(mixer_state.layer_buffers[i]);
+        free(mixer_state.layer_prev[i]);
+        mixer_state.layer_buffers[i] = mixer_state.layer_prev[i] = nullptr;
+    }
+    for (mod_slot& s : mod_slots) {
+        free(s.instance);
+        s.instance = nullptr;
+        s.module = MOD_NONE;
+    }
+    free(mod_swap_scratch);
+    mod_swap_scratch = nullptr;
+    for (pfx_record*& c : mod_pfx_channel) {
+        free(c);
+        c = nullptr;
+    }
+    gfx_imgcache_clear();
+}
+
+// The engine's values a test may change, put back to the start values.
+void engine_values_reset()
+{
+    frame_width = 32;
+    frame_height = 16;
+    run_state.store(RUN_STATE_RUNNING);
+    show_running.store(0);
+    fps25 = fps_nolimit = 0;
+    fps_video = 25;
+    fps_max = 50;
+    frame_record = 0;
+    frame_recorder_on = 0;
+    engine_time_ms = wall_time_ms = time_offset_ms = prev_time_ms = 0;
+    clock_base_ms = -1;
+    engine_time_f = wall_time_f = 0.0;
+    bpm = 90;
+    bpm_sync = 0;
+    beat_phase = beat_ticks = 0;
+    beat_last_tick = 0.0;
+    gui_shown = 0;
+    screen_snap_request = state_snap_request = 0;
+    screenshot_request.store(0);
+    gui_snap_notice[0] = gui_snap_notice[1] = 0;
+    memset(&replay_loop, 0, sizeof replay_loop);
+    memset(&mixer_state.layer_rendered, 0, sizeof mixer_state.layer_rendered);
+    memset(&mixer_state.layer_requests, 0, sizeof mixer_state.layer_requests);
+    memset(&mixer_state.xfade, 0, sizeof mixer_state.xfade);
+    memset(&mixer_state.xfade_prev, 0, sizeof mixer_state.xfade_prev);
+    memset(&mod_input, 0, sizeof mod_input);
+    render_cores = 0;
+    fps_sum = 0;
+    fps_frames = 0;
+}
+
+struct EngineTest : ::testing::Test {
+    void SetUp() override
+    {
+        saved_table = mod_table;
+        saved_pfx = mod_pfx_proc;
+        confman_clear();
+        app_shell_clear();
+        engine_values_reset();
+    }
+    void TearDown() override
+    {
+        engine_workers_stop();
+        free_engine_memory();
+        mod_table = saved_table;
+        mod_pfx_proc = saved_pfx;
+        confman_clear();
+        app_shell_clear();
+        engine_values_reset();
+        frame_width = 640;
+        frame_height = 480;
+    }
+    void init_with(const std::vector<const char*>& lines)
+    {
+        free_engine_memory();
+        confman_clear();
+        for (const char* l : lines)
+            confman_add_line(l);
+        engine_init();
+    }
+    module_desc* saved_table;
+    mod_proc saved_pfx;
+};
+
+// ---- engine initialisation
+
+TEST_F(EngineTest, DisplayRoles)
+{
+    struct {
+        std::vector<const char*> lines;
+        int32_t primary, secondary;
+        uint8_t shown, only, windowed;
+    } cases[] = {
+        {{}, DISPLAY_ROLE_GUI, DISPLAY_ROLE_OUTPUT, 1, 0, 0},
+        {{"display_primary=gui"}, DISPLAY_ROLE_GUI, DISPLAY_ROLE_NONE, 1, 1, 0},
+        {{"display_primary=gui", "gui_windowed"}, DISPLAY_ROLE_GUI, DISPLAY_ROLE_NONE, 1, 1, 1},
+        {{"display_primary=output", "gui_windowed"}, DISPLAY_ROLE_GUI, DISPLAY_ROLE_NONE, 0, 0, 1},
+        {{"display_primary=output", "display_secondary=gui"}, DISPLAY_ROLE_OUTPUT, DISPLAY_ROLE_GUI, 1, 0, 0},
+        {{"display_primary=output"}, DISPLAY_ROLE_OUTPUT, DISPLAY_ROLE_NONE, 0, 0, 0},
+        {{"display_primary=<none>", "display_secondary=output"}, DISPLAY_ROLE_NONE, DISPLAY_ROLE_OUTPUT, 0, 0, 0},
+        {{"display_primary=screen", "display_secondary=nothing"}, DISPLAY_ROLE_GUI, DISPLAY_ROLE_OUTPUT, 1, 0, 0},
+        {{"display_secondary=gui"}, DISPLAY_ROLE_NONE, DISPLAY_ROLE_GUI, 1, 0, 0},
+    };
+    for (auto& c : cases) {
+        init_with(c.lines);
+        std::string name = c.lines.empty() ? "(none)" : c.lines[0];
+        EXPECT_EQ(display_primary_role, c.primary) << name;
+        EXPECT_EQ(display_secondary_role, c.secondary) << name;
+        EXPECT_EQ(gui_shown, c.shown) << name;
+        EXPECT_EQ(gui_only, c.only) << name;
+        EXPECT_EQ(gui_windowed.load(), c.windowed) << name;
+    }
+}
+
+TEST_F(EngineTest, OutputModeByNameIndexOrSize)
+{
+    frame_width = 1920;
+    frame_height = 1080;
+    struct {
+        std::vector<const char*> lines;
+        int32_t w, h;
+    } cases[] = {
+        {{"output_mode=1440x900"}, 1440, 900},
+        {{"output_mode=16"}, 1440, 900},
+        {{"output_mode=0"}, 640, 480},
+        {{"output_mode=28"}, 3840, 2160},
+        {{"output_mode=29"}, 1920, 1080},   // no such position: the size keys, here absent
+        {{"output_mode=1440x901", "output_mode_width=1000", "output_mode_height=700"}, 1000, 700},
+        {{"output_mode_width=100", "output_mode_height=5000"}, 320, 1920},
+        {{}, 1920, 1080},
+    };
+    for (auto& c : cases) {
+        init_with(c.lines);
+        std::string name = c.lines.empty() ? "(none)" : c.lines[0];
+        EXPECT_EQ(output_mode_width, c.w) << name;
+        EXPECT_EQ(output_mode_height, c.h) << name;
+    }
+}
+
+TEST_F(EngineTest, KeepAspectAndScanlines)
+{
+    frame_width = 1920;
+    frame_height = 1080;
+    init_with({"output_mode=1280x1024", "output_mode_keep_aspect"});
+    EXPECT_EQ(output_mode_keep_aspect, 1);
+    EXPECT_EQ(keep_aspect_left, 285);
+    EXPECT_EQ(keep_aspect_right, 1635);
+    init_with({"output_mode=640x480", "output_mode_keep_aspect"});
+    EXPECT_EQ(keep_aspect_left, 240);
+    EXPECT_EQ(keep_aspect_right, 1680);
+    init_with({"output_mode=1920x1080"});
+    EXPECT_EQ(output_mode_keep_aspect, 0);
+    init_with({"output_mode=2560x1200", "output_mode_keep_aspect"});
+    EXPECT_EQ(keep_aspect_left, -192) << "negative when the frame is narrower than the mode's aspect";
+
+    struct {
+        std::vector<const char*> lines;
+        int32_t start, end;
+    } cases[] = {
+        {{}, 0, 1079},
+        {{"output_scanline_start=500", "output_scanline_end=100"}, 0, 100},
+        {{"output_scanline_start=-5", "output_scanline_end=5000"}, 0, 1079},
+        {{"output_scanline_start=10", "output_scanline_end=20"}, 10, 20},
+    };
+    for (auto& c : cases) {
+        init_with(c.lines);
+        EXPECT_EQ(scanline_start, c.start);
+        EXPECT_EQ(scanline_end, c.end);
+    }
+    init_with({"output_shift_x=5000", "output_shift_y=-3"});
+    EXPECT_EQ(output_shift_x, 1919);
+    EXPECT_EQ(output_shift_y, 0);
+}
+
+TEST_F(EngineTest, RatesCoresAndBeat)
+{
+    struct {
+        std::vector<const char*> lines;
+        uint8_t cores;
+        int32_t fps_max, bpm, fps_video;
+    } cases[] = {
+        {{}, 4, 50, 90, 25},
+        {{"render_cores=3"}, 2, 50, 90, 25},
+        {{"render_cores=9"}, 4, 50, 90, 25},
+        {{"render_cores=1"}, 0, 50, 90, 25},
+        {{"render_cores=0"}, 0, 50, 90, 25},
+        {{"render_cores=2"}, 2, 50, 90, 25},
+        {{"render_cores=auto"}, 255, 50, 90, 25},
+        {{"render_mth=4"}, 4, 50, 90, 25},
+        {{"render_mth=3"}, 2, 50, 90, 25},
+        {{"render_cores=1", "render_mth=4"}, 0, 50, 90, 25},
+        {{"fps_max=0"}, 4, 1, 90, 25},
+        {{"fps_max=150"}, 4, 99, 90, 25},
+        {{"fps_max=60"}, 4, 60, 90, 25},
+        {{"bpm=0"}, 4, 50, 1, 25},
+        {{"bpm=5000"}, 4, 50, 999, 25},
+        {{"bpm=120"}, 4, 50, 120, 25},
+        {{"fps_video=30"}, 4, 50, 90, 30},
+        {{"saveavi_fps=2000"}, 4, 50, 90, 1000},
+        {{"fps_video=0", "saveavi_fps=60"}, 4, 50, 90, 1},
+    };
+    for (auto& c : cases) {
+        init_with(c.lines);
+        std::string name = c.lines.empty() ? "(none)" : c.lines[0];
+        EXPECT_EQ(render_cores, c.cores) << name;
+        EXPECT_EQ(fps_max, c.fps_max) << name;
+        EXPECT_EQ(bpm, c.bpm) << name;
+        EXPECT_EQ(fps_video, c.fps_video) << name;
+    }
+    init_with({"bpm_sync=ext", "fps25", "fps_nolimit", "interactive", "master_with_fx", "gen_old"});
+    EXPECT_EQ(bpm_sync, 1);
+    EXPECT_EQ(fps25, 1);
+    EXPECT_EQ(fps_nolimit, 1);
+    EXPECT_EQ(interactive, 1);
+    EXPECT_EQ(master_with_fx_now, 1);
+    EXPECT_EQ(gen_old, 1);
+    EXPECT_EQ(mmx, 1);
+    EXPECT_EQ(replay_loop.enabled, 1);
+    init_with({"bpm_sync=int"});
+    EXPECT_EQ(bpm_sync, 0);
+    EXPECT_EQ(interactive, 0) << "the settings start cleared";
+    EXPECT_EQ(mod_input.x, 16);
+    EXPECT_EQ(mod_input.view_y[7], 8) << "every view's mouse at the frame centre";
+    EXPECT_NE(cur_frame, nullptr) << "the frame buffers are allocated";
+}
+
+TEST_F(EngineTest, FramePeriodFollowsTheRateLimit)
+{
+    fps_max = 60;
+    EXPECT_EQ(engine_frame_period(), 16u);
+    fps_max = 99;
+    EXPECT_EQ(engine_frame_period(), 10u);
+    fps_nolimit = 1;
+    EXPECT_EQ(engine_frame_period(), 0u);
+    fps_nolimit = 0;
+    fps25 = 1;
+    EXPECT_EQ(engine_frame_period(), 0u);
+}
+
+// ---- clock and tick
+
+TEST_F(EngineTest, FixedStepsFromTheFrameRate)
+{
+    fps25 = 1;
+    fps_video = 30;
+    std::vector<int32_t> times;
+    for (int i = 0; i < 3; i++) {
+        engine_frame_clock();
+        times.push_back(engine_time_ms);
+    }
+    EXPECT_EQ(times, (std::vector<int32_t>{33, 66, 100}));
+    fps_video = 25;
+    engine_frame_clock();
+    EXPECT_EQ(engine_time_ms, 140);
+    EXPECT_EQ(mixer_state.frame_delta_ms, 140) << "against the previous tick's time";
+}
+
+TEST_F(EngineTest, BeatClockAtOneHundredTwentyBpm)
+{
+    bpm = 120;
+    beat_last_tick = 1000.0;
+    beat_phase = 22;
+    wall_time_f = 1000.0 + 5 + 65;   // the last tick was 5 ms before a 65 ms frame
+    engine_beat_step();
+    EXPECT_EQ(beat_tick_ms, 20.0);
+    EXPECT_EQ(beat_phase, 1) << "three ticks on, past the end of the beat";
+    EXPECT_EQ(beat_ticks, 3);
+    EXPECT_EQ(beat_last_tick, 1060.0);
+    bpm = 0;   // a tempo set to nothing elsewhere must not stop the clock
+    wall_time_f = 1100.0;
+    engine_beat_step();
+    EXPECT_GE(beat_tick_ms, 1.0);
+}
+
+TEST_F(EngineTest, FrameRateOfEqualTimesIsOneThousand)
+{
+    engine_time_ms = prev_time_ms = 500;
+    engine_tick();
+    EXPECT_EQ(fps_now, 1000.0f);
+    engine_time_ms = 540;
+    engine_tick();
+    EXPECT_EQ(fps_now, 25.0f);
+}
+
+TEST_F(EngineTest, PrintScreenMatrix)
+{
+    struct {
+        uint8_t ctrl, alt, lctrl, lalt, rctrl, record;
+        uint8_t pending, screen, state, record_after, fps25_after;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0},   // alone: a screen snapshot
+        {0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0},   // alone while recording: still a snapshot
+        {1, 1, 1, 1, 0, 0, 0, 0, 1, 0, 0},   // left Ctrl + left Alt: a state snapshot
+        {1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0},   // left Ctrl: frame recording starts
+        {1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0},   // left Ctrl while recording: pending
+        {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1},   // right Ctrl: fixed steps toggled
+        {1, 0, 0, 0, 1, 1, 1, 0, 0, 1, 0},   // right Ctrl while recording: pending
+        {0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0},   // Alt alone: pending
+        {1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 1},   // right Ctrl + left Alt
+    };
+    for (auto& c : cases) {
+        engine_values_reset();
+        gui_shown = 1;
+        mod_input.ctrl = c.ctrl;
+        mod_input.alt = c.alt;
+        mod_input.ctrl_left = c.lctrl;
+        mod_input.alt_left = c.lalt;
+        mod_input.ctrl_right = c.rctrl;
+        frame_record = c.record;
+        screenshot_request.store(1);
+        // Snapshot requests are cleared at the end of the tick: look at the
+        // GUI's notices for them.
+        engine_tick();
+        int row = (int)(&c - cases);
+        EXPECT_EQ(screenshot_request.load(), c.pending) << row;
+        EXPECT_EQ(gui_snap_notice[0], c.screen) << row;
+        EXPECT_EQ(gui_snap_notice[1], c.state) << row;
+        EXPECT_EQ(frame_record, c.record_after) << row;
+        EXPECT_EQ(fps25, c.fps25_after) << row;
+    }
+}
+
+TEST_F(EngineTest, SwitchingFixedStepsOffContinuesWithoutAJump)
+{
+    fps25 = 1;
+    fps_video = 25;
+    for (int i = 0; i < 250; i++)
+        engine_frame_clock();
+    ASSERT_EQ(engine_time_ms, 10000);
+    mod_input.ctrl = mod_input.ctrl_right = 1;
+    screenshot_request.store(1);
+    engine_tick();
+    ASSERT_EQ(fps25, 0);
+    engine_frame_clock();
+    EXPECT_GE(engine_time_ms, 10000);
+    EXPECT_LT(engine_time_ms, 10000 + 5000) << "continues from 10 s, not from the real clock";
+}
+
+TEST_F(EngineTest, FrameRecordingHoldsFixedStepsOnlyWhileSomethingRecords)
+{
+    engine_frame_clock();
+    mod_input.ctrl = mod_input.ctrl_left = 1;
+    screenshot_request.store(1);
+    engine_tick();
+    ASSERT_EQ(frame_record, 1);
+    fps_video = 25;
+    engine_time_ms = 7000;
+    time_offset_ms = 7000;
+    clock_base_ms = -1;
+    engine_frame_clock();
+    int32_t t = engine_time_ms;
+    EXPECT_GE(t, 7000);
+    EXPECT_LT(t, 7000 + 5000) << "nothing records: the clock stays real";
+
+    frame_recorder_on = 1;   // a recorder writes the frames: fixed steps
+    engine_frame_clock();
+    EXPECT_EQ(engine_time_ms, t + 40);
+    engine_frame_clock();
+    EXPECT_EQ(engine_time_ms, t + 80);
+
+    frame_recorder_on = 0;   // the recording stopped: real time from here on
+    frame_record = 0;
+    engine_frame_clock();
+    EXPECT_GE(engine_time_ms, t + 80);
+    EXPECT_LT(engine_time_ms, t + 80 + 5000);
+}
+
+TEST_F(EngineTest, ReplayLoopJumpsBackToItsStart)
+{
+    fps25 = 1;
+    fps_video = 100;   // 10 ms steps
+    engine_time_ms = 8980;
+    engine_time_f = 8980.0;
+    prev_time_ms = 8980;
+    replay_loop.on = 1;
+    replay_loop.start_ms = 5000;
+    replay_loop.end_ms = 9000;
+    engine_frame_clock();
+    engine_tick();
+    EXPECT_EQ(engine_time_ms, 8990);
+    engine_frame_clock();
+    EXPECT_EQ(engine_time_ms, 9000);
+    engine_tick();   // the end is reached
+    EXPECT_EQ(time_offset_ms, 5000);
+    engine_frame_clock();
+    EXPECT_EQ(engine_time_ms, 5010) << "continues at the start";
+    EXPECT_EQ(mixer_state.frame_delta_ms, 10) << "the previous time moved with it";
+}
+
+TEST_F(EngineTest, QueuedSlotActionIsCarriedOutOnce)
+{
+    slot_action[0] = 2;
+    slot_action[1] = 1;
+    slot_action_index = 0;
+    slot_action_args[0] = {0, 0, 0, 1};
+    engine_tick();
+    EXPECT_EQ(slot_action[0], 0);
+    EXPECT_EQ(slot_action[1], 1) << "the other entry waits";
+    slot_action_index = 1;
+    engine_tick();
+    EXPECT_EQ(slot_action[1], 0);
+}
+
+// ---- render workers and the frame loop
+
+std::atomic<int> renders[MIXER_LAYERS];
+std::atomic<size_t> render_thread[MIXER_LAYERS];
+std::atomic<int> off_engine[MIXER_LAYERS];   // renders on another thread than the engine's
+std::atomic<size_t> engine_thread_key;
+std::atomic<int> out_of_order;
+uint8_t counting_state[8];
+
+size_t this_thread()
+{
+    return std::hash<std::thread::id>{}(std::this_thread::get_id());
+}
+
+// A source that counts its renders per layer.
+void counting_proc(uint8_t cmd, module_ctx* ctx)
+{
+    if (cmd == MOD_CMD_RENDER && ctx->slot < MIXER_LAYERS) {
+        if (ctx->slot == 3 && renders[1].load() != renders[3].load() + 1)
+            out_of_order++;
+        renders[ctx->slot]++;
+        render_thread[ctx->slot] = this_thread();
+        if (this_thread() != engine_thread_key.load())
+            off_engine[ctx->slot]++;
+
+    }
+    ctx->state_block = counting_state;
+    ctx->state_size = sizeof counting_state;
+}
+
+void no_effects_proc(uint8_t, module_ctx* ctx)
+{
+    static uint8_t work[16];
+    ctx->state_block = work;
+    ctx->state_size = sizeof work;
+}
+
+module_desc counting_table[] = {
+    {counting_proc, "count", "count", MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
+    {},
+};
+
+struct EngineWorkers : EngineTest {
+    void start_engine(uint8_t cores)
+    {
+        mod_table = counting_table;
+        mod_pfx_proc = no_effects_proc;
+        counting_table[0].load_state = MOD_NOT_LOADED;
+        confman_add_line("source_count");
+        replay_setup();
+        fader_init();
+        ASSERT_EQ(mod_init_all(), 1);
+        ASSERT_EQ(mod_init_posteffects(), 1);
+        for (int s = 0; s < MIXER_LAYERS; s++) {
+            mod_slot_release(s);
+            mod_slots[s].module = 0;
+            mod_slot_reset(s);
+        }
+        for (int j = 0; j < MIXER_LAYERS; j++)
+            renders[j] = off_engine[j] = 0;
+        engine_thread_key = this_thread();
+        out_of_order = 0;
+        fps_nolimit = 1;
+        render_cores = cores;
+        show_running.store(1);
+        engine_workers_start(cores);
+    }
+    // Runs the frames; the number of frames where a layer was not rendered
+    // exactly once.
+    int run_frames(int frames)
+    {
+        int bad = 0;
+        for (int f = 1; f <= frames; f++) {
+            engine_frame();
+            for (int j = 0; j < MIXER_LAYERS; j++)
+                bad += renders[j].load() != f;
+        }
+        return bad;
+    }
+};
+
+TEST_F(EngineWorkers, NoWorkerWithNoCores)
+{
+    start_engine(0);
+    EXPECT_EQ(engine_workers_count(), 0);
+    EXPECT_EQ(run_frames(1000), 0);
+    for (int j = 0; j < MIXER_LAYERS; j++)
+        EXPECT_EQ(render_thread[j].load(), this_thread()) << "the compositor renders on the engine thread";
+}
+
+TEST_F(EngineWorkers, OneWorkerRendersLayersOneThenThree)
+{
+    start_engine(2);
+    mixer_state.xfade[1] = mixer_state.xfade_prev[1] = 128;   // layer 2 shown: the engine thread renders it
+    EXPECT_EQ(engine_workers_count(), 1);
+    EXPECT_EQ(run_frames(1000), 0);
+    EXPECT_EQ(out_of_order.load(), 0);
+    EXPECT_EQ(render_thread[0].load(), this_thread());
+    EXPECT_EQ(render_thread[2].load(), this_thread());
+    EXPECT_NE(render_thread[1].load(), this_thread());
+    EXPECT_EQ(render_thread[1].load(), render_thread[3].load());
+    EXPECT_EQ(off_engine[1].load(), 1000) << "the worker renders layer 1 in every frame";
+    EXPECT_EQ(off_engine[3].load(), 1000);
+    EXPECT_EQ(off_engine[0].load() + off_engine[2].load(), 0);
+    engine_workers_stop();
+    EXPECT_EQ(engine_workers_count(), 0);
+}
+
+TEST_F(EngineWorkers, ThreeWorkersRenderLayersOneToThree)
+{
+    start_engine(4);
+    EXPECT_EQ(engine_workers_count(), 3);
+    EXPECT_EQ(run_frames(1000), 0);
+    EXPECT_EQ(render_thread[0].load(), this_thread());
+    EXPECT_NE(render_thread[1].load(), this_thread());
+    EXPECT_NE(render_thread[2].load(), this_thread());
+    EXPECT_NE(render_thread[3].load(), this_thread());
+    EXPECT_NE(render_thread[1].load(), render_thread[2].load());
+    EXPECT_NE(render_thread[2].load(), render_thread[3].load());
+    for (int j = 1; j < MIXER_LAYERS; j++)
+        EXPECT_EQ(off_engine[j].load(), 1000) << "worker of layer " << j << " renders in every frame";
+    run_state.store(RUN_STATE_QUIT);
+    engine_workers_stop();
+    EXPECT_EQ(engine_workers_count(), 0);
+    int after[MIXER_LAYERS];
+    for (int j = 0; j < MIXER_LAYERS; j++)
+        after[j] = renders[j].load();
+    for (int j = 1; j < MIXER_LAYERS; j++)
+        EXPECT_EQ(after[j], 1000) << "no worker renders after the last frame";
+}
+
+TEST_F(EngineWorkers, QuitBeforeTheFirstFrameEndsTheWorkers)
+{
+    start_engine(4);
+    run_state.store(RUN_STATE_QUIT);
+    engine_workers_stop();
+    EXPECT_EQ(engine_workers_count(), 0);
+    for (int j = 1; j < MIXER_LAYERS; j++)
+        EXPECT_EQ(renders[j].load(), 0);
+}
+
+// The whole engine thread: start, frames, shutdown.
+int run_engine(void*)
+{
+    return engine_thread(nullptr);
+}
+
+// With SDL's dummy video: this thread is the main thread and carries out the
+// window work the engine thread hands over while it waits.
+// Each test finds the display devices anew.
+void empty_display_list()
+{
+    if (display_list.first)
+        disp_destroy(display_list.first, 1);
+    display_list.first = nullptr;
+    display_list.count = 0;
+}
+
+struct EngineVideo : EngineTest {
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(plat_video_init(), 0);
+        empty_display_list();
+    }
+    void TearDown() override
+    {
+        empty_display_list();
+        plat_video_quit();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(EngineVideo, EngineThreadRunsFramesAndShutsDown)
+{
+    for (const char* l : {"noloader", "nosound", "fps_nolimit", "render_cores=4", "display_primary=output"})
+        confman_add_line(l);
+    engine_go.store(1);
+    plat_thread t{};
+    ASSERT_EQ(plat_thread_start(&t, run_engine, nullptr), 0);
+    uint32_t first = engine_frames.load();
+    for (int i = 0; i < 60000 && (engine_up.load() == 0 || engine_frames.load() - first < 50); i++) {
+        plat_main_service();
+        plat_sleep_ms(1);
+    }
+    EXPECT_EQ(engine_up.load(), 1);
+    EXPECT_EQ(show_ready.load(), 1);
+    EXPECT_EQ(displays_ready.load(), 1);
+    EXPECT_EQ(display_secondary_role, DISPLAY_ROLE_NONE);
+    EXPECT_EQ(render_cores, 4);
+    EXPECT_EQ(display_primary_role, DISPLAY_ROLE_OUTPUT) << "the output display came up";
+    run_state.store(RUN_STATE_QUIT);
+    while (!plat_thread_finished(&t)) {
+        plat_main_service();
+        plat_sleep_ms(1);
+    }
+    EXPECT_EQ(plat_thread_join(&t), 0);
+    EXPECT_GE(fps_frames, 50);
+    EXPECT_EQ(engine_up.load(), 0);
+    EXPECT_EQ(show_ready.load(), 0);
+    EXPECT_EQ(engine_workers_count(), 0) << "every worker joined";
+}
+
+TEST_F(EngineTest, EngineThreadQuitBeforeTheLoopStillShutsDown)
+{
+    confman_add_line("noloader");
+    confman_add_line("nosound");
+    run_state.store(RUN_STATE_QUIT);
+    engine_go.store(1);
+    EXPECT_EQ(engine_thread(nullptr), 0);
+    EXPECT_EQ(engine_up.load(), 0);
+    EXPECT_EQ(show_ready.load(), 0);
+    EXPECT_EQ(fps_frames, 0);
+}
+
+TEST_F(EngineVideo, SecondDisplayNeedsASecondDevice)
+{
+    init_with({"display_primary=output", "display_secondary=output"});
+    app_output_window.store(plat_window_create("out", 0, 0, -1, -1, PLAT_WIN_VISIBLE | PLAT_WIN_POPUP, app_show_wndproc));
+    engine_displays_setup();
+    EXPECT_EQ(display_primary_role, DISPLAY_ROLE_OUTPUT);
+    EXPECT_EQ(display_secondary_role, DISPLAY_ROLE_NONE) << "a single display device";
+    EXPECT_EQ(displays_ready.load(), 1);
+    disp_release_all(&display_list);
+    app_output_window.store(nullptr);
+}
+
+}  // namespace
