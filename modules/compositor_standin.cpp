@@ -1,10 +1,11 @@
 // Stand-in for the frame compositor until it is built: it renders the layers
-// not rendered yet and shows layer 0.
+// not rendered yet and shows layer 0, then runs the GLSL pass's output point.
 #include "modules/compositor.h"
 
 #include <cstring>
 
 #include "app/engine_state.h"
+#include "app/glshader.h"
 #include "app/mem.h"
 #include "mixer/mixer.h"
 #include "modules/mod_slot.h"
@@ -21,6 +22,8 @@ void frame_render(int32_t)
     }
     if (cur_frame && mixer_state.layer_buffers[0] && cur_frame != mixer_state.layer_buffers[0])
         memcpy(cur_frame, mixer_state.layer_buffers[0], (size_t)frame_width * (size_t)frame_height * 4);
+    if (glgpu)
+        gl_shader_apply(GL_MIX_OUTPUT, engine_time_ms, cur_frame, 0);
 }
 
 void osd_lines_clear()

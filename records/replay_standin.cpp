@@ -4,7 +4,9 @@
 
 #include "app/engine_numeric.h"
 #include "app/engine_state.h"
+#include "app/glshader.h"
 #include "app/mem.h"
+#include "config/confman.h"
 #include "modules/mod_startup.h"
 #include "platform/plat_clock.h"
 
@@ -16,6 +18,9 @@ void replay_setup()
 {
     engine_alloc_frames();
     cur_frame = mix_frame;
+    // The GLSL pass's buffers start with the cleared frame.
+    if (confman_has("glgpu"))
+        gl_frame_upload(mix_frame);
     wall_base_ms = (int32_t)plat_time_ms();
     engine_set_time(0);
 }

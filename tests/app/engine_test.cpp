@@ -17,6 +17,7 @@
 #include "app/engine_state.h"
 #include "app/engine_thread.h"
 #include "app/engine_workers.h"
+#include "app/gl_window.h"
 #include "app/mem.h"
 #include "config/confman.h"
 #include "gfx/imgcache.h"
@@ -664,6 +665,32 @@ TEST_F(EngineVideo, EngineThreadRunsFramesAndShutsDown)
     EXPECT_EQ(engine_up.load(), 0);
     EXPECT_EQ(show_ready.load(), 0);
     EXPECT_EQ(engine_workers_count(), 0) << "every worker joined";
+}
+
+// SDL's dummy video has no OpenGL: "glgpu" is dropped and the show runs on.
+TEST_F(EngineVideo, GlgpuWithoutGlIsDroppedAndTheShowGoesOn)
+{
+    for (const char* l : {"noloader", "nosound", "fps_nolimit", "render_cores=0", "display_primary=output", "glgpu"})
+        confman_add_line(l);
+    engine_go.store(1);
+    plat_thread t{};
+    ASSERT_EQ(plat_thread_start(&t, run_engine, nullptr), 0);
+    uint32_t first = engine_frames.load();
+    for (int i = 0; i < 60000 && (engine_up.load() == 0 || engine_frames.load() - first < 10); i++) {
+        plat_main_service();
+        plat_sleep_ms(1);
+    }
+    EXPECT_EQ(engine_up.load(), 1) << "the show started";
+    run_state.store(RUN_STATE_QUIT);
+    while (!plat_thread_finished(&t)) {
+        plat_main_service();
+        plat_sleep_ms(1);
+    }
+    EXPECT_EQ(plat_thread_join(&t), 0);
+    EXPECT_GE(fps_frames, 10);
+    EXPECT_EQ(confman_has("glgpu"), 0) << "the key was removed";
+    EXPECT_EQ(glgpu, 0);
+    EXPECT_EQ(gl_window_handle, nullptr) << "no GL window is left";
 }
 
 TEST_F(EngineTest, EngineThreadQuitBeforeTheLoopStillShutsDown)
