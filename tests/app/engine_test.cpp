@@ -635,32 +635,43 @@ struct EngineVideo : EngineTest {
         plat_video_quit();
         EngineTest::TearDown();
     }
+    // Starts the engine thread and carries out its window work until it has
+    // run `frames` frames.
+    void start_engine(uint32_t frames)
+    {
+        engine_go.store(1);
+        ASSERT_EQ(plat_thread_start(&engine, run_engine, nullptr), 0);
+        uint32_t first = engine_frames.load();
+        for (int i = 0; i < 60000 && (engine_up.load() == 0 || engine_frames.load() - first < frames); i++) {
+            plat_main_service();
+            plat_sleep_ms(1);
+        }
+    }
+    // Asks the run to end and waits for the engine thread: its result.
+    int quit_engine()
+    {
+        run_state.store(RUN_STATE_QUIT);
+        while (plat_thread_running(&engine) && !plat_thread_finished(&engine)) {
+            plat_main_service();
+            plat_sleep_ms(1);
+        }
+        return plat_thread_join(&engine);
+    }
+    plat_thread engine{};
 };
 
 TEST_F(EngineVideo, EngineThreadRunsFramesAndShutsDown)
 {
     for (const char* l : {"noloader", "nosound", "fps_nolimit", "render_cores=4", "display_primary=output"})
         confman_add_line(l);
-    engine_go.store(1);
-    plat_thread t{};
-    ASSERT_EQ(plat_thread_start(&t, run_engine, nullptr), 0);
-    uint32_t first = engine_frames.load();
-    for (int i = 0; i < 60000 && (engine_up.load() == 0 || engine_frames.load() - first < 50); i++) {
-        plat_main_service();
-        plat_sleep_ms(1);
-    }
+    start_engine(50);
     EXPECT_EQ(engine_up.load(), 1);
     EXPECT_EQ(show_ready.load(), 1);
     EXPECT_EQ(displays_ready.load(), 1);
     EXPECT_EQ(display_secondary_role, DISPLAY_ROLE_NONE);
     EXPECT_EQ(render_cores, 4);
     EXPECT_EQ(display_primary_role, DISPLAY_ROLE_OUTPUT) << "the output display came up";
-    run_state.store(RUN_STATE_QUIT);
-    while (!plat_thread_finished(&t)) {
-        plat_main_service();
-        plat_sleep_ms(1);
-    }
-    EXPECT_EQ(plat_thread_join(&t), 0);
+    EXPECT_EQ(quit_engine(), 0);
     EXPECT_GE(fps_frames, 50);
     EXPECT_EQ(engine_up.load(), 0);
     EXPECT_EQ(show_ready.load(), 0);
@@ -672,21 +683,9 @@ TEST_F(EngineVideo, GlgpuWithoutGlIsDroppedAndTheShowGoesOn)
 {
     for (const char* l : {"noloader", "nosound", "fps_nolimit", "render_cores=0", "display_primary=output", "glgpu"})
         confman_add_line(l);
-    engine_go.store(1);
-    plat_thread t{};
-    ASSERT_EQ(plat_thread_start(&t, run_engine, nullptr), 0);
-    uint32_t first = engine_frames.load();
-    for (int i = 0; i < 60000 && (engine_up.load() == 0 || engine_frames.load() - first < 10); i++) {
-        plat_main_service();
-        plat_sleep_ms(1);
-    }
+    start_engine(10);
     EXPECT_EQ(engine_up.load(), 1) << "the show started";
-    run_state.store(RUN_STATE_QUIT);
-    while (!plat_thread_finished(&t)) {
-        plat_main_service();
-        plat_sleep_ms(1);
-    }
-    EXPECT_EQ(plat_thread_join(&t), 0);
+    EXPECT_EQ(quit_engine(), 0);
     EXPECT_GE(fps_frames, 10);
     EXPECT_EQ(confman_has("glgpu"), 0) << "the key was removed";
     EXPECT_EQ(glgpu, 0);
