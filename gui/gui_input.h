@@ -13,23 +13,30 @@ enum {
 
 struct gui_input_state_rec {
     int32_t kind;
-    int32_t x;
-    int32_t y;
-    uint8_t left_held;
-    uint8_t right_held;
-    uint8_t left_click;
-    uint8_t right_click;
+    int32_t mouse_x;
+    int32_t mouse_y;
+    int32_t left;
+    int32_t right;
+    int32_t left_click;
+    int32_t right_click;
     int32_t wheel;
-    uint8_t middle_held;
-    int32_t key_code;
-    int32_t scan_code;
-    uint16_t appcommand;
-    uint8_t key_char;
-    uint8_t alt;
+    int32_t middle;
+    uint8_t key;
+    uint8_t scan;
+    uint16_t app_command;
+    uint8_t character;
     uint8_t ctrl;
+    uint8_t alt;
     uint8_t shift;
     int32_t midi_controller;
     int32_t midi_value;
 };
 
 extern gui_input_state_rec gui_input_state;
+
+// Set while a text-entry element takes the keyboard: typed characters then
+// go to the GUI as character events.
+extern uint8_t gui_keyboard_taken;
+
+// Places the GUI's pointer, clamped to the GUI display.
+void gui_set_pointer(int32_t x, int32_t y);

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "mixer/gen_state.h"
+
 #define MIXER_LAYERS 4
 #define MIXER_XFADERS 3
 
@@ -15,6 +17,7 @@ struct mixer_state_rec {
     uint32_t* layer_buffers[MIXER_LAYERS];
     uint32_t* layer_prev[MIXER_LAYERS];
     int32_t frame_delta_ms;
+    gen_state mouse_gen;   // its two outputs shift the mouse position modules receive
 };
 
 extern mixer_state_rec mixer_state;
@@ -34,3 +37,6 @@ void mixer_reset();
 void mixer_gens_step();
 void mixer_tick(int32_t elapsed_ms);
 void mixer_xfade_swap_prev();
+// Hands the current input event to the type of a crossfader as its parameter
+// input (1 the first, 2 the second, 0 the third); other values do nothing.
+void fader_param_apply(int32_t fader);

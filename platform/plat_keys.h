@@ -17,7 +17,9 @@ enum {
 
 // Some virtual-key codes the shell tests by number.
 enum {
+    PLAT_VK_BACK = 0x08,
     PLAT_VK_TAB = 0x09,
+    PLAT_VK_RETURN = 0x0D,
     PLAT_VK_CAPITAL = 0x14,
     PLAT_VK_ESCAPE = 0x1B,
     PLAT_VK_SNAPSHOT = 0x2C,
@@ -26,7 +28,11 @@ enum {
     PLAT_VK_F4 = 0x73,
     PLAT_VK_F10 = 0x79,
     PLAT_VK_F12 = 0x7B,
+    PLAT_VK_LSHIFT = 0xA0,
+    PLAT_VK_RSHIFT = 0xA1,
     PLAT_VK_LCONTROL = 0xA2,
+    PLAT_VK_RCONTROL = 0xA3,
+    PLAT_VK_LMENU = 0xA4,
     PLAT_VK_RMENU = 0xA5,
 };
 

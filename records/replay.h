@@ -3,6 +3,18 @@
 #pragma once
 #include <cstdint>
 
+// Trigger kinds: what a trigger waits for, walked by whoever notices it.
+enum trig_kind {
+    TRIG_TIME = 0,
+    TRIG_MODULE_INSTRUMENT = 1,
+    TRIG_MODULE_POSITION = 2,
+    TRIG_KEY_DOWN = 3,
+    TRIG_KEY_UP = 4,
+    TRIG_JOY_BUTTON_DOWN = 5,
+    TRIG_JOY_BUTTON_UP = 6,
+    TRIG_JOY_ANALOG = 7,
+};
+
 typedef uint8_t (*trig_callback)(void* trigger);
 typedef void (*exec_callback)(const char* line);
 
