@@ -146,9 +146,13 @@ int32_t plat_display_set_mode(plat_display* d, int32_t width, int32_t height, in
             SDL_GetWindowPosition(w, &d->saved.x, &d->saved.y);
             SDL_GetWindowSize(w, &d->saved.w, &d->saved.h);
         }
+        // The window is put over the monitor at the mode's size first: where
+        // no window manager takes it full screen (a bare X server) it keeps
+        // the place and size it had.
         SDL_Rect bounds{0, 0, 0, 0};
         if (SDL_GetDisplayBounds(d->monitor, &bounds) == 0)
             SDL_SetWindowPosition(w, bounds.x, bounds.y);
+        SDL_SetWindowSize(w, mode.w, mode.h);
         SDL_SetWindowDisplayMode(w, &mode);
         // Where the mode cannot be changed: the desktop's, scaled.
         if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) != 0 &&

@@ -20,6 +20,7 @@
 #include "platform/plat_clock.h"
 #include "platform/plat_main.h"
 #include "platform/plat_window.h"
+#include "tests/x_screen.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -261,14 +262,12 @@ TEST_F(SplashThread, StartsDrawsAndStops)
 // desktop over black. Runs where an X display is (scripts/test: Xvfb).
 TEST_F(SplashRun, ScreenShowsTheSplash)
 {
-    if (!getenv("DISPLAY") || access("/usr/bin/import", X_OK) != 0)
+    if (!XScreen::available())
         GTEST_SKIP() << "needs an X display (scripts/test runs the tests under Xvfb)";
-    unsetenv("SDL_VIDEODRIVER");
-    ASSERT_EQ(plat_video_init(), 0);
-    plat_rect desk{};
-    plat_desktop_rect(&desk);
-    desktop_width = desk.right;
-    desktop_height = desk.bottom;
+    XScreen screen;
+    ASSERT_TRUE(screen.up);
+    desktop_width = screen.width;
+    desktop_height = screen.height;
     // The expected screen: the frame built from the shipped pictures over
     // black (it never changes), turned over, R, G, B.
     std::vector<uint8_t> want((size_t)SPLASH_PIXELS * 3);
@@ -292,15 +291,14 @@ TEST_F(SplashRun, ScreenShowsTheSplash)
     }
     app_splash_start();
     ASSERT_EQ(splash.running.load(), 1);
-    std::string grab = "/usr/bin/import -silent -window root -crop " + std::to_string(SPLASH_WIDTH) + "x" +
-                       std::to_string(SPLASH_HEIGHT) + "+" + std::to_string(splash.x) + "+" +
-                       std::to_string(splash.y) + " +repage -depth 8 rgb:shot.rgb";
+    std::string crop = "-crop " + std::to_string(SPLASH_WIDTH) + "x" + std::to_string(SPLASH_HEIGHT) + "+" +
+                       std::to_string(splash.x) + "+" + std::to_string(splash.y) + " +repage";
     for (int attempt = 0; attempt < 100 && got != want; attempt++) {
         for (int i = 0; i < 50; i++) {
             plat_main_service();
             plat_sleep_ms(2);
         }
-        ASSERT_EQ(system(grab.c_str()), 0);
+        ASSERT_TRUE(XScreen::grab(crop, "shot.rgb"));
         got = get_file("shot.rgb");
     }
     ASSERT_EQ(got.size(), want.size());
