@@ -80,18 +80,25 @@ static int type_key(const key_event* k, uint8_t* c, uint8_t* char_to_gui)
     if (!k->down || run_state.load() != RUN_STATE_RUNNING || !(gui_keyboard_taken || engine_key_text_receiver))
         return 0;
     *c = app_key_char(k->vk, k->scan, mod_input.shift);
-    bool typed = *c == CHAR_BACKSPACE || *c == CHAR_ENTER || *c == CHAR_ESC || (*c >= 0x20 && *c <= 0x7F);
+    // Navigation keys, the numeric pad's operators and the function keys carry
+    // key codes that would read as characters ('%' for an arrow, 'a' for the
+    // pad's 1): they type nothing. The pad's digits type digits.
+    if (k->vk >= PLAT_VK_NUMPAD0 && k->vk <= PLAT_VK_NUMPAD0 + 9)
+        *c = (uint8_t)('0' + (k->vk - PLAT_VK_NUMPAD0));
+    bool key_types = !(k->vk >= 0x21 && k->vk <= 0x2F) && !(k->vk >= PLAT_VK_NUMPAD0 + 10 && k->vk <= PLAT_VK_F24);
+    bool typed = key_types && (*c == CHAR_BACKSPACE || *c == CHAR_ENTER || *c == CHAR_ESC || (*c >= 0x20 && *c <= 0x7F));
     if (typed && operator_keys() && deliver_char(*c, k->scan))
         *char_to_gui = 1;
     return 1;
 }
 
-// Esc asks to quit (or quits at once with "fastquit") unless a text field has
-// the keyboard; Y and N answer the question.
+// Esc asks to quit (or quits at once with "fastquit") unless a text field or a
+// text prompt has the keyboard (there Esc cancels the typing); Y and N answer
+// the question.
 static void quit_keys(const key_event* k, int translated, uint8_t c)
 {
     bool esc = translated ? c == CHAR_ESC : k->vk == PLAT_VK_ESCAPE;
-    if (esc && k->down && !gui_keyboard_taken)
+    if (esc && k->down && !gui_keyboard_taken && !engine_key_text_receiver)
         run_state.store(confman_has("fastquit") ? RUN_STATE_QUIT : RUN_STATE_ASK_QUIT);
     if (run_state.load() == RUN_STATE_ASK_QUIT) {
         if (k->vk == 'Y')

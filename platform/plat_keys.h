@@ -25,6 +25,8 @@ enum {
     PLAT_VK_SNAPSHOT = 0x2C,
     PLAT_VK_LWIN = 0x5B,
     PLAT_VK_RWIN = 0x5C,
+    PLAT_VK_NUMPAD0 = 0x60,
+    PLAT_VK_F24 = 0x87,
     PLAT_VK_F4 = 0x73,
     PLAT_VK_F10 = 0x79,
     PLAT_VK_F12 = 0x7B,

@@ -493,6 +493,33 @@ TEST_F(KeyActions, TypedCharactersReachThePromptAndTheGui)
     EXPECT_EQ(gui_input_state.scan, 0x1C);
 }
 
+TEST_F(KeyActions, OnlyCharacterKeysType)
+{
+    engine_key_text_receiver = text_receiver;
+    const key_event keys[] = {
+        {1, 0x4B, 0, 0x25},   // left arrow: would read as '%'
+        {1, 0x53, 0, 0x2E},   // delete: would read as '.'
+        {1, 0x4F, 0, 0x61},   // the pad's 1: types '1', not 'a'
+        {1, 0x3B, 0, 0x70},   // F1: would read as 'p'
+        {1, 0x37, 0, 0x6A},   // the pad's '*': would read as 'j'
+        {1, 0x39, 0, 0x20},   // space
+    };
+    for (const key_event& k : keys)
+        ASSERT_TRUE(app_record_key(&k));
+    app_key_actions();
+    EXPECT_EQ(typed, (std::vector<uint8_t>{'1', ' '}));
+}
+
+TEST_F(KeyActions, EscInATextPromptCancelsInsteadOfQuitting)
+{
+    confman_add_line("fastquit");
+    engine_key_text_receiver = text_receiver;
+    press(VK_ESC);
+    app_key_actions();
+    EXPECT_EQ(run_state.load(), RUN_STATE_RUNNING);
+    EXPECT_EQ(typed, (std::vector<uint8_t>{27}));
+}
+
 TEST_F(KeyActions, GuiTextFieldTakesTheKeysFromTheRecorder)
 {
     gui_keyboard_taken = 1;
