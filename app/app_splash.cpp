@@ -64,13 +64,10 @@ int app_splash_thread(void*)
 {
     // The window's surface belongs to this thread for the splash's life.
     plat_surface* surface = plat_surface_create(splash.window, SPLASH_WIDTH, SPLASH_HEIGHT);
-    for (bool shown = false; !splash.thread.stop.load(); shown = true) {
+    while (!splash.thread.stop.load()) {
         splash_draw_frame();
         if (surface)
             splash_present(surface);
-        // The window appears with its first frame.
-        if (!shown)
-            plat_window_show(splash.window);
         for (int32_t left = splash.period_ms; left > 0 && !splash.thread.stop.load(); left -= SPLASH_SLEEP_SLICE_MS)
             plat_sleep_ms((uint32_t)(left < SPLASH_SLEEP_SLICE_MS ? left : SPLASH_SLEEP_SLICE_MS));
     }
@@ -117,7 +114,7 @@ void app_splash_start()
     splash.y = (desktop_height - SPLASH_HEIGHT) / 2;
     if (ok)
         splash.window = plat_window_create("Zelvane", splash.x, splash.y, SPLASH_WIDTH, SPLASH_HEIGHT,
-                                           PLAT_WIN_POPUP | PLAT_WIN_TOPMOST, plat_window_default);
+                                           PLAT_WIN_VISIBLE | PLAT_WIN_POPUP | PLAT_WIN_TOPMOST, plat_window_default);
     if (!ok || !splash.window || plat_thread_start(&splash.thread, app_splash_thread, nullptr) != 0) {
         log_msg("splash not shown");
         splash_free();

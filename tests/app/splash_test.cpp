@@ -5,23 +5,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "app/app_keyboard_hook.h"
 #include "app/app_shell.h"
 #include "app/app_splash.h"
+#include "app/app_windows.h"
 #include "app/engine_state.h"
+#include "app/engine_thread.h"
 #include "app/mem.h"
 #include "config/confman.h"
 #include "config/picture_load.h"
 #include "config/tga.h"
 #include "platform/plat_clock.h"
+#include "platform/plat_keys.h"
 #include "platform/plat_main.h"
+#include "platform/plat_msg.h"
 #include "platform/plat_window.h"
-#include "tests/x_screen.h"
 #include "tests/temp_dir.h"
+#include "tests/x_screen.h"
 
 namespace {
 
@@ -232,12 +238,7 @@ TEST_F(SplashThread, StartsDrawsAndStops)
     EXPECT_EQ(splash.x, 320);
     EXPECT_EQ(splash.y, 256);
     EXPECT_EQ(splash.period_ms, 501);
-    // The window appears with the first frame.
-    for (int i = 0; i < 5000 && !plat_window_shown(splash.window); i++) {
-        plat_main_service();
-        plat_sleep_ms(1);
-    }
-    ASSERT_TRUE(plat_window_shown(splash.window));
+    EXPECT_TRUE(plat_window_shown(splash.window));
     int32_t w = 0, h = 0;
     ASSERT_EQ(plat_window_client_size(splash.window, &w, &h), 0);
     EXPECT_EQ(w, SPLASH_WIDTH);
@@ -258,29 +259,90 @@ TEST_F(SplashThread, StartsDrawsAndStops)
     EXPECT_EQ(splash.window, nullptr);
 }
 
-// What the X display shows: the frame, rows bottom row first, centred on the
-// desktop over black. Runs where an X display is (scripts/test: Xvfb).
-TEST_F(SplashRun, ScreenShowsTheSplash)
-{
-    if (!XScreen::available())
-        GTEST_SKIP() << "needs an X display (scripts/test runs the tests under Xvfb)";
-    XScreen screen;
-    ASSERT_TRUE(screen.up);
-    desktop_width = screen.width;
-    desktop_height = screen.height;
-    // The expected screen: the frame built from the shipped pictures over
-    // black (it never changes), turned over, R, G, B.
-    std::vector<uint8_t> want((size_t)SPLASH_PIXELS * 3);
-    std::vector<uint8_t> got;
+// The splash as the engine thread runs it, this test being the main thread:
+// the engine cannot get past creating its output window before the test
+// serves the main thread's work again, so while the test holds back, the
+// start-up is certainly unfinished. Runs on SDL's dummy driver; the fixture
+// below takes the X display when there is one (scripts/test: Xvfb) to read the
+// screen back, for a start that ends before any display is made.
+struct SplashEngineThread : SplashRun {
+    std::unique_ptr<XScreen> screen;   // when on the X display
+
+    virtual bool wants_screen() const { return false; }
+    void SetUp() override
+    {
+        SplashRun::SetUp();
+        if (wants_screen() && XScreen::available()) {
+            screen = std::make_unique<XScreen>();
+            ASSERT_TRUE(screen->up);
+        } else {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            ASSERT_EQ(plat_video_init(), 0);
+        }
+        app_shell_clear();
+        confman_add_line("nosound");
+        confman_add_line("render_cores=0");
+        splash.running.store(0);
+        plat_rect desk{};
+        plat_desktop_rect(&desk);
+        desktop_width = desk.right;
+        desktop_height = desk.bottom;
+        app_main_window.store(
+            plat_window_create("show", 0, 0, -1, -1, PLAT_WIN_VISIBLE | PLAT_WIN_POPUP, app_show_wndproc));
+        ASSERT_NE(app_main_window.load(), nullptr);
+    }
+    static void start_engine()
+    {
+        engine_go.store(1);
+        ASSERT_EQ(plat_thread_start(&engine_thread_handle, engine_thread, nullptr), 0);
+    }
+    void TearDown() override
+    {
+        run_state.store(RUN_STATE_QUIT);
+        if (plat_thread_running(&engine_thread_handle)) {
+            serve_until([] { return plat_thread_finished(&engine_thread_handle) != 0; });
+            plat_thread_join(&engine_thread_handle);
+        }
+        app_main_window.store(nullptr);
+        app_output_window.store(nullptr);
+        SplashRun::TearDown();
+        if (screen)
+            screen.reset();
+        else
+            plat_video_quit();
+        app_shell_clear();
+    }
+    // Serves the main thread's work until done() (bounded against a hang).
+    template <class F>
+    static bool serve_until(F done)
+    {
+        for (int i = 0; i < 60000; i++) {
+            if (done())
+                return true;
+            plat_main_service();
+            plat_sleep_ms(1);
+        }
+        return done();
+    }
+    // The screen the splash shows: the frame of the shipped pictures over
+    // black, turned over, R, G, B. Built before the splash starts.
+    static std::vector<uint8_t> expected_screen()
     {
         std::vector<uint8_t> frame(SPLASH_FRAME_BYTES), background(SPLASH_FRAME_BYTES);
-        ASSERT_EQ(dpack_load_picture("zelvane\\splash.tga", &splash.pic, 0, -1), 0);
-        ASSERT_EQ(dpack_load_picture("zelvane\\splash_mask.tga", &splash.mask, 0, -1), 0);
+        std::vector<uint8_t> want((size_t)SPLASH_PIXELS * 3);
+        picture pic{}, mask{};
+        if (dpack_load_picture("zelvane\\splash.tga", &pic, 0, -1) != 0 ||
+            dpack_load_picture("zelvane\\splash_mask.tga", &mask, 0, -1) != 0)
+            return {};
+        splash.pic = pic;
+        splash.mask = mask;
         splash.frame = frame.data();
         splash.background = background.data();
         splash_draw_frame();
-        dpack_picture_free(&splash.pic);
-        dpack_picture_free(&splash.mask);
+        dpack_picture_free(&pic);
+        dpack_picture_free(&mask);
+        splash.pic = picture{};
+        splash.mask = picture{};
         splash.frame = nullptr;
         splash.background = nullptr;
         for (int y = 0; y < SPLASH_HEIGHT; y++)
@@ -288,23 +350,76 @@ TEST_F(SplashRun, ScreenShowsTheSplash)
                 for (int k = 0; k < 3; k++)
                     want[((size_t)y * SPLASH_WIDTH + x) * 3 + k] =
                         frame[((size_t)(SPLASH_HEIGHT - 1 - y) * SPLASH_WIDTH + x) * 3 + 2 - k];
+        return want;
     }
-    app_splash_start();
-    ASSERT_EQ(splash.running.load(), 1);
-    std::string crop = "-crop " + std::to_string(SPLASH_WIDTH) + "x" + std::to_string(SPLASH_HEIGHT) + "+" +
-                       std::to_string(splash.x) + "+" + std::to_string(splash.y) + " +repage";
-    for (int attempt = 0; attempt < 100 && got != want; attempt++) {
-        for (int i = 0; i < 50; i++) {
-            plat_main_service();
-            plat_sleep_ms(2);
+    // The splash's place on the screen, grabbed until it shows the expected
+    // pixels (the first frames may still be on their way).
+    std::vector<uint8_t> grab_until(const std::vector<uint8_t>& want)
+    {
+        std::string crop = "-crop " + std::to_string(SPLASH_WIDTH) + "x" + std::to_string(SPLASH_HEIGHT) + "+" +
+                           std::to_string(splash.x) + "+" + std::to_string(splash.y) + " +repage";
+        std::vector<uint8_t> got;
+        for (int attempt = 0; attempt < 50 && got != want; attempt++) {
+            if (!XScreen::grab(crop, "shot.rgb"))
+                break;
+            got = get_file("shot.rgb");
         }
-        ASSERT_TRUE(XScreen::grab(crop, "shot.rgb"));
-        got = get_file("shot.rgb");
+        return got;
     }
-    ASSERT_EQ(got.size(), want.size());
-    EXPECT_TRUE(got == want) << "the screen shows the splash frame";
-    app_splash_stop();
-    plat_video_quit();
+    void expect_splash_gone(plat_window* window)
+    {
+        EXPECT_FALSE(plat_thread_running(&splash.thread));
+        EXPECT_EQ(splash.stopped.load(), 1);
+        EXPECT_EQ(splash.window, nullptr);
+        EXPECT_FALSE(plat_window_alive(window));
+        EXPECT_EQ(splash.frame, nullptr);
+    }
+};
+
+struct SplashEngineThreadOnScreen : SplashEngineThread {
+    bool wants_screen() const override { return true; }
+};
+
+TEST_F(SplashEngineThreadOnScreen, ShownDuringStartUpAndEscAbortsTheStart)
+{
+    std::vector<uint8_t> want = expected_screen();
+    ASSERT_EQ(want.size(), (size_t)SPLASH_PIXELS * 3);
+    start_engine();
+    ASSERT_TRUE(serve_until([] { return splash.running.load() != 0; }));
+    plat_window* window = splash.window;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(show_ready.load(), 0);
+    if (screen) {
+        std::vector<uint8_t> got = grab_until(want);
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_TRUE(got == want) << "the screen shows the splash frame";
+    }
+
+    plat_key_record esc{PLAT_VK_ESCAPE, 0x01, 0, 0, 0};
+    app_keyboard_hook(0, PLAT_WM_KEYDOWN, &esc);
+    EXPECT_EQ(app_start_aborted.load(), 1) << "the program will end with exit code 1";
+    ASSERT_TRUE(serve_until([] { return plat_thread_finished(&engine_thread_handle) != 0; }));
+    EXPECT_EQ(show_ready.load(), 0);
+    expect_splash_gone(window);
+}
+
+TEST_F(SplashEngineThread, StopsBeforeTheShowRuns)
+{
+    start_engine();
+    ASSERT_TRUE(serve_until([] { return splash.running.load() != 0; }));
+    plat_window* window = splash.window;
+    ASSERT_TRUE(serve_until([] { return engine_up.load() != 0; }));
+    EXPECT_EQ(app_start_aborted.load(), 0);
+    expect_splash_gone(window);
+}
+
+TEST_F(SplashEngineThread, NoloaderStartsWithoutSplash)
+{
+    confman_add_line("noloader");
+    start_engine();
+    ASSERT_TRUE(serve_until([] { return engine_up.load() != 0 || splash.running.load() != 0; }));
+    EXPECT_EQ(splash.running.load(), 0);
+    EXPECT_EQ(splash.window, nullptr);
 }
 
 }  // namespace
