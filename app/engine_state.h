@@ -2,6 +2,7 @@
 // Flags that two threads touch are atomics.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx/picture.h"
@@ -135,3 +136,11 @@ extern std::atomic<uint8_t> app_inactive;
 // Memory statistics and the shared failure flag (see app/mem.h).
 extern std::atomic<int64_t> loaded_bytes;
 extern std::atomic<uint8_t> error_flag;
+
+// Pixels of one frame at the render size (0 for an unset size).
+inline size_t engine_frame_pixels()
+{
+    if (frame_width <= 0 || frame_height <= 0)
+        return 0;
+    return (size_t)frame_width * (size_t)frame_height;
+}

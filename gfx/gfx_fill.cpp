@@ -12,11 +12,6 @@
 
 namespace {
 
-size_t frame_pixels()
-{
-    return (size_t)frame_width * (size_t)frame_height;
-}
-
 // Calls op(pixel) for every pixel of the rectangle clipped to the frame.
 template <class Op>
 void each_in_rect(uint32_t* frame, int64_t x0, int64_t y0, int64_t x1, int64_t y1, Op op)
@@ -56,13 +51,13 @@ void gfx_clear(uint32_t* frame)
     if (!frame)
         frame = cur_frame;
     if (frame)  // no frame set yet: nothing to clear
-        memset(frame, 0, frame_pixels() * 4);
+        memset(frame, 0, engine_frame_pixels() * 4);
 }
 
 void gfx_fill(uint32_t* frame, gfx_rgb colour)
 {
     uint32_t c = gfx_rgb_value(colour);
-    std::fill_n(frame, frame_pixels(), c);
+    std::fill_n(frame, engine_frame_pixels(), c);
 }
 
 void gfx_fill_rect(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_rgb colour)
@@ -125,14 +120,14 @@ void gfx_thumb80x60(uint32_t* thumb, const uint32_t* frame)
 void gfx_channel_to8(uint8_t* map, const uint32_t* frame, int32_t channel)
 {
     int shift = 8 * std::clamp(channel, 0, 3);
-    size_t n = frame_pixels();
+    size_t n = engine_frame_pixels();
     for (size_t i = 0; i < n; i++)
         map[i] = (uint8_t)(frame[i] >> shift);
 }
 
 void gfx_invert_out()
 {
-    invert(cur_frame, frame_pixels());
+    invert(cur_frame, engine_frame_pixels());
 }
 
 void gfx_invert_pic(picture* pic)
@@ -144,14 +139,14 @@ void gfx_invert_pic(picture* pic)
 void gfx_warp_out(const uint8_t* u_map, const uint8_t* v_map, const uint32_t* texture, uint8_t du, uint8_t dv)
 {
     uint32_t* out = cur_frame;
-    warp(frame_pixels(), u_map, v_map, texture, du, dv, [out](size_t i, uint32_t t) { out[i] = t; });
+    warp(engine_frame_pixels(), u_map, v_map, texture, du, dv, [out](size_t i, uint32_t t) { out[i] = t; });
 }
 
 void gfx_warp_out_key(const uint8_t* u_map, const uint8_t* v_map, const uint32_t* texture, uint8_t du,
                       uint8_t dv)
 {
     uint32_t* out = cur_frame;
-    warp(frame_pixels(), u_map, v_map, texture, du, dv, [out](size_t i, uint32_t t) {
+    warp(engine_frame_pixels(), u_map, v_map, texture, du, dv, [out](size_t i, uint32_t t) {
         if (t)
             out[i] = t;
     });

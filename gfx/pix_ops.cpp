@@ -39,17 +39,10 @@ const pix_kernels* pix_kernels_active()
     return active;
 }
 
-static size_t frame_pixels()
-{
-    if (frame_width <= 0 || frame_height <= 0)
-        return 0;
-    return (size_t)frame_width * (size_t)frame_height;
-}
-
 static size_t count_pixels(int count)
 {
     if (count == -1)
-        return frame_pixels();
+        return engine_frame_pixels();
     return count > 0 ? (size_t)count : 0;
 }
 
@@ -71,7 +64,7 @@ void pix_blend(uint32_t* dst, const uint32_t* src, int factor, int count)
 
 void pix_blend_padded(uint32_t* dst, const uint32_t* src, int factor, int row_gap)
 {
-    if (frame_pixels() == 0)
+    if (engine_frame_pixels() == 0)
         return;
     const pix_kernels* k = pix_kernels_active();
     size_t row = 4 * (size_t)frame_width;
@@ -82,7 +75,7 @@ void pix_blend_padded(uint32_t* dst, const uint32_t* src, int factor, int row_ga
 
 void pix_blend_map(uint32_t* dst, const uint32_t* src, const uint8_t* map, const uint8_t* table)
 {
-    pix_kernels_active()->blend_map(dst, src, map, table, frame_pixels());
+    pix_kernels_active()->blend_map(dst, src, map, table, engine_frame_pixels());
 }
 
 void pix_blend_lumakey(int row, uint32_t* dst, const uint32_t* src, int offset, int count)
@@ -95,7 +88,7 @@ void pix_blend_lumakey(int row, uint32_t* dst, const uint32_t* src, int offset, 
 
 void pix_invert_mix(uint32_t* frame, int level)
 {
-    pix_kernels_active()->invert_mix((uint8_t*)frame, level_range(level), 4 * frame_pixels());
+    pix_kernels_active()->invert_mix((uint8_t*)frame, level_range(level), 4 * engine_frame_pixels());
 }
 
 void pix_add_mix(uint32_t* dst, const uint32_t* src, int level, int count)
@@ -113,28 +106,28 @@ void pix_add_fold_mix(uint32_t* dst, const uint32_t* src, int level, int count)
 void pix_sub_fold_mix(uint32_t* dst, const uint32_t* src, int level)
 {
     pix_kernels_active()->sub_fold_mix((uint8_t*)dst, (const uint8_t*)src, level_range(level),
-                                       4 * frame_pixels());
+                                       4 * engine_frame_pixels());
 }
 
 void pix_mul_mix(uint32_t* dst, const uint32_t* src, int level)
 {
     pix_kernels_active()->mul_mix((uint8_t*)dst, (const uint8_t*)src, level_range(level),
-                                  4 * frame_pixels());
+                                  4 * engine_frame_pixels());
 }
 
 void pix_add(uint32_t* dst, const uint32_t* src)
 {
-    pix_kernels_active()->add((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * frame_pixels());
+    pix_kernels_active()->add((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * engine_frame_pixels());
 }
 
 void pix_sub(uint32_t* dst, const uint32_t* src)
 {
-    pix_kernels_active()->sub((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * frame_pixels());
+    pix_kernels_active()->sub((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * engine_frame_pixels());
 }
 
 void pix_diff(uint32_t* dst, const uint32_t* a, const uint32_t* b)
 {
-    pix_kernels_active()->sub((uint8_t*)dst, (const uint8_t*)b, (const uint8_t*)a, 4 * frame_pixels());
+    pix_kernels_active()->sub((uint8_t*)dst, (const uint8_t*)b, (const uint8_t*)a, 4 * engine_frame_pixels());
 }
 
 void pix_add_const(uint32_t* frame, uint32_t colour, int count)
@@ -144,58 +137,58 @@ void pix_add_const(uint32_t* frame, uint32_t colour, int count)
 
 void pix_mul(uint32_t* dst, const uint32_t* src)
 {
-    pix_kernels_active()->mul((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * frame_pixels());
+    pix_kernels_active()->mul((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * engine_frame_pixels());
 }
 
 void pix_tint(uint32_t* frame, uint32_t colour)
 {
-    pix_kernels_active()->tint(frame, colour, frame_pixels());
+    pix_kernels_active()->tint(frame, colour, engine_frame_pixels());
 }
 
 void pix_scale(uint32_t* dst, const uint32_t* src, int level)
 {
-    pix_kernels_active()->scale((uint8_t*)dst, (const uint8_t*)src, level, 4 * frame_pixels());
+    pix_kernels_active()->scale((uint8_t*)dst, (const uint8_t*)src, level, 4 * engine_frame_pixels());
 }
 
 void pix_scale8(uint8_t* dst, const uint8_t* src, int level)
 {
-    pix_kernels_active()->scale(dst, src, level, frame_pixels());
+    pix_kernels_active()->scale(dst, src, level, engine_frame_pixels());
 }
 
 void pix_grey(uint32_t* frame)
 {
-    pix_kernels_active()->grey(frame, frame_pixels());
+    pix_kernels_active()->grey(frame, engine_frame_pixels());
 }
 
 void pix_luma8(uint8_t* dst, const uint32_t* src)
 {
-    pix_kernels_active()->luma8(dst, src, frame_pixels());
+    pix_kernels_active()->luma8(dst, src, engine_frame_pixels());
 }
 
 void pix_luma_to_alpha(uint32_t* frame)
 {
-    pix_kernels_active()->luma_to_alpha(frame, frame_pixels());
+    pix_kernels_active()->luma_to_alpha(frame, engine_frame_pixels());
 }
 
 void pix_saturation(uint32_t* frame, int level)
 {
-    pix_kernels_active()->saturation(frame, level, frame_pixels());
+    pix_kernels_active()->saturation(frame, level, engine_frame_pixels());
 }
 
 void pix_threshold2(uint32_t* frame, int t, uint32_t low, uint32_t high)
 {
     int above = 255 - (t & 0xFF);
-    pix_kernels_active()->threshold2(frame, above ? 3 * above - 1 : 0, low, high, frame_pixels());
+    pix_kernels_active()->threshold2(frame, above ? 3 * above - 1 : 0, low, high, engine_frame_pixels());
 }
 
 void pix_threshold2_rgb(uint32_t* frame, int t, uint32_t low, uint32_t high)
 {
-    pix_kernels_active()->threshold2_rgb(frame, 255 - (t & 0xFF), low, high, frame_pixels());
+    pix_kernels_active()->threshold2_rgb(frame, 255 - (t & 0xFF), low, high, engine_frame_pixels());
 }
 
 void pix_remap(const uint32_t* src, uint32_t* dst, const int32_t* offsets)
 {
-    size_t n = frame_pixels();
+    size_t n = engine_frame_pixels();
     if (n == 0)
         return;
     uint32_t last = (uint32_t)(4 * (n - 1));
@@ -210,7 +203,7 @@ void pix_remap(const uint32_t* src, uint32_t* dst, const int32_t* offsets)
 
 void pix_displace(uint32_t* dst, const uint32_t* src, const uint32_t* map, int amount)
 {
-    if (frame_pixels() == 0)
+    if (engine_frame_pixels() == 0)
         return;
     pix_kernels_active()->displace(dst, src, map, amount & 0xFF, frame_width, frame_height);
 }
