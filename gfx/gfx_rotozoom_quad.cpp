@@ -42,9 +42,9 @@ void gfx_blit_rotozoom(uint32_t* frame, int32_t slot, int32_t cx, int32_t cy, fl
     const float uv[4][2] = {{0.0f, 0.01f}, {0.99f, 0.01f}, {0.0f, 0.99f}, {0.99f, 0.99f}};
     model3d_vertex vert[4];
     for (int i = 0; i < 4; i++)
-        vert[i] = {corners[i][0], corners[i][1], 1.0f, uv[i][0], uv[i][1]};
-    model3d_face first = {{&vert[0], &vert[1], &vert[2]}, pic};
-    model3d_face second = {{&vert[1], &vert[2], &vert[3]}, pic};
+        vert[i] = {.cz = 1.0f, .sx = corners[i][0], .sy = corners[i][1], .u = uv[i][0], .v = uv[i][1]};
+    model3d_face first = {.v = {&vert[0], &vert[1], &vert[2]}, .texture = pic};
+    model3d_face second = {.v = {&vert[1], &vert[2], &vert[3]}, .texture = pic};
     r3d_tri_textured(frame, slot, &first, 0);
     r3d_tri_textured(frame, slot, &second, 0);
 }

@@ -293,8 +293,8 @@ TEST_F(GfxLine, CallbackLineWeightsAndAlpha)
 
 TEST_F(GfxLine, FaceOutlines)
 {
-    model3d_vertex a{5, 5}, b{20, 5}, c{5, 30};
-    model3d_face face{{&a, &b, &c}};
+    model3d_vertex a{.sx = 5, .sy = 5}, b{.sx = 20, .sy = 5}, c{.sx = 5, .sy = 30};
+    model3d_face face{.v = {&a, &b, &c}};
     test_frame f(64, 48), ref(64, 48);
     gfx_face_outline_aa(f.px(), &face, kWhite);
     gfx_line_aa(ref.px(), 5, 5, 20, 5, kWhite, 255, 0);
