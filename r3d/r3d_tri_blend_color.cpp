@@ -1,0 +1,29 @@
+#include "r3d/r3d_tri_blend_color.h"
+
+#include "gfx/coltab.h"
+#include "gfx/gfx_pixel.h"
+#include "r3d/r3d_span.h"
+
+void r3d_tri_blend_color(uint32_t* frame, int32_t slot, const model3d_face* face, gfx_rgb colour, int32_t level)
+{
+    const uint8_t* table = coltab;
+    if (!table) {
+        r3d_span_reset(slot);
+        return;
+    }
+    if (!r3d_span_triangle(slot, face, 2))
+        return;
+    int32_t k = (level & 255) >> 1;
+    const uint8_t* put = table + k * 256;
+    const uint8_t* keep = table + (127 - k) * 256;
+    // The colour's side of the mix, bytes B, G, R.
+    const uint8_t mixed[3] = {put[colour[2]], put[colour[1]], put[colour[0]]};
+    size_t w = (size_t)frame_width;
+    r3d_span_each_row(slot, [&](int32_t y, int32_t first, int32_t last) {
+        uint32_t* p = frame + y * w + first;
+        for (uint32_t* end = p + (last - first); p <= end; p++) {
+            gfx_coltab_mix_pixel(p, mixed, keep);
+            *p |= 0xFF000000u;
+        }
+    });
+}
