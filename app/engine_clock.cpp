@@ -68,9 +68,9 @@ void engine_frame_clock()
         engine_time_ms = (int32_t)engine_time_f;
         wall_time_ms = (int32_t)wall_time_f;
     }
-    mixer_state.frame_delta_ms = engine_time_ms - prev_time_ms;
+    mixer_state.frame_ms = engine_time_ms - prev_time_ms;
     mixer_gens_step();
-    mixer_tick(mixer_state.frame_delta_ms);
+    mixer_tick(mixer_state.frame_ms);
     if (bpm_sync == 0)
         engine_beat_step();
 }
@@ -148,7 +148,7 @@ void engine_tick()
     rec_mixer_changes();
     trig_walk(0, trig_fire);
     replay_step(engine_time_ms, trig_event_proc, script_exec);
-    frame_render(mixer_state.frame_delta_ms);
+    frame_render(mixer_state.frame_ms);
     slot_action_run();
     if (clipboard_paste_request) {
         tool_clipboard_paste();

@@ -14,7 +14,9 @@
 #include "control/midi_mapper.h"
 #include "gfx/font_ttf.h"
 #include "gfx/gfxlib.h"
+#include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
+#include "mixer/mixer_param.h"
 #include "mixer/preset.h"
 #include "modules/compositor.h"
 #include "modules/mod_input.h"
@@ -216,9 +218,7 @@ void engine_init()
                                          : key_int("saveavi_fps", 1, 1000, 25);
     render_cores = render_core_choice();
     replay_loop.enabled = 1;
-    for (int32_t i = 0; i < mixer_param_count; i++)
-        if (mixer_params[i].value)
-            mixer_params[i].last = *mixer_params[i].value;
+    mixer_param_mark_recorded();
     mmx = 1;
     memset(mod_host_input, 0, sizeof mod_host_input);
     script_last_line = -1;

@@ -27,6 +27,7 @@
 #include "control/lpad.h"
 #include "control/osc.h"
 #include "gui/gui_kit.h"
+#include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
@@ -218,8 +219,8 @@ void engine_start()
 // crossfader 2 shows it.
 static bool layer2_wanted()
 {
-    int32_t x = mixer_state.xfade[1];
-    return mixer_state.layer_need[2] || (x >= 1 && x <= 254) ||
+    int32_t x = mixer_state.cross_fade2;
+    return mixer_state.layer_readers[2] || (x >= 1 && x <= 254) ||
            (x == 0 && (preview_mode == 3 || preview_mode == 7)) ||
            (x == 255 && (preview_mode == 1 || preview_mode == 3 || preview_mode == 7));
 }
@@ -227,24 +228,24 @@ static bool layer2_wanted()
 static void render_layers()
 {
     for (int j = 0; j < MIXER_LAYERS; j++) {
-        int32_t need = 0;
+        int32_t readers = 0;
         for (int i = 0; i < MIXER_LAYERS; i++)
-            need += mixer_state.layer_requests[i][j];
-        mixer_state.layer_need[j] = (uint8_t)need;
-        mem_swap_ptr(&mixer_state.layer_buffers[j], &mixer_state.layer_prev[j]);
+            readers += mixer_state.layer_reads[i][j];
+        mixer_state.layer_readers[j] = (uint8_t)readers;
+        mem_swap_ptr(&layer_frames[j], &layer_frames[j + LAYER_FRAME_SECOND]);
     }
-    if (mixer_state.xfade[0] == 255 && mixer_state.layer_need[0])
-        mixer_state.layer_need[1]++;
+    if (mixer_state.cross_fade == 255 && mixer_state.layer_readers[0])
+        mixer_state.layer_readers[1]++;
 
     engine_workers_release();
     mod_layer_render(0, &cur_frame);
     if (glgpu)
         gl_shader_apply(GL_MIX_SRC1, engine_time_ms, cur_frame, 0);
-    if (cur_frame && mixer_state.layer_buffers[0])
-        memcpy(mixer_state.layer_buffers[0], cur_frame, (size_t)frame_width * (size_t)frame_height * 4);
+    if (cur_frame && layer_frames[0])
+        memcpy(layer_frames[0], cur_frame, (size_t)frame_width * (size_t)frame_height * 4);
     mixer_state.layer_rendered[0] = 1;
     if (engine_workers_count() == 1 && layer2_wanted()) {
-        mod_layer_render(2, &mixer_state.layer_buffers[2]);
+        mod_layer_render(2, &layer_frames[2]);
         mixer_state.layer_rendered[2] = 1;
     }
     engine_workers_wait();
@@ -285,7 +286,7 @@ void engine_frame()
         render_layers();
     uint8_t mix_point = glshader_state.mix_point;
     if (glgpu && mix_point >= GL_MIX_SRC2 && mix_point <= GL_MIX_SRC4)
-        gl_shader_apply(mix_point, engine_time_ms, mixer_state.layer_buffers[mix_point - GL_MIX_SRC1], 0);
+        gl_shader_apply(mix_point, engine_time_ms, layer_frames[mix_point - GL_MIX_SRC1], 0);
     mixer_xfade_swap_prev();
     engine_tick();
     fps_sum += fps_now;

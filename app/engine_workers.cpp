@@ -4,6 +4,7 @@
 #include <semaphore>
 
 #include "app/engine_state.h"
+#include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
 #include "modules/mod_slot.h"
 #include "platform/plat_thread.h"
@@ -27,7 +28,7 @@ static std::atomic<uint8_t> workers_stop{0};
 
 static void render_layer(int32_t layer)
 {
-    mod_layer_render(layer, &mixer_state.layer_buffers[layer]);
+    mod_layer_render(layer, &layer_frames[layer]);
     mixer_state.layer_rendered[layer] = 1;
 }
 

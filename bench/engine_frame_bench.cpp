@@ -7,7 +7,7 @@
 #include "app/engine_thread.h"
 #include "app/engine_workers.h"
 #include "config/confman.h"
-#include "mixer/mixer.h"
+#include "mixer/fader_maps.h"
 #include "records/replay.h"
 
 static void BM_EngineEmptyFrame(benchmark::State& state)

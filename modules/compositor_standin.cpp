@@ -7,6 +7,7 @@
 #include "app/engine_state.h"
 #include "app/glshader.h"
 #include "app/mem.h"
+#include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
 #include "modules/mod_slot.h"
 
@@ -16,12 +17,12 @@ void frame_render(int32_t)
 {
     for (int32_t j = 0; j < MIXER_LAYERS; j++) {
         if (!mixer_state.layer_rendered[j]) {
-            mod_layer_render(j, &mixer_state.layer_buffers[j]);
+            mod_layer_render(j, &layer_frames[j]);
             mixer_state.layer_rendered[j] = 1;
         }
     }
-    if (cur_frame && mixer_state.layer_buffers[0] && cur_frame != mixer_state.layer_buffers[0])
-        memcpy(cur_frame, mixer_state.layer_buffers[0], (size_t)frame_width * (size_t)frame_height * 4);
+    if (cur_frame && layer_frames[0] && cur_frame != layer_frames[0])
+        memcpy(cur_frame, layer_frames[0], (size_t)frame_width * (size_t)frame_height * 4);
     if (glgpu)
         gl_shader_apply(GL_MIX_OUTPUT, engine_time_ms, cur_frame, 0);
 }

@@ -22,7 +22,9 @@
 #include "config/confman.h"
 #include "gfx/imgcache.h"
 #include "gui/gui_tools.h"
+#include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
+#include "mixer/mixer_param.h"
 #include "modules/mod_input.h"
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
@@ -58,10 +60,9 @@ void free_engine_memory()
         f = nullptr;
     }
     cur_frame = nullptr;
-    for (int i = 0; i < MIXER_LAYERS; i++) {
-        free(mixer_state.layer_buffers[i]);
-        free(mixer_state.layer_prev[i]);
-        mixer_state.layer_buffers[i] = mixer_state.layer_prev[i] = nullptr;
+    for (uint32_t*& f : layer_frames) {
+        free(f);
+        f = nullptr;
     }
     for (mod_slot& s : mod_slots) {
         free(s.instance);
@@ -102,9 +103,9 @@ void engine_values_reset()
     gui_snap_notice[0] = gui_snap_notice[1] = 0;
     memset(&replay_loop, 0, sizeof replay_loop);
     memset(&mixer_state.layer_rendered, 0, sizeof mixer_state.layer_rendered);
-    memset(&mixer_state.layer_requests, 0, sizeof mixer_state.layer_requests);
-    memset(&mixer_state.xfade, 0, sizeof mixer_state.xfade);
-    memset(&mixer_state.xfade_prev, 0, sizeof mixer_state.xfade_prev);
+    memset(&mixer_state.layer_reads, 0, sizeof mixer_state.layer_reads);
+    mixer_state.cross_fade = mixer_state.cross_fade2 = mixer_state.cross_fade3 = 0;
+    mixer_state.cross_fade_eff = mixer_state.cross_fade2_eff = mixer_state.cross_fade3_eff = 0;
     memset(&mod_input, 0, sizeof mod_input);
     render_cores = 0;
     fps_sum = 0;
@@ -172,6 +173,18 @@ TEST_F(EngineTest, DisplayRoles)
         EXPECT_EQ(gui_only, c.only) << name;
         EXPECT_EQ(gui_windowed.load(), c.windowed) << name;
     }
+}
+
+TEST_F(EngineTest, MixerStartsWithNothingToRecord)
+{
+    init_with({"output_scanline_blank_top_hei=2"});
+    EXPECT_EQ(mixer_state.brightness, 64);
+    EXPECT_EQ(mixer_state.output_scanline_blank_top_hei, 2);
+    for (const mixer_param* row = mixer_params; row->name; row++)
+        EXPECT_EQ(row->last_recorded, *row->value) << row->name;
+    for (uint32_t* f : layer_frames)
+        EXPECT_NE(f, nullptr);
+    EXPECT_EQ(fader_map_count, 1);
 }
 
 TEST_F(EngineTest, OutputModeByNameIndexOrSize)
@@ -314,7 +327,7 @@ TEST_F(EngineTest, FixedStepsFromTheFrameRate)
     fps_video = 25;
     engine_frame_clock();
     EXPECT_EQ(engine_time_ms, 140);
-    EXPECT_EQ(mixer_state.frame_delta_ms, 140) << "against the previous tick's time";
+    EXPECT_EQ(mixer_state.frame_ms, 140) << "against the previous tick's time";
 }
 
 TEST_F(EngineTest, BeatClockAtOneHundredTwentyBpm)
@@ -446,7 +459,7 @@ TEST_F(EngineTest, ReplayLoopJumpsBackToItsStart)
     EXPECT_EQ(time_offset_ms, 5000);
     engine_frame_clock();
     EXPECT_EQ(engine_time_ms, 5010) << "continues at the start";
-    EXPECT_EQ(mixer_state.frame_delta_ms, 10) << "the previous time moved with it";
+    EXPECT_EQ(mixer_state.frame_ms, 10) << "the previous time moved with it";
 }
 
 TEST_F(EngineTest, QueuedSlotActionIsCarriedOutOnce)
@@ -556,7 +569,7 @@ TEST_F(EngineWorkers, NoWorkerWithNoCores)
 TEST_F(EngineWorkers, OneWorkerRendersLayersOneThenThree)
 {
     start_engine(2);
-    mixer_state.xfade[1] = mixer_state.xfade_prev[1] = 128;   // layer 2 shown: the engine thread renders it
+    mixer_state.cross_fade2 = mixer_state.cross_fade2_eff = 128;   // layer 2 shown: the engine thread renders it
     EXPECT_EQ(engine_workers_count(), 1);
     EXPECT_EQ(run_frames(1000), 0);
     EXPECT_EQ(out_of_order.load(), 0);
