@@ -60,11 +60,12 @@ struct model3d_face {
 // One mesh. After loading, vertex_count = points + faces: vertices 0..P-1 are
 // the points and P + k is the normal of face k.
 //
-// The lists hold what the culling step lists this frame; each is sized for
-// what the object can list, never more than MODEL3D_LIST_MAX entries:
-// vertex_list P + 3F (points, then outside corners of crossing faces),
-// normal_list and paint_list F. The culling stops at MODEL3D_LIST_MAX, which
-// the object's own counts never pass when they are smaller.
+// The lists hold what the culling step lists this frame: vertex_list the
+// points and the outside corners of crossing faces, normal_list the normals
+// of the faces not hidden, paint_list the faces wholly inside. vertex_list has
+// room for min(MODEL3D_LIST_MAX, P + 3F) entries, the others for
+// min(MODEL3D_LIST_MAX, F): no object lists more, so the culling's cap of
+// MODEL3D_LIST_MAX keeps every list inside its room.
 struct model3d_object {
     r3d_mat4 matrix;  // the object's placement; the identity after loading
     int32_t vertex_count;
