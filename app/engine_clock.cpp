@@ -9,6 +9,7 @@
 #include "modules/mod_input.h"
 #include "modules/mod_slot.h"
 #include "platform/plat_clock.h"
+#include "records/rec_event.h"
 #include "records/replay.h"
 
 #define BEAT_TICKS 24

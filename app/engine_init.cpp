@@ -21,6 +21,7 @@
 #include "modules/compositor.h"
 #include "modules/mod_input.h"
 #include "platform/plat_clock.h"
+#include "records/rec_text.h"
 #include "records/replay.h"
 #include "records/timeline.h"
 
@@ -221,7 +222,7 @@ void engine_init()
     mixer_param_mark_recorded();
     mmx = 1;
     memset(mod_host_input, 0, sizeof mod_host_input);
-    script_last_line = -1;
+    script_time_offset = -1;
     bpm = 90;
     beat_base_ms = (int32_t)plat_time_ms();
     beat_phase = 0;

@@ -46,5 +46,5 @@ void parse_define_add(const char* name, int32_t value);
 int32_t parse_define_exists(const char* name);
 int32_t parse_int_or_define(const char* text);
 int32_t parse_int_or_define_clamped(const char* text, int32_t min, int32_t max);
-// Empties the $define table (a new script); used by the script loaders and tests.
+// Empties the $define table; for tests only (the show never empties it).
 void parse_define_clear();

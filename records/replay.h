@@ -27,9 +27,8 @@ struct replay_loop_rec {
 };
 
 extern replay_loop_rec replay_loop;
-// The executor's two remembered values and its last-line marker.
+// The executor's two remembered values.
 extern int32_t script_remembered[2];
-extern int32_t script_last_line;
 
 void replay_setup();
 void rec_shutdown();
@@ -39,4 +38,3 @@ uint8_t trig_fire(void* trigger);
 uint8_t trig_event_proc(void* trigger);
 void replay_step(int32_t time_ms, trig_callback trig, exec_callback exec);
 void script_exec(const char* line);
-void replay_rearm_from(int32_t time_ms);

@@ -12,7 +12,6 @@
 
 replay_loop_rec replay_loop;
 int32_t script_remembered[2];
-int32_t script_last_line;
 
 void replay_setup()
 {
@@ -53,9 +52,5 @@ void replay_step(int32_t, trig_callback, exec_callback)
 }
 
 void script_exec(const char*)
-{
-}
-
-void replay_rearm_from(int32_t)
 {
 }

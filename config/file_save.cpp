@@ -1,0 +1,96 @@
+#include "config/file_save.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/plat_file.h"
+
+// Bytes gathered before they go to disk.
+#define FILE_SAVE_CHUNK 65536
+// Tries at a free temporary name before giving up.
+#define FILE_SAVE_TRIES 16
+
+int file_save_fail_countdown;
+
+static std::atomic<uint32_t> file_save_serial;
+
+int32_t file_save_begin(file_save* s, const char* name, uint8_t under_dat, uint32_t mode)
+{
+    s->fd = -1;
+    s->failed = 0;
+    s->pending.clear();
+    s->temp[0] = 0;
+    if (!name || plat_path_resolve_under(name, under_dat, s->path, sizeof s->path) != 0)
+        return -1;
+    // A file name, not a folder's.
+    size_t len = strlen(s->path);
+    if (len == 0 || s->path[len - 1] == '/')
+        return -1;
+    for (int i = 0; i < FILE_SAVE_TRIES; i++) {
+        // Beside the target, so that the rename stays on one file system.
+        int n = snprintf(s->temp, sizeof s->temp, "%s.%d-%u.tmp", s->path, (int)getpid(),
+                         (unsigned)file_save_serial.fetch_add(1));
+        if (n < 0 || n >= (int)sizeof s->temp)
+            return -1;
+        s->fd = open(s->temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (mode_t)(mode & 0777));
+        if (s->fd >= 0)
+            return 0;
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+static void file_save_out(file_save* s, const void* data, size_t size)
+{
+    if (s->failed || size == 0)
+        return;
+    bool fail = file_save_fail_countdown > 0 && --file_save_fail_countdown == 0;
+    if (fail || plat_file_write_all(s->fd, data, size) != 0)
+        s->failed = 1;
+}
+
+static void file_save_flush(file_save* s)
+{
+    file_save_out(s, s->pending.data(), s->pending.size());
+    s->pending.clear();
+}
+
+void file_save_write(file_save* s, const void* data, size_t size)
+{
+    if (s->fd < 0 || s->failed || size == 0)
+        return;
+    if (s->pending.size() + size > FILE_SAVE_CHUNK) {
+        file_save_flush(s);
+        if (size >= FILE_SAVE_CHUNK) {
+            file_save_out(s, data, size);
+            return;
+        }
+    }
+    s->pending.append((const char*)data, size);
+}
+
+void file_save_text(file_save* s, const std::string& text)
+{
+    file_save_write(s, text.data(), text.size());
+}
+
+int32_t file_save_end(file_save* s)
+{
+    if (s->fd < 0)
+        return -1;
+    file_save_flush(s);
+    if (close(s->fd) != 0)
+        s->failed = 1;
+    s->fd = -1;
+    s->pending.clear();
+    s->pending.shrink_to_fit();
+    if (!s->failed && rename(s->temp, s->path) == 0)
+        return 0;
+    unlink(s->temp);
+    return -1;
+}

@@ -1,0 +1,159 @@
+#include "records/rec_event.h"
+
+#include <new>
+
+#include "app/engine_state.h"
+#include "app/log.h"
+
+static rec_event rec_event_spare = {0, {}, {}, 0, 0, 0, nullptr, &rec_event_spare};
+
+rec_event_list_rec rec_event_list = {&rec_event_spare, &rec_event_spare, 1, 0};
+int32_t rec_event_max = REC_EVENT_MAX;
+int rec_event_fail_countdown;
+
+// A new unlinked event with copies of the texts, or null when the list is
+// full or memory runs out.
+static rec_event* rec_event_new(int32_t time, const char* command, const char* args, uint8_t done)
+{
+    if (rec_event_list.count >= rec_event_max)
+        return nullptr;
+    if (rec_event_fail_countdown > 0 && --rec_event_fail_countdown == 0)
+        return nullptr;
+    rec_event* e = new (std::nothrow) rec_event;
+    if (!e)
+        return nullptr;
+    try {
+        e->command = command ? command : "";
+        if (args)
+            e->args = args;
+    } catch (const std::bad_alloc&) {
+        delete e;
+        return nullptr;
+    }
+    e->time = time;
+    e->has_args = args ? 1 : 0;
+    e->done = done;
+    return e;
+}
+
+static void rec_event_refused()
+{
+    if (!rec_event_list.recording)
+        return;
+    rec_event_list.recording = 0;
+    log_msg("Record ALLOC ERROR - stopping event recording");
+}
+
+// Links e in front of node at.
+static void rec_event_link_before(rec_event* e, rec_event* at)
+{
+    e->next = at;
+    e->prev = at->prev;
+    if (at->prev)
+        at->prev->next = e;
+    else
+        rec_event_list.first = e;
+    at->prev = e;
+    rec_event_list.count++;
+}
+
+void rec_event_add(int32_t time, const char* command, const char* args, uint8_t done)
+{
+    if (!rec_event_list.recording || norecord)
+        return;
+    rec_event* e = rec_event_new(time, command, args, done);
+    if (!e) {
+        rec_event_refused();
+        return;
+    }
+    // From the end back over every later event: equal times keep add order.
+    rec_event* at = rec_event_list.end;
+    while (at != rec_event_list.first && at->prev->time > time)
+        at = at->prev;
+    rec_event_link_before(e, at);
+}
+
+int32_t rec_event_append(int32_t time, const char* command, const char* args, uint8_t done)
+{
+    rec_event* e = rec_event_new(time, command, args, done);
+    if (!e) {
+        rec_event_refused();
+        return 0;
+    }
+    rec_event_link_before(e, rec_event_list.end);
+    return 1;
+}
+
+// Frees e and every event after it; the event before e becomes the last.
+static void rec_event_cut(rec_event* e)
+{
+    rec_event* end = rec_event_list.end;
+    rec_event* before = e->prev;
+    while (e != end) {
+        rec_event* next = e->next;
+        delete e;
+        rec_event_list.count--;
+        e = next;
+    }
+    end->prev = before;
+    if (before)
+        before->next = end;
+    else
+        rec_event_list.first = end;
+}
+
+void rec_event_delete_after(int32_t time)
+{
+    for (rec_event* e = rec_event_list.first; e != rec_event_list.end; e = e->next)
+        if (e->time > time) {
+            rec_event_cut(e);
+            return;
+        }
+}
+
+int32_t rec_event_find_time(const char* command)
+{
+    if (!command)
+        return -1;
+    for (rec_event* e = rec_event_list.first; e != rec_event_list.end; e = e->next)
+        if (e->command == command)
+            return e->time;
+    return -1;
+}
+
+void replay_skip_until(int32_t time)
+{
+    for (rec_event* e = rec_event_list.first; e != rec_event_list.end; e = e->next)
+        if (!e->done && e->time <= time)
+            e->done = 1;
+}
+
+void replay_rearm_from(int32_t time)
+{
+    for (rec_event* e = rec_event_list.first; e != rec_event_list.end; e = e->next)
+        if (e->done && e->time >= time)
+            e->done = 0;
+}
+
+void rec_event_clear()
+{
+    if (rec_event_list.first != rec_event_list.end)
+        rec_event_cut(rec_event_list.first);
+}
+
+void rec_event_purge_done()
+{
+    rec_event* first = rec_event_list.first;
+    rec_event* end = rec_event_list.end;
+    if (first == end || !first->done)
+        return;
+    rec_event* e = first->next;
+    while (e != end && e->done) {
+        rec_event* next = e->next;
+        delete e;
+        rec_event_list.count--;
+        e = next;
+    }
+    first->next = e;
+    e->prev = first;
+}

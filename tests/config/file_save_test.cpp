@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "config/file_save.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+struct FileSave : TempDirTest {
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        mkdir("dat", 0777);
+    }
+    void TearDown() override
+    {
+        file_save_fail_countdown = 0;
+        TempDirTest::TearDown();
+    }
+    static size_t entries(const char* folder)
+    {
+        return (size_t)std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    }
+    // A content of n bytes that shows a misplaced chunk.
+    static std::vector<uint8_t> content(size_t n)
+    {
+        std::vector<uint8_t> v(n);
+        for (size_t i = 0; i < n; i++)
+            v[i] = (uint8_t)(i * 7 + i / 251);
+        return v;
+    }
+};
+
+TEST_F(FileSave, WritesWholeAndReplaces)
+{
+    put_text("dat/state.txt", "earlier");
+    std::vector<uint8_t> big = content(300000);
+    file_save s;
+    ASSERT_EQ(file_save_begin(&s, "State.TXT", 1, 0644), 0);
+    // Before the end the earlier file is still in place.
+    file_save_write(&s, big.data(), 10);
+    file_save_write(&s, big.data() + 10, 70000);
+    file_save_write(&s, big.data() + 70010, 1);
+    file_save_write(&s, big.data() + 70011, big.size() - 70011);
+    EXPECT_EQ(get_file("dat/state.txt"), bytes("earlier"));
+    EXPECT_EQ(file_save_end(&s), 0);
+    EXPECT_EQ(get_file("dat/state.txt"), big);
+    EXPECT_EQ(entries("dat"), 1u);
+    struct stat st;
+    ASSERT_EQ(stat("dat/state.txt", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777 & ~0644u, 0u);
+
+    // A path the program chose, and an empty file.
+    ASSERT_EQ(file_save_begin(&s, "out.bin", 0, 0600), 0);
+    EXPECT_EQ(file_save_end(&s), 0);
+    EXPECT_EQ(get_file("out.bin"), std::vector<uint8_t>());
+    ASSERT_EQ(stat("out.bin", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(FileSave, FailuresKeepTheEarlierFile)
+{
+    std::vector<uint8_t> big = content(200000);
+    for (int fail_at : {1, 2, 4}) {
+        put_text("dat/keep.dat", "earlier");
+        file_save_fail_countdown = fail_at;
+        file_save s;
+        ASSERT_EQ(file_save_begin(&s, "keep.dat", 1, 0644), 0);
+        for (size_t i = 0; i < big.size(); i += 1000)
+            file_save_write(&s, big.data() + i, 1000);
+        EXPECT_EQ(file_save_end(&s), -1) << fail_at;
+        EXPECT_EQ(get_file("dat/keep.dat"), bytes("earlier")) << fail_at;
+        EXPECT_EQ(entries("dat"), 1u) << fail_at;
+    }
+
+    // The target is a folder: the rename fails, the temporary goes.
+    mkdir("dat/folder", 0777);
+    file_save s;
+    ASSERT_EQ(file_save_begin(&s, "folder", 1, 0644), 0);
+    file_save_write(&s, "x", 1);
+    EXPECT_EQ(file_save_end(&s), -1);
+    EXPECT_EQ(entries("dat"), 2u);
+
+    // Refused names and missing folders change nothing.
+    for (const char* name : {"../x", "/tmp/x", "", "nofolder/x"})
+        EXPECT_EQ(file_save_begin(&s, name, 1, 0644), -1) << name;
+    EXPECT_EQ(file_save_begin(&s, nullptr, 1, 0644), -1);
+    EXPECT_EQ(file_save_end(&s), -1);
+    EXPECT_EQ(entries("dat"), 2u);
+}
+
+} // namespace
