@@ -2,11 +2,11 @@
 // same bytes; the "vs_memcpy" and "vs_memset" counters are the time ratios.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "app/engine_state.h"
+#include "bench/bench_ratio.h"
 #include "gfx/gfx_blit.h"
 #include "gfx/gfx_fill.h"
 
@@ -15,23 +15,13 @@ namespace {
 const int32_t kW = 1920, kH = 1080;
 const size_t kBytes = (size_t)kW * kH * 4;
 
-// Runs a and b once each per iteration, timing both; reports their ratio.
+// Both at the full frame size; bytes counted as read and written.
 template <class A, class B>
 void compare(benchmark::State& state, const char* counter, A a, B b)
 {
     frame_width = kW;
     frame_height = kH;
-    double ta = 0, tb = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        a();
-        auto t1 = std::chrono::steady_clock::now();
-        b();
-        auto t2 = std::chrono::steady_clock::now();
-        ta += std::chrono::duration<double>(t1 - t0).count();
-        tb += std::chrono::duration<double>(t2 - t1).count();
-    }
-    state.counters[counter] = tb > 0 ? ta / tb : 0;
+    bench_ratio(state, counter, a, b);
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)kBytes * 2);
 }
 
