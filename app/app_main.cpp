@@ -67,7 +67,7 @@ int app_main(int argc, char** argv)
     snprintf(pack_path, sizeof pack_path, "%s", app_program_path);
     if (dpack_init(pack_path) != 0) {
         plat_message_box(APP_BOX_TITLE, "FATAL: DONT MESS WITH KORVALT DATAPACK - LEET THE RITES", PLAT_MB_OK);
-        return teardown(0);
+        return teardown(1);
     }
 
     const char* config_name = APP_CONFIG_FILE;

@@ -198,8 +198,7 @@ void engine_start()
     engine_displays_setup();
     log_printf(". memory usage: %d MB", (int)(loaded_bytes.load() >> 20));
     log_msg("> ZELVANE < inner loop start");
-    show_ready.store(1);
-    plat_window_set_title(app_main_window.load(), credit_title);
+    log_show_ready(app_main_window.load(), credit_title);
     engine_workers_start(render_cores);
 
     if (confman_has("timeline_play"))

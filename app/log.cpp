@@ -1,9 +1,11 @@
 #include "app/log.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unistd.h>
 
 #include "app/app_windows.h"
 #include "app/engine_state.h"
@@ -24,48 +26,73 @@ std::atomic<int32_t> log_stopped{0};
 
 static std::mutex log_lock;
 static uint8_t spinner_step;
+static int32_t log_count;   // texts in the list
 
-void log_msg(const char*, ...)
+// The message as one line on stderr, in a single write so that lines of
+// several threads never mix.
+static void log_line(const char* format, va_list args)
+{
+    char line[LOG_LINE_MAX + 2];
+    int n = vsnprintf(line, LOG_LINE_MAX + 1, format, args);
+    if (n < 0)
+        return;
+    if (n > LOG_LINE_MAX)
+        n = LOG_LINE_MAX;
+    line[n] = '\n';
+    ssize_t w = write(STDERR_FILENO, line, (size_t)n + 1);
+    (void)w;
+}
+
+void log_msg(const char* format, ...)
 {
     if (log_stopped.load())
         return;
     std::lock_guard<std::mutex> hold(log_lock);
 
-    char step[32];
-    snprintf(step, sizeof step, "%s", log_spinner_texts[spinner_step]);
+    va_list args;
+    va_start(args, format);
+    log_line(format, args);
+    va_end(args);
+
+    const char* step = log_spinner_texts[spinner_step];
     spinner_step = (uint8_t)((spinner_step + 1) % LOG_SPINNER_STEPS);
 
     plat_window* w = app_main_window.load();
     if (!show_ready.load() && w)
         plat_window_set_title(w, step);
 
-    log_node* tail = log_tail.load();
-    char* copy = strdup(step);
-    if (!copy) {
-        log_stopped.store(1);
+    if (log_count >= LOG_MAX_ENTRIES)
         return;
-    }
-    tail->text = copy;
+    log_node* tail = log_tail.load();
     log_node* node = (log_node*)calloc(1, sizeof(log_node));
     if (!node) {
         log_stopped.store(1);
         return;
     }
+    tail->text = step;
+    log_count++;
     node->prev = tail;
     tail->next = node;
     log_tail.store(node);
 }
 
+void log_show_ready(plat_window* window, const char* title)
+{
+    std::lock_guard<std::mutex> hold(log_lock);
+    show_ready.store(1);
+    plat_window_set_title(window, title);
+}
+
 void log_printf(const char* format, int value)
 {
-    char buf[128];
+    char buf[LOG_LINE_MAX + 1];
     snprintf(buf, sizeof buf, format, value);
     log_msg("%s", buf);
 }
 
 void log_printf(const char* format, const char* value)
 {
-    char buf[128];
+    char buf[LOG_LINE_MAX + 1];
     snprintf(buf, sizeof buf, format, value ? value : "");
     log_msg("%s", buf);
 }

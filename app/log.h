@@ -1,18 +1,26 @@
-// The log. Callers pass tagged lines; the logger keeps none of their text: each
-// call advances a five-step spinner, shows it in the main window's title until
-// the show is ready, and appends the spinner text to the in-memory log list.
+// The log. Every call writes its message, formatted and cut at 255
+// characters, as one line on stderr; it also advances a five-step spinner,
+// shows it in the main window's title until the show is ready, and appends
+// the spinner text to the in-memory log list (at most LOG_MAX_ENTRIES
+// entries; the spinner and the title go on after that).
 #pragma once
 #include <atomic>
 #include <cstdint>
 
+struct plat_window;
+
 struct log_node {
-    char* text;        // owned copy; null in the empty tail node
+    const char* text;  // one of the spinner texts; null in the empty tail node
     log_node* prev;    // older node; null in the head
     log_node* next;    // newer node; null in the tail
 };
 
 #define BUILD_VERSION "0.8.42.0 beta"
 #define LOG_SPINNER_STEPS 5
+// Longest message written to stderr; longer ones are cut.
+#define LOG_LINE_MAX 255
+// The list stops growing here, so a long show's log stays bounded.
+#define LOG_MAX_ENTRIES 65536
 
 extern log_node log_head;
 extern std::atomic<log_node*> log_tail;
@@ -23,6 +31,9 @@ void log_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void log_printf(const char* format, int value);
 void log_printf(const char* format, const char* value);
 void log_banner();
+// Marks start-up as finished and gives the window its title, under the log's
+// lock, so that no spinner step lands in the title afterwards.
+void log_show_ready(plat_window* window, const char* title);
 
 // Builds the texts of the banner's lines 4 to 6 (for the banner and its tests).
 void log_banner_lines(char build[64], char config[320], char execution[64]);

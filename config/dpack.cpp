@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -188,7 +189,11 @@ int32_t dpack_init_file(const char* program_file)
         separate[0] = 0;
     int fd = separate[0] ? plat_file_open_read(separate) : -1;
     if (fd < 0) {
+        // Loose files under "dat/"; without them the show has no data at all.
         dpack_directory.path[0] = 0;
+        struct stat st;
+        if (stat("dat", &st) != 0 || !S_ISDIR(st.st_mode))
+            log_msg("no data pack found");
         return 0;
     }
     plat_file_close(fd);
@@ -218,10 +223,22 @@ int32_t dpack_init(char* program_path)
 
 // ---- reading entries -------------------------------------------------------
 
+// The entry at a distance from the end of the pack file, by name for the
+// messages.
+static const char* entry_name(const char* path, int32_t distance)
+{
+    if (strcmp(path, dpack_directory.path) == 0)
+        for (int32_t i = 0; i < dpack_directory.count; i++)
+            if (dpack_directory.distances[i] == distance)
+                return dpack_directory.names[i];
+    return "?";
+}
+
 // Reads and unpacks the entry at `distance` from the end of the file at
 // `path`. With `counted` the buffers come from mem_alloc (zero-filled,
 // counted), else from the plain heap. Returns the content followed by one 0
-// byte, or null; *out_len gets its length.
+// byte, or null; *out_len gets its length. A damaged entry is reported with
+// its name and what is wrong with it.
 static uint8_t* dpack_unpack(const char* path, int32_t distance, int32_t stored_size, int32_t* out_len, bool counted)
 {
     *out_len = 0;
@@ -236,18 +253,25 @@ static uint8_t* dpack_unpack(const char* path, int32_t distance, int32_t stored_
     size_t packed_len = stored_size >= DPACK_ENTRY_HEADER_LEN ? (size_t)stored_size - DPACK_ENTRY_HEADER_LEN : 0;
     uint32_t n = 0;
     uLongf got = 0;
+    int z = Z_OK;
     bool ok = false;
 
     if (stored_size < DPACK_ENTRY_HEADER_LEN || distance < stored_size || pos < 0 ||
-        plat_file_read_at(fd, pos, header, sizeof header) != 0)
+        plat_file_read_at(fd, pos, header, sizeof header) != 0) {
+        log_msg("datapack entry %s: cut short", entry_name(path, distance));
         goto done;
+    }
     n = plat_get_le32(header) ^ DPACK_UNPACKED_MASK;
-    if (n >= (uint32_t)INT32_MAX || (uint64_t)n > (uint64_t)packed_len * DPACK_MAX_RATIO)
+    if (n >= (uint32_t)INT32_MAX || (uint64_t)n > (uint64_t)packed_len * DPACK_MAX_RATIO) {
+        log_msg("datapack entry %s: bad length %u", entry_name(path, distance), n);
         goto done;
+    }
     if (counted ? !mem_alloc(&packed, packed_len, 1) : !(packed = (uint8_t*)malloc(packed_len ? packed_len : 1)))
         goto done;
-    if (plat_file_read_at(fd, pos + DPACK_ENTRY_HEADER_LEN, packed, packed_len) != 0)
+    if (plat_file_read_at(fd, pos + DPACK_ENTRY_HEADER_LEN, packed, packed_len) != 0) {
+        log_msg("datapack entry %s: cut short", entry_name(path, distance));
         goto done;
+    }
     plat_file_close(fd);
     fd = -1;
     dpack_descramble(packed, (int32_t)packed_len);
@@ -255,9 +279,17 @@ static uint8_t* dpack_unpack(const char* path, int32_t distance, int32_t stored_
         goto done;
     got = n;
     // The content must fill exactly the length the entry announces.
-    ok = uncompress(out, &got, packed, (uLong)packed_len) == Z_OK && got == n;
-    if (ok)
-        out[n] = 0;
+    z = uncompress(out, &got, packed, (uLong)packed_len);
+    if (z != Z_OK && z != Z_BUF_ERROR) {
+        log_msg("datapack entry %s: inflate error (%s)", entry_name(path, distance), zError(z));
+        goto done;
+    }
+    if (z == Z_BUF_ERROR || got != n) {
+        log_msg("datapack entry %s: bad length %u", entry_name(path, distance), n);
+        goto done;
+    }
+    out[n] = 0;
+    ok = true;
 
 done:
     plat_file_close(fd);
@@ -311,9 +343,9 @@ int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
 
     if (loose) {
         char path[PLAT_PATH_MAX];
-        int fd = dpack_lower_name(name, lower) && plat_path_resolve(lower, path, sizeof path) == 0
-                     ? plat_file_open_read(path)
-                     : -1;
+        // The name as given: a full path keeps its case, a name under "dat/"
+        // matches whatever its case.
+        int fd = name && plat_path_resolve(name, path, sizeof path) == 0 ? plat_file_open_read(path) : -1;
         int64_t size = fd >= 0 ? plat_file_length(fd) : -1;
         if (size < 0 || size >= INT32_MAX) {
             failed = true;

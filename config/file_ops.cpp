@@ -186,7 +186,7 @@ int32_t file_scan_dir(const char* folder, void* context, file_scan_fn callback, 
         for (char* p = lower; *p; p++)
             *p = (char)parse_lower_char((unsigned char)*p);
         if (e.folder) {
-            files += file_scan_dir((shown + "\\" + lower).c_str(), context, callback, 1);
+            files += file_scan_dir((shown + "\\" + e.name).c_str(), context, callback, 1);
             log_printf("dir: %s", lower);
         } else {
             if (callback)

@@ -152,7 +152,8 @@ int32_t dpack_load_picture(const char* name, picture* pic, int32_t width, int32_
     bool scaled_ok = true;
     if (height != -1 && (pic->width != width || pic->height != height)) {
         void* out = nullptr;
-        if (mem_alloc(&out, pic_buffer_bytes(pic->kind, width, height), 1)) {
+        // Counted once, below, like an unscaled picture.
+        if (mem_alloc(&out, pic_buffer_bytes(pic->kind, width, height), 0)) {
             // The 32-bit scaler writes B, G and R: alpha stays 0.
             if (pic->kind == PIC_32BIT)
                 gfx_scale_bilinear32((uint32_t*)out, width, height, pic_px32(pic), pic->width, pic->height, 0, 0);
@@ -200,5 +201,8 @@ int32_t dpack_picture_info(const char* name, picture* pic, int32_t width, int32_
         free(full.palette_planes);
         free(full.palette_rgb);
     }
+    // What the loader refuses is refused here too.
+    ok = ok && pic->width >= 1 && pic->height >= 1 && pic->width <= picture_max_side &&
+         pic->height <= picture_max_side;
     return ok ? 0 : picture_failed("FILEREAD PIC HEADER ERROR: %s", name);
 }

@@ -5,51 +5,120 @@
 
 #include "app/log.h"
 #include "app/mem.h"
+#include "config/picture_load.h"
 #include "platform/plat_endian.h"
 #include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
-// Bytes a picture of this header occupies, header and colour map included;
-// 0 for a type, depth or size that is not read.
-static size_t tga_data_len(const uint8_t* h)
+// Where a picture's parts lie, from its header.
+struct tga_layout {
+    uint8_t type;        // 1 colour-mapped, 2 true colour, 3 grey
+    int32_t width, height;
+    int bpp;             // bytes a pixel in the file
+    size_t map_at;       // the colour map: after the header and the image ID
+    int map_first;       // pixel value of the map's first entry
+    int map_count;       // entries the map holds
+    int map_bytes;       // bytes an entry
+    size_t rows_at;      // the pixel rows: after the map
+    size_t total;        // bytes the whole picture occupies
+    bool top_first;      // descriptor bit 5: rows stored from the top
+    bool right_first;    // descriptor bit 4: pixels stored from the right
+};
+
+// The layout of a header, or false for a type, depth or size that is not
+// read. The image ID is skipped, a colour map of any length is read (for
+// colour-mapped files) or skipped (for the others).
+static bool tga_layout_of(const uint8_t* h, tga_layout* t)
 {
-    size_t w = plat_get_le16(h + 12);
-    size_t ht = plat_get_le16(h + 14);
-    if (w > TGA_MAX_SIDE || ht > TGA_MAX_SIDE)
-        return 0;
-    switch (h[2]) {
+    t->type = h[2];
+    t->width = plat_get_le16(h + 12);
+    t->height = plat_get_le16(h + 14);
+    if (t->width < 1 || t->height < 1 || t->width > picture_max_side || t->height > picture_max_side)
+        return false;
+    t->map_first = plat_get_le16(h + 3);
+    t->map_count = plat_get_le16(h + 5);
+    t->map_bytes = (h[7] + 7) / 8;
+    const bool has_map = h[1] == 1 || t->type == 1;
+    switch (t->type) {
     case 1:
-        return TGA_HEADER_LEN + TGA_MAP_LEN + w * ht;
+        if (h[16] != 8 || t->map_count < 1 || (h[7] != 15 && h[7] != 16 && h[7] != 24 && h[7] != 32))
+            return false;
+        t->bpp = 1;
+        break;
     case 2:
         if (h[16] != 24 && h[16] != 32)
-            return 0;
-        return TGA_HEADER_LEN + w * ht * (h[16] / 8);
+            return false;
+        t->bpp = h[16] / 8;
+        break;
     case 3:
-        return TGA_HEADER_LEN + w * ht;
+        if (h[16] != 8)
+            return false;
+        t->bpp = 1;
+        break;
     default:
-        return 0;
+        return false;
+    }
+    t->map_at = TGA_HEADER_LEN + h[0];
+    t->rows_at = t->map_at + (has_map ? (size_t)t->map_count * (size_t)t->map_bytes : 0);
+    t->total = t->rows_at + (size_t)t->width * (size_t)t->height * (size_t)t->bpp;
+    t->top_first = (h[17] & 0x20) != 0;
+    t->right_first = (h[17] & 0x10) != 0;
+    return true;
+}
+
+// One colour-map entry as B, G, R (15- and 16-bit entries are 5 bits each,
+// widened by repeating their top bits).
+static void tga_map_entry(const uint8_t* e, int bytes, uint8_t bgr[3])
+{
+    if (bytes == 2) {
+        const int v = e[0] | e[1] << 8;
+        const int c[3] = {v & 31, (v >> 5) & 31, (v >> 10) & 31};
+        for (int k = 0; k < 3; k++)
+            bgr[k] = (uint8_t)(c[k] << 3 | c[k] >> 2);
+        return;
+    }
+    bgr[0] = e[0];
+    bgr[1] = e[1];
+    bgr[2] = e[2];
+}
+
+// The colour map, kept reversed to match the stored pixels: the colour of
+// pixel value v goes to index 255 - v. Values the map does not cover are
+// black.
+static void tga_read_map(const uint8_t* data, const tga_layout& t, uint8_t* planes, uint8_t* rgb)
+{
+    for (int d = 0; d < t.map_count; d++) {
+        const int v = t.map_first + d;
+        if (v > 255)
+            break;
+        uint8_t bgr[3];
+        tga_map_entry(data + t.map_at + (size_t)d * t.map_bytes, t.map_bytes, bgr);
+        const int k = 255 - v;
+        planes[k] = bgr[0];
+        planes[256 + k] = bgr[1];
+        planes[512 + k] = bgr[2];
+        rgb[k * 3 + 0] = bgr[2];
+        rgb[k * 3 + 1] = bgr[1];
+        rgb[k * 3 + 2] = bgr[0];
     }
 }
 
 int32_t tga_decode(const uint8_t* data, size_t len, picture* pic)
 {
-    if (len < TGA_HEADER_LEN)
+    tga_layout t;
+    if (len < TGA_HEADER_LEN || !tga_layout_of(data, &t) || t.total > len)
         return -1;
-    size_t need = tga_data_len(data);
-    if (need == 0 || need > len)
-        return -1;
-    const uint8_t type = data[2];
-    const int32_t w = plat_get_le16(data + 12);
-    const int32_t h = plat_get_le16(data + 14);
-    const int bpp = type == 2 ? data[16] / 8 : 1;
-    const uint8_t kind = type == 2 ? PIC_32BIT : PIC_8BIT;
-    const uint8_t* rows = data + TGA_HEADER_LEN + (type == 1 ? TGA_MAP_LEN : 0);
+    const int32_t w = t.width;
+    const int32_t h = t.height;
+    const int bpp = t.bpp;
+    const uint8_t kind = t.type == 2 ? PIC_32BIT : PIC_8BIT;
+    const uint8_t* rows = data + t.rows_at;
     uint8_t* planes = nullptr;
     uint8_t* rgb = nullptr;
     uint8_t* px = nullptr;
 
     if (!mem_alloc(&px, pic_buffer_bytes(kind, w, h), 0) ||
-        (type == 1 && (!mem_alloc(&planes, TGA_MAP_LEN, 0) || !mem_alloc(&rgb, TGA_MAP_LEN, 0)))) {
+        (t.type == 1 && (!mem_alloc(&planes, TGA_MAP_LEN, 0) || !mem_alloc(&rgb, TGA_MAP_LEN, 0)))) {
         free(px);
         free(planes);
         free(rgb);
@@ -57,37 +126,25 @@ int32_t tga_decode(const uint8_t* data, size_t len, picture* pic)
         return -1;
     }
 
-    // Picture row r is stored as file row h - 1 - r.
+    // Rows are stored from the bottom unless the descriptor says otherwise.
     for (int32_t r = 0; r < h; r++) {
-        const uint8_t* src = rows + (size_t)(h - 1 - r) * w * bpp;
-        if (kind == PIC_32BIT) {
-            uint8_t* dst = px + (size_t)r * w * 4;
-            for (int32_t x = 0; x < w; x++) {
-                dst[x * 4 + 0] = src[x * bpp + 0];
-                dst[x * 4 + 1] = src[x * bpp + 1];
-                dst[x * 4 + 2] = src[x * bpp + 2];
-                dst[x * 4 + 3] = bpp == 4 ? src[x * bpp + 3] : 255;
+        const uint8_t* src = rows + (size_t)(t.top_first ? r : h - 1 - r) * w * bpp;
+        for (int32_t x = 0; x < w; x++) {
+            const uint8_t* p = src + (size_t)(t.right_first ? w - 1 - x : x) * bpp;
+            if (kind == PIC_32BIT) {
+                uint8_t* dst = px + ((size_t)r * w + x) * 4;
+                dst[0] = p[0];
+                dst[1] = p[1];
+                dst[2] = p[2];
+                dst[3] = bpp == 4 ? p[3] : 255;
+            } else {
+                // The colour map is kept reversed: value v shows as 255 - v.
+                px[(size_t)r * w + x] = t.type == 1 ? (uint8_t)(255 - p[0]) : p[0];
             }
-        } else {
-            uint8_t* dst = px + (size_t)r * w;
-            memcpy(dst, src, (size_t)w);
-            // The colour map is kept reversed: index v shows as 255 - v.
-            if (type == 1)
-                for (int32_t x = 0; x < w; x++)
-                    dst[x] = (uint8_t)(255 - dst[x]);
         }
     }
-    if (type == 1) {
-        const uint8_t* map = data + TGA_HEADER_LEN;
-        for (int d = 0; d < 256; d++) {
-            int k = 255 - d;
-            planes[k] = map[d * 3 + 0];
-            planes[256 + k] = map[d * 3 + 1];
-            planes[512 + k] = map[d * 3 + 2];
-            rgb[k * 3 + 0] = map[d * 3 + 2];
-            rgb[k * 3 + 1] = map[d * 3 + 1];
-            rgb[k * 3 + 2] = map[d * 3 + 0];
-        }
+    if (t.type == 1) {
+        tga_read_map(data, t, planes, rgb);
         pic->palette_planes = planes;
         pic->palette_rgb = rgb;
     }
@@ -128,11 +185,11 @@ int32_t tga_load(const char* path, int32_t offset, picture* pic)
     if (fd < 0)
         return -1;
     int32_t r = -1;
-    size_t need = tga_data_len(header);
+    tga_layout t;
     uint8_t* data = nullptr;
-    if (need != 0 && (int64_t)need <= length - start && (data = (uint8_t*)malloc(need)) != nullptr &&
-        plat_file_read_at(fd, start, data, need) == 0)
-        r = tga_decode(data, need, pic);
+    if (tga_layout_of(header, &t) && (int64_t)t.total <= length - start &&
+        (data = (uint8_t*)malloc(t.total)) != nullptr && plat_file_read_at(fd, start, data, t.total) == 0)
+        r = tga_decode(data, t.total, pic);
     free(data);
     plat_file_close(fd);
     return r;
@@ -146,9 +203,13 @@ int32_t tga_info(const char* path, int32_t offset, picture* pic)
     if (fd < 0)
         return -1;
     plat_file_close(fd);
-    pic->width = plat_get_le16(header + 12);
-    pic->height = plat_get_le16(header + 14);
-    pic->kind = header[2] == 2 ? PIC_32BIT : PIC_8BIT;
+    // What the loader refuses is refused here too.
+    tga_layout t;
+    if (!tga_layout_of(header, &t))
+        return -1;
+    pic->width = t.width;
+    pic->height = t.height;
+    pic->kind = t.type == 2 ? PIC_32BIT : PIC_8BIT;
     pic->format = 0;
     return 0;
 }

@@ -1,9 +1,12 @@
 // TGA files: the uncompressed subset the system reads and writes.
 //
 // An 18-byte header (image type at byte 2, width and height 16-bit at 12 and
-// 14, bits a pixel at 16), a 768-byte colour map (B, G, R) for colour-mapped
-// files, then the rows, bottom row first. Types: 1 colour-mapped, 2 true
-// colour (24 or 32 bits), 3 grey.
+// 14, bits a pixel at 16, descriptor at 17), the image ID (its length at
+// byte 0), the colour map (first entry and length at 3 and 5, bits an entry
+// at 7), then the rows, bottom row first unless descriptor bit 5 says top
+// first (bit 4: each row from the right). Types: 1 colour-mapped (8-bit
+// pixels, 15-, 16-, 24- or 32-bit entries), 2 true colour (24 or 32 bits),
+// 3 grey. The writers make 256-entry 24-bit maps and bottom-first rows.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,14 +15,13 @@
 
 #define TGA_HEADER_LEN 18
 #define TGA_MAP_LEN 768
-// The largest side read; larger pictures are refused.
-#define TGA_MAX_SIDE 16384
 
 // Reads a whole file (offset 0) or the picture that starts offset bytes
 // before the file's end. 0 when read, -1 on failure (missing, unsupported
-// type or depth, too large, or shorter than its header announces).
+// type or depth, no pixels, too large, or shorter than its header announces).
 int32_t tga_load(const char* path, int32_t offset, picture* pic);
-// Size and kind from the header alone (kind 2 for type 2, else 1; format 0).
+// Size and kind from the header alone (kind 2 for type 2, else 1; format 0);
+// -1 also for a header the loader refuses.
 int32_t tga_info(const char* path, int32_t offset, picture* pic);
 // Writes 24-bit colour (type 2, from 32-bit pixels) or 8-bit grey (type 1).
 // With dat_prefix the file is "dat/" + name. 0 when written, 1 when the file

@@ -262,7 +262,7 @@ static uint32_t zip_unzip_file(zip_archive* archive, int32_t index, void* target
     } else {
         // Names stay below the base folder.
         char rel[PLAT_PATH_MAX];
-        if (!target || plat_path_resolve_data((const char*)target, rel, sizeof rel) != 0)
+        if (!target || plat_path_relative((const char*)target, rel, sizeof rel) != 0)
             return ZIPR_NO_FILE;
         int n = snprintf(path, sizeof path, "%s%s%s", r->base, rel, (e.attr & ZIP_ATTR_FOLDER) ? "/" : "");
         if (n < 0 || (size_t)n >= sizeof path)

@@ -8,11 +8,13 @@
 
 int plat_file_open_read(const char* path)
 {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so that a FIFO or a device cannot block the
+    // opener; only regular files are kept.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
         close(fd);
         return -1;
     }

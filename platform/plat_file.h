@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Opens an existing regular file for reading; -1 when missing, unreadable or
-// a folder.
+// anything else (a folder, a FIFO, a device), without ever blocking.
 int plat_file_open_read(const char* path);
 // Creates or truncates a file for reading and writing (permission bits read
 // + write); -1 on failure.

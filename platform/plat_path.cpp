@@ -1,8 +1,87 @@
 #include "platform/plat_path.h"
 
 #include <cstring>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
 
-int plat_path_resolve(const char* name, char* out, size_t out_size)
+#define DATA_FOLDER "dat/"
+#define DATA_FOLDER_LEN 4
+
+static char lower_char(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+static void lower_from(char* p)
+{
+    for (; *p; p++)
+        *p = lower_char(*p);
+}
+
+static bool exists(const char* path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0;
+}
+
+// Replaces the last part of `path` (from `part` on) by the name of an entry
+// of its folder that equals it ignoring case; the first such name in byte
+// order, so the choice never depends on the folder's order. false when none.
+static bool match_in_folder(char* path, char* part)
+{
+    char saved = part[-1];
+    part[-1] = 0;
+    DIR* d = opendir(path[0] ? path : "/");
+    part[-1] = saved;
+    if (!d)
+        return false;
+    char best[256] = {0};
+    while (const dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, part) == 0 && strlen(e->d_name) == strlen(part) &&
+            (!best[0] || strcmp(e->d_name, best) < 0))
+            memcpy(best, e->d_name, strlen(e->d_name) + 1);
+    }
+    closedir(d);
+    if (!best[0])
+        return false;
+    memcpy(part, best, strlen(best));
+    return true;
+}
+
+// Gives every part of `path` after `from` the case it has on disk. Parts
+// with wildcards, and every part from the first missing one on, are
+// lower-cased.
+static void match_case(char* path, size_t from)
+{
+    char* part = path + from;
+    while (*part) {
+        char* end = part;
+        while (*end && *end != '/')
+            end++;
+        char saved = *end;
+        *end = 0;
+        bool found = false;
+        if (!strpbrk(part, "*?[")) {
+            found = exists(path);
+            if (!found) {
+                lower_from(part);
+                found = exists(path) || match_in_folder(path, part);
+            }
+        }
+        *end = saved;
+        if (!found) {
+            lower_from(part);
+            return;
+        }
+        if (!saved)
+            return;
+        part = end + 1;
+    }
+}
+
+// '\' to '/', case kept; -1 when it does not fit.
+static int normalise(const char* name, char* out, size_t out_size)
 {
     if (!name || !out || out_size == 0)
         return -1;
@@ -11,15 +90,17 @@ int plat_path_resolve(const char* name, char* out, size_t out_size)
         out[0] = 0;
         return -1;
     }
-    for (size_t i = 0; i < n; i++) {
-        char c = name[i];
-        if (c == '\\')
-            c = '/';
-        else if (c >= 'A' && c <= 'Z')
-            c = (char)(c - 'A' + 'a');
-        out[i] = c;
-    }
-    out[n] = 0;
+    for (size_t i = 0; i <= n; i++)
+        out[i] = name[i] == '\\' ? '/' : name[i];
+    return 0;
+}
+
+int plat_path_resolve(const char* name, char* out, size_t out_size)
+{
+    if (normalise(name, out, out_size) != 0)
+        return -1;
+    if (strncmp(out, DATA_FOLDER, DATA_FOLDER_LEN) == 0)
+        match_case(out, DATA_FOLDER_LEN);
     return 0;
 }
 
@@ -44,29 +125,35 @@ int plat_path_is_confined(const char* name)
     return 1;
 }
 
+static int refuse(char* out, size_t out_size)
+{
+    if (out && out_size)
+        out[0] = 0;
+    return -1;
+}
+
 int plat_path_resolve_data(const char* name, char* out, size_t out_size)
 {
-    if (!plat_path_is_confined(name)) {
-        if (out && out_size)
-            out[0] = 0;
-        return -1;
-    }
+    if (!plat_path_is_confined(name))
+        return refuse(out, out_size);
     return plat_path_resolve(name, out, out_size);
+}
+
+int plat_path_relative(const char* name, char* out, size_t out_size)
+{
+    if (!plat_path_is_confined(name))
+        return refuse(out, out_size);
+    return normalise(name, out, out_size);
 }
 
 int plat_path_resolve_dat(const char* name, char* out, size_t out_size)
 {
-    static const char prefix[] = "dat/";
-    if (!out || out_size < sizeof prefix) {
-        if (out && out_size)
-            out[0] = 0;
-        return -1;
-    }
-    memcpy(out, prefix, sizeof prefix - 1);
-    if (plat_path_resolve_data(name, out + sizeof prefix - 1, out_size - (sizeof prefix - 1)) != 0) {
-        out[0] = 0;
-        return -1;
-    }
+    if (!out || out_size <= DATA_FOLDER_LEN || !plat_path_is_confined(name))
+        return refuse(out, out_size);
+    memcpy(out, DATA_FOLDER, DATA_FOLDER_LEN);
+    if (normalise(name, out + DATA_FOLDER_LEN, out_size - DATA_FOLDER_LEN) != 0)
+        return refuse(out, out_size);
+    match_case(out, DATA_FOLDER_LEN);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/cpu.h"
 #include "app/log.h"
+#include "tests/log_capture.h"
 
 namespace {
 
@@ -62,9 +63,9 @@ TEST(Cpu, NameTable)
         {"", 0, nullptr},
     };
     for (const NameCase& c : cases) {
-        log_node* tail = log_tail.load();
+        LogCapture log;
         const char* name = cpu_name_of(c.vendor, c.sig);
-        bool logged = log_tail.load() != tail;
+        bool logged = lines_with(log.lines(), "unknown cpu - vendor: ") == 1;
         if (c.name) {
             EXPECT_STREQ(name, c.name) << c.vendor << " " << std::hex << c.sig;
             EXPECT_FALSE(logged) << c.vendor << " " << std::hex << c.sig;

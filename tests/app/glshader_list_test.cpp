@@ -57,9 +57,10 @@ TEST_F(ShaderListTest, UnreadableFileTakesNoIndex)
                 {{"one.frag", copy_shader}, {"three.frag", copy_shader}});
     glshader_state.shading_on = 1;
     glshader_state.mix_level = 7;
-    int before = log_lines();
+    LogCapture log;
     glshaders_load();
-    EXPECT_EQ(log_lines() - before, 3) << "the load line, the pack's not-found line, one error line";
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"> glshaders < load", "Datapack file not found: zelvane\\shaders\\two.frag",
+                                                     "error loading shader: zelvane\\shaders\\two.frag"}));
     EXPECT_EQ(glshader_state.count, 2);
     const glshader_entry& e0 = glshader_table[0];
     const glshader_entry& e1 = glshader_table[1];
@@ -280,9 +281,10 @@ TEST_F(GlListTest, HotkeysSkipEntriesThatFailed)
 
     // The pack without one.frag: its reload fails.
     shader_pack(dir, "k two.frag\n", {{"two.frag", copy_shader}});
-    int before = log_lines();
+    LogCapture log;
     glshaders_reload(0);
-    EXPECT_EQ(log_lines() - before, 2) << "the pack's not-found line and the reload error";
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Datapack file not found: zelvane\\shaders\\one.frag",
+                                                     "error reloading shader: zelvane\\shaders\\one.frag"}));
     EXPECT_EQ(glshader_table[0].loaded, 0);
     glshaders_select_key('K');
     EXPECT_EQ(glshader_state.current, 1) << "the later one now";

@@ -8,6 +8,7 @@
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "config/confman.h"
+#include "tests/log_capture.h"
 
 namespace {
 
@@ -46,6 +47,23 @@ TEST(Log, SpinnerCyclesWhateverTheMessage)
     EXPECT_EQ(log_tail.load()->next, nullptr);
 }
 
+TEST(Log, EachMessageIsOneLineOnStderr)
+{
+    LogCapture capture;
+    log_msg("> engine < init %dx%d", 640, 480);
+    log_printf("FILEREAD ERROR: %s", "Logo.TGA");
+    log_printf("> core < using %d render threats", 4);
+    log_msg("%s", std::string(300, 'x').c_str());   // cut at 255 characters
+    log_msg("%s", "two\nlines stay one write");
+    auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "> engine < init 640x480");
+    EXPECT_EQ(lines[1], "FILEREAD ERROR: Logo.TGA");
+    EXPECT_EQ(lines[2], "> core < using 4 render threats");
+    EXPECT_EQ(lines[3], std::string(LOG_LINE_MAX, 'x'));
+    EXPECT_EQ(lines[4], "two");
+}
+
 TEST(Log, ListIsLinkedBothWays)
 {
     log_msg("x");
@@ -80,15 +98,48 @@ TEST(Log, BannerLinesAreExact)
     log_banner_lines(build, config, execution);
     EXPECT_EQ(std::string(config), "*    config: " + std::string(40, 'a') + " *");
 
-    int before = 0;
-    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
-        before++;
+    snprintf(config_store.config_file_name, sizeof config_store.config_file_name, "%s", "zelvane.ini");
+    LogCapture capture;
     log_banner();
-    int after = 0;
-    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
-        after++;
-    EXPECT_EQ(after - before, 7);
+    auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], std::string(48, '*'));
+    EXPECT_EQ(lines[3], "*     build: 0.8.42.0 beta                     *");
+    EXPECT_EQ(lines[4], "*    config: zelvane.ini                       *");
+    EXPECT_EQ(lines[5].substr(0, 13), "* execution: ");
+    EXPECT_EQ(lines[6], lines[0]);
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.size(), 48u) << l;
     confman_clear();
+}
+
+// The list keeps at most LOG_MAX_ENTRIES texts, all of them the shared
+// spinner texts; calls past the limit still write their lines.
+TEST(Log, ListIsBoundedAndSharesTheSpinnerTexts)
+{
+    auto entries = [] {
+        int n = 0;
+        for (log_node* p = log_tail.load()->prev; p; p = p->prev)
+            n++;
+        return n;
+    };
+    {
+        LogCapture capture;
+        for (int n = entries(); n < LOG_MAX_ENTRIES + 10; n++)
+            log_msg("filler %d", n);
+        capture.lines();
+    }
+    EXPECT_EQ(entries(), LOG_MAX_ENTRIES);
+    log_node* tail = log_tail.load();
+    LogCapture capture;
+    log_msg("after the limit");
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"after the limit"});
+    EXPECT_EQ(log_tail.load(), tail);
+    EXPECT_EQ(tail->text, nullptr);
+    for (log_node* p = tail->prev; p; p = p->prev)
+        ASSERT_GE(step_of(p->text), 0);
+    for (log_node* p = tail->prev; p && p->prev; p = p->prev)
+        ASSERT_EQ(p->text, log_spinner_texts[step_of(p->text)]) << "a shared text, not a copy";
 }
 
 } // namespace

@@ -3,16 +3,9 @@
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "app/mem.h"
+#include "tests/log_capture.h"
 
 namespace {
-
-int log_count()
-{
-    int n = 0;
-    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
-        n++;
-    return n;
-}
 
 struct MemTest : ::testing::Test {
     void SetUp() override
@@ -40,12 +33,12 @@ TEST_F(MemTest, CountFlagDecidesWhatIsCounted)
 TEST_F(MemTest, FailureGivesNullFlagAndOneLogLine)
 {
     uint8_t* p = (uint8_t*)1;
-    int before = log_count();
+    LogCapture log;
     mem_fail_countdown = 1;
     EXPECT_EQ(mem_alloc(&p, 64, 1), 0);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(error_flag.load(), 1);
-    EXPECT_EQ(log_count(), before + 1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ALLOC_MEM ERROR [size:64]"});
     EXPECT_EQ(loaded_bytes.load(), 0);
 
     // An impossible size fails the same way; a later success keeps the flag.

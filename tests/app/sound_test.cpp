@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 #include "tests/app/sound_fixture.h"
 
@@ -91,7 +92,10 @@ TEST_F(SoundThread, MissingOrRefusedFilesReturnOne)
     EXPECT_EQ(sound_open(SOUND_SLOTS, "clip.wav"), 1);
     sound_play(-1);
     sound_play(SOUND_SLOTS);
-    EXPECT_EQ(sound_open(SOUND_SLOT_MUSIC, "CLIP.WAV"), 0) << "names are looked up in lower case";
+    EXPECT_EQ(sound_open(SOUND_SLOT_MUSIC, "CLIP.WAV"), 1) << "names outside dat/ keep their case";
+    mkdir("dat", 0777);
+    write_clip("dat/clip.wav", 1000, 6);
+    EXPECT_EQ(sound_open(SOUND_SLOT_MUSIC, "dat\\CLIP.WAV"), 0) << "names under dat/ match whatever their case";
 }
 
 TEST_F(SoundThread, ReopeningASlotReleasesWhatItHeld)

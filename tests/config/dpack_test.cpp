@@ -159,11 +159,16 @@ TEST_F(DpackTest, DamagedSeparatePackFailsItsChecks)
         std::vector<uint8_t> bad = good;
         bad[c.pos] ^= c.x;
         put_file("zelvane.dat", bad);
-        int before = log_lines();
+        LogCapture log;
         EXPECT_EQ(dpack_init_file(at("prog").c_str()), c.result) << c.what;
+        auto lines = log.lines();
         if (c.result != 0) {
-            EXPECT_EQ(log_lines(), before + 1) << c.what;
+            ASSERT_EQ(lines.size(), 1u) << c.what;
+            EXPECT_TRUE(lines[0] == "datapack crc" || lines[0] == "datapack version" || lines[0] == "datapack header")
+                << c.what << ": " << lines[0];
             EXPECT_EQ(dpack_directory.count, 0) << c.what;
+        } else {
+            EXPECT_TRUE(lines.empty()) << c.what;
         }
     }
 }
@@ -246,10 +251,11 @@ TEST_F(DpackTest, DamagedNamesAndBodies)
     pack[body] ^= 0x55;
     put_file("zelvane.dat", pack);
     ASSERT_EQ(dpack_init_file(at("prog").c_str()), 0);
-    int before = log_lines();
+    LogCapture log;
     EXPECT_EQ(dpack_read_file("zelvane\\coltab.dat", &buf, 0), -1);
     EXPECT_EQ(buf, nullptr);
-    EXPECT_EQ(log_lines(), before + 1);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"datapack entry zelvane\\coltab.dat: inflate error (data error)",
+                                                     "FILEREAD ERROR: zelvane\\coltab.dat"}));
     EXPECT_EQ(error_flag.load(), 0);
     EXPECT_EQ(dpack_read_file("pics\\logo.tga", &buf, 0), 26);
     free(buf);
@@ -258,16 +264,26 @@ TEST_F(DpackTest, DamagedNamesAndBodies)
     pack = get_file("zelvane.dat");
     pack[pack.size() - dpack_directory.distances[1]] ^= 0x01;
     put_file("zelvane.dat", pack);
+    log.start();
     EXPECT_EQ(dpack_read_file("pics\\logo.tga", &buf, 0), -1);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"datapack entry pics\\logo.tga: bad length 27",
+                                                     "FILEREAD ERROR: pics\\logo.tga"}));
     // An entry announcing far more than its data can hold is refused unread.
     pack[pack.size() - dpack_directory.distances[1] + 3] ^= 0x40;
     put_file("zelvane.dat", pack);
+    log.start();
     EXPECT_EQ(dpack_read_file("pics\\logo.tga", &buf, 0), -1);
+    auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("datapack entry pics\\logo.tga: bad length ", 0), 0u) << lines[0];
 
     // The pack file shrinking after start-up: reads fail, nothing outside.
     put_file("zelvane.dat", std::vector<uint8_t>(pack.begin(), pack.begin() + 100));
+    log.start();
     EXPECT_EQ(dpack_read_file("empty.bin", &buf, 0), -1);
     EXPECT_EQ(dpack_open_file("empty.bin"), -1);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"datapack entry empty.bin: cut short", "FILEREAD ERROR: empty.bin",
+                                                     "datapack entry empty.bin: cut short"}));
 }
 
 TEST_F(DpackTest, NamesAreFoundAfterLowerCasing)
@@ -289,13 +305,14 @@ TEST_F(DpackTest, WithoutAPackLooseFilesServe)
 {
     make_program();
     put_text("dat/zelvane/shaders/list.txt", "x");
-    int before = log_lines();
+    LogCapture log;
     ASSERT_EQ(dpack_init_file(at("prog").c_str()), 0);
     EXPECT_STREQ(dpack_directory.path, "");
     EXPECT_EQ(dpack_directory.count, 0);
     uint8_t* buf = nullptr;
     EXPECT_EQ(dpack_read_file("zelvane\\shaders\\list.txt", &buf, 0), -1) << "no fall-back to loose files";
-    EXPECT_EQ(log_lines(), before + 1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Datapack file not found: zelvane\\shaders\\list.txt"})
+        << "with dat/ there the loose files are the data: nothing more to say";
     EXPECT_EQ(dpack_file_exists("zelvane\\shaders\\list.txt"), 1);
     EXPECT_EQ(dpack_file_exists("Zelvane\\Shaders\\LIST.txt"), 1);
     EXPECT_EQ(dpack_file_exists("zelvane\\shaders"), 0) << "a folder is not a file";
@@ -303,10 +320,15 @@ TEST_F(DpackTest, WithoutAPackLooseFilesServe)
     EXPECT_EQ(dpack_file_size("zelvane\\shaders\\list.txt"), 1);
     EXPECT_EQ(dpack_file_size("nothing.txt"), -1);
 
-    // Loose reads take the (lower-cased) name itself, without "dat/".
-    put_text("loose.txt", "loose text");
-    ASSERT_EQ(dpack_read_file("LOOSE.TXT", &buf, 1), 10);
+    // Loose reads take the name itself, without "dat/": its case is kept,
+    // except below dat/, where names match whatever their case.
+    put_text("Loose.txt", "loose text");
+    ASSERT_EQ(dpack_read_file("Loose.txt", &buf, 1), 10);
     EXPECT_STREQ((const char*)buf, "loose text");
+    free(buf);
+    EXPECT_EQ(dpack_read_file("LOOSE.TXT", &buf, 1), -1);
+    ASSERT_EQ(dpack_read_file("DAT\\Zelvane\\Shaders\\List.txt", &buf, 1), -1) << "only dat/ itself";
+    ASSERT_EQ(dpack_read_file("dat\\Zelvane\\Shaders\\List.txt", &buf, 1), 1);
     free(buf);
     EXPECT_EQ(dpack_read_file("missing.txt", &buf, 1), -1);
     EXPECT_EQ(error_flag.load(), 0);
@@ -411,6 +433,62 @@ TEST(Dpack, DescrambleRepeatsTheKey)
     EXPECT_EQ(buf, std::vector<uint8_t>(163, 0)) << "scrambling twice gives the bytes back";
     dpack_descramble(buf.data(), -4);
     EXPECT_EQ(buf, std::vector<uint8_t>(163, 0));
+}
+
+TEST_F(DpackTest, CleanPackSaysNothingAndNoDataAtAllIsReported)
+{
+    make_pack();
+    make_program();
+    LogCapture log;
+    ASSERT_EQ(dpack_init_file(at("prog").c_str()), 0);
+    expect_all_entries();
+    EXPECT_TRUE(log.lines().empty());
+
+    // Neither a pack in the program, nor "zelvane.dat", nor "dat/".
+    unlink("zelvane.dat");
+    log.start();
+    ASSERT_EQ(dpack_init_file(at("prog").c_str()), 0);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"no data pack found"});
+    EXPECT_STREQ(dpack_directory.path, "");
+
+    // A program whose appended pack lost its trailer is no pack at all.
+    ASSERT_EQ(run_dpack_tool("append assets prog"), 0);
+    std::vector<uint8_t> cut = get_file("prog");
+    cut.resize(cut.size() - 30);
+    put_file("prog", cut);
+    log.start();
+    ASSERT_EQ(dpack_init_file(at("prog").c_str()), 0);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"no data pack found"});
+}
+
+TEST_F(DpackTest, ToolFollowsLinksAndRefusesAnEmptyPack)
+{
+    // Assets reached through links: a linked folder and a linked file.
+    std::filesystem::create_directory("linked");
+    std::filesystem::create_directory_symlink(at("assets/zelvane"), "linked/zelvane");
+    std::filesystem::create_symlink(at("assets/pics/logo.tga"), "linked/logo.tga");
+    ASSERT_EQ(run_dpack_tool("pack linked zelvane.dat"), 0);
+    make_program();
+    ASSERT_EQ(dpack_init_file(at("prog").c_str()), 0);
+    ASSERT_EQ(dpack_directory.count, 2);
+    EXPECT_STREQ(dpack_directory.names[0], "logo.tga");
+    EXPECT_STREQ(dpack_directory.names[1], "zelvane\\coltab.dat");
+
+    // A loop of links is refused, not followed for ever.
+    std::filesystem::create_directory_symlink(at("linked"), "linked/zelvane/again");
+    EXPECT_NE(run_dpack_tool("pack linked loop.dat"), 0);
+    EXPECT_NE(access("loop.dat", F_OK), 0);
+    unlink("linked/zelvane/again");
+
+    // No files: no pack written, and a program keeps what it had.
+    std::filesystem::create_directories("nothing/empty.d");
+    EXPECT_NE(run_dpack_tool("pack nothing none.dat"), 0);
+    EXPECT_NE(access("none.dat", F_OK), 0);
+    EXPECT_NE(run_dpack_tool("pack missing none.dat"), 0);
+    ASSERT_EQ(run_dpack_tool("append assets prog"), 0);
+    const std::vector<uint8_t> with_pack = get_file("prog");
+    EXPECT_NE(run_dpack_tool("append nothing prog"), 0);
+    EXPECT_EQ(get_file("prog"), with_pack);
 }
 
 TEST_F(DpackTest, ToolRefusesMoreEntriesThanTheDirectoryHolds)

@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "config/dpack.h"
 #include "config/file_ops.h"
+#include "platform/plat_file.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -140,6 +142,63 @@ struct scan_log {
 void scan_collect(void* context, const char* name)
 {
     ((scan_log*)context)->names.push_back(name);
+}
+
+// Full paths keep their case; names under dat/ match whatever their case.
+TEST_F(FileOpsTest, MixedCaseTrees)
+{
+    put_text("Shows/MixedCase/A.png", "a");
+    put_text("Shows/MixedCase/b.PNG", "b");
+    put_text("Shows/MixedCase/Deep/c.txt", "c");
+    put_text("Shows/mixedcase/other.png", "x");
+    const std::string full = dir + "/Shows/MixedCase";
+    EXPECT_EQ(file_count((full + "/*.png").c_str(), 1), 2);
+    EXPECT_STREQ(file_find_nth((full + "/*.png").c_str(), 1, 1, nullptr), "b.PNG");
+    EXPECT_EQ(file_exists_on_disk((full + "/Deep/c.txt").c_str(), 0), 1);
+    EXPECT_EQ(file_count((dir + "/Shows/mixedcase/*.png").c_str(), 1), 1) << "a different folder";
+    uint8_t* buf = nullptr;
+    ASSERT_EQ(dpack_read_file((full + "/A.png").c_str(), &buf, 1), 1);
+    EXPECT_EQ(buf[0], 'a');
+    free(buf);
+    scan_log log;
+    EXPECT_EQ(file_scan_dir(full.c_str(), &log, scan_collect, 1), 3);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"a.png", "c.txt", "b.png"})) << "A.png, Deep/, b.PNG";
+
+    // The working folder as file_get_cwd gives it.
+    std::filesystem::current_path(full);
+    char cwd[1024];
+    ASSERT_GT(file_get_cwd(cwd, sizeof cwd), 0);
+    EXPECT_EQ(file_count((std::string(cwd) + "\\*.png").c_str(), 1), 2);
+    std::filesystem::current_path(dir);
+
+    put_text("dat/Pics/Logo.TGA", "t");
+    put_text("dat/Pics/Sub/Ab.txt", "s");
+    EXPECT_EQ(dpack_file_exists("pics\\logo.tga"), 1);
+    EXPECT_EQ(dpack_file_exists("PICS\\LOGO.tga"), 1);
+    EXPECT_EQ(dpack_file_size("pics\\sub\\ab.TXT"), 1);
+    EXPECT_EQ(file_count("pics\\*.tga", 0), 1);
+    EXPECT_EQ(file_count("PiCs\\sUb\\*", 0), 3);
+    ASSERT_EQ(dpack_read_file("dat\\pics\\LOGO.tga", &buf, 1), 1);
+    free(buf);
+    // A new file goes into the folder that is there, under a lower-case name.
+    write_and_close(file_open_write("PICS\\New.TGA", 1, 1));
+    EXPECT_TRUE(exists("dat/Pics/new.tga"));
+    EXPECT_EQ(file_delete("pics\\NEW.tga", 1), 0);
+    EXPECT_FALSE(exists("dat/Pics/new.tga"));
+}
+
+// A FIFO (or any other file that is not a regular one) is never opened, and
+// never blocks the opener.
+TEST_F(FileOpsTest, OnlyRegularFilesAreOpened)
+{
+    ASSERT_EQ(mkfifo("dat/pipe.txt", 0666), 0);
+    EXPECT_EQ(plat_file_open_read("dat/pipe.txt"), -1);
+    EXPECT_EQ(dpack_file_exists("pipe.txt"), 0);
+    uint8_t* buf = nullptr;
+    EXPECT_EQ(dpack_read_file("dat\\pipe.txt", &buf, 1), -1);
+    EXPECT_EQ(buf, nullptr);
+    EXPECT_EQ(dpack_open_file("pipe.txt"), -1);
+    EXPECT_EQ(plat_file_open_read("/dev/null"), -1);
 }
 
 TEST_F(FileOpsTest, FolderScanWalksTheTree)

@@ -163,9 +163,12 @@ TEST_F(ListFileTest, ConfiguredFileThenDefault)
 
     confman_clear();
     confman_add_line("swfplay_list=missing.txt");
-    int before = log_lines();
+    LogCapture log;
     ASSERT_EQ(file_list_open(&list), 1);
-    EXPECT_EQ(log_lines(), before + 2) << "the pack's miss and the configured file's message";
+    auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u) << "the pack's miss and the configured file's message";
+    EXPECT_EQ(lines_with(lines, "Datapack file not found: "), 1);
+    EXPECT_EQ(lines_with(lines, "can't open config: "), 1);
     ASSERT_EQ(file_list_next(&list, shader_fields), 1);
     EXPECT_STREQ(row.file, "default.frag");
     file_list_close(&list);
@@ -182,9 +185,12 @@ TEST_F(ListFileTest, ConfiguredFileThenDefault)
     // Neither file: 0, nothing held; closing after that releases nothing.
     list.file_name = "none.txt";
     confman_clear();
-    before = log_lines();
+    log.start();
     EXPECT_EQ(file_list_open(&list), 0);
-    EXPECT_EQ(log_lines(), before + 2) << "the pack's miss and the default file's message";
+    lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u) << "the pack's miss and the default file's message";
+    EXPECT_EQ(lines_with(lines, "Datapack file not found: "), 1);
+    EXPECT_EQ(lines_with(lines, "can't open default config: "), 1);
     EXPECT_EQ(list.text, nullptr);
     file_list_close(&list);
     list.config_key = nullptr;
@@ -233,9 +239,11 @@ TEST_F(ListFileTest, SaveWritesUnderDatAndIsReadBack)
 
     // A folder that cannot hold the file: reported, nothing written.
     list.folder = "nosuchfolder\\";
-    int before = log_lines();
+    LogCapture log;
     file_list_save(&list, fields, 1, fill_row);
-    EXPECT_EQ(log_lines(), before + 1);
+    auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines_with(lines, "confman: error saving config "), 1);
 }
 
 TEST_F(ListFileTest, QuotedTextsAreSavedWithQuotes)

@@ -1,5 +1,5 @@
 // Helpers of the data-pack tests: the packing tool, packs made from a test
-// folder, and the log's line count (the log keeps no text, only lines).
+// folder, and the log's lines.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "app/log.h"
 #include "config/dpack.h"
+#include "tests/log_capture.h"
 #include "tests/temp_dir.h"
 
 inline const std::string dpack_tool = std::string(ZELVANE_BINARY_DIR) + "/tools/dpack/zelvane_dpack";
@@ -17,14 +18,6 @@ inline int run_dpack_tool(const std::string& args)
 {
     std::string cmd = dpack_tool + " " + args + " 2>/dev/null";
     return system(cmd.c_str());
-}
-
-inline int log_lines()
-{
-    int n = 0;
-    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
-        n++;
-    return n;
 }
 
 // Packs the files below `folder` into "zelvane.dat" next to a stand-in

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include "app/engine_state.h"
 #include "app/log.h"
@@ -151,11 +152,15 @@ TEST_F(PictureLoadTest, NamesAndExtensions)
     dpack_picture_free(&pic);
 
     for (const char* bad : {"photo.jpe", "photo.tif", "k.jpg", "missing.png", "ab", ""}) {
-        int before = log_lines();
+        LogCapture log;
         EXPECT_EQ(dpack_load_picture(bad, &pic, -1, -1), 1) << bad;
         EXPECT_EQ(pic.pixels, nullptr) << bad;
-        // "Datapack picture not found", then "FILEREAD ERROR".
-        EXPECT_EQ(log_lines(), before + 2) << bad;
+        std::string lower = bad;
+        for (char& ch : lower)
+            ch = (char)tolower((unsigned char)ch);
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{"Datapack picture not found: " + lower,
+                                                         std::string("FILEREAD ERROR: ") + bad}))
+            << bad;
         EXPECT_EQ(error_flag.load(), 0) << bad;
     }
     EXPECT_EQ(dpack_load_picture(std::string(229, 'a').c_str(), &pic, -1, -1), 1) << "a name beyond 228 characters";
@@ -187,9 +192,13 @@ TEST_F(PictureLoadTest, ScalingToARequestedSize)
         EXPECT_EQ(pic_px32(&pic)[i], want[i]) << i;
         EXPECT_EQ(pic_px32(&pic)[i] >> 24, 0u) << "a scaled picture has alpha 0";
     }
-    EXPECT_EQ(loaded_bytes.load(), 2 * 48) << "counted by the allocation and by the load";
+    EXPECT_EQ(loaded_bytes.load(), 48) << "the scaled picture is counted once";
     dpack_picture_free(&pic);
-    EXPECT_EQ(loaded_bytes.load(), 48) << "one copy of the scaled size stays";
+    EXPECT_EQ(loaded_bytes.load(), 0) << "and given back whole";
+    ASSERT_EQ(dpack_load_picture("rgba6.png", &pic, 64, 48), 0);
+    EXPECT_EQ(loaded_bytes.load(), 64 * 48 * 4);
+    dpack_picture_free(&pic);
+    EXPECT_EQ(loaded_bytes.load(), 0);
 
     // Width alone or height alone differing scales too; an 8-bit picture
     // goes through the 8-bit scaler.
@@ -267,10 +276,79 @@ TEST_F(PictureLoadTest, DamagedAndOversizedPicturesFail)
     EXPECT_EQ(dpack_load_picture("huge_chunk.png", &pic, -1, -1), 1);
     EXPECT_EQ(pic.pixels, nullptr);
 
+    // A BMP cut short is refused, not filled up by the decoder.
+    std::vector<uint8_t> bmp = get_file("dat/c.bmp");
+    for (size_t cut : {(size_t)4, (size_t)30, bmp.size() / 2}) {
+        put_file("dat/cut.bmp", std::vector<uint8_t>(bmp.begin(), bmp.end() - (long)cut));
+        EXPECT_EQ(dpack_load_picture("cut.bmp", &pic, -1, -1), 1) << cut;
+        EXPECT_EQ(pic.pixels, nullptr) << cut;
+    }
+    // A picture of no pixels.
+    put_file("dat/empty.tga", {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 24, 0});
+    EXPECT_EQ(dpack_load_picture("empty.tga", &pic, -1, -1), 1);
+    EXPECT_EQ(dpack_picture_info("empty.tga", &pic, -1, -1), 1);
+
+    // The size query refuses what the loader refuses.
+    put_file("dat/wide.tga", {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x21, 0x4E, 1, 0, 8, 0});   // 20001 x 1
+    EXPECT_EQ(dpack_picture_info("wide.tga", &pic, -1, -1), 1);
     picture_max_side = 6;
     EXPECT_EQ(dpack_load_picture("c.jpg", &pic, -1, -1), 1);
     EXPECT_EQ(dpack_load_picture("rgb2.png", &pic, -1, -1), 1);
     EXPECT_EQ(pic.pixels, nullptr);
+    for (const char* name : {"c.jpg", "rgb2.png", "c.tga", "c.bmp"}) {
+        EXPECT_EQ(dpack_load_picture(name, &pic, -1, -1), 1) << name;
+        EXPECT_EQ(dpack_picture_info(name, &pic, -1, -1), 1) << name;
+    }
+}
+
+// A PNG chunk: length, type, data, CRC.
+void png_chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data)
+{
+    const uint32_t n = (uint32_t)data.size();
+    png.insert(png.end(), {(uint8_t)(n >> 24), (uint8_t)(n >> 16), (uint8_t)(n >> 8), (uint8_t)n});
+    const size_t at = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const uint32_t crc = (uint32_t)crc32(0, png.data() + at, (uInt)(4 + n));
+    png.insert(png.end(), {(uint8_t)(crc >> 24), (uint8_t)(crc >> 16), (uint8_t)(crc >> 8), (uint8_t)crc});
+}
+
+// A valid PNG whose first IDAT chunk is empty loads (the decoder would copy
+// zero bytes to a null pointer); so does one with an empty chunk later.
+TEST_F(PictureLoadTest, EmptyDataChunksLoad)
+{
+    const uint8_t rgb[2][3][3] = {{{1, 2, 3}, {40, 50, 60}, {255, 0, 7}}, {{9, 9, 9}, {200, 100, 50}, {0, 0, 255}}};
+    std::vector<uint8_t> raw;
+    for (auto& row : rgb) {
+        raw.push_back(0);   // no filter
+        for (auto& px : row)
+            raw.insert(raw.end(), px, px + 3);
+    }
+    uLongf zlen = compressBound((uLong)raw.size());
+    std::vector<uint8_t> z(zlen);
+    ASSERT_EQ(compress(z.data(), &zlen, raw.data(), (uLong)raw.size()), Z_OK);
+    z.resize(zlen);
+    const std::vector<uint8_t> ihdr = {0, 0, 0, 3, 0, 0, 0, 2, 8, 2, 0, 0, 0};
+    for (int empty_at : {0, 1}) {
+        std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+        png_chunk(png, "IHDR", ihdr);
+        if (empty_at == 0)
+            png_chunk(png, "IDAT", {});
+        png_chunk(png, "IDAT", std::vector<uint8_t>(z.begin(), z.begin() + 5));
+        if (empty_at == 1)
+            png_chunk(png, "IDAT", {});
+        png_chunk(png, "IDAT", std::vector<uint8_t>(z.begin() + 5, z.end()));
+        png_chunk(png, "IEND", {});
+        picture p{};
+        ASSERT_EQ(stb_picture_decode(png.data(), png.size(), &p), 0) << empty_at;
+        ASSERT_EQ(p.width, 3);
+        ASSERT_EQ(p.height, 2);
+        for (int i = 0; i < 6; i++) {
+            const uint8_t* c = rgb[i / 3][i % 3];
+            EXPECT_EQ(pic_px32(&p)[i], 0xFF000000u | c[0] << 16 | c[1] << 8 | c[2]) << empty_at << " " << i;
+        }
+        free(p.pixels);
+    }
 }
 
 TEST_F(PictureLoadTest, NamesStayBelowTheDataFolder)

@@ -11,6 +11,10 @@
 #include "tests/magick.h"
 #include "tests/temp_dir.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 namespace {
 
 struct TgaTest : TempDirTest {
@@ -33,6 +37,11 @@ std::vector<uint8_t> tga_header(uint8_t type, int w, int h, uint8_t bits)
     v[14] = (uint8_t)h;
     v[15] = (uint8_t)(h >> 8);
     v[16] = bits;
+    if (type == 1) {   // the writer's map: 256 entries of 24 bits
+        v[1] = 1;
+        v[6] = 1;
+        v[7] = 24;
+    }
     return v;
 }
 
@@ -57,13 +66,28 @@ TEST_F(TgaTest, TrueColourRowsAreTurnedOver)
     EXPECT_EQ(p[2], 0xFF030201u);
     EXPECT_EQ(p[3], 0xFF060504u);
 
-    // The descriptor and the image ID length are not read.
+    // An image ID is skipped.
+    dpack_picture_free(&pic);
+    std::vector<uint8_t> with_id = tga_header(2, 2, 2, 24) + std::vector<uint8_t>{'i', 'd', '!', 0, 9} + rows;
+    with_id[0] = 5;
+    put_file("b.tga", with_id);
+    ASSERT_EQ(tga_load("b.tga", 0, &pic), 0);
+    EXPECT_EQ((std::vector<uint32_t>(pic_px32(&pic), pic_px32(&pic) + 4)),
+              (std::vector<uint32_t>{0xFF090807u, 0xFF0C0B0Au, 0xFF030201u, 0xFF060504u}));
+
+    // Descriptor bit 5: stored top row first; bit 4: each row from the right.
     dpack_picture_free(&pic);
     file[17] = 0x20;
-    file[0] = 5;
-    put_file("b.tga", file);
-    ASSERT_EQ(tga_load("b.tga", 0, &pic), 0);
-    EXPECT_EQ(pic_px32(&pic)[0], 0xFF090807u);
+    put_file("c.tga", file);
+    ASSERT_EQ(tga_load("c.tga", 0, &pic), 0);
+    EXPECT_EQ((std::vector<uint32_t>(pic_px32(&pic), pic_px32(&pic) + 4)),
+              (std::vector<uint32_t>{0xFF030201u, 0xFF060504u, 0xFF090807u, 0xFF0C0B0Au}));
+    dpack_picture_free(&pic);
+    file[17] = 0x30;
+    put_file("d.tga", file);
+    ASSERT_EQ(tga_load("d.tga", 0, &pic), 0);
+    EXPECT_EQ((std::vector<uint32_t>(pic_px32(&pic), pic_px32(&pic) + 4)),
+              (std::vector<uint32_t>{0xFF060504u, 0xFF030201u, 0xFF0C0B0Au, 0xFF090807u}));
 }
 
 TEST_F(TgaTest, ThirtyTwoBitsKeepAlphaAndFormat)
@@ -140,11 +164,29 @@ TEST_F(TgaTest, BadFilesAreRefused)
         {"shorter than the header", std::vector<uint8_t>(full.begin(), full.begin() + 17)},
         {"truncated rows", std::vector<uint8_t>(full.begin(), full.end() - 1)},
         {"colour map cut", tga_header(1, 1, 1, 8) + std::vector<uint8_t>(700)},
+        {"0 x 0", tga_header(2, 0, 0, 24)},
+        {"no rows", tga_header(3, 5, 0, 8) + std::vector<uint8_t>(5)},
+        {"no columns", tga_header(3, 0, 5, 8) + std::vector<uint8_t>(5)},
+        {"empty colour map", [] {
+             auto h = tga_header(1, 1, 1, 8);
+             h[6] = 0;
+             return h + std::vector<uint8_t>(1);
+         }()},
+        {"colour map of 12-bit entries", [] {
+             auto h = tga_header(1, 1, 1, 8);
+             h[7] = 12;
+             return h + std::vector<uint8_t>(1000);
+         }()},
+        {"image ID beyond the end", [] {
+             auto h = tga_header(3, 1, 1, 8);
+             h[0] = 200;
+             return h + std::vector<uint8_t>(100);
+         }()},
         {"run-length type 10", tga_header(10, 1, 1, 24) + std::vector<uint8_t>(3)},
         {"type 9", tga_header(9, 1, 1, 8) + std::vector<uint8_t>(800)},
         {"16-bit true colour", tga_header(2, 1, 1, 16) + std::vector<uint8_t>(2)},
         {"type 0", tga_header(0, 1, 1, 8) + std::vector<uint8_t>(1)},
-        {"wider than the limit", tga_header(3, TGA_MAX_SIDE + 1, 1, 8) + std::vector<uint8_t>(TGA_MAX_SIDE + 1)},
+        {"wider than the limit", tga_header(3, 16385, 1, 8) + std::vector<uint8_t>(16385)},
     };
     for (auto& c : cases) {
         put_file("bad.tga", c.bytes);
@@ -272,6 +314,125 @@ TEST_F(TgaTest, FilesWrittenByImageMagickLoadWithTheSamePixels)
     ASSERT_EQ(tga_load("c8.tga", 0, &pic), 0);
     ASSERT_EQ(pic.kind, PIC_8BIT);
     EXPECT_EQ(std::vector<uint8_t>(pic_px8(&pic), pic_px8(&pic) + 6), std::vector<uint8_t>(grey, grey + 6));
+}
+
+// FFmpeg's own decoding of a TGA file: B, G, R of every pixel, rows top
+// first; empty when it refuses the file.
+std::vector<uint8_t> ffmpeg_tga_bgr(const std::vector<uint8_t>& file)
+{
+    std::vector<uint8_t> out;
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_TARGA);
+    AVCodecContext* ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* f = av_frame_alloc();
+    if (ctx && pkt && f && avcodec_open2(ctx, codec, nullptr) == 0 && av_new_packet(pkt, (int)file.size()) == 0) {
+        memcpy(pkt->data, file.data(), file.size());
+        if (avcodec_send_packet(ctx, pkt) == 0 && avcodec_receive_frame(ctx, f) == 0) {
+            for (int y = 0; y < f->height; y++) {
+                const uint8_t* row = f->data[0] + (size_t)y * f->linesize[0];
+                for (int x = 0; x < f->width; x++) {
+                    uint8_t bgr[3] = {0, 0, 0};
+                    switch (f->format) {
+                    case AV_PIX_FMT_BGR24:
+                    case AV_PIX_FMT_BGRA:
+                        memcpy(bgr, row + x * (f->format == AV_PIX_FMT_BGRA ? 4 : 3), 3);
+                        break;
+                    case AV_PIX_FMT_GRAY8:
+                        bgr[0] = bgr[1] = bgr[2] = row[x];
+                        break;
+                    case AV_PIX_FMT_PAL8: {
+                        uint32_t c = ((const uint32_t*)f->data[1])[row[x]];
+                        bgr[0] = (uint8_t)c;
+                        bgr[1] = (uint8_t)(c >> 8);
+                        bgr[2] = (uint8_t)(c >> 16);
+                        break;
+                    }
+                    default:
+                        ADD_FAILURE() << "pixel format " << f->format;
+                    }
+                    out.insert(out.end(), bgr, bgr + 3);
+                }
+            }
+        }
+    }
+    av_frame_free(&f);
+    av_packet_free(&pkt);
+    avcodec_free_context(&ctx);
+    return out;
+}
+
+// Our loading of the same file, as B, G, R a pixel (colour-mapped pixels
+// through their palette, grey repeated).
+std::vector<uint8_t> our_bgr(const picture& p)
+{
+    std::vector<uint8_t> out;
+    for (int i = 0; i < p.width * p.height; i++) {
+        if (p.kind == PIC_32BIT) {
+            const uint8_t* px = (const uint8_t*)p.pixels + (size_t)i * 4;
+            out.insert(out.end(), px, px + 3);
+        } else if (p.palette_planes) {
+            int k = pic_px8(&p)[i];
+            out.insert(out.end(), {p.palette_planes[k], p.palette_planes[256 + k], p.palette_planes[512 + k]});
+        } else {
+            uint8_t g = pic_px8(&p)[i];
+            out.insert(out.end(), {g, g, g});
+        }
+    }
+    return out;
+}
+
+// Files with an image ID, a top-left or right-hand origin, colour maps of
+// other lengths, first entries and entry sizes, and a map in a true-colour
+// file load with exactly the pixels FFmpeg decodes from them.
+TEST_F(TgaTest, HeaderVariantsLoadAsFfmpegDecodesThem)
+{
+    auto ramp = [](size_t n, int step) {
+        std::vector<uint8_t> v(n);
+        for (size_t i = 0; i < n; i++)
+            v[i] = (uint8_t)(i * step + 7);
+        return v;
+    };
+    auto with = [](std::vector<uint8_t> h, std::initializer_list<std::pair<int, int>> bytes) {
+        for (auto& b : bytes)
+            h[(size_t)b.first] = (uint8_t)b.second;
+        return h;
+    };
+    const std::vector<uint8_t> id = {'z', 'e', 'l', 'v', 'a'};
+    std::vector<uint8_t> indices(5 * 3);
+    for (size_t i = 0; i < indices.size(); i++)
+        indices[i] = (uint8_t)(i % 16);
+    std::vector<uint8_t> late_indices = indices;
+    for (auto& v : late_indices)
+        v = (uint8_t)(v + 3);
+    late_indices[4] = 0;   // below the map's first entry: black
+
+    struct {
+        const char* what;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"24-bit with an image ID", with(tga_header(2, 4, 3, 24), {{0, 5}}) + id + ramp(36, 5)},
+        {"32-bit stored top row first", with(tga_header(2, 4, 3, 32), {{17, 0x28}}) + ramp(48, 3)},
+        {"24-bit stored from the right", with(tga_header(2, 4, 3, 24), {{17, 0x10}}) + ramp(36, 7)},
+        {"24-bit from the top right", with(tga_header(2, 4, 3, 24), {{17, 0x30}}) + ramp(36, 9)},
+        {"grey with an ID, top first", with(tga_header(3, 5, 2, 8), {{0, 5}, {17, 0x20}}) + id + ramp(10, 21)},
+        {"16 map entries of 24 bits", with(tga_header(1, 5, 3, 8), {{5, 16}, {6, 0}}) + ramp(48, 5) + indices},
+        {"16 entries of 16 bits from entry 3",
+         with(tga_header(1, 5, 3, 8), {{3, 3}, {5, 16}, {6, 0}, {7, 16}}) + ramp(32, 11) + late_indices},
+        {"16 entries of 32 bits, ID, top first",
+         with(tga_header(1, 5, 3, 8), {{0, 5}, {5, 16}, {6, 0}, {7, 32}, {17, 0x20}}) + id + ramp(64, 3) + indices},
+        {"true colour carrying a map", with(tga_header(2, 2, 2, 24), {{1, 1}, {5, 4}, {7, 24}}) + ramp(12, 1) + ramp(12, 13)},
+    };
+    for (auto& c : cases) {
+        std::vector<uint8_t> want = ffmpeg_tga_bgr(c.file);
+        ASSERT_FALSE(want.empty()) << c.what;
+        put_file("v.tga", c.file);
+        picture p{};
+        ASSERT_EQ(tga_load("v.tga", 0, &p), 0) << c.what;
+        EXPECT_EQ(our_bgr(p), want) << c.what;
+        dpack_picture_free(&p);
+        free(p.palette_planes);
+        free(p.palette_rgb);
+    }
 }
 
 }   // namespace

@@ -513,7 +513,7 @@ TEST_F(ZipTest, StoredNamesAreTrimmedAndExtractedBelowTheBase)
         {"/etc/zelvane_passwd", "etc/zelvane_passwd", "etc/zelvane_passwd"},
         {"\\\\server\\share\\f.txt", "server\\share\\f.txt", "server/share/f.txt"},
         {"d:/x/../y/..\\z.txt", "z.txt", "z.txt"},
-        {"Sub/Mixed.TXT", "Sub/Mixed.TXT", "sub/mixed.txt"},
+        {"Sub/Mixed.TXT", "Sub/Mixed.TXT", "Sub/Mixed.TXT"},   // the caller's name, case kept
         {"a/../../escape.txt", "../escape.txt", nullptr},
         {"../up.txt", "../up.txt", nullptr},
         {"ok/..", "ok/..", nullptr},

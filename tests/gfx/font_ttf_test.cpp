@@ -16,6 +16,7 @@
 #include "config/dpack.h"
 #include "gfx/font_ttf.h"
 #include "tests/temp_dir.h"
+#include "tests/log_capture.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ const std::string fonts_dir = std::string(ZELVANE_SOURCE_DIR) + "/assets/fonts/"
 const std::string tool = std::string(ZELVANE_BINARY_DIR) + "/tools/dpack/zelvane_dpack";
 const char* const sans = "fonts\\arial.ttf";
 const char* const mono = "fonts\\default.ttf";
-
-int log_lines()
-{
-    int n = 0;
-    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
-        n++;
-    return n;
-}
 
 // A rendered picture with its own buffer.
 struct text_pic {
@@ -321,9 +314,11 @@ TEST_F(FontTtfTest, KeptBufferKeepsItsBytesWhereNoGlyphLands)
     s.pixels = small.data();
     s.width = 5;
     s.height = 6;
-    int before = log_lines();
+    LogCapture log;
     EXPECT_EQ(font_ttf_render((const uint8_t*)"Ag", 0, -1, sans, 20, 1.0f, 1.3f, &s, 0, 0, 1, small.size()), 1);
-    EXPECT_EQ(log_lines(), before + 1);
+    auto lines = log.lines();
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines_with(lines, "!! freetype: no memory for allocing image ("), 1);
     EXPECT_EQ(s.width, 5);
     EXPECT_EQ(s.height, 6);
     EXPECT_EQ(small, std::vector<uint8_t>(fresh.px.size() - 1, 9));
@@ -338,14 +333,17 @@ TEST_F(FontTtfTest, AllocationFailure)
     pic.kind = PIC_32BIT;
     pic.width = 8;
     pic.height = 9;
-    int before = log_lines();
+    LogCapture log;
     mem_fail_countdown = 1;
     EXPECT_EQ(font_ttf_render((const uint8_t*)"A", 0, -1, sans, 20, 1.0f, 1.3f, &pic, 0, 0, 0, 0), 1);
     EXPECT_EQ(pic.pixels, nullptr);
     EXPECT_EQ(pic.kind, PIC_32BIT);
     EXPECT_EQ(pic.width, 8);
     EXPECT_EQ(pic.height, 9);
-    EXPECT_EQ(log_lines(), before + 2) << "the allocation's line and the text's";
+    auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u) << "the allocation's line and the text's";
+    EXPECT_EQ(lines_with(lines, "ALLOC_MEM ERROR [size:"), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(lines_with(lines, "!! freetype"), 1) << testing::PrintToString(lines);
 }
 
 TEST_F(FontTtfTest, OddArgumentsFailOrDrawNothingButNeverCrash)
@@ -394,11 +392,11 @@ TEST_F(FontTtfTest, FacesAreCachedByName)
 
 TEST_F(FontTtfTest, MissingFontFailsAndIsTriedAgain)
 {
-    int before = log_lines();
+    LogCapture log;
     picture pic{};
     pic.width = 3;
     EXPECT_EQ(font_ttf_render((const uint8_t*)"A", 0, -1, "fonts\\later.ttf", 20, 1.0f, 1.3f, &pic, 0, 0, 0, 0), 1);
-    EXPECT_EQ(log_lines(), before + 1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"!! freetype: can't load fonts\\later.ttf font !!"});
     EXPECT_EQ(pic.pixels, nullptr);
     EXPECT_EQ(pic.width, 3);
     EXPECT_EQ(ttf_face_count, 0);
@@ -423,9 +421,11 @@ TEST_F(FontTtfTest, TheThirtyThirdFontFails)
     for (int i = 0; i < 32; i++)
         ASSERT_EQ(render_text("A", 20, names[i].c_str()).result, 0) << i;
     EXPECT_EQ(ttf_face_count, 32);
-    int before = log_lines();
+    LogCapture log;
     EXPECT_EQ(render_text("A", 20, names[32].c_str()).result, 1);
-    EXPECT_EQ(log_lines(), before + 1);
+    auto lines = log.lines();
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines_with(lines, "!! freetype: can't load "), 1);
     EXPECT_EQ(font_ttf_face(names[32].c_str()), nullptr);
     EXPECT_EQ(ttf_face_count, 32);
     EXPECT_STREQ(ttf_faces[31].name, "dat\\fonts\\f31.ttf");
@@ -436,9 +436,9 @@ TEST_F(FontTtfTest, UninitialisedAndAfterDone)
 {
     font_ttf_done();
     EXPECT_EQ(ttf_face_count, 0);
-    int before = log_lines();
+    LogCapture log;
     EXPECT_EQ(render_text("A").result, 1);
-    EXPECT_EQ(log_lines(), before + 1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"!! freetype uninitialised !!"});
     EXPECT_EQ(font_ttf_face(sans), nullptr);
     font_ttf_init();
     EXPECT_EQ(render_text("A").result, 0);

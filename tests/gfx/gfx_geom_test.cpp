@@ -7,17 +7,9 @@
 #include "app/log.h"
 #include "gfx/gfx_geom.h"
 #include "gfx/gfxlib.h"
+#include "tests/log_capture.h"
 
 namespace {
-
-// Number of texts in the log list.
-int log_length()
-{
-    int n = 0;
-    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
-        n++;
-    return n;
-}
 
 TEST(GfxBezier, SixPointEndsAreExact)
 {
@@ -58,17 +50,18 @@ TEST(GfxBezier, TooManyPointsLogEveryMissingFactorialAndGiveNoCurve)
     gfx_factorials_init();
     std::vector<double> pts(2 * 34, 1.0);
     double out[4] = {9, 9, 9, 9};
-    int before = log_length();
+    LogCapture log;
     gfx_bezier_curve(34, pts.data(), 2, out);
     // Per point: 33! in every one of the 34 terms, 33! as i! in the last term
     // and as (n - 1 - i)! in the first.
-    EXPECT_EQ(log_length() - before, 2 * 36);
+    auto lines = log.lines();
+    EXPECT_EQ(lines, std::vector<std::string>(2 * 36, "under fac!"));
     for (double v : out)
         EXPECT_EQ(v, 0.0);
 
-    before = log_length();
+    log.start();
     gfx_bezier_curve(33, pts.data(), 2, out);
-    EXPECT_EQ(log_length(), before) << "33 control points stay within the table";
+    EXPECT_TRUE(log.lines().empty()) << "33 control points stay within the table";
     EXPECT_DOUBLE_EQ(out[2], 1.0);
 }
 

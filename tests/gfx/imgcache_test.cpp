@@ -8,16 +8,9 @@
 #include "app/log.h"
 #include "gfx/imgcache.h"
 #include "platform/plat_rand.h"
+#include "tests/log_capture.h"
 
 namespace {
-
-int log_lines()
-{
-    int n = 0;
-    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
-        n++;
-    return n;
-}
 
 struct ImgCache : ::testing::Test {
     std::vector<uint32_t> px32 = std::vector<uint32_t>(64 * 48, 0x11223344);
@@ -94,14 +87,18 @@ TEST_F(ImgCache, LookupsByNameAndSource)
 
     // Found entries are no longer reported as unused: of four entries, the
     // first was found, so three lines.
-    int before = log_lines();
+    LogCapture log;
     gfx_imgcache_report_unused();
-    EXPECT_EQ(log_lines(), before + 3);
+    auto lines = log.lines();
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines_with(lines, " is unused"), 3);
     gfx_imgcache_find("pics\\two.jpg");
     gfx_imgcache_find("pics\\four.jpg");
-    before = log_lines();
+    log.start();
     gfx_imgcache_report_unused();
-    EXPECT_EQ(log_lines(), before + 1);
+    lines = log.lines();
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines_with(lines, " is unused"), 1);
 }
 
 TEST_F(ImgCache, FullAt1024)

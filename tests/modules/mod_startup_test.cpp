@@ -14,16 +14,9 @@
 #include "modules/mod_table.h"
 #include "posteffects/pfx_record.h"
 #include "r3d/r3d_aux.h"
+#include "tests/log_capture.h"
 
 namespace {
-
-int log_count()
-{
-    int n = 0;
-    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
-        n++;
-    return n;
-}
 
 // Rows: 0 fa (a), 1 logo (b, always initialised), 2 fc (c), 3 tl (t, tool), 4 tk (d, tool).
 struct ModStartupTest : ModHostTest {
@@ -97,10 +90,10 @@ TEST_F(ModStartupTest, SourcesOffInitialisesOnlyTheAlwaysRow)
 TEST_F(ModStartupTest, AlwaysRowWithItsKeyLoadsWithoutMessageAndStaysNotLoaded)
 {
     confman_add_line("source_logo");
-    int before = log_count();
+    LogCapture log;
     ASSERT_EQ(mod_init_all(), 1);
     EXPECT_EQ(order_of(MOD_CMD_INIT), "b");
-    EXPECT_EQ(log_count(), before) << "no loading message";
+    EXPECT_TRUE(log.lines().empty()) << "no loading message";
     EXPECT_EQ(mod_table[1].load_state, MOD_NOT_LOADED);
     EXPECT_EQ(order_of(MOD_CMD_INIT_DONE), "");
 }
@@ -116,16 +109,19 @@ TEST_F(ModStartupTest, MemoryUseIsLoggedAbove32MB)
         confman_clear();
         confman_add_line("source_fa");
         fake_of('a').init_bytes = c.bytes;
-        int before = log_count();
+        LogCapture log;
         ASSERT_EQ(mod_init_all(), 1);
-        EXPECT_EQ(log_count() - before, c.lines) << c.bytes;
+        auto lines = log.lines();
+        EXPECT_EQ((int)lines.size(), c.lines) << c.bytes;
+        EXPECT_EQ(lines_with(lines, "SOURCE > fa < loading"), 1) << c.bytes;
+        EXPECT_EQ(lines_with(lines, "SOURCE > fa < use "), c.lines - 1) << c.bytes;
     }
     // The always row is not loaded, so its use is never reported.
     fake_table_set({{'b', "logo", MOD_KIND_SOURCE, MOD_INIT_ALWAYS}});
     fake_of('b').init_bytes = 100ll << 20;
-    int before = log_count();
+    LogCapture log;
     ASSERT_EQ(mod_init_all(), 1);
-    EXPECT_EQ(log_count(), before);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(ModStartupTest, FailedRowsStayNotLoadedAndUncounted)
@@ -137,9 +133,12 @@ TEST_F(ModStartupTest, FailedRowsStayNotLoadedAndUncounted)
     fake_of('t').state_size = 50;
     fake_of('t').tool_flag = 1;
     fake_of('d').init_failed = 1;
-    int before = log_count();
+    LogCapture log;
     ASSERT_EQ(mod_init_all(), 1);
-    EXPECT_EQ(log_count() - before, 3 + 2) << "three loading lines, two skipping lines";
+    auto lines = log.lines();
+    EXPECT_EQ(lines.size(), 3u + 2) << "three loading lines, two skipping lines";
+    EXPECT_EQ(lines_with(lines, " < loading"), 3);
+    EXPECT_EQ(lines_with(lines, " < skipping due to error"), 2);
     EXPECT_EQ(mod_tool_count, 0);
     EXPECT_EQ(mod_table[3].load_state, MOD_NOT_LOADED);
     EXPECT_EQ(mod_table[3].kind, MOD_KIND_TOOL);
@@ -211,9 +210,10 @@ TEST_F(ModStartupTest, FailedInstanceBuffersStopStartUp)
 TEST_F(ModStartupTest, PosteffectsStartUp)
 {
     fake_of('P').state_size = (int32_t)sizeof(pfx_record);
-    int before = log_count();
+    LogCapture log;
     ASSERT_EQ(mod_init_posteffects(), 1);
-    EXPECT_EQ(log_count() - before, 3);
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"> posteffects < init", ". loading combos", "> 3dsystem < init"}));
     std::string cmds;
     for (const fake_call& c : fake_calls_of('P'))
         cmds += (char)('0' + c.cmd);

@@ -69,11 +69,18 @@ TEST(Clock, MillisecondsAdvance)
     EXPECT_GE((uint32_t)(b - a), 19u);
 }
 
-TEST(Path, NormalisesSeparatorsAndCase)
+TEST(Path, NormalisesSeparatorsAndKeepsTheCaseOutsideTheDataFolder)
 {
     char out[64];
-    ASSERT_EQ(plat_path_resolve("dat\\Zelvane\\ColTab.DAT", out, sizeof out), 0);
-    EXPECT_STREQ(out, "dat/zelvane/coltab.dat");
+    ASSERT_EQ(plat_path_resolve("dat\\NoSuchFolder\\ColTab.DAT", out, sizeof out), 0);
+    EXPECT_STREQ(out, "dat/nosuchfolder/coltab.dat") << "names under dat/ that do not exist yet are lower case";
+    ASSERT_EQ(plat_path_resolve("/X/MixedCase\\File.PNG", out, sizeof out), 0);
+    EXPECT_STREQ(out, "/X/MixedCase/File.PNG");
+    ASSERT_EQ(plat_path_resolve("Run\\Zelvane.DAT", out, sizeof out), 0);
+    EXPECT_STREQ(out, "Run/Zelvane.DAT");
+    ASSERT_EQ(plat_path_relative("Pics\\Sub\\A.Tga", out, sizeof out), 0);
+    EXPECT_STREQ(out, "Pics/Sub/A.Tga") << "names below a caller's own folder keep their case";
+    EXPECT_EQ(plat_path_relative("..\\A.Tga", out, sizeof out), -1);
     char small[8];
     EXPECT_EQ(plat_path_resolve("dat\\long-name.tga", small, sizeof small), -1);
     EXPECT_STREQ(small, "");

@@ -4,9 +4,10 @@
 //   zelvane_dpack append <folder> <program>      the pack appended to the program
 //
 // Every file below the folder becomes one entry, named by its path relative
-// to the folder in lower case with '\' between folders, in name order. Files
-// and folders whose names begin with '.' are left out. `append` first removes
-// a pack the program already carries; with no files it leaves none.
+// to the folder in lower case with '\' between folders, in name order;
+// symbolic links are followed. Files and folders whose names begin with '.'
+// are left out. `append` first removes a pack the program already carries. A
+// folder without files is refused: no empty pack is written.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -35,14 +36,22 @@ static bool read_whole(const fs::path& file, std::vector<uint8_t>& out)
     return !in.bad();
 }
 
+// Folders deeper than this are taken for a loop of symbolic links.
+#define DPACK_TOOL_DEPTH 64
+
 static bool list_assets(const fs::path& root, std::vector<asset>& out)
 {
     std::error_code ec;
     if (!fs::is_directory(root, ec))
         return true;
-    fs::recursive_directory_iterator it(root, ec), end;
+    fs::recursive_directory_iterator it(root, fs::directory_options::follow_directory_symlink, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        const fs::path rel = fs::relative(it->path(), root);
+        if (it.depth() > DPACK_TOOL_DEPTH) {
+            fprintf(stderr, "zelvane_dpack: folders nested too deep (a loop of links?): %s\n", it->path().c_str());
+            return false;
+        }
+        // Lexically: a linked file keeps the name it has below the folder.
+        const fs::path rel = it->path().lexically_relative(root);
         bool hidden = false;
         for (const auto& part : rel)
             hidden = hidden || part.string().rfind('.', 0) == 0;
@@ -180,15 +189,16 @@ int main(int argc, char** argv)
     std::vector<asset> assets;
     if (!list_assets(argv[2], assets))
         return 1;
+    if (assets.empty()) {
+        fprintf(stderr, "zelvane_dpack: no files in %s: no pack written\n", argv[2]);
+        return 1;
+    }
     std::vector<uint8_t> pack;
-    if (!assets.empty() && !build_pack(assets, pack))
+    if (!build_pack(assets, pack))
         return 1;
 
-    if (strcmp(argv[1], "pack") == 0) {
-        if (assets.empty())
-            build_pack(assets, pack);
+    if (strcmp(argv[1], "pack") == 0)
         return write_file(argv[3], {}, pack) ? 0 : 1;
-    }
     std::vector<uint8_t> program;
     if (!read_whole(argv[3], program)) {
         fprintf(stderr, "zelvane_dpack: cannot read %s\n", argv[3]);
