@@ -227,9 +227,9 @@ TEST_F(Model3dLoad, FromThePack)
     const char* failing[] = {"models\\missing.3d", "models\\loose.3d", "models\\cut.3d"};
     for (const char* name : failing) {
         model_guard g;
-        int before = log_lines();
+        LogCapture log;
         EXPECT_EQ(model3d_load(name, &g.m), 0) << name;
-        EXPECT_EQ(log_lines() - before, strcmp(name, "models\\cut.3d") == 0 ? 1 : 2) << name;
+        EXPECT_EQ(log.lines().size(), strcmp(name, "models\\cut.3d") == 0 ? 1u : 2u) << name;
         EXPECT_STREQ(g.m.file_name, name);
         EXPECT_TRUE(g.untouched()) << name;
     }

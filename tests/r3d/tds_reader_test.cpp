@@ -23,10 +23,10 @@ const tds_writer_mesh& kQuad = tds_fixture_quad;
 int refused(const std::vector<uint8_t>& bytes, const char* what)
 {
     model_guard g;
-    int before = log_lines();
+    LogCapture log;
     EXPECT_EQ(tds_parse(bytes.data(), bytes.size(), &g.m), 0) << what;
     EXPECT_TRUE(g.untouched()) << what;
-    return log_lines() - before;
+    return (int)log.lines().size();
 }
 
 // Main / Object Mesh / Object Block / Tri-Mesh around what `inner` writes.
@@ -262,26 +262,26 @@ TEST_F(TdsLoad, PackEntryIsReadForExactlyItsBytes)
     load_test_pack(dir, "assets");
 
     model3d m{};
-    int before = log_lines();
+    LogCapture log;
     EXPECT_EQ(tds_load("Models\\A.3ds", &m), 1);
-    EXPECT_EQ(log_lines(), before);
+    EXPECT_TRUE(log.lines().empty());
     ASSERT_EQ(m.object_count, 1);
     EXPECT_EQ(m.objects[0].vertex_count, 4);
     EXPECT_STREQ(m.file_name, "Models\\A.3ds");
     model3d_free(&m);
 
     // Not in the pack: the file under "dat/", with a line saying so.
-    before = log_lines();
+    log.start();
     EXPECT_EQ(tds_load("models\\loose.3ds", &m), 1);
-    EXPECT_EQ(log_lines(), before + 1);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(m.object_count, 3);
     model3d_free(&m);
 
     // Missing: 0, two lines, the name kept and nothing else changed.
     model_guard g;
-    before = log_lines();
+    log.start();
     EXPECT_EQ(tds_load("models\\missing.3ds", &g.m), 0);
-    EXPECT_EQ(log_lines(), before + 2);
+    EXPECT_EQ(log.lines().size(), 2u);
     EXPECT_STREQ(g.m.file_name, "models\\missing.3ds");
     EXPECT_TRUE(g.untouched());
     // A name climbing out of the data folder is not opened.
@@ -290,9 +290,9 @@ TEST_F(TdsLoad, PackEntryIsReadForExactlyItsBytes)
 
     // Refused content still returns 1, the model untouched.
     model_guard h;
-    before = log_lines();
+    log.start();
     EXPECT_EQ(tds_load("models\\broken.3ds", &h.m), 1);
-    EXPECT_EQ(log_lines(), before + 1 + 2);
+    EXPECT_EQ(log.lines().size(), 1u + 2);
     EXPECT_TRUE(h.untouched());
 }
 

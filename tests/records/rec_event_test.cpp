@@ -182,11 +182,11 @@ TEST_F(RecEvent, NorecordChangesNothingSilently)
 {
     rec_event_add(1, "a", nullptr, 0);
     norecord = 1;
-    int logged = log_count();
+    LogCapture log;
     rec_event_add(2, "b", nullptr, 0);
     rec_event_add(0, "c", nullptr, 0);
     EXPECT_EQ(rec_events().size(), 1u);
-    EXPECT_EQ(log_count(), logged);
+    EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(rec_event_list.recording, 1);
 }
 
@@ -195,18 +195,19 @@ TEST_F(RecEvent, FailedAllocationStopsRecording)
     rec_event_add(1, "a", nullptr, 0);
     rec_event_add(3, "c", nullptr, 0);
     auto before = rec_events();
-    int logged = log_count();
+    LogCapture log;
     rec_event_fail_countdown = 1;
     rec_event_add(2, "b", "x", 0);
     EXPECT_EQ(rec_events(), before);
-    EXPECT_EQ(log_count(), logged + 1);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(rec_event_list.recording, 0);
     expect_links();
 
     // Later adds are refused silently; the list still replays and is kept.
+    log.start();
     rec_event_add(4, "d", nullptr, 0);
     EXPECT_EQ(rec_events(), before);
-    EXPECT_EQ(log_count(), logged + 1);
+    EXPECT_TRUE(log.lines().empty());
     replay_skip_until(10);
     EXPECT_EQ(rec_events()[1].done, 1);
 }
@@ -216,11 +217,11 @@ TEST_F(RecEvent, CapActsAsFailedAllocation)
     rec_event_max = 3;
     for (int32_t t = 0; t < 3; t++)
         rec_event_add(t, "e", nullptr, 0);
-    int logged = log_count();
+    LogCapture log;
     rec_event_add(10, "over", nullptr, 0);
     rec_event_add(11, "over", nullptr, 0);
     EXPECT_EQ(rec_events().size(), 3u);
-    EXPECT_EQ(log_count(), logged + 1);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(rec_event_list.recording, 0);
 
     // Room again after a cut, but recording stays off for the run.

@@ -13,6 +13,7 @@
 #include "app/parse.h"
 #include "records/rec_event.h"
 #include "records/rec_text.h"
+#include "tests/log_capture.h"
 
 // One event as a walk sees it; args "<none>" when the event has none.
 struct ev {
@@ -34,15 +35,6 @@ inline std::vector<ev> rec_events()
     for (rec_event* e = rec_event_list.first; e != rec_event_list.end; e = e->next)
         out.push_back({e->time, e->command, e->has_args ? e->args : "<none>", e->done});
     return out;
-}
-
-// Lines the log list gained since the count was taken.
-inline int log_count()
-{
-    int n = 0;
-    for (log_node* p = log_tail.load()->prev; p; p = p->prev)
-        n++;
-    return n;
 }
 
 struct RecFixture : ::testing::Test {

@@ -97,18 +97,18 @@ TEST_F(RecLoad, IntOrDefine)
 TEST_F(RecLoad, CapAndFailedAllocationStopTheLoader)
 {
     rec_event_max = 2;
-    int logged = log_count();
+    LogCapture log;
     EXPECT_EQ(rec_load_text("a\nb\nc\nd"), 1);
     EXPECT_EQ(rec_events().size(), 2u);
-    EXPECT_EQ(log_count(), logged + 1);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(rec_event_list.recording, 0);
 
     reset();
     rec_event_fail_countdown = 2;
-    logged = log_count();
+    log.start();
     rec_load_text("a\nb\nc\nd");
     EXPECT_EQ(rec_events(), (std::vector<ev>{{0, "a", "<none>", 0}}));
-    EXPECT_EQ(log_count(), logged + 1);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 struct RecLoadFile : TempDirTest {

@@ -71,19 +71,19 @@ TEST_F(RecSave, FailedSaveKeepsTheEarlierFile)
     std::vector<uint8_t> earlier = bytes("00:00:01.000,old\r\nEOF");
     put_file("dat/record.ztl", earlier);
     rec_event_add(0, "new", nullptr, 0);
-    int logged = log_count();
+    LogCapture log;
     file_save_fail_countdown = 1;
     rec_save("record.ztl");
     EXPECT_EQ(get_file("dat/record.ztl"), earlier);
-    EXPECT_EQ(log_count(), logged + 1);
+    EXPECT_EQ(log.lines().size(), 1u);
     // No temporary is left beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("dat"), std::filesystem::directory_iterator()), 1);
 
     // Names that leave the data folder are refused the same way.
     for (const char* name : {"../escape.ztl", "/tmp/x.ztl", "", "c:\\x.ztl"}) {
-        logged = log_count();
+        log.start();
         rec_save(name);
-        EXPECT_EQ(log_count(), logged + 1) << name;
+        EXPECT_EQ(log.lines().size(), 1u) << name;
     }
     EXPECT_FALSE(std::filesystem::exists("escape.ztl"));
     rec_save(nullptr);

@@ -135,12 +135,12 @@ TEST_F(RecText, SplitLines)
 TEST_F(RecText, RefusedEventsAreLostSilently)
 {
     norecord = 1;
-    int logged = log_count();
+    LogCapture log;
     int32_t r = -1;
     EXPECT_EQ(parse(0, "+10,a;+10,b", 1, &r), 20);
     EXPECT_EQ(r, 1);
     EXPECT_TRUE(rec_events().empty());
-    EXPECT_EQ(log_count(), logged);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(RecText, ScriptTextLines)
