@@ -156,11 +156,13 @@ TEST_F(GuiBlit, CellCopiesAndMissingPictures)
     gui_blit_cell(0, 0, &none);  // kind 0: never created
     EXPECT_TRUE(reports().empty());
 
-    int before = log_lines();
+    LogCapture log;
     gui_blit(0, 0, -1, -1, nullptr, 0, 0);
     const uint8_t grey[3] = {9, 9, 9};
     gui_blit8_tint(0, 0, -1, -1, nullptr, 0, 0, grey);
-    EXPECT_EQ(log_lines() - before, 2) << "NULLPIC, once a copy";
+    auto lines = log.lines();
+    EXPECT_EQ(lines.size(), 2u) << "NULLPIC, once a copy";
+    EXPECT_EQ(lines_with(lines, "NULLPIC"), 2);
     EXPECT_TRUE(reports().empty());
 
     // A picture whose pixels failed to allocate draws nothing.

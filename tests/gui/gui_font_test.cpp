@@ -49,9 +49,9 @@ TEST_F(GuiFontLoad, FromThePack)
     gui_font_make(made);
     put_file("pack/zelvane/gui/guidev7.fnt", std::vector<uint8_t>(made, made + GUI_FONT_BYTES));
     load_test_pack(dir, "pack");
-    int before = log_lines();
+    LogCapture log;
     gui_font_load();
-    EXPECT_EQ(log_lines(), before);
+    EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(memcmp(gui_font, made, GUI_FONT_BYTES), 0);
     gui_glyph_pics_build();
     EXPECT_EQ(pic_px8(&gui_glyph_pics['A'])[2 * 10 + 2], 255);  // the A's left stroke
@@ -62,9 +62,9 @@ TEST_F(GuiFontLoad, MissingOrWrongSizeGivesBlankGlyphs)
     put_file("pack/zelvane/gui/other.fnt", {1, 2, 3});
     load_test_pack(dir, "pack");
     memset(gui_font, 0xFF, sizeof gui_font);
-    int before = log_lines();
+    LogCapture log;
     gui_font_load();
-    EXPECT_EQ(log_lines() - before, 1) << "the pack's not-found line";
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Datapack file not found: zelvane\\gui\\guidev7.fnt"});
     EXPECT_TRUE(blank());
 
     for (size_t size : {(size_t)100, (size_t)GUI_FONT_BYTES + 1, (size_t)0}) {
@@ -73,9 +73,9 @@ TEST_F(GuiFontLoad, MissingOrWrongSizeGivesBlankGlyphs)
         put_file("pack/zelvane/gui/guidev7.fnt", std::vector<uint8_t>(size, 0xFF));
         load_test_pack(dir, "pack");
         memset(gui_font, 0xFF, sizeof gui_font);
-        before = log_lines();
+        log.start();
         gui_font_load();
-        EXPECT_EQ(log_lines() - before, 1);
+        EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_TRUE(blank());
     }
 }
