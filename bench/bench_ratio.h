@@ -1,13 +1,14 @@
 // Times two operations once each per benchmark iteration and reports the
 // first's time as a multiple of the second's in a counter, so speed is given
-// against a baseline (memcpy, memset) measured in the same run.
+// against a baseline (memcpy, memset) measured in the same run. Returns the
+// first operation's total time in seconds.
 #pragma once
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 template <class A, class B>
-void bench_ratio(benchmark::State& state, const char* counter, A a, B b)
+double bench_ratio(benchmark::State& state, const char* counter, A a, B b)
 {
     double ta = 0, tb = 0;
     for (auto _ : state) {
@@ -20,4 +21,5 @@ void bench_ratio(benchmark::State& state, const char* counter, A a, B b)
         tb += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters[counter] = tb > 0 ? ta / tb : 0;
+    return ta;
 }

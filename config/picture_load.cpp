@@ -12,7 +12,7 @@
 #include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
-int32_t picture_max_side = 16384;
+int32_t picture_max_side = PICTURE_SIDE_MAX;
 
 // Picture names are at most this long (the name buffers hold 256 bytes).
 #define PICTURE_NAME_MAX 228

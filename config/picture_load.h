@@ -8,8 +8,10 @@
 
 #include "gfx/picture.h"
 
-// The largest side any decoder accepts; larger pictures fail. Lowered by
-// the fuzz targets to keep each run small.
+// The largest side any decoder accepts; larger pictures fail. Starts at
+// PICTURE_SIDE_MAX (tables indexed by a picture's row are sized for it) and
+// is lowered by the fuzz targets to keep each run small.
+#define PICTURE_SIDE_MAX 16384
 extern int32_t picture_max_side;
 
 // Loads a picture, scaled to width x height unless height is -1. 0 when

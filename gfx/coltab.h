@@ -28,3 +28,15 @@ void coltab_mirror(uint8_t* table);
 // the table could not be allocated (coltab then stays null). A second build
 // reuses the block.
 int coltab_build(const uint8_t* file, long size);
+
+// The two rows of a mix at weight k (0..127): put, row k, weighs the value
+// mixed in; keep, row 127 - k, the value it is mixed into.
+struct coltab_rows {
+    const uint8_t* put;
+    const uint8_t* keep;
+};
+
+inline coltab_rows coltab_mix_rows(const uint8_t* table, int32_t k)
+{
+    return {table + k * 256, table + (127 - k) * 256};
+}

@@ -1,6 +1,7 @@
 #include "r3d/r3d_clip.h"
 
 #include "app/engine_state.h"
+#include "app/engine_trunc.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ int code_of(int32_t x, int32_t y, int32_t w, int32_t h)
     return c;
 }
 
-// Truncation toward zero the way the FPU stores an integer: values outside the
-// 32-bit range (and NaN) become the most negative integer.
-int32_t trunc32(float v)
-{
-    if (!(v >= -2147483648.0f && v < 2147483648.0f))
-        return INT32_MIN;
-    return (int32_t)v;
-}
-
 int32_t clamp_to(int32_t v, int32_t last)
 {
     return v < 0 ? 0 : (v > last ? last : v);
@@ -39,21 +31,21 @@ void move_point(int32_t* x, int32_t* y, int code, float dx, float dy, int32_t w,
     if (code & R3D_CLIP_RIGHT) {
         float v = ((float)((int64_t)w - 1 - *x) / dx) * dy + (float)*y;
         *x = w - 1;
-        *y = clamp_to(trunc32(v), h - 1);
+        *y = clamp_to(engine_trunc32(v), h - 1);
     }
     if (code & R3D_CLIP_LEFT) {
         float v = ((float)(0 - (int64_t)*x) / dx) * dy + (float)*y;
         *x = 0;
-        *y = clamp_to(trunc32(v), h - 1);
+        *y = clamp_to(engine_trunc32(v), h - 1);
     }
     if (code & R3D_CLIP_TOP) {
         float v = ((float)(0 - (int64_t)*y) / dy) * dx + (float)*x;
-        *x = clamp_to(trunc32(v), w - 1);
+        *x = clamp_to(engine_trunc32(v), w - 1);
         *y = 0;
     }
     if (code & R3D_CLIP_BOTTOM) {
         float v = ((float)((int64_t)h - 1 - *y) / dy) * dx + (float)*x;
-        *x = clamp_to(trunc32(v), w - 1);
+        *x = clamp_to(engine_trunc32(v), w - 1);
         *y = h - 1;
     }
 }

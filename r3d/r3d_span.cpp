@@ -1,5 +1,6 @@
 #include "r3d/r3d_span.h"
 
+#include "gfx/coltab.h"
 #include "r3d/r3d_clip.h"
 
 r3d_span_table_rec r3d_span_table;
@@ -99,4 +100,14 @@ int32_t r3d_span_triangle(int32_t slot, const model3d_face* face, int32_t k)
     r3d_span_edge(slot, p->sx, p->sy, r->sx, r->sy);
     r3d_span_edge(slot, q->sx, q->sy, r->sx, r->sy);
     return 1;
+}
+
+const uint8_t* r3d_span_coltab_triangle(int32_t slot, const model3d_face* face, int32_t k)
+{
+    const uint8_t* table = coltab;
+    if (!table) {
+        r3d_span_reset(slot);
+        return nullptr;
+    }
+    return r3d_span_triangle(slot, face, k) ? table : nullptr;
 }

@@ -64,6 +64,11 @@ int32_t r3d_span_edge(int32_t slot, int32_t x0, int32_t y0, int32_t x1, int32_t 
 // served (nothing touched).
 int32_t r3d_span_triangle(int32_t slot, const model3d_face* face, int32_t k);
 
+// The set-up of a filler that acts through the colour-mixing table: the
+// table, or null when there is nothing to draw (coltab not built yet, the
+// slot's rows then reset so they read empty, or r3d_span_triangle gave 0).
+const uint8_t* r3d_span_coltab_triangle(int32_t slot, const model3d_face* face, int32_t k);
+
 // The row rule: 1 with the inclusive columns first..last of row y that a
 // filler acts on, or 0 when the row is skipped (empty, or wholly beside the
 // frame).

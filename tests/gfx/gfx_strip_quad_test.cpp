@@ -201,4 +201,57 @@ TEST(GfxRotozoom, Corners)
     gfx_blit_rotozoom(frame.data(), 0, 5, 5, 1.0f, 0.0f, &empty);
 }
 
+using GfxRotozoomDraw = GfxFixture;
+
+// A 16 x 16 picture whose pixel at column c, row r is r << 8 | c.
+struct rotozoom_pic {
+    std::vector<uint32_t> px = std::vector<uint32_t>(16 * 16);
+    picture pic{PIC_32BIT, 16, 16, nullptr, nullptr, nullptr, 0};
+    rotozoom_pic()
+    {
+        for (uint32_t i = 0; i < 256; i++)
+            px[i] = (i >> 4) << 8 | (i & 15);
+        pic.pixels = px.data();
+    }
+};
+
+TEST_F(GfxRotozoomDraw, UnturnedQuadCoversItsRectangle)
+{
+    rotozoom_pic p;
+    test_frame f(64, 48, 0xFFFFFFFFu);
+    gfx_blit_rotozoom(f.px(), 0, 32, 24, 1.0f, 0.0f, &p.pic);
+    // Corners (24, 16) and (40, 32): the spans take in their right ends,
+    // the bottom row is not drawn.
+    for (int32_t y = 0; y < 48; y++)
+        for (int32_t x = 0; x < 64; x++) {
+            bool inside = y >= 16 && y < 32 && x >= 24 && x <= 40;
+            uint32_t v = f.at(x, y);
+            ASSERT_EQ(v != 0xFFFFFFFFu, inside) << x << "," << y;
+            if (!inside)
+                continue;
+            // Texels sampled from 0.01 to 0.99 of the picture, in order.
+            if (x > 24) {
+                ASSERT_GE(v & 255, f.at(x - 1, y) & 255) << x << "," << y;
+            }
+            if (y > 16) {
+                ASSERT_GE(v >> 8, f.at(x, y - 1) >> 8) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(f.at(24, 16), 0x0100u);
+    EXPECT_EQ(f.at(40, 31), 0x0E0Du);
+    EXPECT_EQ(f.sum_bytes(), 2859806u) << "the picture as this rasteriser draws it";
+    EXPECT_TRUE(f.guards_intact());
+}
+
+// Corners far beyond the frame (about 2^28 away) fill it at once.
+TEST_F(GfxRotozoomDraw, HugeScaleFillsTheFrameAtOnce)
+{
+    rotozoom_pic p;
+    test_frame f(64, 48, 0xFFFFFFFFu);
+    gfx_blit_rotozoom(f.px(), 0, 32, 24, 1e6f, 0.3f, &p.pic);
+    for (int32_t i = 0; i < 64 * 48; i++)
+        ASSERT_EQ(f.px()[i] & ~0x0F0Fu, 0u) << i;
+    EXPECT_TRUE(f.guards_intact());
+}
+
 }  // namespace

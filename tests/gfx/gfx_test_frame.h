@@ -10,6 +10,7 @@
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "gfx/coltab.h"
+#include "platform/plat_rand.h"
 
 #define TEST_GUARD_WORDS 64
 #define TEST_GUARD_VALUE 0xA5C3E1F7u
@@ -33,6 +34,12 @@ struct test_frame {
             if (buf[i] != TEST_GUARD_VALUE || buf[TEST_GUARD_WORDS + n + i] != TEST_GUARD_VALUE)
                 return false;
         return true;
+    }
+    // Every pixel from crt_rand, all 32 bits varied.
+    void fill_random()
+    {
+        for (size_t i = 0; i < (size_t)w * h; i++)
+            px()[i] = (uint32_t)crt_rand() << 17 ^ (uint32_t)crt_rand() << 6 ^ (uint32_t)crt_rand();
     }
     // Number of pixels different from v.
     int count_not(uint32_t v)

@@ -1,5 +1,5 @@
-// Triangles for the span-filler tests: three vertex records and a face that
-// points to them, and readers of the span table's rows.
+// Triangles for the filler tests: three vertex records and a face that
+// points to them, readers of the span table's rows, and frame checks by rows.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "r3d/model3d.h"
 #include "r3d/r3d_span.h"
+#include "tests/gfx/gfx_test_frame.h"
 
 struct test_tri {
     model3d_vertex v[3]{};
@@ -22,12 +23,15 @@ struct test_tri {
             f.v[i] = &v[i];
         }
     }
-    test_tri(const test_tri& o) : test_tri(o.v[0].sx, o.v[0].sy, o.v[1].sx, o.v[1].sy, o.v[2].sx, o.v[2].sy) {}
+    // Copies take the vertex records and the face, pointing to their own
+    // vertices.
+    test_tri(const test_tri& o) { *this = o; }
     test_tri& operator=(const test_tri& o)
     {
+        f = o.f;
         for (int i = 0; i < 3; i++) {
-            v[i].sx = o.v[i].sx;
-            v[i].sy = o.v[i].sy;
+            v[i] = o.v[i];
+            f.v[i] = &v[i];
         }
         return *this;
     }
@@ -61,4 +65,53 @@ inline void span_slot_fresh(int32_t slot)
     memset(r3d_span_table.min_x[slot], 0, sizeof r3d_span_table.min_x[slot]);
     memset(r3d_span_table.max_x[slot], 0, sizeof r3d_span_table.max_x[slot]);
     r3d_span_table.used[slot] = {};
+}
+
+// The inclusive columns first..last of row y.
+struct test_span {
+    int32_t y, first, last;
+};
+
+// 1 for every pixel of a w x h frame that lies in the spans.
+inline std::vector<uint8_t> span_mask(int32_t w, int32_t h, const std::vector<test_span>& spans)
+{
+    std::vector<uint8_t> m((size_t)w * h, 0);
+    for (const test_span& s : spans)
+        for (int32_t x = s.first; x <= s.last; x++)
+            m[(size_t)s.y * w + x] = 1;
+    return m;
+}
+
+// The pixels for which covered(pixel) holds are exactly those of the spans;
+// the guard words are intact.
+template <class Covered>
+inline void expect_covered(test_frame& f, Covered covered, const std::vector<test_span>& spans)
+{
+    std::vector<uint8_t> in = span_mask(f.w, f.h, spans);
+    for (int32_t y = 0; y < f.h; y++)
+        for (int32_t x = 0; x < f.w; x++)
+            ASSERT_EQ(covered(f.at(x, y)), in[(size_t)y * f.w + x] != 0) << "pixel " << x << "," << y;
+    EXPECT_TRUE(f.guards_intact());
+}
+
+// Every pixel of the spans holds value and every other one bg.
+inline void expect_spans(test_frame& f, uint32_t bg, uint32_t value, const std::vector<test_span>& spans)
+{
+    std::vector<uint8_t> in = span_mask(f.w, f.h, spans);
+    for (int32_t y = 0; y < f.h; y++)
+        for (int32_t x = 0; x < f.w; x++)
+            ASSERT_EQ(f.at(x, y), in[(size_t)y * f.w + x] ? value : bg) << "pixel " << x << "," << y;
+    EXPECT_TRUE(f.guards_intact());
+}
+
+// The spans the row rule gives for the slot's rows.
+inline std::vector<test_span> slot_spans(int32_t slot)
+{
+    std::vector<test_span> s;
+    for (int32_t y = 0; y < frame_height; y++) {
+        int32_t a, b;
+        if (r3d_span_row(slot, y, &a, &b))
+            s.push_back({y, a, b});
+    }
+    return s;
 }

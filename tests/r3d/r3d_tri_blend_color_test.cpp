@@ -18,17 +18,12 @@ struct R3dTriBlend : GfxFixture {
         size(40, 30);
         crt_srand(7);
     }
-    void random_fill(test_frame& f)
-    {
-        for (int32_t i = 0; i < f.w * f.h; i++)
-            f.px()[i] = (uint32_t)crt_rand() << 17 ^ (uint32_t)crt_rand() << 6 ^ (uint32_t)crt_rand();
-    }
 };
 
 TEST_F(R3dTriBlend, MixesEveryByteThroughTheTableAndWraps)
 {
     test_frame before(40, 30), f(40, 30);
-    random_fill(before);
+    before.fill_random();
     f.buf = before.buf;
     uint8_t colour[3] = {200, 100, 50};
     const int32_t level = 77, k = 38;
@@ -63,7 +58,7 @@ TEST_F(R3dTriBlend, MixesEveryByteThroughTheTableAndWraps)
 TEST_F(R3dTriBlend, OnlyTheLowEightBitsOfTheLevelCount)
 {
     test_frame base(40, 30);
-    random_fill(base);
+    base.fill_random();
     uint8_t colour[3] = {30, 220, 140};
     test_tri t(0, 0, 39, 5, 10, 29);
     auto draw = [&](int32_t level) {

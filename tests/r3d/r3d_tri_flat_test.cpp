@@ -20,35 +20,6 @@ struct R3dTriFlat : GfxFixture {
     }
 };
 
-struct Span {
-    int32_t y, first, last;
-};
-
-// Every pixel of the frame is the value inside the spans and BG elsewhere.
-void expect_frame(test_frame& f, uint32_t value, const std::vector<Span>& spans)
-{
-    std::vector<uint32_t> want((size_t)f.w * f.h, BG);
-    for (const Span& s : spans)
-        for (int32_t x = s.first; x <= s.last; x++)
-            want[(size_t)s.y * f.w + x] = value;
-    for (int32_t y = 0; y < f.h; y++)
-        for (int32_t x = 0; x < f.w; x++)
-            ASSERT_EQ(f.at(x, y), want[(size_t)y * f.w + x]) << "pixel " << x << "," << y;
-    EXPECT_TRUE(f.guards_intact());
-}
-
-// The spans the row rule gives for the slot's rows.
-std::vector<Span> slot_spans(int32_t slot)
-{
-    std::vector<Span> s;
-    for (int32_t y = 0; y < frame_height; y++) {
-        int32_t a, b;
-        if (r3d_span_row(slot, y, &a, &b))
-            s.push_back({y, a, b});
-    }
-    return s;
-}
-
 TEST_F(R3dTriFlat, ExactPixels)
 {
     uint8_t colour[3] = {0x12, 0x34, 0x56};
@@ -57,26 +28,26 @@ TEST_F(R3dTriFlat, ExactPixels)
         test_frame f(40, 30, BG);
         test_tri t(5, 5, 5, 5, 5, 5);
         r3d_tri_flat(f.px(), 0, &t.f, colour);
-        expect_frame(f, value, {{5, 5, 5}});
+        expect_spans(f, BG, value, {{5, 5, 5}});
     }
     {
         test_frame f(40, 30, BG);
         test_tri t(10, 3, 30, 3, 20, 3);
         r3d_tri_flat(f.px(), 0, &t.f, colour);
-        expect_frame(f, value, {{3, 10, 30}});
+        expect_spans(f, BG, value, {{3, 10, 30}});
     }
     {
         test_frame f(40, 30, BG);
         test_tri t(0, 0, 39, 0, 0, 29);
         r3d_tri_flat(f.px(), 0, &t.f, colour);
-        std::vector<Span> spans = slot_spans(0);
+        std::vector<test_span> spans = slot_spans(0);
         ASSERT_EQ(spans.size(), 30u);
-        const Span listed[] = {{0, 0, 39}, {1, 0, 38}, {2, 0, 36}, {29, 0, 0}};
-        for (const Span& s : listed) {
+        const test_span listed[] = {{0, 0, 39}, {1, 0, 38}, {2, 0, 36}, {29, 0, 0}};
+        for (const test_span& s : listed) {
             EXPECT_EQ(spans[s.y].first, s.first) << s.y;
             EXPECT_EQ(spans[s.y].last, s.last) << s.y;
         }
-        expect_frame(f, value, spans);
+        expect_spans(f, BG, value, spans);
     }
 }
 
@@ -103,32 +74,32 @@ TEST_F(R3dTriFlat, CornerRangeAndBorders)
     for (test_tri t : {test_tri(5, 5, 80, 10, 10, 20), test_tri(5, 5, 30, 10, 10, 60), test_tri(-81, 5, 30, 10, 10, 20)}) {
         test_frame f(40, 30, BG);
         r3d_tri_flat(f.px(), 1, &t.f, colour);
-        expect_frame(f, value, {});
+        expect_spans(f, BG, value, {});
     }
     // -80 is inside the range: the edges are cut at the border and filled.
     {
         test_frame f(40, 30, BG);
         test_tri t(-80, 0, 39, 0, 39, 29);
         r3d_tri_flat(f.px(), 1, &t.f, colour);
-        std::vector<Span> spans = slot_spans(1);
+        std::vector<test_span> spans = slot_spans(1);
         ASSERT_FALSE(spans.empty());
         EXPECT_EQ(spans[0].first, 0);
         EXPECT_EQ(spans[0].last, 39);
-        expect_frame(f, value, spans);
+        expect_spans(f, BG, value, spans);
     }
     // Corner beyond the left border: between the cuts only the right edge.
     {
         test_frame f(40, 30, BG);
         test_tri t(-20, 15, 20, 0, 20, 29);
         r3d_tri_flat(f.px(), 1, &t.f, colour);
-        std::vector<Span> spans = slot_spans(1);
+        std::vector<test_span> spans = slot_spans(1);
         ASSERT_EQ(spans.size(), 30u);
         for (int32_t y = 8; y <= 21; y++)
             EXPECT_EQ(spans[y].first, 20) << y;
         // The cut edges start at column 0 in rows 7 and 22.
         EXPECT_EQ(spans[7].first, 0);
         EXPECT_EQ(spans[22].first, 0);
-        expect_frame(f, value, spans);
+        expect_spans(f, BG, value, spans);
     }
 }
 

@@ -1,0 +1,19 @@
+// The scan-line polygon fill: a closed polygon of float points filled with
+// one colour by the even-odd rule, opaque or mixed through the colour-mixing
+// table.
+#pragma once
+#include <cstdint>
+
+#include "gfx/picture.h"
+#include "r3d/vec2.h"
+
+// Fills the polygon of count points (the last joins the first) into a
+// render-size frame. Row n is filled between the pairs of crossings (x
+// truncated toward zero, sorted) of the edges whose ends lie one below n and
+// the other at or above n, both ends of a pair included and cut to the frame.
+// Only the low byte of level counts: 255 paints R << 16 | G << 8 | B (rgb is
+// R, G, B; fourth byte 0); any other level mixes at k = level / 2, each of B,
+// G, R becoming coltab[k][colour byte] + coltab[127 - k][byte] and the fourth
+// byte 255, and draws nothing while coltab is null. Any number of crossings
+// per row is taken.
+void r3d_fill_polygon(uint32_t* frame, gfx_rgb rgb, const vec2* points, int32_t count, int32_t level);
