@@ -80,6 +80,14 @@ int32_t disp_enum_cb(const plat_guid* guid, const char*, const char*, void* cont
 
 int32_t disp_enumerate(disp_list* list)
 {
+    // Every enumeration starts from an empty list and a fresh count, so a
+    // monitor found again (the engine's start-up retries) is never counted
+    // twice and every enumeration gives the same list.
+    if (list->first)
+        disp_destroy(list->first, 1);
+    list->first = nullptr;
+    list->count = 0;
+    disp_added_total = 0;
     return plat_display_enumerate(disp_enum_cb, list);
 }
 

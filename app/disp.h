@@ -47,9 +47,10 @@ struct disp_list {
 
 // The process-wide list; its records are freed at exit.
 extern disp_list display_list;
-// Devices disp_enum_cb has appended since the start (never reset).
+// Devices disp_enum_cb has appended in the current enumeration.
 extern int32_t disp_added_total;
 
+// Empties the list, then appends every device the platform reports.
 int32_t disp_enumerate(disp_list* list);
 // Appends one reported device; 0 stops the enumeration.
 int32_t disp_enum_cb(const plat_guid* guid, const char* description, const char* driver, void* context,

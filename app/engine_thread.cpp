@@ -123,24 +123,32 @@ static int display_bring_up(int32_t index, int32_t* role, int attempts, const ch
     return 0;
 }
 
+// A second display asked for on a single display device is dropped; when
+// the first display has nothing to show, the show goes there instead.
+static void second_display_missing()
+{
+    log_msg("DISPLAY_SECONDARY: no dual-head graphics card");
+    if (display_primary_role == DISPLAY_ROLE_NONE) {
+        display_primary_role = display_secondary_role;
+        log_msg("no second display: the show goes on the first");
+    }
+    display_secondary_role = DISPLAY_ROLE_NONE;
+}
+
 void engine_displays_setup()
 {
     if (disp_enumerate(&display_list) != 0)
         return;
     for (int attempts = 0;; attempts++) {
+        if (display_secondary_role != DISPLAY_ROLE_NONE && display_list.count <= 1)
+            second_display_missing();
         display_role_setup(0, display_primary_role, "primary");
         display_role_setup(1, display_secondary_role, "secondary");
         int retry = 0;
         if (display_primary_role != DISPLAY_ROLE_NONE && !gui_windowed.load())
             retry = display_bring_up(0, &display_primary_role, attempts, "primary");
-        if (!retry && display_secondary_role != DISPLAY_ROLE_NONE) {
-            if (display_list.count <= 1) {
-                log_msg("DISPLAY_SECONDARY: no dual-head graphics card");
-                display_secondary_role = DISPLAY_ROLE_NONE;
-            } else {
-                retry = display_bring_up(1, &display_secondary_role, attempts, "secondary");
-            }
-        }
+        if (!retry && display_secondary_role != DISPLAY_ROLE_NONE)
+            retry = display_bring_up(1, &display_secondary_role, attempts, "secondary");
         if (!retry)
             break;
         disp_release_all(&display_list);

@@ -58,8 +58,10 @@ TEST_F(Disp, TwoMonitorsReplaceTheDefaultAndStopTheEnumeration)
     EXPECT_EQ(disp_find(&list, 2), nullptr);
     EXPECT_EQ(disp_added_total, 3);
 
-    // Enumerating again appends the default device, refuses the listed
-    // monitors and no longer stops; indices 0 and 1 keep their devices.
+    // Reported again into the same list, the default device is appended
+    // after the monitors (which are refused) and nothing stops any more;
+    // indices 0 and 1 keep their devices. disp_enumerate therefore starts
+    // from an empty list.
     disp_device* first = disp_find(&list, 0);
     disp_device* second = disp_find(&list, 1);
     EXPECT_EQ(report(&list, nullptr), 1);
@@ -154,6 +156,8 @@ TEST_F(DispVideo, EnumeratedMonitorPresentsWhatTheWriterWrites)
 {
     ASSERT_EQ(disp_enumerate(&list), 0);
     ASSERT_EQ(list.count, SDL_GetNumVideoDisplays());
+    ASSERT_EQ(disp_enumerate(&list), 0);
+    ASSERT_EQ(list.count, SDL_GetNumVideoDisplays()) << "enumerated again: each monitor once";
     ASSERT_NE(disp_find(&list, 0)->guid_ptr, nullptr);
     disp_set_mode(&list, 0, 1024, 768, 32, 1);
     disp_device* d = disp_find(&list, 0);

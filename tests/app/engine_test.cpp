@@ -33,7 +33,9 @@
 #include "platform/plat_main.h"
 #include "platform/plat_thread.h"
 #include "platform/plat_window.h"
+#include "platform/plat_window_sdl.h"
 #include "records/replay.h"
+#include "tests/log_capture.h"
 
 namespace {
 
@@ -721,12 +723,57 @@ TEST_F(EngineVideo, SecondDisplayNeedsASecondDevice)
 {
     init_with({"display_primary=output", "display_secondary=output"});
     app_output_window.store(plat_window_create("out", 0, 0, -1, -1, PLAT_WIN_VISIBLE | PLAT_WIN_POPUP, app_show_wndproc));
+    LogCapture log;
     engine_displays_setup();
+    const std::string mode = std::to_string(output_mode_width) + " " + std::to_string(output_mode_height);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"DISPLAY_SECONDARY: no dual-head graphics card",
+                                                     "> primary < output: " + mode}));
     EXPECT_EQ(display_primary_role, DISPLAY_ROLE_OUTPUT);
     EXPECT_EQ(display_secondary_role, DISPLAY_ROLE_NONE) << "a single display device";
     EXPECT_EQ(displays_ready.load(), 1);
     disp_release_all(&display_list);
+
+    // The second display alone (the word "2"): the show goes on the first.
+    init_with({"display_secondary=output"});
+    log.start();
+    engine_displays_setup();
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"DISPLAY_SECONDARY: no dual-head graphics card",
+                                        "no second display: the show goes on the first", "> primary < output: " + mode}));
+    EXPECT_EQ(display_primary_role, DISPLAY_ROLE_OUTPUT);
+    EXPECT_EQ(display_secondary_role, DISPLAY_ROLE_NONE);
+    ASSERT_NE(disp_find(&display_list, 0), nullptr);
+    EXPECT_NE(disp_find(&display_list, 0)->back, nullptr) << "the first display is up";
+    int w = 0, h = 0;
+    SDL_GetWindowSize(plat_window_sdl(app_output_window.load()), &w, &h);
+    SDL_Rect screen{};
+    SDL_GetDisplayBounds(0, &screen);
+    EXPECT_EQ(w, screen.w) << "the output window covers the first display";
+    EXPECT_EQ(h, screen.h);
+    disp_release_all(&display_list);
+    plat_window_destroy(app_output_window.exchange(nullptr));
+}
+
+// Without an output window every device creation fails: two retries, at
+// output height 800 and then at 1440 x 900, and the display's role is gone.
+// The one monitor stays one device however often it is enumerated.
+TEST_F(EngineVideo, DisplayRetriesThenGivesUp)
+{
+    init_with({"display_primary=output", "output_mode=1024x768"});
     app_output_window.store(nullptr);
+    LogCapture log;
+    engine_displays_setup();
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"> primary < output: 1024 768", "> primary < output: 1024 800",
+                                                     "> primary < output: 1440 900", "> primary < can't init"}));
+    EXPECT_EQ(display_primary_role, DISPLAY_ROLE_NONE);
+    EXPECT_EQ(output_mode_width, 1440);
+    EXPECT_EQ(output_mode_height, 900);
+    EXPECT_EQ(display_list.count, SDL_GetNumVideoDisplays()) << "no device counted twice";
+    EXPECT_EQ(displays_ready.load(), 1);
+
+    // Enumerating a filled list again gives the same devices, not more.
+    ASSERT_EQ(disp_enumerate(&display_list), 0);
+    EXPECT_EQ(display_list.count, SDL_GetNumVideoDisplays());
 }
 
 }  // namespace
