@@ -75,7 +75,9 @@ void r3d_tex_span(uint32_t* frame, const r3d_tex_rows_rec* rows, double xa, doub
     double len = xb - xa + 1;
     double du = (ub - ua) / len, dv = (vb - va) / len, dw = (wb - wa) / len;
     int32_t start = engine_trunc32(xa);
-    int64_t end = (int64_t)start + engine_trunc32(len);
+    // Added in 64 bits, so a span wider than the 32-bit range (a corner far
+    // out on the left) still ends at its right end.
+    int64_t end = (int64_t)start + (int64_t)std::min(len, 1099511627776.0);
     int32_t first = start;
     if (start < 0) {
         first = 0;

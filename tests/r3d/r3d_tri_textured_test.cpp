@@ -300,6 +300,24 @@ TEST_F(R3dTriTextured, NothingForBadFacesAndSlots)
     EXPECT_EQ(r3d_tex_rows[3].pixels, tex.px.data());
 }
 
+// A corner near the most negative x: spans wider than 2^31 pixels end where
+// the right edge is.
+TEST_F(R3dTriTextured, SpansWiderThanThe32BitRange)
+{
+    test_tex one(1, 1);
+    test_frame f(64, 48, BG);
+    // The far corner 2^31 pixels left of the others (every step exact).
+    tex_tri t(INT32_MIN + 20, 8, 20, 0, 20, 40, &one.pic);
+    r3d_tri_textured(f.px(), 0, &t.f, 0);
+    r3d_tex_span(f.px(), &r3d_tex_rows[0], -2147483000.0, 5.0, 0, 0, 0, 0, 1, 1, 45 * 64, 0);
+    // Every row from the left border to x = 20, row 7 (the far corner's,
+    // 2^31 + 1 pixels wide) too; the last row's span has no width.
+    std::vector<test_span> want = {{45, 0, 5}};
+    for (int32_t y = 0; y <= 38; y++)
+        want.push_back({y, 0, 20});
+    expect_spans(f, BG, texel(0, 0), want);
+}
+
 // Rows above the frame are stepped over at once: the triangle moved up by 32
 // rows shows the lower half of the same triangle drawn 32 rows lower (every
 // gradient here is exact in binary).
