@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mixer_fixture.h"
+#include "tests/log_capture.h"
 
 namespace {
 
@@ -259,4 +260,20 @@ TEST_F(MixerTest, MarkingMakesEveryRowRecorded)
     for (mixer_param* row = mixer_params; row->name; row++)
         EXPECT_EQ(row->last_recorded, *row->value) << row->name;
     EXPECT_EQ(mixer_param_find("blur")->last_recorded, 12);
+}
+
+TEST_F(MixerTest, FaderMapNameNotLoadedIsLoggedAndGivesMapZero)
+{
+    maps(4);
+    mixer_state.fader_map = 2;
+    LogCapture log;
+    mixer_param_apply("fader_map", "nowhere.tga");
+    mixer_param_apply("fader2_map", "map3.tga");
+    mixer_param_apply("fader3_map", "7");
+    std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(mixer_state.fader_map, 0);
+    EXPECT_EQ(mixer_state.fader2_map, 3);
+    EXPECT_EQ(mixer_state.fader3_map, 3);
+    EXPECT_EQ(lines_with(lines, "fadermap nowhere.tga not found"), 1);
+    EXPECT_EQ(lines_with(lines, "fadermap"), 1) << "found names and numbers log nothing";
 }
