@@ -22,6 +22,8 @@ int32_t file_save_begin(file_save* s, const char* name, uint8_t under_dat, uint3
 {
     s->fd = -1;
     s->failed = 0;
+    s->sync = 0;
+    s->stream = nullptr;
     s->pending.clear();
     s->temp[0] = 0;
     if (!name || plat_path_resolve_under(name, under_dat, s->path, sizeof s->path) != 0)
@@ -79,11 +81,46 @@ void file_save_text(file_save* s, const std::string& text)
     file_save_write(s, text.data(), text.size());
 }
 
+static ssize_t file_save_stream_write(void* cookie, const char* data, size_t size)
+{
+    file_save* s = (file_save*)cookie;
+    file_save_write(s, data, size);
+    return s->failed ? -1 : (ssize_t)size;
+}
+
+FILE* file_save_stream(file_save* s)
+{
+    if (s->fd < 0)
+        return nullptr;
+    if (!s->stream) {
+        cookie_io_functions_t io = {nullptr, file_save_stream_write, nullptr, nullptr};
+        s->stream = fopencookie(s, "wb", io);
+        if (!s->stream)
+            s->failed = 1;
+    }
+    return s->stream;
+}
+
+void file_save_fail(file_save* s)
+{
+    s->failed = 1;
+}
+
+void file_save_set_sync(file_save* s)
+{
+    s->sync = 1;
+}
+
 int32_t file_save_end(file_save* s)
 {
     if (s->fd < 0)
         return -1;
+    if (s->stream && fclose(s->stream) != 0)
+        s->failed = 1;
+    s->stream = nullptr;
     file_save_flush(s);
+    if (s->sync && !s->failed && fsync(s->fd) != 0)
+        s->failed = 1;
     if (close(s->fd) != 0)
         s->failed = 1;
     s->fd = -1;

@@ -93,4 +93,49 @@ TEST_F(FileSave, FailuresKeepTheEarlierFile)
     EXPECT_EQ(entries("dat"), 2u);
 }
 
+TEST_F(FileSave, StreamWritesGoThroughTheSave)
+{
+    std::vector<uint8_t> big = content(200000);
+    put_text("dat/s.bin", "earlier");
+    file_save s;
+    ASSERT_EQ(file_save_begin(&s, "s.bin", 1, 0644), 0);
+    file_save_set_sync(&s);
+    FILE* f = file_save_stream(&s);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(file_save_stream(&s), f);
+    // Bytes of the stream and of file_save_write keep their order.
+    fwrite(big.data(), 1, 100000, f);
+    fflush(f);
+    file_save_write(&s, big.data() + 100000, 5);
+    fputc(big[100005], f);
+    fwrite(big.data() + 100006, 1, big.size() - 100006, f);
+    EXPECT_EQ(get_file("dat/s.bin"), bytes("earlier"));
+    EXPECT_EQ(file_save_end(&s), 0);
+    EXPECT_EQ(get_file("dat/s.bin"), big);
+    EXPECT_EQ(entries("dat"), 1u);
+
+    // A disk write failing under the stream fails the save.
+    file_save_fail_countdown = 2;
+    ASSERT_EQ(file_save_begin(&s, "s.bin", 1, 0644), 0);
+    f = file_save_stream(&s);
+    for (size_t i = 0; i < 150000; i += 100)
+        fwrite(big.data() + i, 1, 100, f);
+    EXPECT_EQ(file_save_end(&s), -1);
+    EXPECT_EQ(get_file("dat/s.bin"), big);
+    EXPECT_EQ(entries("dat"), 1u);
+
+    // So does a writer that finds its content wrong.
+    ASSERT_EQ(file_save_begin(&s, "s.bin", 1, 0644), 0);
+    fputs("half", file_save_stream(&s));
+    file_save_fail(&s);
+    EXPECT_EQ(file_save_end(&s), -1);
+    EXPECT_EQ(get_file("dat/s.bin"), big);
+    EXPECT_EQ(entries("dat"), 1u);
+
+    // No stream without a save.
+    file_save none;
+    EXPECT_EQ(file_save_begin(&none, "nofolder/x", 1, 0644), -1);
+    EXPECT_EQ(file_save_stream(&none), nullptr);
+}
+
 } // namespace
