@@ -135,6 +135,11 @@ void gif_palette_free(gif_palette* pal);
 // when the array cannot grow: the block is then not taken.
 int32_t gif_file_add_block(gif_file* file, gif_block* block);
 
+// One byte; the end of the stream reads as 0.
+int32_t gif_read_u8(FILE* f);
+// The low 16 bits of v, least significant byte first.
+void gif_write_u16(FILE* f, int32_t v);
+
 // Readers: each reads from the stream's position and leaves it after what it
 // read. When memory runs out a reader stops filling, keeps the object
 // consistent (counts match the arrays) and still steps over what it read.
@@ -156,6 +161,9 @@ void gif_extension_read(FILE* f, gif_extension* ext);
 // pixels than gif_image_max_pixels, or whose rows cannot be allocated, is
 // left with rows null and its data unread (the stream on its code-size byte).
 void gif_image_read(FILE* f, gif_image* image);
+// The same, refusing also an image of more than max_pixels pixels (the file
+// reader passes what is left of its budget).
+void gif_image_read_within(FILE* f, gif_image* image, size_t max_pixels);
 
 // The display row of the n-th row (n below height) that an image's data
 // holds: n itself, or for an interlaced image the four passes starting at

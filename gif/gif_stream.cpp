@@ -7,8 +7,7 @@
 #include "gif/gif_lzw.h"
 #include "gif/gif_model.h"
 
-// One byte; the end of the stream reads as 0.
-static int32_t read_u8(FILE* f)
+int32_t gif_read_u8(FILE* f)
 {
     int c = fgetc(f);
     return c == EOF ? 0 : c;
@@ -30,7 +29,7 @@ static void read_bytes(FILE* f, void* buf, size_t n)
     (void)got;
 }
 
-static void write_u16(FILE* f, int32_t v)
+void gif_write_u16(FILE* f, int32_t v)
 {
     fputc(v & 0xFF, f);
     fputc((v >> 8) & 0xFF, f);
@@ -41,7 +40,7 @@ static void write_u16(FILE* f, int32_t v)
 static int32_t read_subblock(FILE* f, gif_subblock** out)
 {
     *out = nullptr;
-    int32_t len = read_u8(f);
+    int32_t len = gif_read_u8(f);
     if (len == 0)
         return 0;
     *out = gif_subblock_new(len);
@@ -64,7 +63,7 @@ gif_subblock* gif_subblock_read(FILE* f)
 void gif_subblocks_skip(FILE* f)
 {
     uint8_t skip[255];
-    for (int32_t len = read_u8(f); len != 0; len = read_u8(f))
+    for (int32_t len = gif_read_u8(f); len != 0; len = gif_read_u8(f))
         read_bytes(f, skip, (size_t)len);
 }
 
@@ -87,7 +86,7 @@ static void read_table(FILE* f, gif_palette* pal, int32_t count)
     for (int32_t i = 0; i < count; i++) {
         uint8_t rgb[3];
         for (uint8_t& c : rgb)
-            c = (uint8_t)read_u8(f);
+            c = (uint8_t)gif_read_u8(f);
         if (entries)
             entries[i] = gif_color{255, rgb[0], rgb[1], rgb[2]};
     }
@@ -102,20 +101,20 @@ void gif_screen_read(FILE* f, gif_screen* screen)
 {
     screen->width = read_u16(f);
     screen->height = read_u16(f);
-    int32_t packed = read_u8(f);
+    int32_t packed = gif_read_u8(f);
     screen->has_global_table = packed >> 7 & 1;
     screen->color_resolution = (packed >> 4 & 7) + 1;
     screen->sort_flag = packed >> 3 & 1;
     screen->table_size_bits = (packed & 7) + 1;
-    screen->background_index = read_u8(f);
-    screen->aspect_ratio = read_u8(f);
+    screen->background_index = gif_read_u8(f);
+    screen->aspect_ratio = gif_read_u8(f);
     if (screen->has_global_table)
         read_table(f, screen->palette, 1 << screen->table_size_bits);
 }
 
 void gif_extension_read(FILE* f, gif_extension* ext)
 {
-    ext->label = read_u8(f);
+    ext->label = gif_read_u8(f);
     gif_subblock* sb;
     while (read_subblock(f, &sb)) {
         gif_subblock** grown = nullptr;
@@ -136,11 +135,16 @@ void gif_extension_read(FILE* f, gif_extension* ext)
 
 void gif_image_read(FILE* f, gif_image* image)
 {
+    gif_image_read_within(f, image, gif_image_max_pixels);
+}
+
+void gif_image_read_within(FILE* f, gif_image* image, size_t max_pixels)
+{
     image->left = read_u16(f);
     image->top = read_u16(f);
     image->width = read_u16(f);
     image->height = read_u16(f);
-    int32_t packed = read_u8(f);
+    int32_t packed = gif_read_u8(f);
     image->has_local_table = packed >> 7 & 1;
     image->interlaced = packed >> 6 & 1;
     image->sort_flag = packed >> 5 & 1;
@@ -156,7 +160,8 @@ void gif_image_read(FILE* f, gif_image* image)
         image->rows = nullptr;
     }
     size_t width = (size_t)image->width, height = (size_t)image->height;
-    if (width > (size_t)picture_max_side || height > (size_t)picture_max_side || width * height > gif_image_max_pixels)
+    if (width > (size_t)picture_max_side || height > (size_t)picture_max_side ||
+        width * height > gif_image_max_pixels || width * height > max_pixels)
         return;
     // The row table has at least one element, the pixel block itself.
     uint8_t** rows = (uint8_t**)gif_alloc(height ? height : 1, sizeof(uint8_t*));
@@ -211,8 +216,8 @@ uint8_t gif_image_packed(const gif_image* image)
 
 void gif_screen_write(FILE* f, const gif_screen* screen)
 {
-    write_u16(f, screen->width);
-    write_u16(f, screen->height);
+    gif_write_u16(f, screen->width);
+    gif_write_u16(f, screen->height);
     fputc(gif_screen_packed(screen), f);
     fputc(screen->background_index & 0xFF, f);
     fputc(screen->aspect_ratio & 0xFF, f);
