@@ -12,8 +12,6 @@
 #include "platform/plat_instance.h"
 #include "platform/plat_msg.h"
 
-#define WORDS_SIZE 4096
-
 // Ends the run: windows gone, single-instance mark given back.
 static int teardown(int code)
 {
@@ -55,9 +53,7 @@ int app_main(int argc, char** argv)
     desktop_height = desk.bottom;
     plat_program_path(app_program_path, sizeof app_program_path);
 
-    static char words[WORDS_SIZE];
-    app_words_join(argc, argv, words, sizeof words);
-    app_apply_words(words);
+    app_apply_args(argc, argv);
 
     if (!plat_instance_lock(APP_INSTANCE_NAME)) {
         plat_video_quit();

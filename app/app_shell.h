@@ -34,11 +34,9 @@ int app_main(int argc, char** argv);
 // Clears the shell's shared state (the start of every run).
 void app_shell_clear();
 
-// Joins the command-line arguments into one text of words separated by single
-// blanks (a word holding a blank is quoted, an empty one leaves two blanks).
-void app_words_join(int argc, char** argv, char* out, size_t out_size);
-// Applies the words: setup_mode becomes 0 when a display word is present.
-void app_apply_words(const char* words);
+// Applies the command-line words, one argument each (empty ones skipped,
+// any length kept): setup_mode becomes 0 when a display word is present.
+void app_apply_args(int argc, char** argv);
 // Frame size and resolution index from the configuration.
 void app_settle_resolution();
 

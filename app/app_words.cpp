@@ -1,57 +1,42 @@
 // The command-line words and the frame size they and the configuration give.
-#include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "app/app_shell.h"
 #include "app/engine_state.h"
-#include "app/parse.h"
 #include "config/confman.h"
 
-#define WORD_SIZE 64
-
-void app_words_join(int argc, char** argv, char* out, size_t out_size)
+// One word, compared whole and without regard to case (A-Z only, as the
+// C locale folds them).
+static void apply_word(const char* word)
 {
-    size_t used = 0;
-    out[0] = 0;
-    for (int i = 1; i < argc; i++) {
-        bool quote = strchr(argv[i], ' ') != nullptr;
-        int n = snprintf(out + used, out_size - used, "%s%s%s%s", i > 1 ? " " : "", quote ? "\"" : "", argv[i],
-                         quote ? "\"" : "");
-        if (n < 0 || (size_t)n >= out_size - used) {
-            out[used] = 0;   // a word that does not fit ends the list
-            return;
-        }
-        used += (size_t)n;
+    auto is = [word](const char* w) { return strcasecmp(word, w) == 0; };
+    if (is("0") || is("win")) {
+        app_arg_windowed = 1;
+        setup_mode.store(0);
+    } else if (is("1") || is("fs")) {
+        app_arg_display = 0;
+        setup_mode.store(0);
+    } else if (is("2")) {
+        app_arg_display = 1;
+        setup_mode.store(0);
+    } else if (is("fhd")) {
+        app_arg_quality = 4;
+    } else if (is("hdr")) {
+        app_arg_quality = 2;
+    } else if (is("fgpu")) {
+        app_arg_gpu = 1;
+    } else if (is("sgpu")) {
+        app_arg_gpu = 0;
     }
 }
 
-void app_apply_words(const char* words)
+void app_apply_args(int argc, char** argv)
 {
     setup_mode.store(1);
-    for (int32_t i = 0;; i++) {
-        char word[WORD_SIZE];
-        parse_field_quoted(words, word, sizeof word, i, ' ', '"');
-        if (!word[0])
-            return;
-        if (!strcmp(word, "0") || !strcmp(word, "win")) {
-            app_arg_windowed = 1;
-            setup_mode.store(0);
-        } else if (!strcmp(word, "1") || !strcmp(word, "fs")) {
-            app_arg_display = 0;
-            setup_mode.store(0);
-        } else if (!strcmp(word, "2")) {
-            app_arg_display = 1;
-            setup_mode.store(0);
-        } else if (!strcmp(word, "fhd")) {
-            app_arg_quality = 4;
-        } else if (!strcmp(word, "hdr")) {
-            app_arg_quality = 2;
-        } else if (!strcmp(word, "fgpu")) {
-            app_arg_gpu = 1;
-        } else if (!strcmp(word, "sgpu")) {
-            app_arg_gpu = 0;
-        }
-    }
+    for (int i = 1; i < argc; i++)
+        if (argv[i] && argv[i][0])
+            apply_word(argv[i]);
 }
 
 struct resolution_row {

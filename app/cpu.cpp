@@ -107,12 +107,14 @@ static bool cpu_field_matches(int16_t want, int value)
 
 const char* cpu_name_of(const char* vendor, uint32_t signature)
 {
-    // The family and model fields; the extended family counts only for
-    // family 15, the extended model is the secondary model value.
+    // The family and model fields. The family-15 rows pick by the extended
+    // family (0 for the Pentium IV and Athlon 64 lines, 1 for the Itanium 2)
+    // and by the model number they list (Pentium IV models 0 to 3, Athlon 64
+    // models 4 and 5), which is the model field itself.
     int family = (int)((signature >> 8) & 0xF);
     int model = (int)((signature >> 4) & 0xF);
     int family_ex = family == 15 ? (int)((signature >> 20) & 0xFF) : 0;
-    int model_ex = (int)((signature >> 16) & 0xF);
+    int model_ex = family == 15 ? model : 0;
     for (const cpu_row& row : cpu_table) {
         if (strcmp(row.vendor, vendor) == 0 && cpu_field_matches(row.family, family) &&
             cpu_field_matches(row.model, model) && cpu_field_matches(row.family_ex, family_ex) &&

@@ -10,7 +10,8 @@
 #define GFX_GRID_H 27
 #define GFX_GRID_POINTS 972
 
-// The tables gfxlib start-up builds when the GUI is shown (null otherwise):
+// The tables gfxlib start-up builds (null before it, or when their memory
+// could not be had):
 // the grid of an 80 x 60 thumbnail, and of a render-size frame counted from the
 // top and from the bottom, at the render size of start-up.
 enum {

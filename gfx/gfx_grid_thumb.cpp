@@ -30,8 +30,8 @@ void gfx_grid_from_thumb80(picture* thumb, const picture* source)
     if (!source || !source->pixels || source->kind != PIC_32BIT || source->width != THUMB80_W ||
         source->height != THUMB80_H)
         return;
-    // Without the library's table (not built at start-up) the same grid
-    // points are worked out here.
+    // Without the library's table (before start-up, or when its memory could
+    // not be had) the same grid points are worked out here.
     int32_t own[GFX_GRID_POINTS];
     const int32_t* grid = gfx_grid_tables[GFX_GRID_THUMB80];
     if (!grid) {

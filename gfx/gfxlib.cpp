@@ -47,8 +47,7 @@ void gfxlib_init()
     log_msg("> gfxlib < init");
     if (coltab_load() != 0)
         return;
-    if (gui_shown)
-        grid_tables_build();
+    grid_tables_build();
     gfx_bilinear_weights_init();
     gfx_factorials_init();
     dpack_picture_free(&gfx_dotcol);

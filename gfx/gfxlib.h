@@ -18,7 +18,7 @@ extern picture gfx_dots[GFX_DOT_COLOURS][GFX_DOT_SIZES];
 
 // Starts the library, once, on the engine thread before any user of its
 // tables: the colour-mixing table from "zelvane\coltab.dat", the grid tables
-// (only when the GUI is shown), the bilinear weights of both scaler
+// (whether or not the GUI is shown), the bilinear weights of both scaler
 // families, the factorials, the dot sprites in the colours of
 // "zelvane\dotcol.tga", and the picture decoder's un-premultiply option.
 // Missing or unfit files fall back to tables computed here; when the

@@ -18,7 +18,11 @@ struct XScreen {
     int32_t width = 0, height = 0;  // the desktop
     bool up = false;                // SDL's video runs on X
 
-    static bool available() { return getenv("DISPLAY") && access(X_SCREEN_GRAB, X_OK) == 0; }
+    static bool available()
+    {
+        const char* display = getenv("DISPLAY");
+        return display && display[0] && access(X_SCREEN_GRAB, X_OK) == 0;
+    }
 
     XScreen()
     {

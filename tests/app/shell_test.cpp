@@ -10,70 +10,56 @@
 namespace {
 
 struct words_case {
-    const char* words;
+    std::vector<const char*> args;   // after the program's name
     int setup;
     int windowed, display, quality, gpu;
 };
 
-TEST(Words, TableOfWords)
+void apply(std::vector<const char*> args)
 {
-    words_case cases[] = {
-        {"", 1, 0, 1, 4, 1},
-        {"fhd", 1, 0, 1, 4, 1},
-        {"hdr", 1, 0, 1, 2, 1},
-        {"sgpu", 1, 0, 1, 4, 0},
-        {"fgpu", 1, 0, 1, 4, 1},
-        {"fs hdr fgpu", 0, 0, 0, 2, 1},
-        {"win", 0, 1, 1, 4, 1},
-        {"0", 0, 1, 1, 4, 1},
-        {"1", 0, 0, 0, 4, 1},
-        {"2", 0, 0, 1, 4, 1},
-        {"FS", 0, 0, 0, 4, 1},          // compared after lower-casing
-        {"WiN", 0, 1, 1, 4, 1},
-        {"fs2", 1, 0, 1, 4, 1},         // whole words only
-        {"1 2", 0, 0, 1, 4, 1},         // a later word wins
-        {"2 1", 0, 0, 0, 4, 1},
-        {"sgpu  fs", 1, 0, 1, 4, 0},    // two blanks end the list
-        {"hdr fs  win", 0, 0, 0, 2, 1},
-        {"\"fs\" win", 0, 1, 0, 4, 1},  // a quoted word is one word
-        {"\"fs win\" hdr", 1, 0, 1, 2, 1},
-        {"zzz win", 0, 1, 1, 4, 1},     // other words are ignored
-    };
-    for (auto& c : cases) {
-        app_shell_clear();
-        app_apply_words(c.words);
-        EXPECT_EQ(setup_mode.load(), c.setup) << c.words;
-        EXPECT_EQ(app_arg_windowed, c.windowed) << c.words;
-        EXPECT_EQ(app_arg_display, c.display) << c.words;
-        EXPECT_EQ(app_arg_quality, c.quality) << c.words;
-        EXPECT_EQ(app_arg_gpu, c.gpu) << c.words;
-    }
+    args.insert(args.begin(), "zelvane");
+    app_apply_args((int)args.size(), (char**)args.data());
 }
 
-TEST(Words, ArgumentsJoinAsOneCommandLine)
+TEST(Words, TableOfWords)
 {
-    struct {
-        std::vector<const char*> args;
-        const char* text;
-    } cases[] = {
-        {{"zelvane"}, ""},
-        {{"zelvane", "fs", "hdr"}, "fs hdr"},
-        {{"zelvane", "a b", "win"}, "\"a b\" win"},
-        {{"zelvane", "", "win"}, " win"},   // an empty argument leaves two blanks
+    const std::string long_word(5000, 'x');
+    words_case cases[] = {
+        {{}, 1, 0, 1, 4, 1},
+        {{"fhd"}, 1, 0, 1, 4, 1},
+        {{"hdr"}, 1, 0, 1, 2, 1},
+        {{"sgpu"}, 1, 0, 1, 4, 0},
+        {{"fgpu"}, 1, 0, 1, 4, 1},
+        {{"fs", "hdr", "fgpu"}, 0, 0, 0, 2, 1},
+        {{"win"}, 0, 1, 1, 4, 1},
+        {{"0"}, 0, 1, 1, 4, 1},
+        {{"1"}, 0, 0, 0, 4, 1},
+        {{"2"}, 0, 0, 1, 4, 1},
+        {{"FS"}, 0, 0, 0, 4, 1},          // compared without regard to case
+        {{"WiN"}, 0, 1, 1, 4, 1},
+        {{"fs2"}, 1, 0, 1, 4, 1},         // whole words only
+        {{"1", "2"}, 0, 0, 1, 4, 1},      // a later word wins
+        {{"2", "1"}, 0, 0, 0, 4, 1},
+        {{"", "win"}, 0, 1, 1, 4, 1},     // an empty argument is skipped
+        {{"sgpu", "", "", "fs"}, 0, 0, 0, 4, 0},
+        {{"fs win"}, 1, 0, 1, 4, 1},      // one argument is one word
+        {{"\"fs\""}, 1, 0, 1, 4, 1},
+        {{"zzz", "win"}, 0, 1, 1, 4, 1},  // other words are ignored
+        {{long_word.c_str(), "hdr", "win"}, 0, 1, 1, 2, 1},   // every word is kept
     };
     for (auto& c : cases) {
-        char out[64];
-        app_words_join((int)c.args.size(), (char**)c.args.data(), out, sizeof out);
-        EXPECT_STREQ(out, c.text);
+        std::string name;
+        for (const char* a : c.args)
+            name += std::string("'") + a + "' ";
+        name = name.substr(0, 40);
+        app_shell_clear();
+        apply(c.args);
+        EXPECT_EQ(setup_mode.load(), c.setup) << name;
+        EXPECT_EQ(app_arg_windowed, c.windowed) << name;
+        EXPECT_EQ(app_arg_display, c.display) << name;
+        EXPECT_EQ(app_arg_quality, c.quality) << name;
+        EXPECT_EQ(app_arg_gpu, c.gpu) << name;
     }
-    const char* args[] = {"zelvane", "win", "a-word-far-too-long-for-the-buffer"};
-    char small[8];
-    app_words_join(3, (char**)args, small, sizeof small);
-    EXPECT_STREQ(small, "win");
-    // "" followed by win: the list ends before win.
-    app_shell_clear();
-    app_apply_words(" win");
-    EXPECT_EQ(setup_mode.load(), 1);
 }
 
 TEST(Resolution, FromTheResolutionOrTheSizeKeys)

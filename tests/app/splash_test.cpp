@@ -263,16 +263,21 @@ TEST_F(SplashThread, StartsDrawsAndStops)
 // the engine cannot get past creating its output window before the test
 // serves the main thread's work again, so while the test holds back, the
 // start-up is certainly unfinished. Runs on SDL's dummy driver; the fixture
-// below takes the X display when there is one (scripts/test: Xvfb) to read the
-// screen back, for a start that ends before any display is made.
+// below takes the X display (scripts/test: Xvfb) to read the screen back, for
+// a start that ends before any display is made, and is skipped without one.
 struct SplashEngineThread : SplashRun {
     std::unique_ptr<XScreen> screen;   // when on the X display
+    bool skipped = false;
 
     virtual bool wants_screen() const { return false; }
     void SetUp() override
     {
+        if (wants_screen() && !XScreen::available()) {
+            skipped = true;
+            GTEST_SKIP() << "needs an X display and " X_SCREEN_GRAB " (scripts/test runs the tests under Xvfb)";
+        }
         SplashRun::SetUp();
-        if (wants_screen() && XScreen::available()) {
+        if (wants_screen()) {
             screen = std::make_unique<XScreen>();
             ASSERT_TRUE(screen->up);
         } else {
@@ -298,6 +303,8 @@ struct SplashEngineThread : SplashRun {
     }
     void TearDown() override
     {
+        if (skipped)
+            return;
         run_state.store(RUN_STATE_QUIT);
         if (plat_thread_running(&engine_thread_handle)) {
             serve_until([] { return plat_thread_finished(&engine_thread_handle) != 0; });
@@ -380,20 +387,26 @@ struct SplashEngineThreadOnScreen : SplashEngineThread {
     bool wants_screen() const override { return true; }
 };
 
-TEST_F(SplashEngineThreadOnScreen, ShownDuringStartUpAndEscAbortsTheStart)
+TEST_F(SplashEngineThreadOnScreen, ShownDuringStartUp)
 {
     std::vector<uint8_t> want = expected_screen();
     ASSERT_EQ(want.size(), (size_t)SPLASH_PIXELS * 3);
     start_engine();
     ASSERT_TRUE(serve_until([] { return splash.running.load() != 0; }));
+    ASSERT_NE(splash.window, nullptr);
+    EXPECT_EQ(show_ready.load(), 0);
+    std::vector<uint8_t> got = grab_until(want);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want) << "the screen shows the splash frame";
+}
+
+TEST_F(SplashEngineThread, EscAbortsTheStart)
+{
+    start_engine();
+    ASSERT_TRUE(serve_until([] { return splash.running.load() != 0; }));
     plat_window* window = splash.window;
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(show_ready.load(), 0);
-    if (screen) {
-        std::vector<uint8_t> got = grab_until(want);
-        ASSERT_EQ(got.size(), want.size());
-        EXPECT_TRUE(got == want) << "the screen shows the splash frame";
-    }
 
     plat_key_record esc{PLAT_VK_ESCAPE, 0x01, 0, 0, 0};
     app_keyboard_hook(0, PLAT_WM_KEYDOWN, &esc);

@@ -93,7 +93,7 @@ TEST_F(GfxlibInit, TablesFromThePackedFiles)
     EXPECT_EQ(gfx_factorials[22], 1124000727777607680000.0);
 }
 
-TEST_F(GfxlibInit, MissingFilesFallBackAndNoGuiNoGrids)
+TEST_F(GfxlibInit, MissingFilesFallBackAndGridsWithoutTheGui)
 {
     gui_shown = 0;
     start();
@@ -103,8 +103,11 @@ TEST_F(GfxlibInit, MissingFilesFallBackAndNoGuiNoGrids)
     EXPECT_EQ(0, memcmp(coltab, expect.data(), COLTAB_FILE_BYTES));
     for (int c = 0; c < 32; c++)
         EXPECT_EQ(dot_colour(c), gfx_dot_colour_builtin(c)) << c;
+    // The grid tables are built whether or not a display shows the GUI.
     for (int t = 0; t < GFX_GRID_TABLES; t++)
-        EXPECT_EQ(gfx_grid_tables[t], nullptr);
+        ASSERT_NE(gfx_grid_tables[t], nullptr) << t;
+    EXPECT_EQ(gfx_grid_tables[GFX_GRID_THUMB80][36], 160);
+    EXPECT_EQ(gfx_grid_tables[GFX_GRID_THUMB80][971], 4799);
     EXPECT_EQ(gfx_bilinear_weights[8][8][2], 63);
 }
 
