@@ -1,5 +1,5 @@
-// A work buffer of the 3D renderer that lives until module shutdown; it comes
-// from the standard allocator.
+// A work buffer of the 3D renderer that module shutdown releases with free().
+// No drawing step fills it in this build, so it stays null.
 #pragma once
 
 extern void* r3d_aux_buffer;

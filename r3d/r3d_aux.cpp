@@ -1,4 +1,3 @@
-// Stand-in until the 3D renderer is built.
 #include "r3d/r3d_aux.h"
 
 void* r3d_aux_buffer;
