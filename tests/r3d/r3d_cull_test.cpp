@@ -5,7 +5,7 @@
 
 #include "app/mem.h"
 #include "platform/plat_rand.h"
-#include "r3d/r3d_clip_faces.h"
+#include "r3d/scene/r3d_clip_faces.h"
 #include "tests/r3d/r3d_test_object.h"
 
 namespace {

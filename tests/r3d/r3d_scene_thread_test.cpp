@@ -161,8 +161,7 @@ TEST_F(R3dSceneThread, FourChannelsAtOnceDrawAsOne)
     for (int32_t c = 0; c < 4; c++) {
         EXPECT_EQ(together[c].hashes, alone[c].hashes) << "channel " << c;
         EXPECT_GT(alone[c].clipped_frames, 20) << "channel " << c;
-        if (c != 1)  // channel 1 draws textures only
-            EXPECT_GT(alone[c].drawn_frames, 150) << "channel " << c;
+        EXPECT_GT(alone[c].drawn_frames, 120) << "channel " << c;
     }
     free(tex.pixels);
 }

@@ -12,9 +12,9 @@
 
 #include "app/engine_state.h"
 #include "r3d/model3d_build.h"
-#include "r3d/r3d_cull.h"
-#include "r3d/r3d_draw_faces.h"
-#include "r3d/r3d_transform.h"
+#include "r3d/scene/r3d_cull.h"
+#include "r3d/scene/r3d_draw_faces.h"
+#include "r3d/scene/r3d_transform.h"
 #include "tests/gfx/gfx_test_frame.h"
 
 struct test_object {

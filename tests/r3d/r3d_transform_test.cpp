@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/plat_rand.h"
-#include "r3d/r3d_transform.h"
-#include "r3d/r3d_walk.h"
+#include "r3d/scene/r3d_transform.h"
+#include "r3d/scene/r3d_walk.h"
 #include "tests/r3d/r3d_test_object.h"
 
 namespace {

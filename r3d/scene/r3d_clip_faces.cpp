@@ -1,12 +1,12 @@
-#include "r3d/r3d_clip_faces.h"
+#include "r3d/scene/r3d_clip_faces.h"
 
 #include <cstdlib>
 
 #include "app/engine_state.h"
 #include "app/engine_trunc.h"
 #include "app/mem.h"
-#include "r3d/r3d_cull.h"
-#include "r3d/r3d_transform.h"
+#include "r3d/scene/r3d_cull.h"
+#include "r3d/scene/r3d_transform.h"
 
 namespace {
 

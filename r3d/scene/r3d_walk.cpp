@@ -1,4 +1,4 @@
-#include "r3d/r3d_walk.h"
+#include "r3d/scene/r3d_walk.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "gfx/gfx_geom.h"
 #include "gfx/gfx_line.h"
 #include "platform/plat_rand.h"
-#include "r3d/r3d_transform.h"
+#include "r3d/scene/r3d_transform.h"
 
 r3d_wire_edge_table r3d_wire_edges;
 

@@ -1,4 +1,4 @@
-#include "r3d/r3d_transform.h"
+#include "r3d/scene/r3d_transform.h"
 
 #include "app/engine_state.h"
 #include "app/engine_trunc.h"

@@ -1,4 +1,4 @@
-#include "r3d/r3d_draw_faces.h"
+#include "r3d/scene/r3d_draw_faces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "app/engine_state.h"
 #include "app/engine_trunc.h"
 #include "app/mem.h"
-#include "r3d/r3d_clip_faces.h"
+#include "r3d/scene/r3d_clip_faces.h"
 
 r3d_face_callback r3d_face_cb[R3D_CALLBACK_CHANNELS];
 r3d_face_ref* r3d_sort_buf[R3D_CHANNELS];

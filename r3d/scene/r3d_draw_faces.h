@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "r3d/model3d.h"
-#include "r3d/r3d_cull.h"
+#include "r3d/scene/r3d_cull.h"
 
 #define R3D_CALLBACK_CHANNELS 4
 #define R3D_SORT_MAX MODEL3D_LIST_MAX

@@ -1,9 +1,9 @@
-#include "r3d/r3d_cull.h"
+#include "r3d/scene/r3d_cull.h"
 
 #include <cmath>
 
 #include "app/engine_state.h"
-#include "r3d/r3d_transform.h"
+#include "r3d/scene/r3d_transform.h"
 
 int32_t r3d_near_dist[R3D_CHANNELS] = {500};
 int32_t r3d_far_dist[R3D_CHANNELS] = {2000};
