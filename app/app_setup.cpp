@@ -47,7 +47,7 @@ static int setup_window()
     app_kb_hook = (uint8_t)plat_key_hook_install(app_keyboard_hook);
     app_caps_sync();
     show_ready.store(1);
-    gui_setup_init(app_setup_requested);
+    gui_setup_init();
     app_focus_restore();
 
     app_window_centre(w, SETUP_WIDTH, SETUP_HEIGHT);
@@ -69,7 +69,7 @@ static void setup_loop()
         if (!app_minimised.load())
             app_gui_mouse();
         app_dirty_count = 0;
-        gui_paint(app_gui_surface, 0, gui_width * 4);
+        gui_paint(app_gui_surface, gui_width * 4);
         app_dirty_rect_flush();
         midi_cc_ring.write = midi_cc_ring.read;
         app_inactive.store(plat_window_focused() != app_main_window.load());

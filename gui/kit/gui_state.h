@@ -34,10 +34,11 @@ struct gui_display_size_rec {
 };
 extern gui_display_size_rec gui_display_size;
 
-#define GUI_POINTER_SLOTS 2
+// The display paint's buffer slots.
+#define GUI_POINTER_SLOTS 4
 
 // One buffer slot of the display paint: the area under the pointer as saved
-// there, and where (-1 for none).
+// there (width x height pixels), and where (-1 for none).
 struct gui_pointer_slot {
     uint32_t* area;
     int32_t x;

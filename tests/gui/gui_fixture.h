@@ -1,20 +1,35 @@
-// The GUI kit on an in-memory surface: the shared state and the cell screen
-// set up for a surface of the given size, framed by a guard band that no
-// drawing may touch, with the reported dirty rectangles, paint passes and
-// the cell planes as text at hand.
+// The GUI test harness: the kit started on an in-memory surface framed by a
+// guard band that no drawing may touch, windows owned by the test, events
+// through gui_input as the shell sends them, paint passes with the
+// rectangles they reported, the cell planes as text, and golden pictures.
+//
+// Golden pictures are TGA files in tests/data/gui/ made by our own code:
+// expect_golden compares a surface region with one; run the tests with
+// ZELVANE_GOLDEN_WRITE=1 to (re)write the files instead, then look at them
+// before committing.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <deque>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/app_gui_window.h"
 #include "app/app_windows.h"
+#include "config/tga.h"
+#include "gui/gui_kit.h"
 #include "gui/kit/gui_cells.h"
 #include "gui/kit/gui_draw.h"
+#include "gui/kit/gui_element.h"
 #include "gui/kit/gui_font_art.h"
+#include "gui/kit/gui_paint.h"
 #include "gui/kit/gui_state.h"
+#include "gui/kit/gui_window.h"
+#include "tests/test_files.h"
 
 using gui_rect4 = std::array<int32_t, 4>;
 
@@ -25,12 +40,17 @@ struct GuiFixture : ::testing::Test {
 
     int32_t width = 0, height = 0, stride = 0;  // stride in pixels
     std::vector<uint32_t> memory;
+    std::deque<gui_window> windows;             // made by window()
 
     // The kit for a width x height surface with the shipped font's glyphs
-    // (made by our code), every pixel kBlank, no rectangle reported.
+    // (made by our code), every pixel kBlank, no window, no rectangle
+    // reported.
     void start(int32_t w, int32_t h)
     {
+        drop_windows();
         gui_full_redraw.store(0);
+        gui_full_repaint = 0;
+        gui_keyboard_taken = 0;
         width = w;
         height = h;
         stride = w + 2 * kGuard;
@@ -40,16 +60,20 @@ struct GuiFixture : ::testing::Test {
                 at(x, y) = kBlank;
         gui_width = w;
         gui_height = h;
-        gui_state_init();
-        gui_cells_init(w, h);
+        gui_kit_init();
         gui_font_make(gui_font);
         gui_glyph_pics_build();
-        gui_pattern_sheet_build();
         gui_surface.pixels = &at(0, 0);
         gui_surface.pitch = stride * 4;
         app_dirty_count = 0;
     }
     void SetUp() override { start(960, 296); }
+    void TearDown() override
+    {
+        drop_windows();
+        gui_keyboard_taken = 0;
+        gui_capture = gui_capture_rec{};
+    }
 
     uint32_t& at(int32_t x, int32_t y) { return memory[(size_t)(y + kGuard) * stride + x + kGuard]; }
 
@@ -81,6 +105,71 @@ struct GuiFixture : ::testing::Test {
         return reports();
     }
 
+    // One whole GUI paint pass (cells, then the windows' refresh) as the
+    // launcher runs it; the rectangles it reported.
+    std::vector<gui_rect4> pass()
+    {
+        app_dirty_count = 0;
+        gui_paint(&at(0, 0), stride * 4);
+        return reports();
+    }
+
+    // A window owned by the test (its elements freed at the end),
+    // registered unless asked otherwise.
+    gui_window* window(const char* name, int32_t x, int32_t y, int32_t w, int32_t h, bool reg = true)
+    {
+        windows.emplace_back();
+        gui_window* win = &windows.back();
+        gui_window_init(win, name, x, y, w, h);
+        if (reg)
+            gui_window_register(win);
+        return win;
+    }
+    void drop_windows()
+    {
+        for (gui_window& w : windows) {
+            while (w.elements) {
+                gui_element* next = w.elements->next;
+                free(w.elements);
+                w.elements = next;
+            }
+            free(w.name);
+        }
+        windows.clear();
+        gui_window_list_clear();
+    }
+
+    // Events as the shell sends them: a mouse event at (x, y) in surface
+    // pixels (click: the left button went down in this event), then the
+    // per-event fields reset.
+    static void mouse(int32_t x, int32_t y, int32_t left = 0, int32_t click = 0, int32_t wheel = 0)
+    {
+        gui_input_state.kind = GUI_EVENT_MOUSE;
+        gui_input_state.mouse_x = x;
+        gui_input_state.mouse_y = y;
+        gui_input_state.left = left;
+        gui_input_state.left_click = click;
+        gui_input_state.wheel = wheel;
+        gui_input();
+        gui_input_state.left_click = 0;
+        gui_input_state.right_click = 0;
+        gui_input_state.wheel = 0;
+        gui_input_state.middle = 0;
+    }
+    // A key press (the pointer stays where the last mouse event left it).
+    static void key(uint8_t vk, int32_t kind = GUI_EVENT_KEY)
+    {
+        gui_input_state.kind = kind;
+        gui_input_state.key = vk;
+        gui_input();
+    }
+    static void typed(uint8_t c)
+    {
+        gui_input_state.kind = GUI_EVENT_CHAR;
+        gui_input_state.character = c;
+        gui_input();
+    }
+
     // Row `row` of a cell plane as text: printable glyphs as themselves, the
     // empty cell as '.', anything else as '?'.
     static std::string cell_text(int32_t row, int32_t col = 0, int32_t count = -1)
@@ -95,7 +184,55 @@ struct GuiFixture : ::testing::Test {
         }
         return out;
     }
+    // A block of rows as text, one line each.
+    static std::string cell_block(int32_t col, int32_t row, int32_t w, int32_t h)
+    {
+        std::string out;
+        for (int32_t r = row; r < row + h; r++)
+            out += cell_text(r, col, w) + "\n";
+        return out;
+    }
     static uint8_t glyph(int32_t col, int32_t row) { return gui_cell_screen.glyph[row * gui_cell_screen.cols + col]; }
     static uint8_t colour(int32_t col, int32_t row) { return gui_cell_screen.colour[row * gui_cell_screen.cols + col]; }
     static uint8_t state(int32_t col, int32_t row) { return gui_cell_screen.state[row * gui_cell_screen.cols + col]; }
+
+    // The surface region (x, y, w, h) against tests/data/gui/<name>.tga,
+    // colours compared exactly (the fourth byte is not kept); with
+    // ZELVANE_GOLDEN_WRITE set the file is written instead.
+    void expect_golden(const std::string& name, int32_t x, int32_t y, int32_t w, int32_t h)
+    {
+        std::vector<uint32_t> region((size_t)w * h);
+        for (int32_t r = 0; r < h; r++)
+            for (int32_t c = 0; c < w; c++)
+                region[(size_t)r * w + c] = at(x + c, y + r) & 0x00FFFFFFu;
+        const std::string dir = std::string(ZELVANE_TEST_DATA) + "/gui";
+        const std::string file = name + ".tga";
+        if (getenv("ZELVANE_GOLDEN_WRITE")) {
+            mkdir(dir.c_str(), 0755);
+            char cwd[4096];
+            ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+            ASSERT_EQ(chdir(dir.c_str()), 0);
+            int32_t r = tga_save(file.c_str(), region.data(), w, h, 2, 0);
+            ASSERT_EQ(chdir(cwd), 0);
+            ASSERT_EQ(r, 0) << "writing " << dir << "/" << file;
+            return;
+        }
+        std::vector<uint8_t> bytes = test_read_file(dir + "/" + file);
+        ASSERT_FALSE(bytes.empty()) << dir << "/" << file << " missing (ZELVANE_GOLDEN_WRITE=1 makes it)";
+        picture pic{};
+        ASSERT_EQ(tga_decode(bytes.data(), bytes.size(), &pic), 0);
+        bool same = pic.width == w && pic.height == h;
+        int32_t first_x = -1, first_y = -1;
+        for (int32_t r = 0; same && r < h; r++)
+            for (int32_t c = 0; c < w; c++)
+                if ((pic_px32(&pic)[(size_t)r * w + c] & 0x00FFFFFFu) != region[(size_t)r * w + c]) {
+                    same = false;
+                    first_x = c;
+                    first_y = r;
+                    break;
+                }
+        free(pic.pixels);
+        EXPECT_TRUE(same) << name << ": size " << pic.width << "x" << pic.height << ", first difference at "
+                          << first_x << "," << first_y;
+    }
 };

@@ -1,0 +1,59 @@
+#include "gui/kit/gui_element.h"
+
+#include "gui/kit/gui_callback.h"
+
+// Every kind's handler, by kind number; null where the kind does nothing
+// (yet).
+static const gui_kind_handler gui_kind_handlers[GUI_KIND_COUNT] = {
+    nullptr,              // GUI_KIND_SLIDER
+    nullptr,              // GUI_KIND_NUMBER
+    nullptr,              // GUI_KIND_RADIO
+    nullptr,              // GUI_KIND_BUTTON
+    nullptr,              // GUI_KIND_CHOICE
+    nullptr,              // GUI_KIND_LABEL
+    nullptr,              // GUI_KIND_TEXT_FN
+    gui_custom_run,       // GUI_KIND_CUSTOM
+    nullptr,              // GUI_KIND_PICTURE_TABS
+    nullptr,              // GUI_KIND_LINKS
+    gui_window_item_run,  // GUI_KIND_WINDOW
+    gui_picture_run,      // GUI_KIND_PICTURE
+    gui_hook_run,         // GUI_KIND_HOOK
+    nullptr,              // GUI_KIND_PALETTE
+    nullptr,              // GUI_KIND_JOG
+    nullptr,              // GUI_KIND_KNOB
+    nullptr,              // GUI_KIND_TOGGLE
+    nullptr,              // GUI_KIND_XY_PAD
+    nullptr,              // GUI_KIND_AXIS_SELECT
+    nullptr,              // GUI_KIND_CYCLE
+    gui_keys_run,         // GUI_KIND_KEYS
+    nullptr,              // GUI_KIND_TEXT_EDIT
+    nullptr,              // GUI_KIND_GRID
+    nullptr,              // GUI_KIND_NUMBER_FN
+    nullptr,              // GUI_KIND_CYCLE_FN
+    nullptr,              // GUI_KIND_ICON_GROUP
+    nullptr,              // GUI_KIND_MARKER
+    nullptr,              // GUI_KIND_XY_PAD_FN
+    nullptr,              // GUI_KIND_CYCLE_LABELFN
+    nullptr,              // GUI_KIND_KNOB_FN
+    nullptr,              // GUI_KIND_MOD_SELECT
+    nullptr,              // GUI_KIND_SLIDER_FN
+    nullptr,              // GUI_KIND_UNUSED: nothing, for every message
+    nullptr,              // GUI_KIND_NUMBER_FMT
+    nullptr,              // GUI_KIND_CYCLE_LIST
+    nullptr,              // GUI_KIND_FLOAT
+    nullptr,              // GUI_KIND_MENU
+    nullptr,              // GUI_KIND_TIMELINE
+    nullptr,              // GUI_KIND_TIME
+    nullptr,              // GUI_KIND_SLIDER_SWITCH
+    nullptr,              // GUI_KIND_NUMBER_SWITCH
+    nullptr,              // GUI_KIND_CHOICE_SWITCH
+};
+
+void gui_element_dispatch(uint8_t msg, const gui_element* e)
+{
+    if (!e || e->kind < 0 || e->kind >= GUI_KIND_COUNT || !e->item)
+        return;
+    gui_kind_handler handler = gui_kind_handlers[e->kind];
+    if (handler)
+        handler(msg, e->item);
+}
