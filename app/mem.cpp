@@ -58,7 +58,17 @@ void engine_alloc_frames()
     for (int i = 0; i < DELAY_FRAME_COUNT; i++)
         members[n++] = &delay_frames[i];
 
+    // A set still held from an earlier start of the engine in the same
+    // process is given back first, so starting again never leaks a set.
+    static size_t held_bytes;
     size_t bytes = engine_frame_bytes();
-    for (int i = 0; i < n; i++)
+    for (int i = 0; i < n; i++) {
+        if (*members[i]) {
+            free(*members[i]);
+            *members[i] = nullptr;
+            loaded_bytes.fetch_sub((int64_t)held_bytes);
+        }
         mem_alloc(members[i], bytes, 1);
+    }
+    held_bytes = bytes;
 }

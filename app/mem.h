@@ -51,4 +51,6 @@ extern uint32_t* cur_frame;
 
 // Bytes of one frame-set member at the current frame size.
 size_t engine_frame_bytes();
+// Allocates the frame set at the current frame size, zero-filled and counted;
+// a set held from an earlier start of the engine is given back first.
 void engine_alloc_frames();

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "gfx/gfxlib.h"
 
@@ -52,19 +53,49 @@ uint8_t gfx_dot_alpha(int k, int x, int y)
     return (uint8_t)(a < 0 ? 0 : a);
 }
 
+// The colours the sprites were last built in; a build in the same colours
+// (the engine started again in one process) keeps them.
+static uint32_t built_colours[GFX_DOT_COLOURS];
+static bool built;
+
+static bool dots_current()
+{
+    if (!built)
+        return false;
+    for (int c = 0; c < GFX_DOT_COLOURS; c++) {
+        if (built_colours[c] != dot_colour(c))
+            return false;
+        for (int k = 0; k < GFX_DOT_SIZES; k++)
+            if (!gfx_dots[c][k].pixels || gfx_dots[c][k].width != 3 * k + 8)
+                return false;
+    }
+    return true;
+}
+
 void gfx_dots_build()
 {
-    for (int c = 0; c < GFX_DOT_COLOURS; c++) {
-        uint32_t colour = dot_colour(c);
-        for (int k = 0; k < GFX_DOT_SIZES; k++) {
+    if (dots_current())
+        return;
+    for (int c = 0; c < GFX_DOT_COLOURS; c++)
+        built_colours[c] = dot_colour(c);
+    built = true;
+    // The shape of a size is the same in every colour: worked out once.
+    const int largest = 3 * (GFX_DOT_SIZES - 1) + 8;
+    std::vector<uint32_t> shape_buf((size_t)largest * largest);
+    uint32_t* shape = shape_buf.data();
+    for (int k = 0; k < GFX_DOT_SIZES; k++) {
+        int s = 3 * k + 8;
+        for (int y = 0; y < s; y++)
+            for (int x = 0; x < s; x++)
+                shape[(size_t)y * s + x] = (uint32_t)gfx_dot_alpha(k, x, y) << 24;
+        for (int c = 0; c < GFX_DOT_COLOURS; c++) {
             picture* p = &gfx_dots[c][k];
-            int s = 3 * k + 8;
             if (!gfx_pic_create32(p, s, s))
                 continue;
+            uint32_t colour = dot_colour(c);
             uint32_t* px = pic_px32(p);
-            for (int y = 0; y < s; y++)
-                for (int x = 0; x < s; x++)
-                    px[y * s + x] = (uint32_t)gfx_dot_alpha(k, x, y) << 24 | colour;
+            for (size_t i = 0; i < (size_t)s * s; i++)
+                px[i] = shape[i] | colour;
         }
     }
 }
