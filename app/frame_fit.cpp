@@ -7,7 +7,7 @@
 
 #include "app/engine_state.h"
 #include "app/frame_copy.h"
-#include "posteffects/pfx_k_mosaic.h"
+#include "posteffects/kernels/pfx_k_tables.h"
 
 // The source: its row stride and the columns and rows that may be read.
 struct fit_source {
@@ -135,7 +135,7 @@ void frame_scale_bilinear_1024x768(const uint32_t* src, uint8_t* dst, int32_t pi
             for (int b = 0; b < 3; b++) {
                 uint32_t sum = 0;
                 for (int k = 0; k < 4; k++)
-                    sum += (uint32_t)n[k][b] * pfx_k_mosaic_weights[k][i];
+                    sum += (uint32_t)n[k][b] * pfx_mosaic_weights[k][i];
                 out[b] = (uint8_t)(sum >> 8);
             }
         }

@@ -99,11 +99,7 @@ static void load_list()
     log_msg("> glshaders < load");
     memset(glshader_table, 0, sizeof glshader_table);
     int32_t n = 0;
-    list_file list{};
-    list.tag = "SHADERS";
-    list.folder = "zelvane\\shaders\\";
-    list.file_name = "list.txt";
-    list.max_rows = GLSHADER_MAX;
+    list_file list = file_list_desc("SHADERS", "zelvane\\shaders\\", "list.txt", GLSHADER_MAX);
     if (file_list_open(&list)) {
         char key;
         char file[GLSHADER_FILE_MAX];

@@ -80,6 +80,16 @@ static int32_t list_read_text(const char* path, uint8_t** text)
     return dpack_read_file(path, text, 0);
 }
 
+list_file file_list_desc(const char* tag, const char* folder, const char* file_name, int32_t max_rows)
+{
+    list_file list{};
+    list.tag = tag;
+    list.folder = folder;
+    list.file_name = file_name;
+    list.max_rows = max_rows;
+    return list;
+}
+
 uint8_t file_list_open(list_file* list)
 {
     const char* folder = list->folder ? list->folder : "";

@@ -52,6 +52,8 @@ struct list_field {
 // The longest line a record takes; the rest of a longer line is the next record.
 #define LIST_LINE_MAX 1022
 
+// A descriptor of the list folder + file_name, at most max_rows records.
+list_file file_list_desc(const char* tag, const char* folder, const char* file_name, int32_t max_rows);
 // Reads the configured file (folder + the key's value), else the default
 // (folder + file_name). A list saved under "dat/" is read before the data
 // pack's copy. 1 when read, 0 when neither could be read.

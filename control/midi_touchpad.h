@@ -10,3 +10,8 @@ struct midi_touchpad_state {
 };
 
 extern midi_touchpad_state midi_touchpad;
+
+// Applies a touchpad axis link (76 x, 77 y) to a parameter: when the touchpad
+// is on and drives the channel, stores min + axis x (max - min) / 127 into
+// *value. 1 for those two links, else 0 and nothing done.
+int32_t midi_touchpad_param(int32_t channel, int32_t* value, uint8_t link, int32_t min, int32_t max);

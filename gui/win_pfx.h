@@ -1,7 +1,21 @@
-// What the posteffects windows share with the GUI kit.
+// What the posteffects windows share with the GUI kit and the posteffects
+// engine: the channel shown, the running order of a channel's pipeline from
+// its labels, their default layout and the windows' repaint mark.
 #pragma once
 #include <cstdint>
+
+struct pfx_record;
 
 // The posteffects channel (0-3) the GUI shows; the kit loads its record into
 // the working record around every input pass and stores it back.
 extern int32_t pfx_gui_channel;
+
+// Sorts the record's order by the y of each row's label, ascending; rows of
+// equal y run in table order, entries that name no row go last.
+void win_pfx_order_sort(int32_t channel, pfx_record* rec);
+// Writes the default label positions into the working record.
+void win_pfx_pipeline_layout();
+// Sets the posteffects windows' ranges that follow the loaded lists.
+void win_pfx_update_ranges();
+// Set to make the posteffects windows repaint.
+extern uint8_t pfx_windows_redraw;

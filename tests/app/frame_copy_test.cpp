@@ -6,7 +6,7 @@
 
 #include "app/frame_copy.h"
 #include "gfx/bilinear_weights.h"
-#include "posteffects/pfx_k_mosaic.h"
+#include "posteffects/kernels/pfx_k_tables.h"
 #include "tests/gfx/gfx_test_frame.h"
 
 namespace {

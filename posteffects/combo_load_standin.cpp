@@ -1,4 +1,0 @@
-// Stand-in until the combos are built.
-#include "posteffects/combo.h"
-
-void combo_load() {}

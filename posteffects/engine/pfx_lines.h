@@ -1,0 +1,12 @@
+// The channel's parameter lines and its keys and MIDI encoders.
+#pragma once
+
+#include "modules/module.h"
+
+// Command 5: writes the lines of the channel record ctx->instance through
+// ctx->line_writer.
+void posteffects_save(module_ctx* ctx);
+// Command 6: reads the line ctx->line into the channel record.
+void posteffects_parse_line(module_ctx* ctx);
+// Command 3: applies the input event ctx->env to the channel record.
+void posteffects_keys(module_ctx* ctx);
