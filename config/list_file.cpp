@@ -87,12 +87,18 @@ list_file file_list_desc(const char* tag, const char* folder, const char* file_n
     list.folder = folder;
     list.file_name = file_name;
     list.max_rows = max_rows;
+    list.reader.handle = -1;
     return list;
 }
 
 uint8_t file_list_open(list_file* list)
 {
     const char* folder = list->folder ? list->folder : "";
+    // A failed open leaves nothing for the close to release (a zeroed
+    // descriptor would otherwise have it close descriptor 0).
+    list->text = nullptr;
+    list->reader = list_reader{};
+    list->reader.handle = -1;
     bool configured = list->config_key && confman_has_value(list->config_key);
     uint8_t* text = nullptr;
     int32_t size = -1;

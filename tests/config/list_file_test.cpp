@@ -37,10 +37,7 @@ struct ListFileTest : TempDirTest {
         for (int i = 0; i < 4; i++)
             shader_fields[2 + i] = {LIST_FIELD_INT, "param", &row.p[i], -512, 512, 0};
         shader_fields[6] = {LIST_FIELD_END, nullptr, nullptr, 0, 0, 0};
-        list.tag = "SHADERS";
-        list.folder = "zelvane\\shaders\\";
-        list.file_name = "list.txt";
-        list.max_rows = 64;
+        list = file_list_desc("SHADERS", "zelvane\\shaders\\", "list.txt", 64);
     }
     void TearDown() override
     {
@@ -195,6 +192,23 @@ TEST_F(ListFileTest, ConfiguredFileThenDefault)
     file_list_close(&list);
     list.config_key = nullptr;
     EXPECT_EQ(file_list_open(&list), 0);
+}
+
+TEST_F(ListFileTest, CloseAfterAFailedOpenOfAZeroedDescriptorClosesNoDescriptor)
+{
+    int spare = -1;
+    if (fcntl(0, F_GETFD) == -1)
+        spare = open("/dev/null", O_RDONLY);   // takes descriptor 0
+    ASSERT_NE(fcntl(0, F_GETFD), -1);
+    list_file zeroed{};
+    zeroed.tag = "NONE";
+    zeroed.file_name = "none.txt";
+    zeroed.max_rows = 4;
+    EXPECT_EQ(file_list_open(&zeroed), 0);
+    file_list_close(&zeroed);
+    EXPECT_NE(fcntl(0, F_GETFD), -1) << "descriptor 0 still open";
+    if (spare >= 0)
+        close(spare);
 }
 
 int32_t saved_text_row;
