@@ -150,6 +150,11 @@ void mixer_reset();
 void mixer_gens_step();
 void mixer_tick(int32_t t);
 void mixer_xfade_swap_prev();
+// Applies the mixer keys of the MIDI map whose controller has a message being
+// applied now.
+void mixer_midi_control();
+// The music volume in percent, set by the MIDI control "midi_mixer_master_volume".
+extern int32_t mixer_master_volume_pct;
 // Hands the current input event to the type of a crossfader as its parameter
 // input (1 the first, 2 the second, 0 the third); other values do nothing.
 void fader_param_apply(int32_t fader);

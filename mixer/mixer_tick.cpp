@@ -1,5 +1,8 @@
 // The mixer's tick: every source, tool and posteffects channel gets its tick
-// time, and the presets change by themselves when the presets window says so.
+// time, the presets change by themselves when the presets window says so, and
+// a due preset script is read into events.
+#include <string>
+
 #include "app/engine_state.h"
 #include "gui/win_presets.h"
 #include "mixer/fader_maps.h"
@@ -10,6 +13,7 @@
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
 #include "platform/plat_rand.h"
+#include "records/rec_text.h"
 
 // The presets window's own shortest autochange time.
 #define AUTOCHANGE_MIN_MS 15
@@ -76,6 +80,10 @@ void mixer_tick(int32_t t)
     }
     if (presets_gui.autochange)
         autochange(t);
+    // A preset played, picked or dropped runs once it is due.
+    std::string script;
+    if (preset_pending_take(engine_time_ms, &script))
+        script_load_text(script, engine_time_ms);
     module_desc* over = mod_overcontrol ? mod_row(mod_overcontrol) : nullptr;
     if (over && over->proc) {
         module_ctx oc{};

@@ -8,3 +8,5 @@ void timeline_load();
 void timeline_start();
 // Stops the music, clears the events and sets the engine clock to 0.
 void timeline_stop();
+// Stops the timeline when it plays, else starts it.
+void timeline_toggle();

@@ -11,6 +11,7 @@
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
+#include "tests/records/rec_fixture.h"
 
 namespace {
 
@@ -37,6 +38,13 @@ void over_proc(uint8_t cmd, module_ctx* ctx)
 void pfx_proc(uint8_t cmd, module_ctx* ctx)
 {
     calls.push_back({'p', ctx->slot, cmd, ctx->arg});
+}
+
+// A used entry marked for the automatic change.
+void mark(int32_t bank, int32_t entry)
+{
+    preset_banks[bank].entries[entry].used = 1;
+    preset_mark_set(bank, entry, 1);
 }
 
 void play(int32_t bank, int32_t entry)
@@ -189,9 +197,9 @@ TEST_F(MixerTickTest, OvercontrolSourceGetsTheWholeTicks)
 
 TEST_F(MixerTickTest, AutochangeOrdersOverThreeMarkedPresets)
 {
-    preset_mark_set(0, 0, 1);
-    preset_mark_set(0, 3, 1);
-    preset_mark_set(1, 6, 1);
+    mark(0, 0);
+    mark(0, 3);
+    mark(1, 6);
     const int32_t p0 = 0, p1 = 3, p2 = PRESET_ENTRIES + 6;
     presets_gui.autochange = 1;
     presets_gui.autochange_time = 1000;
@@ -221,8 +229,8 @@ TEST_F(MixerTickTest, AutochangeWithoutMarksOrTimeNeverStalls)
     mixer_tick(100);
     EXPECT_TRUE(played.empty()) << "nothing marked";
     EXPECT_EQ(mixer_ticks.autochange_clock, 100);
-    preset_mark_set(2, 1, 1);
-    preset_mark_set(2, 2, 1);
+    mark(2, 1);
+    mark(2, 2);
     mixer_ticks.autochange_clock = 0;
     for (int i = 0; i < 3; i++)
         mixer_tick(15);
@@ -279,4 +287,36 @@ TEST_F(MixerTickTest, GeneratorsStepWithTheirScales)
     mixer_state.frame_ms = 40;
     mixer_gens_step();
     EXPECT_EQ(mixer_state.cross_fade_gen.out_a, 20) << "2 units of 2: scale 2";
+}
+
+TEST_F(MixerTickTest, DuePresetScriptReachesTheReaderOnce)
+{
+    RecFixture::reset();
+    preset_entry& p = preset_banks[0].entries[2];
+    p.used = 1;
+    p.script = "mixer,gray,1\r\n+10,mixer,blur,4\r\n";
+    engine_time_ms = 1000;
+    preset_insert(0, 2, 500);
+    mixer_tick(20);
+    EXPECT_TRUE(rec_events().empty()) << "not due before 1500";
+    engine_time_ms = 1600;
+    mixer_tick(20);
+    EXPECT_EQ(rec_events(), (std::vector<ev>{{1600, "mixer", "gray,1", 0}, {1610, "mixer", "blur,4", 0}}));
+    mixer_tick(20);
+    EXPECT_EQ(rec_events().size(), 2u) << "read once";
+    RecFixture::reset();
+}
+
+TEST_F(MixerTickTest, AutochangeThroughTheWindowPlaysAtOnce)
+{
+    RecFixture::reset();
+    mixer_autochange_play = win_presets_pick;
+    mark(0, 1);
+    preset_banks[0].entries[1].script = "mixer,gray,1\r\n";
+    presets_gui.autochange = 1;
+    presets_gui.autochange_time = 1000;
+    engine_time_ms = 40;
+    mixer_tick(40);
+    EXPECT_EQ(rec_events(), (std::vector<ev>{{40, "mixer", "gray,1", 0}}));
+    RecFixture::reset();
 }
