@@ -70,6 +70,29 @@ int32_t file_open_write(const char* name, uint8_t overwrite, uint8_t under_dat)
     return -1;
 }
 
+int32_t file_make_folders(const char* path)
+{
+    char buf[PLAT_PATH_MAX];
+    if (!path || strlen(path) >= sizeof buf)
+        return -1;
+    strcpy(buf, path);
+    char* last = strrchr(buf, '/');
+    if (!last)
+        return 0;
+    for (char* p = buf + 1; p <= last; p++) {
+        if (*p != '/')
+            continue;
+        *p = 0;
+        mkdir(buf, 0777);
+        *p = '/';
+    }
+    if (last == buf)
+        return 0;
+    *last = 0;
+    struct stat st;
+    return stat(buf, &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;
+}
+
 int32_t file_delete(const char* name, uint8_t under_dat)
 {
     char path[PLAT_PATH_MAX];

@@ -25,6 +25,10 @@
 // the first free number: "izosave.dat" -> "izosave001.dat", "izosave002.dat",
 // ... "izosave1000.dat". -1 on failure.
 int32_t file_open_write(const char* name, uint8_t overwrite, uint8_t under_dat);
+// Makes every missing folder on the way to a resolved path (each part
+// before a '/'); the last part is not made. Folders get mode 0777 less the
+// umask. 0 when the folder holding the path exists afterwards, else -1.
+int32_t file_make_folders(const char* path);
 // Makes the file readable and writable and deletes it: 0, or -1.
 int32_t file_delete(const char* name, uint8_t under_dat);
 // Sets the permission bits of "dat/" + name: 0, or -1.

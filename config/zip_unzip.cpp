@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/mem.h"
+#include "config/file_ops.h"
 #include "config/zip_reader.h"
 
 
@@ -184,18 +185,6 @@ static uint32_t zip_unzip_memory(zip_reader* r, int32_t index, uint8_t* buf, int
     return ZIPR_MORE;
 }
 
-// Creates every folder on the way to path (each prefix ending in '/').
-static void zip_make_folders(char* path)
-{
-    for (char* p = path + 1; *p; p++) {
-        if (*p != '/')
-            continue;
-        *p = 0;
-        mkdir(path, 0777);
-        *p = '/';
-    }
-}
-
 static int zip_write_all(int fd, const uint8_t* p, size_t n)
 {
     while (n > 0) {
@@ -267,7 +256,7 @@ static uint32_t zip_unzip_file(zip_archive* archive, int32_t index, void* target
         int n = snprintf(path, sizeof path, "%s%s%s", r->base, rel, (e.attr & ZIP_ATTR_FOLDER) ? "/" : "");
         if (n < 0 || (size_t)n >= sizeof path)
             return ZIPR_NO_FILE;
-        zip_make_folders(path);
+        file_make_folders(path);
         if (e.attr & ZIP_ATTR_FOLDER) {
             struct stat st;
             return stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? ZIPR_OK : ZIPR_NO_FILE;

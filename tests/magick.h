@@ -1,7 +1,8 @@
 // ImageMagick's convert (a Debian package) makes test pictures and decodes
-// them for comparison.
+// them for comparison; identify describes files.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -23,4 +24,20 @@ inline std::vector<uint8_t> magick_decode(const std::string& file, const std::st
         return {};
     std::ifstream in(out, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What ImageMagick's identify prints for the arguments (stdout only); empty
+// on failure.
+inline std::string magick_identify(const std::string& args)
+{
+    std::string cmd = "identify " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return {};
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    return pclose(p) == 0 ? out : std::string();
 }
