@@ -1,5 +1,6 @@
 #include "modules/mod_table.h"
 
+#include "gif/gifmaker.h"
 #include "modules/module_standin.h"
 
 // Each row gets its module's own entry function (src_<name>_proc for sources,
@@ -20,7 +21,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     TOOL("launchpad", "launchp"),
     TOOL("painter", "painter"),
     SOURCE("painter", "painter"),   // same entry as the painter tool
-    TOOL("gifmaker", "gifmake"),
+    {tool_gifmaker_proc, "gifmaker", "gifmake", MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
     TOOL("browser", "browser"),
     TOOL("clipboard", "clipbrd"),
     TOOL("generators", "generat"),

@@ -63,6 +63,9 @@ int32_t gui_window_init(gui_window* w, const char* name, int32_t x, int32_t y, i
 gui_element* gui_window_add(gui_window* w, int32_t col, int32_t row, void* item, int32_t kind);
 gui_window* gui_window_register(gui_window* w);
 void gui_window_set_hooks(gui_window* w, gui_hook_fn pre_hook, gui_hook_fn post_hook);
+// Marks the window private and gives each element its own copy of the part
+// of its item record that holds per-window state.
+void gui_window_make_private(gui_window* w);
 // Item records into the private copies, and back.
 void gui_window_save_private(gui_window* w);
 void gui_window_load_private(gui_window* w);

@@ -171,44 +171,15 @@ std::string fake_order()
     return s;
 }
 
-// Frees what start-up allocated and puts the host's values back to their start.
-static void reset_host()
-{
-    for (mod_slot& s : mod_slots) {
-        free(s.instance);
-        s.instance = nullptr;
-    }
-    free(mod_swap_scratch);
-    mod_swap_scratch = nullptr;
-    for (pfx_record*& c : mod_pfx_channel) {
-        free(c);
-        c = nullptr;
-    }
-    mod_key_focus = 0;
-    master_with_fx = 0;
-    mod_state_max = 0;
-    mod_tool_count = 0;
-    mod_overcontrol = 0;
-    mod_pfx_work = nullptr;
-    mod_pfx_record_size = 0;
-    confman_clear();
-}
-
 void ModHostTest::SetUp()
 {
-    memcpy(saved_slots, mod_slots, sizeof saved_slots);
-    saved_table = mod_table;
-    saved_pfx = mod_pfx_proc;
-    saved_width = frame_width;
-    saved_height = frame_height;
-    saved_cur = cur_frame;
-    saved_input = mod_input;
+    saved.save();
     frame_width = 8;
     frame_height = 4;
     memset(frame_a, 0, sizeof frame_a);
     memset(frame_b, 0, sizeof frame_b);
     cur_frame = frame_b;
-    reset_host();
+    mod_host_free();
     mod_pfx_proc = fake_pfx_proc;
     fake_table_set({{'a', "fa", MOD_KIND_SOURCE, 0}, {'b', "fb", MOD_KIND_SOURCE, 0}, {'t', "ft", MOD_KIND_TOOL, 0}});
 }
@@ -232,12 +203,6 @@ void ModHostTest::place(int32_t slot, int32_t module)
 
 void ModHostTest::TearDown()
 {
-    reset_host();
-    memcpy(mod_slots, saved_slots, sizeof saved_slots);
-    mod_table = saved_table;
-    mod_pfx_proc = saved_pfx;
-    frame_width = saved_width;
-    frame_height = saved_height;
-    cur_frame = saved_cur;
-    mod_input = saved_input;
+    mod_host_free();
+    saved.restore();
 }

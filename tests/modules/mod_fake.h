@@ -8,6 +8,7 @@
 
 #include "modules/mod_slot.h"
 #include "modules/module.h"
+#include "tests/mod_host_state.h"
 
 struct fake_call {
     char who;   // the row's letter, or 'P' for the posteffects engine
@@ -84,10 +85,5 @@ struct ModHostTest : ::testing::Test {
     uint32_t* frame_b_ptr = frame_b;
 
 private:
-    mod_slot saved_slots[MOD_SLOTS];
-    module_desc* saved_table;
-    mod_proc saved_pfx;
-    int32_t saved_width, saved_height;
-    uint32_t* saved_cur;
-    mod_env saved_input;
+    mod_host_saved saved;
 };
