@@ -5,12 +5,6 @@
 #include "gui/kit/gui_element.h"
 #include "gui/kit/gui_state.h"
 
-// A repaint counter one refresh further (-1 and below count on for good).
-static int32_t count_down(int32_t n)
-{
-    return (int32_t)((uint32_t)n - 1u);
-}
-
 static int32_t pixel_x()
 {
     return gui_pin32((int64_t)gui_draw_context.origin_col * 8);
@@ -35,12 +29,12 @@ void gui_custom_run(uint8_t msg, void* item)
         if (c->repaint != 0) {
             if (c->draw_pixels)
                 c->draw_pixels(pixel_x(), pixel_y(), c);
-            c->repaint = count_down(c->repaint);
+            c->repaint = gui_count_down(c->repaint);
         }
         if (c->repaint_cells != 0) {
             if (c->draw_cells)
                 c->draw_cells(gui_draw_context.origin_col, gui_draw_context.origin_row, c);
-            c->repaint_cells = count_down(c->repaint_cells);
+            c->repaint_cells = gui_count_down(c->repaint_cells);
         }
         break;
     case GUI_MSG_INPUT:
@@ -99,7 +93,7 @@ void gui_picture_run(uint8_t msg, void* item)
             p->refresh(p);
         if (p->repaint != 0) {
             gui_blit_cell(0, 0, p->picture);
-            p->repaint = count_down(p->repaint);
+            p->repaint = gui_count_down(p->repaint);
         }
         break;
     case GUI_MSG_INPUT:

@@ -39,6 +39,12 @@ void gui_printf(int32_t col, int32_t row, const char* format, ...)
     gui_text_put((int64_t)gui_draw_context.origin_col + col, (int64_t)gui_draw_context.origin_row + row, text);
 }
 
+void gui_print(int32_t col, int32_t row, const char* text)
+{
+    if (text)
+        gui_text_put((int64_t)gui_draw_context.origin_col + col, (int64_t)gui_draw_context.origin_row + row, text);
+}
+
 void gui_cursor_at(int32_t col, int32_t row)
 {
     gui_cursor_set(gui_pin32((int64_t)gui_draw_context.origin_col + col),

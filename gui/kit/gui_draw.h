@@ -25,6 +25,9 @@ int32_t gui_mouse_in(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Formats once (printf, 1024 bytes) and writes the result as markup at a cell
 // offset from the element; the result is never formatted again.
 void gui_printf(int32_t col, int32_t row, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// Writes the text as it is (markup, never a format) at a cell offset from the
+// element; null writes nothing.
+void gui_print(int32_t col, int32_t row, const char* text);
 void gui_cursor_at(int32_t col, int32_t row);
 
 void gui_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_rgb colour);

@@ -1,17 +1,20 @@
 #include "gui/kit/gui_element.h"
 
 #include "gui/kit/gui_callback.h"
+#include "gui/kit/gui_choice.h"
+#include "gui/kit/gui_number.h"
+#include "gui/kit/gui_slider.h"
 
 // Every kind's handler, by kind number; null where the kind does nothing
 // (yet).
 static const gui_kind_handler gui_kind_handlers[GUI_KIND_COUNT] = {
-    nullptr,              // GUI_KIND_SLIDER
-    nullptr,              // GUI_KIND_NUMBER
+    gui_slider_run,       // GUI_KIND_SLIDER
+    gui_number_run,       // GUI_KIND_NUMBER
     nullptr,              // GUI_KIND_RADIO
-    nullptr,              // GUI_KIND_BUTTON
-    nullptr,              // GUI_KIND_CHOICE
-    nullptr,              // GUI_KIND_LABEL
-    nullptr,              // GUI_KIND_TEXT_FN
+    gui_button_run,       // GUI_KIND_BUTTON
+    gui_choice_run,       // GUI_KIND_CHOICE
+    gui_label_run,        // GUI_KIND_LABEL
+    gui_text_fn_run,      // GUI_KIND_TEXT_FN
     gui_custom_run,       // GUI_KIND_CUSTOM
     nullptr,              // GUI_KIND_PICTURE_TABS
     nullptr,              // GUI_KIND_LINKS
@@ -21,14 +24,14 @@ static const gui_kind_handler gui_kind_handlers[GUI_KIND_COUNT] = {
     nullptr,              // GUI_KIND_PALETTE
     nullptr,              // GUI_KIND_JOG
     nullptr,              // GUI_KIND_KNOB
-    nullptr,              // GUI_KIND_TOGGLE
+    gui_toggle_run,       // GUI_KIND_TOGGLE
     nullptr,              // GUI_KIND_XY_PAD
     nullptr,              // GUI_KIND_AXIS_SELECT
     nullptr,              // GUI_KIND_CYCLE
     gui_keys_run,         // GUI_KIND_KEYS
     nullptr,              // GUI_KIND_TEXT_EDIT
     nullptr,              // GUI_KIND_GRID
-    nullptr,              // GUI_KIND_NUMBER_FN
+    gui_number_fn_run,    // GUI_KIND_NUMBER_FN
     nullptr,              // GUI_KIND_CYCLE_FN
     nullptr,              // GUI_KIND_ICON_GROUP
     nullptr,              // GUI_KIND_MARKER
@@ -36,17 +39,17 @@ static const gui_kind_handler gui_kind_handlers[GUI_KIND_COUNT] = {
     nullptr,              // GUI_KIND_CYCLE_LABELFN
     nullptr,              // GUI_KIND_KNOB_FN
     nullptr,              // GUI_KIND_MOD_SELECT
-    nullptr,              // GUI_KIND_SLIDER_FN
+    gui_slider_fn_run,    // GUI_KIND_SLIDER_FN
     nullptr,              // GUI_KIND_UNUSED: nothing, for every message
-    nullptr,              // GUI_KIND_NUMBER_FMT
+    gui_number_fmt_run,   // GUI_KIND_NUMBER_FMT
     nullptr,              // GUI_KIND_CYCLE_LIST
-    nullptr,              // GUI_KIND_FLOAT
+    gui_float_run,        // GUI_KIND_FLOAT
     nullptr,              // GUI_KIND_MENU
     nullptr,              // GUI_KIND_TIMELINE
     nullptr,              // GUI_KIND_TIME
-    nullptr,              // GUI_KIND_SLIDER_SWITCH
-    nullptr,              // GUI_KIND_NUMBER_SWITCH
-    nullptr,              // GUI_KIND_CHOICE_SWITCH
+    gui_slider_switch_run, // GUI_KIND_SLIDER_SWITCH
+    gui_number_switch_run, // GUI_KIND_NUMBER_SWITCH
+    gui_choice_switch_run, // GUI_KIND_CHOICE_SWITCH
 };
 
 void gui_element_dispatch(uint8_t msg, const gui_element* e)

@@ -94,3 +94,9 @@ inline int32_t gui_pin32(int64_t v)
 {
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
 }
+
+// A repaint counter one refresh further (-1 and below count on for good).
+inline int32_t gui_count_down(int32_t n)
+{
+    return (int32_t)((uint32_t)n - 1u);
+}

@@ -29,6 +29,7 @@
 #include "gui/kit/gui_paint.h"
 #include "gui/kit/gui_state.h"
 #include "gui/kit/gui_window.h"
+#include "modules/mod_input.h"
 #include "tests/test_files.h"
 
 using gui_rect4 = std::array<int32_t, 4>;
@@ -44,13 +45,14 @@ struct GuiFixture : ::testing::Test {
 
     // The kit for a width x height surface with the shipped font's glyphs
     // (made by our code), every pixel kBlank, no window, no rectangle
-    // reported.
+    // reported, no modifier key held.
     void start(int32_t w, int32_t h)
     {
         drop_windows();
         gui_full_redraw.store(0);
         gui_full_repaint = 0;
         gui_keyboard_taken = 0;
+        mod_input = mod_env{};
         width = w;
         height = h;
         stride = w + 2 * kGuard;
