@@ -65,9 +65,7 @@ uint8_t list_read_line(list_reader* reader, char* line, int32_t size)
     return line_read([reader]() { return list_next_byte(reader); }, line, size, false);
 }
 
-// Reads a list file: the copy saved under "dat/" when there is one, else
-// the data pack's. Its length, or -1.
-static int32_t list_read_text(const char* path, uint8_t** text)
+int32_t file_list_read_text(const char* path, uint8_t** text)
 {
     char saved[PLAT_PATH_MAX];
     if (plat_path_resolve_dat(path, saved, sizeof saved) == 0) {
@@ -106,7 +104,7 @@ uint8_t file_list_open(list_file* list)
         const char* file = configured ? confman_get(list->config_key) : list->file_name;
         char path[LIST_PATH_MAX];
         if (snprintf(path, sizeof path, "%s%s", folder, file ? file : "") < (int)sizeof path)
-            size = list_read_text(path, &text);
+            size = file_list_read_text(path, &text);
         if (size >= 0)
             break;
         if (!configured) {

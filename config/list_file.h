@@ -54,6 +54,13 @@ struct list_field {
 
 // A descriptor of the list folder + file_name, at most max_rows records.
 list_file file_list_desc(const char* tag, const char* folder, const char* file_name, int32_t max_rows);
+
+// Reads a whole list file (a data name such as "alfapic\list.txt"): the
+// copy saved under "dat/" when there is one, else the data pack's. Its
+// length, with the text in a new buffer the caller frees (one 0 byte after
+// it); -1 when neither can be read.
+int32_t file_list_read_text(const char* path, uint8_t** text);
+
 // Reads the configured file (folder + the key's value), else the default
 // (folder + file_name). A list saved under "dat/" is read before the data
 // pack's copy. 1 when read, 0 when neither could be read.

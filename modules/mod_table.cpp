@@ -2,11 +2,13 @@
 
 #include "gif/gifmaker.h"
 #include "modules/module_standin.h"
+#include "sources/pictures1/src_alfapic.h"
 
 // Each row gets its module's own entry function (src_<name>_proc for sources,
 // tool_<name>_proc for tools, "-" written as "_") when that module is built;
 // until then it answers through the stand-in entry.
 #define SOURCE(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
+#define BUILT_SOURCE(proc, name, short_name) {proc, name, short_name, MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 #define TOOL(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 
 module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
@@ -14,7 +16,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     // The maker-logo source: initialised without a key, never loaded.
     {mod_standin_proc, "korvalt", "korvalt", MOD_KIND_SOURCE, MOD_INIT_ALWAYS, nullptr, nullptr, nullptr, 0},
     SOURCE("rotozoom", "rotozum"),
-    SOURCE("alfapic", "alfapic"),
+    BUILT_SOURCE(src_alfapic_proc, "alfapic", "alfapic"),
     SOURCE("tq-3d", "tq-3d"),
     TOOL("shaders", "shaders"),
     TOOL("colors", "colors"),

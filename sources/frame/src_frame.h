@@ -1,0 +1,86 @@
+// What every source entry shares: the report of its static state block that
+// ends every call, the key test of the picture keys, and the slot's frames.
+#pragma once
+#include <cstdint>
+
+#include "app/mem.h"
+#include "modules/module.h"
+
+// Ends every call of a source's entry, whatever the command: the host learns
+// where the static block is and how large.
+template <class T>
+inline void src_report(module_ctx* ctx, T& block)
+{
+    ctx->state_block = &block;
+    ctx->state_size = (int32_t)sizeof block;
+}
+
+// The instance a command that works on one slot reads and writes; null when
+// the host gave none (the command then does nothing).
+template <class T>
+inline T* src_instance(module_ctx* ctx)
+{
+    return (T*)ctx->instance;
+}
+
+// A key-down event without Control: the only events the picture keys hear.
+// The key is its upper-case character; 0 for any other event.
+inline uint8_t src_key_down(const module_ctx* ctx)
+{
+    const mod_env* env = ctx->env;
+    if (!env || env->kind != MOD_EVENT_KEY_DOWN || env->ctrl)
+        return 0;
+    return env->key;
+}
+
+// The frames of a layer slot (0 to 3) besides its layer frame: the kept frame
+// that lasts from frame to frame, the scratch frame its posteffects share,
+// and the second scratch frame. Null for other slots.
+inline uint32_t** src_keep_frame(int32_t slot)
+{
+    return slot >= 0 && slot < KEEP_FRAME_COUNT ? &keep_frames[slot] : nullptr;
+}
+inline uint32_t** src_scratch_frame(int32_t slot)
+{
+    return slot >= 0 && slot < KEEP_FRAME_COUNT ? &fx_frames[slot] : nullptr;
+}
+inline uint32_t** src_scratch2_frame(int32_t slot)
+{
+    return slot >= 0 && slot < TMP_FRAME_COUNT ? &tmp_frames[slot] : nullptr;
+}
+
+// The constants of the sources' time-driven motion, cut where the sources cut
+// them.
+#define SRC_TWO_PI 6.283185306
+#define SRC_PI 3.141592653
+#define SRC_HALF_PI 1.5707963265
+
+// The phase angle of a periodic motion at time t: two pi x (t mod period) /
+// period, the remainder taking the sign of t (32-bit values never overflow
+// in 64 bits); 0 for a period of 0.
+inline double src_wave_angle(int64_t t, int64_t period)
+{
+    if (period == 0)
+        return 0.0;
+    return SRC_TWO_PI * (double)(t % period) / (double)period;
+}
+
+// A floating-point value truncated toward zero and held to +-2^40 (NaN gives
+// 0), so that sums of a few of them stay exact in 64 bits.
+inline int64_t src_trunc64(double v)
+{
+    const double limit = 1099511627776.0;
+    if (!(v == v))
+        return 0;
+    if (v > limit)
+        return (int64_t)limit;
+    if (v < -limit)
+        return -(int64_t)limit;
+    return (int64_t)v;
+}
+
+// A 64-bit coordinate held to the 32-bit range the drawing calls take.
+inline int32_t src_clamp32(int64_t v)
+{
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v;
+}

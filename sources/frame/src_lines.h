@@ -1,0 +1,63 @@
+// Parameter lines of a source, driven by a table of its saved fields: one row
+// a key, in the order the source saves them. Saving writes "key,value" (with
+// the row's suffix after the value) through the host's line writer; loading
+// takes the key (before the first comma) and the value (the second field),
+// both trimmed and lower-cased, and sets the field of the first row whose key
+// matches exactly. A key that matches no row changes nothing.
+//
+// Integer fields load through the row's range: the decimal value of the text
+// (0 without digits), clamped to min .. max. A row that takes the number as
+// it is spans SRC_LO .. SRC_HI; byte fields keep the low byte of what the
+// range lets through. Fields a source divides by, or uses as a period, take their panel
+// minimum as their load minimum.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "modules/module.h"
+#include "sources/frame/src_pics.h"
+
+enum src_line_type : uint8_t {
+    SRC_LINE_I32,   // int32_t, saved "%d"
+    SRC_LINE_U8,    // uint8_t, saved "%d"
+    SRC_LINE_F32,   // float, saved "%f", loaded by strtod and clamped
+    SRC_LINE_PIC,   // picture choice (int32_t) of the source's list
+};
+
+// A second key of a field: loaded, never saved.
+#define SRC_LINE_LOAD_ONLY 0x80
+
+#define SRC_LO INT32_MIN
+#define SRC_HI INT32_MAX
+
+struct src_line {
+    const char* key;
+    uint8_t type;        // src_line_type
+    uint8_t flags;       // SRC_LINE_LOAD_ONLY, and for pictures the SRC_PIC_* rules
+    size_t offset;       // of the field in the state block
+    double min, max;     // load range
+    const char* suffix;  // written after the value; null for none
+    const char* not_found;  // pictures: logged with a name that is not found
+};
+
+// Every row of a source's table and the list its picture rows choose from.
+struct src_line_table {
+    const src_line* rows;
+    int32_t count;
+    src_pic_list* pics;
+};
+
+// Sets the instance's field named by the line's key. Returns the row that
+// matched, or null.
+const src_line* src_lines_load(const src_line_table* table, void* instance, const char* line);
+// Writes one line per row (load-only rows left out), in table order.
+void src_lines_save(const src_line_table* table, const void* instance, line_writer writer);
+
+// Table rows: the field's offset in the state record S.
+#define SRC_I32(S, key, field, lo, hi) {key, SRC_LINE_I32, 0, offsetof(S, field), lo, hi, nullptr, nullptr}
+#define SRC_I32_SFX(S, key, field, lo, hi, sfx) {key, SRC_LINE_I32, 0, offsetof(S, field), lo, hi, sfx, nullptr}
+#define SRC_U8(S, key, field, lo, hi) {key, SRC_LINE_U8, 0, offsetof(S, field), lo, hi, nullptr, nullptr}
+#define SRC_F32(S, key, field, lo, hi) {key, SRC_LINE_F32, 0, offsetof(S, field), lo, hi, nullptr, nullptr}
+#define SRC_PIC(S, key, field, rules, msg) {key, SRC_LINE_PIC, rules, offsetof(S, field), 0, 0, nullptr, msg}
+#define SRC_PIC_ALIAS(S, key, field, rules, msg) \
+    {key, SRC_LINE_PIC, (uint8_t)((rules) | SRC_LINE_LOAD_ONLY), offsetof(S, field), 0, 0, nullptr, msg}

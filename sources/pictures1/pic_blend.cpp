@@ -1,0 +1,83 @@
+#include "sources/pictures1/pic_blend.h"
+
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "gfx/img_mix.h"
+#include "gfx/pix_ops.h"
+#include "mixer/fader_luma.h"
+
+// The luma-key rows the layer slots own.
+#define PIC_BLEND_LUMA_ROWS 4
+
+// Mode 7: O displaced by S's own colours, built in S; from the middle level
+// on also blended back toward O (127 would blend by -2: no blend there).
+static void mix_offset(uint32_t* o, uint32_t* s, int32_t level)
+{
+    if (level < 127) {
+        pix_displace(s, o, s, level);
+    } else {
+        pix_displace(s, o, s, 255 - level);
+        if (level > 127)
+            pix_blend(s, o, 2 * level - 256, -1);
+    }
+    memcpy(o, s, engine_frame_pixels() * 4);
+}
+
+void pic_blend_mix(int32_t slot, uint32_t* o, uint32_t* s, int32_t level, int32_t mode)
+{
+    if (level <= 0 || level >= 255 || mode < 0 || mode >= PIC_BLEND_MODES)
+        return;
+    if (!o || !s || o == s || engine_frame_pixels() == 0)
+        return;
+    bool luma_row = slot >= 0 && slot < PIC_BLEND_LUMA_ROWS;
+    switch (mode) {
+    case PFX_MIX_CROSS:
+        pix_blend(o, s, level, -1);
+        break;
+    case PFX_MIX_LUMAKEY:
+        if (luma_row) {
+            fader_lumakey_tables(slot, 0);
+            pix_blend_lumakey(slot, o, s, level, -1);
+        }
+        break;
+    case PFX_MIX_LUMASHADE:
+        if (luma_row)
+            fader_lumashade(slot, o, s, level);
+        break;
+    case PFX_MIX_COLORIZE:
+        pix_mul_mix(o, s, level);
+        break;
+    case PFX_MIX_ADD:
+        pix_add_fold_mix(o, s, level, -1);
+        break;
+    case PFX_MIX_ADDSATUR:
+        pix_add_mix(o, s, level, -1);
+        break;
+    case PFX_MIX_DIF:
+        pix_sub_fold_mix(o, s, level);
+        break;
+    case PFX_MIX_OFFSET:
+        mix_offset(o, s, level);
+        break;
+    case PFX_MIX_LUMACUT:
+        fader_lumacut(o, s, level);
+        break;
+    case PFX_MIX_LUMACUTINV:
+        fader_lumacut_inv(o, s, 255 - level);
+        break;
+    }
+}
+
+int32_t pic_blend_next(int32_t mode)
+{
+    return (int32_t)(((int64_t)mode + 1) % PIC_BLEND_MODES);
+}
+
+int32_t pic_blend_prev(int32_t mode)
+{
+    int64_t m = (int64_t)mode - 1;
+    if (m < 0)
+        m += PIC_BLEND_MODES;
+    return (int32_t)m;
+}

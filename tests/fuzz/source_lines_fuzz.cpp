@@ -1,0 +1,153 @@
+// Parameter lines through every built source: the first byte picks the
+// source, the next four the engine time, the rest is lines (split at line
+// feeds) loaded into a fresh instance one by one; then the instance renders a
+// 64 x 48 frame in slot 1 and saves its lines. Each source added to the module
+// table joins the table below.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "app/mem.h"
+#include "gfx/coltab.h"
+#include "gfx/imgcache.h"
+#include "sources/pictures1/src_alfapic.h"
+#include "tests/fuzz/fuzz_reader.h"
+
+namespace {
+
+struct fuzz_source {
+    mod_proc proc;
+    const char* name;
+};
+
+const fuzz_source sources[] = {
+    {src_alfapic_proc, "alfapic"},
+};
+const int source_count = (int)(sizeof sources / sizeof sources[0]);
+
+const int32_t W = 64, H = 48;
+const int SLOT = 1;
+std::vector<uint32_t> frames[8];
+uint32_t* layer;
+uint8_t instance[65536];
+
+void noop_writer(const char*)
+{
+}
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+// A TGA with rows top first: 32-bit with a soft alpha ramp, or 8-bit grey.
+std::vector<uint8_t> tga(int32_t w, int32_t h, bool grey)
+{
+    std::vector<uint8_t> b(18, 0);
+    b[2] = grey ? 3 : 2;
+    b[12] = (uint8_t)w;
+    b[14] = (uint8_t)h;
+    b[16] = grey ? 8 : 32;
+    b[17] = grey ? 0x20 : 0x28;
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            if (grey) {
+                b.push_back((uint8_t)(x * 9 + y));
+            } else {
+                uint8_t px[4] = {(uint8_t)(x * 3), (uint8_t)(y * 5), (uint8_t)(x ^ y), (uint8_t)(x * 255 / w)};
+                b.insert(b.end(), px, px + 4);
+            }
+        }
+    return b;
+}
+
+// Runs once: frames, colour table, a folder with list pictures for the
+// sources that read lists, and cache pictures every source gathers.
+void prepare()
+{
+    frame_width = W;
+    frame_height = H;
+    for (auto& f : frames)
+        f.assign((size_t)W * (H + 1), 0x11223344);
+    layer = frames[0].data();
+    keep_frames[SLOT] = frames[1].data();
+    fx_frames[SLOT] = frames[2].data();
+    tmp_frames[SLOT] = frames[3].data();
+    coltab_build(nullptr, 0);
+
+    char tmpl[] = "/tmp/zelvane-fuzz-sources-XXXXXX";
+    if (!mkdtemp(tmpl))
+        abort();
+    std::filesystem::current_path(tmpl);
+    write_file("dat/alfapic/big.tga", tga(90, 70, false));
+    write_file("dat/alfapic/grey.tga", tga(20, 12, true));
+    const char* list = "big.tga\r\ngrey.tga\r\n";
+    write_file("dat/alfapic/list.txt", std::vector<uint8_t>(list, list + strlen(list)));
+
+    static picture shared{};
+    gfx_pic_create32(&shared, 40, 30);
+    for (int32_t i = 0; i < 40 * 30; i++)
+        pic_px32(&shared)[i] = (uint32_t)i * 2654435761u;
+    gfx_imgcache_add(&shared, "fuzz\\shared.tga", "fuzz");
+    for (const fuzz_source& s : sources) {
+        module_ctx ctx{};
+        ctx.name = s.name;
+        s.proc(MOD_CMD_INIT, &ctx);
+    }
+    for (const fuzz_source& s : sources) {
+        module_ctx ctx{};
+        ctx.name = s.name;
+        s.proc(MOD_CMD_INIT_DONE, &ctx);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool ready = false;
+    if (!ready) {
+        prepare();
+        ready = true;
+    }
+    fuzz_reader in{data, size};
+    const fuzz_source& src = sources[in.u8() % source_count];
+    engine_time_ms = in.i32();
+
+    module_ctx ctx{};
+    ctx.slot = SLOT;
+    src.proc(MOD_CMD_RESET, &ctx);
+    if (ctx.state_size <= 0 || ctx.state_size > (int32_t)sizeof instance)
+        abort();
+    memcpy(instance, ctx.state_block, (size_t)ctx.state_size);
+
+    std::string rest((const char*)in.p, in.n);
+    size_t at = 0;
+    while (at <= rest.size()) {
+        size_t end = rest.find('\n', at);
+        if (end == std::string::npos)
+            end = rest.size();
+        std::string line = rest.substr(at, end - at);
+        ctx = {};
+        ctx.slot = SLOT;
+        ctx.instance = instance;
+        ctx.line = line.c_str();
+        src.proc(MOD_CMD_LOAD_LINE, &ctx);
+        at = end + 1;
+    }
+
+    ctx = {};
+    ctx.slot = SLOT;
+    ctx.instance = instance;
+    ctx.target = &layer;
+    src.proc(MOD_CMD_RENDER, &ctx);
+    ctx.line_writer = noop_writer;
+    src.proc(MOD_CMD_SAVE, &ctx);
+    return 0;
+}

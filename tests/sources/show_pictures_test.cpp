@@ -1,0 +1,65 @@
+// The show's generated pictures (tools/picgen, committed under assets/) as
+// the picture sources find them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gfx/imgcache.h"
+#include "sources/frame/src_pics.h"
+#include "sources/pictures1/src_alfapic.h"
+#include "tests/sources/source_harness.h"
+#include "tests/test_files.h"
+
+namespace {
+
+struct ShowPicturesTest : SourceTest {
+    src_pic_list other{};
+    void SetUp() override
+    {
+        SourceTest::SetUp();
+        track(&alfapic_pics);
+        track(&other);
+        // The assets folder is the data folder.
+        std::filesystem::remove("dat");
+        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+    }
+    static int32_t soft_alpha_pixels(const picture* p)
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < p->width * p->height; i++) {
+            uint32_t a = pic_px32(p)[i] >> 24;
+            n += a > 0 && a < 255;
+        }
+        return n;
+    }
+};
+
+TEST_F(ShowPicturesTest, AlfapicListsTwoSpritesAGreyPictureAndTwoBackdrops)
+{
+    std::vector<uint8_t> list = test_read_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/alfapic/list.txt");
+    EXPECT_EQ(std::string(list.begin(), list.end()), "orb.png\r\ntitle.png\r\nclouds.png\r\nplasma.jpg\r\nsky.jpg\r\n");
+
+    start(src_alfapic_proc, "alfapic");
+    ASSERT_EQ(src_pics_count(&alfapic_pics), 5);
+    const picture* const* p = alfapic_pics.pics;
+    for (int i : {0, 1}) {
+        EXPECT_EQ(p[i]->kind, PIC_32BIT) << i;
+        // Soft edges: many pixels neither clear nor opaque.
+        EXPECT_GT(soft_alpha_pixels(p[i]), p[i]->width * p[i]->height / 20) << i;
+    }
+    EXPECT_EQ(p[2]->kind, PIC_8BIT);
+    for (int i : {3, 4}) {
+        EXPECT_EQ(p[i]->kind, PIC_32BIT) << i;
+        EXPECT_EQ(p[i]->width, 1920) << i;
+        EXPECT_EQ(p[i]->height, 1080) << i;
+    }
+    EXPECT_EQ(gfx_imgcache_find("alfapic\\sky.jpg"), p[4]);
+
+    // Another source gathers the true-colour ones, backdrops included.
+    src_pics_gather(&other, "genetron", nullptr);
+    ASSERT_EQ(src_pics_count(&other), 4);
+    EXPECT_EQ(other.pics[2], p[3]);
+    EXPECT_EQ(other.pics[3], p[4]);
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+#include "tests/sources/source_harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/engine_state.h"
+#include "config/tga.h"
+#include "gfx/coltab.h"
+#include "gfx/imgcache.h"
+#include "platform/plat_rand.h"
+#include "tests/test_files.h"
+
+std::vector<std::string> src_test_lines;
+
+static void capture_line(const char* line)
+{
+    src_test_lines.push_back(line ? line : "");
+}
+
+static bool golden_write()
+{
+    const char* v = getenv("ZELVANE_GOLDEN_WRITE");
+    return v && v[0] && strcmp(v, "0") != 0;
+}
+
+static std::string golden_dir()
+{
+    return std::string(ZELVANE_SOURCE_DIR) + "/tests/data/sources";
+}
+
+void SourceTest::SetUp()
+{
+    char tmpl[] = "/tmp/zelvane-source-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_cwd_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir_);
+    std::filesystem::create_directory("dat");
+
+    saved_w_ = frame_width;
+    saved_h_ = frame_height;
+    saved_time_ = engine_time_ms;
+    for (int i = 0; i < FX_FRAME_COUNT; i++)
+        saved_fx_[i] = fx_frames[i];
+    for (int i = 0; i < SRC_TEST_SLOTS; i++) {
+        saved_tmp_[i] = tmp_frames[i];
+        saved_keep_[i] = keep_frames[i];
+    }
+    if (!coltab) {
+        ASSERT_EQ(coltab_build(nullptr, 0), 0);
+    }
+    gfx_imgcache_clear();
+    crt_srand(1);
+    engine_time_ms = 0;
+    src_test_lines.clear();
+    for (auto& inst : instance_)
+        inst.assign(SRC_TEST_STATE_BYTES, 0);
+    size(64, 48);
+}
+
+void SourceTest::TearDown()
+{
+    for (src_pic_list* l : lists_)
+        src_pics_forget(l);
+    gfx_imgcache_clear();
+    for (picture* p : pics_)
+        delete p;
+    frame_width = saved_w_;
+    frame_height = saved_h_;
+    engine_time_ms = saved_time_;
+    for (int i = 0; i < FX_FRAME_COUNT; i++)
+        fx_frames[i] = saved_fx_[i];
+    for (int i = 0; i < SRC_TEST_SLOTS; i++) {
+        tmp_frames[i] = saved_tmp_[i];
+        keep_frames[i] = saved_keep_[i];
+    }
+    std::filesystem::current_path(old_cwd_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void SourceTest::size(int32_t w, int32_t h)
+{
+    w_ = w;
+    h_ = h;
+    frame_width = w;
+    frame_height = h;
+    size_t n = (size_t)w * (h + 1);
+    buffers_.assign(4 * SRC_TEST_SLOTS + FX_FRAME_COUNT - SRC_TEST_SLOTS, std::vector<uint32_t>(n, 0));
+    size_t b = 0;
+    for (int s = 0; s < SRC_TEST_SLOTS; s++) {
+        layer_[s] = buffers_[b++].data();
+        keep_frames[s] = buffers_[b++].data();
+        fx_frames[s] = buffers_[b++].data();
+        tmp_frames[s] = buffers_[b++].data();
+    }
+    for (int i = SRC_TEST_SLOTS; i < FX_FRAME_COUNT; i++)
+        fx_frames[i] = buffers_[b++].data();
+}
+
+void SourceTest::track(src_pic_list* list)
+{
+    src_pics_forget(list);
+    lists_.push_back(list);
+}
+
+void SourceTest::call(mod_proc proc, uint8_t cmd, int32_t slot, module_ctx* given)
+{
+    module_ctx local{};
+    module_ctx* ctx = given ? given : &local;
+    ctx->slot = (uint8_t)slot;
+    ctx->env = &env;
+    if (slot >= 0 && slot < SRC_TEST_SLOTS) {
+        ctx->instance = instance_[slot].data();
+        ctx->target = &layer_[slot];
+    }
+    ctx->line_writer = capture_line;
+    proc(cmd, ctx);
+    ASSERT_NE(ctx->state_block, nullptr) << "command " << (int)cmd << " reported no state block";
+    ASSERT_GT(ctx->state_size, 0);
+    ASSERT_LE(ctx->state_size, SRC_TEST_STATE_BYTES);
+}
+
+void SourceTest::start(mod_proc proc, const char* name)
+{
+    module_ctx ctx{};
+    ctx.name = name;
+    call(proc, MOD_CMD_INIT, -1, &ctx);
+    ctx = {};
+    ctx.name = name;
+    call(proc, MOD_CMD_INIT_DONE, -1, &ctx);
+}
+
+void SourceTest::place(mod_proc proc, int32_t slot)
+{
+    module_ctx ctx{};
+    call(proc, MOD_CMD_RESET, -1, &ctx);
+    ctx.slot = (uint8_t)slot;
+    memcpy(instance_[slot].data(), ctx.state_block, (size_t)ctx.state_size);
+}
+
+void SourceTest::render(mod_proc proc, int32_t slot)
+{
+    call(proc, MOD_CMD_RENDER, slot);
+}
+
+void SourceTest::key(mod_proc proc, int32_t slot, uint8_t key, uint8_t ctrl, int32_t kind)
+{
+    env.kind = kind;
+    env.key = key;
+    env.ctrl = ctrl;
+    call(proc, MOD_CMD_INPUT, slot);
+    env.kind = MOD_EVENT_NONE;
+    env.ctrl = 0;
+}
+
+void SourceTest::load(mod_proc proc, int32_t slot, const std::string& line)
+{
+    module_ctx ctx{};
+    ctx.line = line.c_str();
+    call(proc, MOD_CMD_LOAD_LINE, slot, &ctx);
+}
+
+std::vector<std::string> SourceTest::save(mod_proc proc, int32_t slot)
+{
+    src_test_lines.clear();
+    call(proc, MOD_CMD_SAVE, slot);
+    return src_test_lines;
+}
+
+void SourceTest::picture_added(mod_proc proc, picture* pic, uint8_t flag)
+{
+    module_ctx ctx{};
+    ctx.picture_flag = flag;
+    ctx.picture_item = pic;
+    call(proc, MOD_CMD_PICTURE_ADDED, -1, &ctx);
+}
+
+void SourceTest::fill(uint32_t* f, uint32_t value)
+{
+    std::fill(f, f + (size_t)w_ * h_, value);
+}
+
+uint64_t SourceTest::hash(const uint32_t* f) const
+{
+    uint64_t h = 1469598103934665603ull;
+    const uint8_t* p = (const uint8_t*)f;
+    for (size_t i = 0; i < (size_t)w_ * h_ * 4; i++) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void SourceTest::expect_hash(const std::string& suite, const std::string& name, const uint32_t* f)
+{
+    std::string path = golden_dir() + "/" + suite + ".hashes";
+    std::map<std::string, std::string> table;
+    {
+        std::ifstream in(path);
+        std::string n, v;
+        while (in >> n >> v)
+            table[n] = v;
+    }
+    char text[32];
+    snprintf(text, sizeof text, "%016llx", (unsigned long long)hash(f));
+    if (golden_write()) {
+        table[name] = text;
+        std::filesystem::create_directories(golden_dir());
+        std::ofstream out(path, std::ios::trunc);
+        for (auto& [n, v] : table)
+            out << n << " " << v << "\n";
+        return;
+    }
+    auto it = table.find(name);
+    ASSERT_TRUE(it != table.end()) << name << " has no hash in " << path << " (ZELVANE_GOLDEN_WRITE=1 writes it)";
+    EXPECT_EQ(it->second, text) << name << ": the frame differs from its golden hash in " << path;
+}
+
+void SourceTest::expect_golden(const std::string& name, const uint32_t* f)
+{
+    std::string path = golden_dir() + "/" + name + ".tga";
+    if (golden_write()) {
+        std::filesystem::create_directories(golden_dir());
+        ASSERT_EQ(tga_save(path.c_str(), f, w_, h_, 2, 0), 0);
+        return;
+    }
+    std::vector<uint8_t> bytes = test_read_file(path);
+    ASSERT_FALSE(bytes.empty()) << path << " missing (ZELVANE_GOLDEN_WRITE=1 makes it)";
+    picture pic{};
+    ASSERT_EQ(tga_decode(bytes.data(), bytes.size(), &pic), 0);
+    bool same = pic.kind == PIC_32BIT && pic.width == w_ && pic.height == h_;
+    size_t first = SIZE_MAX;
+    for (size_t i = 0; same && i < (size_t)w_ * h_; i++)
+        if ((pic_px32(&pic)[i] & 0xFFFFFF) != (f[i] & 0xFFFFFF)) {
+            first = i;
+            same = false;
+        }
+    free(pic.pixels);
+    EXPECT_TRUE(same) << name << " differs from " << path
+                      << (first != SIZE_MAX ? " at pixel " + std::to_string(first) : std::string(" in size"));
+}
+
+static void put_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::path p(path);
+    if (p.has_parent_path())
+        std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+void SourceTest::put_text(const std::string& path, const std::string& text)
+{
+    put_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// An uncompressed TGA with rows stored top first.
+static std::vector<uint8_t> tga_header(int32_t w, int32_t h, uint8_t type, uint8_t bits, uint8_t alpha_bits)
+{
+    std::vector<uint8_t> b(18, 0);
+    b[2] = type;
+    b[12] = (uint8_t)w;
+    b[13] = (uint8_t)(w >> 8);
+    b[14] = (uint8_t)h;
+    b[15] = (uint8_t)(h >> 8);
+    b[16] = bits;
+    b[17] = (uint8_t)(0x20 | alpha_bits);
+    return b;
+}
+
+void SourceTest::put_tga32(const std::string& path, int32_t w, int32_t h, const pixel_fn& fn)
+{
+    std::vector<uint8_t> b = tga_header(w, h, 2, 32, 8);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            uint32_t v = fn(x, y);
+            for (int k = 0; k < 4; k++)
+                b.push_back((uint8_t)(v >> (8 * k)));
+        }
+    put_bytes(path, b);
+}
+
+void SourceTest::put_tga8(const std::string& path, int32_t w, int32_t h, const pixel_fn& fn)
+{
+    std::vector<uint8_t> b = tga_header(w, h, 3, 8, 0);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            b.push_back((uint8_t)fn(x, y));
+    put_bytes(path, b);
+}
+
+picture* SourceTest::make_pic32(int32_t w, int32_t h, const pixel_fn& fn)
+{
+    pic_pixels_.emplace_back((size_t)w * h * 4);
+    uint32_t* px = (uint32_t*)pic_pixels_.back().data();
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            px[(size_t)y * w + x] = fn(x, y);
+    picture* p = new picture{PIC_32BIT, w, h, px, nullptr, nullptr, 0};
+    pics_.push_back(p);
+    return p;
+}
+
+picture* SourceTest::make_pic8(int32_t w, int32_t h, const pixel_fn& fn)
+{
+    pic_pixels_.emplace_back((size_t)w * h);
+    uint8_t* px = pic_pixels_.back().data();
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            px[(size_t)y * w + x] = (uint8_t)fn(x, y);
+    picture* p = new picture{PIC_8BIT, w, h, px, nullptr, nullptr, 0};
+    pics_.push_back(p);
+    return p;
+}

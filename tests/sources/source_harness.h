@@ -1,0 +1,104 @@
+// The source test harness: runs a source's entry as the module host does, on
+// small frames, in a fresh folder with its own "dat/".
+//
+// - Frames: each of the four layer slots has its layer frame (the render
+//   target) and its kept, scratch and second scratch frames (keep_frames,
+//   fx_frames, tmp_frames), 64 x 48 pixels unless a test sets another size,
+//   each with a spare row. The colour-mixing table is the computed one.
+// - A fresh current folder per test (loose files under "dat/"), an empty
+//   image cache, crt_srand(1) and engine time 0; the source lists a test
+//   registers (track) are emptied before and after it.
+// - Calls: start (commands 0 and 13 as the host sends them at start-up),
+//   place (command 1, then the static block copied into the slot's
+//   instance), render, key, load and save (the saved lines captured).
+// - Checks: frame hashes (FNV-1a over the pixels) and TGA pictures compared
+//   with goldens in tests/data/sources/. Run a test program with
+//   ZELVANE_GOLDEN_WRITE=1 to (re)write the goldens instead, then look at the
+//   pictures before committing; a golden changes only when a drawing kernel
+//   changed on purpose.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/mem.h"
+#include "gfx/picture.h"
+#include "modules/module.h"
+#include "sources/frame/src_pics.h"
+
+#define SRC_TEST_SLOTS 4
+#define SRC_TEST_STATE_BYTES 65536
+
+typedef std::function<uint32_t(int32_t x, int32_t y)> pixel_fn;
+
+struct SourceTest : ::testing::Test {
+    void SetUp() override;
+    void TearDown() override;
+
+    // The render size (frames are made anew; their content is zero).
+    void size(int32_t w, int32_t h);
+    int32_t width() const { return w_; }
+    int32_t height() const { return h_; }
+
+    // Picture lists emptied before and after the test.
+    void track(src_pic_list* list);
+
+    // Host calls. name is the module name passed with commands 0 and 13.
+    void call(mod_proc proc, uint8_t cmd, int32_t slot, module_ctx* ctx = nullptr);
+    void start(mod_proc proc, const char* name);
+    void place(mod_proc proc, int32_t slot);
+    void render(mod_proc proc, int32_t slot);
+    void key(mod_proc proc, int32_t slot, uint8_t key, uint8_t ctrl = 0, int32_t kind = MOD_EVENT_KEY_DOWN);
+    void load(mod_proc proc, int32_t slot, const std::string& line);
+    std::vector<std::string> save(mod_proc proc, int32_t slot);
+    void picture_added(mod_proc proc, picture* pic, uint8_t flag);
+    // The slot's instance, as the source's state record.
+    template <class T>
+    T* state(int32_t slot)
+    {
+        return (T*)instance_[slot].data();
+    }
+
+    // The slot's layer frame as the last render left it (a source may have
+    // exchanged it with the scratch frame).
+    uint32_t* frame(int32_t slot) { return layer_[slot]; }
+    uint32_t pixel(int32_t slot, int32_t x, int32_t y) { return layer_[slot][(size_t)y * w_ + x]; }
+    void fill(uint32_t* f, uint32_t value);
+    uint64_t hash(const uint32_t* f) const;
+
+    // Golden checks: the hash of a frame under a name (in the file
+    // tests/data/sources/<suite>.hashes), and a frame as a TGA picture
+    // (tests/data/sources/<name>.tga, colour only).
+    void expect_hash(const std::string& suite, const std::string& name, const uint32_t* f);
+    void expect_golden(const std::string& name, const uint32_t* f);
+
+    // Files below the test folder (folders made as needed); pictures in TGA.
+    static void put_text(const std::string& path, const std::string& text);
+    static void put_tga32(const std::string& path, int32_t w, int32_t h, const pixel_fn& fn);
+    static void put_tga8(const std::string& path, int32_t w, int32_t h, const pixel_fn& fn);
+    // A picture kept by the harness until the test ends.
+    picture* make_pic32(int32_t w, int32_t h, const pixel_fn& fn);
+    picture* make_pic8(int32_t w, int32_t h, const pixel_fn& fn);
+
+    mod_env env{};
+
+private:
+    std::string dir_, old_cwd_;
+    int32_t w_ = 0, h_ = 0;
+    int32_t saved_w_ = 0, saved_h_ = 0, saved_time_ = 0;
+    uint32_t* saved_fx_[FX_FRAME_COUNT];
+    uint32_t* saved_tmp_[SRC_TEST_SLOTS];
+    uint32_t* saved_keep_[SRC_TEST_SLOTS];
+    std::vector<std::vector<uint32_t>> buffers_;
+    uint32_t* layer_[SRC_TEST_SLOTS] = {};
+    std::vector<uint8_t> instance_[SRC_TEST_SLOTS];
+    std::vector<src_pic_list*> lists_;
+    std::vector<std::vector<uint8_t>> pic_pixels_;
+    std::vector<picture*> pics_;
+};
+
+// The lines a source saved through the host's line writer, in order.
+extern std::vector<std::string> src_test_lines;

@@ -1,0 +1,54 @@
+// The show picture generator: deterministic procedural art (plasma, rings,
+// Perlin clouds, text set in the show's own fonts) written into an assets
+// folder as JPEG, PNG and TGA pictures with their list files. Each set of
+// pictures (a source's folder) is one function of the set table.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A picture being drawn: colour and alpha 0..1 per pixel.
+struct pg_pixel {
+    float r, g, b, a;
+};
+
+struct pg_image {
+    int32_t w = 0, h = 0;
+    std::vector<pg_pixel> px;
+    pg_image(int32_t width, int32_t height) : w(width), h(height), px((size_t)width * height, {0, 0, 0, 1}) {}
+    pg_pixel& at(int32_t x, int32_t y) { return px[(size_t)y * w + x]; }
+};
+
+// A colour of the cosine palette a + b cos(2 pi (c t + d)), per channel.
+struct pg_palette {
+    float a[3], b[3], c[3], d[3];
+};
+pg_pixel pg_palette_at(const pg_palette& p, float t);
+
+// Art. Every function draws the whole picture from its arguments alone.
+// Plasma: a sum of sines through the palette; phase shifts the pattern.
+void pg_plasma(pg_image& img, const pg_palette& pal, float scale, float phase);
+// Rings: interference of concentric waves from the centres (x, y in 0..1).
+void pg_rings(pg_image& img, const pg_palette& pal, const std::vector<std::pair<float, float>>& centres,
+              float wavelength);
+// Fractal Perlin noise 0..1 at a picture position (scale: features per side).
+float pg_clouds_at(float x, float y, float scale, int octaves, int seed);
+// Sky and clouds: a vertical gradient from top to horizon with noise clouds.
+void pg_clouds(pg_image& img, const float top[3], const float horizon[3], float scale, int seed);
+// The text set in a font of the assets folder ("fonts\\arial.ttf") at size
+// points, centred at (cx, cy) in the colour, its coverage mixed over the
+// picture; with glow a soft halo widens the alpha around it. 0 on success.
+int pg_text(pg_image& img, const char* text, const char* font, uint8_t size, float cx, float cy,
+            const float colour[3], float glow);
+// Alpha: 1 inside radius r0 of the centre, falling smoothly to 0 at r1.
+void pg_alpha_disc(pg_image& img, float r0, float r1);
+
+// Writers (paths below the assets folder, '/' between folders).
+int pg_write_jpeg(const std::string& path, const pg_image& img, int quality);
+int pg_write_png_rgba(const std::string& path, const pg_image& img);
+int pg_write_png_grey(const std::string& path, int32_t w, int32_t h, const std::vector<uint8_t>& grey);
+// A list file: one line each, ended by CR LF.
+int pg_write_list(const std::string& path, const std::vector<std::string>& lines);
+
+// The sets.
+int pg_set_alfapic();
