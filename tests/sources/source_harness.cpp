@@ -34,11 +34,7 @@ static std::string golden_dir()
 
 void SourceTest::SetUp()
 {
-    char tmpl[] = "/tmp/zelvane-source-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_cwd_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(dir_);
+    TempDirTest::SetUp();
     std::filesystem::create_directory("dat");
 
     saved_w_ = frame_width;
@@ -78,9 +74,7 @@ void SourceTest::TearDown()
         tmp_frames[i] = saved_tmp_[i];
         keep_frames[i] = saved_keep_[i];
     }
-    std::filesystem::current_path(old_cwd_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    TempDirTest::TearDown();
 }
 
 void SourceTest::size(int32_t w, int32_t h)
@@ -245,20 +239,6 @@ void SourceTest::expect_golden(const std::string& name, const uint32_t* f)
                       << (first != SIZE_MAX ? " at pixel " + std::to_string(first) : std::string(" in size"));
 }
 
-static void put_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::filesystem::path p(path);
-    if (p.has_parent_path())
-        std::filesystem::create_directories(p.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
-}
-
-void SourceTest::put_text(const std::string& path, const std::string& text)
-{
-    put_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
 // An uncompressed TGA with rows stored top first.
 static std::vector<uint8_t> tga_header(int32_t w, int32_t h, uint8_t type, uint8_t bits, uint8_t alpha_bits)
 {
@@ -282,7 +262,7 @@ void SourceTest::put_tga32(const std::string& path, int32_t w, int32_t h, const 
             for (int k = 0; k < 4; k++)
                 b.push_back((uint8_t)(v >> (8 * k)));
         }
-    put_bytes(path, b);
+    put_file(path, b);
 }
 
 void SourceTest::put_tga8(const std::string& path, int32_t w, int32_t h, const pixel_fn& fn)
@@ -291,7 +271,7 @@ void SourceTest::put_tga8(const std::string& path, int32_t w, int32_t h, const p
     for (int32_t y = 0; y < h; y++)
         for (int32_t x = 0; x < w; x++)
             b.push_back((uint8_t)fn(x, y));
-    put_bytes(path, b);
+    put_file(path, b);
 }
 
 picture* SourceTest::make_pic32(int32_t w, int32_t h, const pixel_fn& fn)

@@ -28,13 +28,14 @@
 #include "gfx/picture.h"
 #include "modules/module.h"
 #include "sources/frame/src_pics.h"
+#include "tests/temp_dir.h"
 
 #define SRC_TEST_SLOTS 4
 #define SRC_TEST_STATE_BYTES 65536
 
 typedef std::function<uint32_t(int32_t x, int32_t y)> pixel_fn;
 
-struct SourceTest : ::testing::Test {
+struct SourceTest : TempDirTest {
     void SetUp() override;
     void TearDown() override;
 
@@ -75,8 +76,8 @@ struct SourceTest : ::testing::Test {
     void expect_hash(const std::string& suite, const std::string& name, const uint32_t* f);
     void expect_golden(const std::string& name, const uint32_t* f);
 
-    // Files below the test folder (folders made as needed); pictures in TGA.
-    static void put_text(const std::string& path, const std::string& text);
+    // Pictures in TGA below the test folder (folders made as needed; texts
+    // and other files through put_text and put_file).
     static void put_tga32(const std::string& path, int32_t w, int32_t h, const pixel_fn& fn);
     static void put_tga8(const std::string& path, int32_t w, int32_t h, const pixel_fn& fn);
     // A picture kept by the harness until the test ends.
@@ -86,7 +87,6 @@ struct SourceTest : ::testing::Test {
     mod_env env{};
 
 private:
-    std::string dir_, old_cwd_;
     int32_t w_ = 0, h_ = 0;
     int32_t saved_w_ = 0, saved_h_ = 0, saved_time_ = 0;
     uint32_t* saved_fx_[FX_FRAME_COUNT];
