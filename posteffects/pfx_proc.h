@@ -14,6 +14,10 @@ void pfx_proc(uint8_t cmd, module_ctx* ctx);
 // posteffects window.
 extern pfx_record pfx_work;
 
+// Command 1: the working record gets the defaults; the channel's combo state
+// and its offset map, feedback and merge frames start afresh. The parameter
+// lines "init" and "reset" and the reset key do the same.
+void pfx_defaults(int32_t channel);
 // Command 0: builds every buffer and table of the engine.
 void posteffects_init(module_ctx* ctx);
 // Command 4: runs the channel's active effects in its pipeline order over

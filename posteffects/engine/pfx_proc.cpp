@@ -25,9 +25,7 @@ static void clear(void* block, size_t bytes)
         memset(block, 0, bytes);
 }
 
-// Command 1: the working record gets the defaults; the channel's combo state
-// and its offset map, feedback and merge frames start afresh.
-static void pfx_defaults(module_ctx* ctx)
+void pfx_defaults(int32_t channel)
 {
     pfx_record* r = &pfx_work;
     memset(r, 0, sizeof *r);
@@ -82,7 +80,7 @@ static void pfx_defaults(module_ctx* ctx)
         win_pfx_pipeline_layout();
         pfx_windows_redraw = 1;
     }
-    int32_t c = ctx->slot;
+    const int32_t c = channel;
     if (!channel_ok(c))
         return;
     combo_state_reset(c);
@@ -115,7 +113,7 @@ void pfx_proc(uint8_t cmd, module_ctx* ctx)
     if (has_channel(cmd, ctx)) {
         switch (cmd) {
         case MOD_CMD_INIT: posteffects_init(ctx); break;
-        case MOD_CMD_RESET: pfx_defaults(ctx); break;
+        case MOD_CMD_RESET: pfx_defaults(ctx->slot); break;
         case MOD_CMD_TICK: combo_tick(ctx); break;
         case MOD_CMD_INPUT: posteffects_keys(ctx); break;
         case MOD_CMD_RENDER: posteffects_run_pipeline(ctx); break;
