@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 #include "app/engine_state.h"
 #include "sources/pictures1/src_alfapic.h"
@@ -232,6 +235,48 @@ TEST_F(AlfapicTest, TurnedPicturesMatchTheirGoldens)
     fill(frame(0), 0);
     render(src_alfapic_proc, 0);
     expect_golden("alfapic_turned_spin", frame(0));
+}
+
+TEST_F(AlfapicTest, LinesLoadWithinTheirRanges)
+{
+    begin("");
+    struct {
+        const char* line;
+        size_t offset;
+        bool byte;
+        int32_t want;
+    } cases[] = {
+        {"clear_bg,7", offsetof(alfapic_state, clear_bg), true, 1},
+        {"blend,300", offsetof(alfapic_state, blend), false, 255},
+        {"level,-4", offsetof(alfapic_state, level), false, 0},
+        {"on1,257", offsetof(alfapic_state, on1), true, 1},
+        {"xx1, -123456 ", offsetof(alfapic_state, xx1), false, -123456},
+        {"ALFA2,99999", offsetof(alfapic_state, alfa2), false, 99999},
+        // Periods and move times: not below their panel minimum.
+        {"x1addt,-5", offsetof(alfapic_state, x1addt), false, 0},
+        {"y2addt,-1", offsetof(alfapic_state, y2addt), false, 0},
+        {"roto1_time,-3s", offsetof(alfapic_state, roto1_time), false, 0},
+        {"roto2_angle_add,-1s", offsetof(alfapic_state, roto2_angle_add), false, 0},
+        {"time1_dur,-9", offsetof(alfapic_state, time1_dur), false, 0},
+        {"time2_fade,-9", offsetof(alfapic_state, time2_fade), false, 0},
+        {"roto2_scale,-7s", offsetof(alfapic_state, roto2_scale), false, -7},
+    };
+    for (auto c : cases) {
+        load(src_alfapic_proc, 0, c.line);
+        const uint8_t* field = (const uint8_t*)st() + c.offset;
+        int32_t got;
+        if (c.byte)
+            got = *field;
+        else
+            memcpy(&got, field, sizeof got);
+        EXPECT_EQ(got, c.want) << c.line;
+    }
+    // A key of no field changes nothing.
+    std::vector<uint8_t> before((uint8_t*)st(), (uint8_t*)st() + sizeof(alfapic_state));
+    load(src_alfapic_proc, 0, "alpha,9");
+    load(src_alfapic_proc, 0, "");
+    load(src_alfapic_proc, 0, ",5");
+    EXPECT_EQ(memcmp(before.data(), st(), sizeof(alfapic_state)), 0);
 }
 
 TEST_F(AlfapicTest, AnEmptyListClearsTheFrame)
