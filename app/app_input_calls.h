@@ -15,10 +15,10 @@ struct app_input_calls_rec {
     void (*pcemu_key_feed)(uint8_t ascii, uint8_t scan, uint8_t ctrl, uint8_t alt);
     void (*rec_key_down)();
     void (*rec_key_up)();
-    void (*trig_walk)(int32_t kind, trig_callback callback);
+    int32_t (*trig_walk)(int32_t kind, trig_node_callback callback);
     void (*mouse_to_target)(int32_t target);
     void (*fader_param_apply)(int32_t fader);
-    void (*rec_event_add)(int32_t time, const char* command, const char* args, uint8_t done);
+    int32_t (*rec_event_add)(int32_t time, const char* command, const char* args, uint8_t done);
 };
 
 extern app_input_calls_rec app_input_calls;

@@ -8,8 +8,41 @@
 static rec_event rec_event_spare = {0, {}, {}, 0, 0, 0, nullptr, &rec_event_spare};
 
 rec_event_list_rec rec_event_list = {&rec_event_spare, &rec_event_spare, 1, 0};
+rec_event_walk_rec rec_event_walk;
 int32_t rec_event_max = REC_EVENT_MAX;
+int32_t rec_event_chain_budget = REC_EVENT_CHAIN_BUDGET;
 int rec_event_fail_countdown;
+
+// Frees an unlinked event, or keeps it until the walk ends.
+static void rec_event_free(rec_event* e)
+{
+    rec_event_walk_rec& w = rec_event_walk;
+    if (!w.active) {
+        delete e;
+        return;
+    }
+    if (e == w.running)
+        w.running_gone = 1;
+    e->next = w.removed;
+    w.removed = e;
+}
+
+// The chain depth of an event about to be added (after the running event
+// when not appended), 0 outside a chain; -1 when the walk refuses it.
+static int32_t rec_event_chain_depth(int32_t time, const char* command, uint8_t done, bool appended)
+{
+    rec_event_walk_rec& w = rec_event_walk;
+    if (!w.running || w.running_gone || done || time > w.now || (!appended && time < w.running->time))
+        return 0;
+    if (w.running->depth >= REC_EVENT_CHAIN_DEPTH || w.chain_adds >= rec_event_chain_budget) {
+        if (!w.refused)
+            log_msg("Records: chain of events too long - dropping %s", command ? command : "");
+        w.refused = 1;
+        return -1;
+    }
+    w.chain_adds++;
+    return w.running->depth + 1;
+}
 
 // A new unlinked event with copies of the texts, or null when the list is
 // full or memory runs out.
@@ -57,29 +90,38 @@ static void rec_event_link_before(rec_event* e, rec_event* at)
     rec_event_list.count++;
 }
 
-void rec_event_add(int32_t time, const char* command, const char* args, uint8_t done)
+int32_t rec_event_add(int32_t time, const char* command, const char* args, uint8_t done)
 {
     if (!rec_event_list.recording || norecord)
-        return;
-    rec_event* e = rec_event_new(time, command, args, done);
-    if (!e) {
-        rec_event_refused();
-        return;
-    }
-    // From the end back over every later event: equal times keep add order.
-    rec_event* at = rec_event_list.end;
-    while (at != rec_event_list.first && at->prev->time > time)
-        at = at->prev;
-    rec_event_link_before(e, at);
-}
-
-int32_t rec_event_append(int32_t time, const char* command, const char* args, uint8_t done)
-{
+        return 0;
+    int32_t depth = rec_event_chain_depth(time, command, done, false);
+    if (depth < 0)
+        return 0;
     rec_event* e = rec_event_new(time, command, args, done);
     if (!e) {
         rec_event_refused();
         return 0;
     }
+    e->depth = (uint8_t)depth;
+    // From the end back over every later event: equal times keep add order.
+    rec_event* at = rec_event_list.end;
+    while (at != rec_event_list.first && at->prev->time > time)
+        at = at->prev;
+    rec_event_link_before(e, at);
+    return 1;
+}
+
+int32_t rec_event_append(int32_t time, const char* command, const char* args, uint8_t done)
+{
+    int32_t depth = rec_event_chain_depth(time, command, done, true);
+    if (depth < 0)
+        return 0;
+    rec_event* e = rec_event_new(time, command, args, done);
+    if (!e) {
+        rec_event_refused();
+        return 0;
+    }
+    e->depth = (uint8_t)depth;
     rec_event_link_before(e, rec_event_list.end);
     return 1;
 }
@@ -91,7 +133,7 @@ static void rec_event_cut(rec_event* e)
     rec_event* before = e->prev;
     while (e != end) {
         rec_event* next = e->next;
-        delete e;
+        rec_event_free(e);
         rec_event_list.count--;
         e = next;
     }
@@ -150,10 +192,33 @@ void rec_event_purge_done()
     rec_event* e = first->next;
     while (e != end && e->done) {
         rec_event* next = e->next;
-        delete e;
+        rec_event_free(e);
         rec_event_list.count--;
         e = next;
     }
     first->next = e;
     e->prev = first;
+}
+
+void rec_event_walk_begin(int32_t now)
+{
+    rec_event_walk_rec& w = rec_event_walk;
+    w.active = 1;
+    w.now = now;
+    w.running = nullptr;
+    w.running_gone = 0;
+    w.chain_adds = 0;
+    w.refused = 0;
+}
+
+void rec_event_walk_end()
+{
+    rec_event_walk_rec& w = rec_event_walk;
+    w.active = 0;
+    w.running = nullptr;
+    while (w.removed) {
+        rec_event* e = w.removed;
+        w.removed = e->next;
+        delete e;
+    }
 }

@@ -10,6 +10,10 @@
 
 // The most events the list holds; adding more acts as a failed allocation.
 #define REC_EVENT_MAX (1 << 22)
+// Bounds on the events a replay walk runs that were added during that walk:
+// the longest chain of events adding events, and the most such adds.
+#define REC_EVENT_CHAIN_DEPTH 16
+#define REC_EVENT_CHAIN_BUDGET (1 << 20)
 
 struct rec_event {
     int32_t time = 0;        // due time in ms on the engine time axis (signed)
@@ -17,8 +21,9 @@ struct rec_event {
     std::string args;        // the argument text, when has_args
     uint8_t has_args = 0;    // 0: no argument text (an empty text is a text)
     uint8_t done = 0;        // 1: run, skipped, or a marker that never runs
-    uint8_t depth = 0;       // chain depth the replay step gives events it
-                             // sees added while it runs; never saved
+    uint8_t depth = 0;       // chain depth: 1 + the running event's for an
+                             // event added due in the walk that runs it;
+                             // never saved
     rec_event* prev = nullptr;
     rec_event* next = nullptr;
 };
@@ -32,17 +37,38 @@ struct rec_event_list_rec {
     int32_t count;       // events held
 };
 
+// The replay walk in progress. While `active`, removed events are unlinked at
+// once but freed only when the walk ends, so the walk and the callbacks it
+// runs never touch freed memory; an event added that is due in the walk and
+// placed after the running event (not done, time at or before `now`, not
+// earlier than the running event) is a link of a chain: it gets the running
+// event's depth + 1, and is refused past REC_EVENT_CHAIN_DEPTH or past
+// `rec_event_chain_budget` due adds in the walk (logged once a walk).
+struct rec_event_walk_rec {
+    uint8_t active;
+    int32_t now;           // the walk's engine time
+    rec_event* running;    // the event whose callbacks run, or null
+    uint8_t running_gone;  // the running event was removed
+    int32_t chain_adds;    // due events added in this walk
+    uint8_t refused;       // an add was refused in this walk
+    rec_event* removed;    // removed events waiting to be freed, by `next`
+};
+
 extern rec_event_list_rec rec_event_list;
+extern rec_event_walk_rec rec_event_walk;
 // The cap on the events held, REC_EVENT_MAX unless a test lowers it.
 extern int32_t rec_event_max;
+// The cap on due adds in one walk, REC_EVENT_CHAIN_BUDGET unless a test lowers it.
+extern int32_t rec_event_chain_budget;
 // Test seam: when set to n > 0, the n-th following event allocation fails.
 extern int rec_event_fail_countdown;
 
 // Inserts an event after the last event of the same or an earlier time; the
 // texts are copied (args may be null). Does nothing while recording is off or
-// "norecord" is set. A failed allocation or a full list adds nothing, logs
-// "Record ALLOC ERROR - stopping event recording" and turns recording off.
-void rec_event_add(int32_t time, const char* command, const char* args, uint8_t done);
+// "norecord" is set, or when the walk refuses it. A failed allocation or a
+// full list adds nothing, logs "Record ALLOC ERROR - stopping event
+// recording" and turns recording off. 1 when the event was added, else 0.
+int32_t rec_event_add(int32_t time, const char* command, const char* args, uint8_t done);
 // Appends an event after the last one whatever its time, recording or not
 // (the event-log loader). 0, with the failure handled as rec_event_add
 // does, when it cannot be added.
@@ -58,3 +84,7 @@ void replay_rearm_from(int32_t time);
 void rec_event_clear();
 // With a done first event, removes the run of done events after it.
 void rec_event_purge_done();
+
+// A replay walk at time now starts; its end frees what it removed.
+void rec_event_walk_begin(int32_t now);
+void rec_event_walk_end();

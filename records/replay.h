@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "records/rec_event.h"
+
 // Trigger kinds: what a trigger waits for, walked by whoever notices it.
 enum trig_kind {
     TRIG_TIME = 0,
@@ -15,8 +17,13 @@ enum trig_kind {
     TRIG_JOY_ANALOG = 7,
 };
 
-typedef uint8_t (*trig_callback)(void* trigger);
-typedef void (*exec_callback)(const char* line);
+struct trig_node;
+
+// A callback of the replay step: takes the event (the list keeps it) and
+// returns non-zero when it took it.
+typedef int32_t (*replay_callback)(rec_event* e);
+// A callback of a trigger walk: the node's new fired value.
+typedef int32_t (*trig_node_callback)(trig_node* t);
 
 // The replay loop: when on, the replay jumps back from its end to its start.
 struct replay_loop_rec {
@@ -30,11 +37,22 @@ extern replay_loop_rec replay_loop;
 // The executor's two remembered values.
 extern int32_t script_remembered[2];
 
+// Engine start-up, first step: seeds the random generator, allocates the
+// frame buffers, loads the "replay" event log and places the clock at its
+// "start" event or the "restart_time", reads the folder and recording keys
+// and restarts the clocks.
 void replay_setup();
+// Every exit of the engine thread: saves the events under "record" (unless
+// "norecord"), then shuts the modules down.
 void rec_shutdown();
 void rec_mixer_changes();
-void trig_walk(int32_t kind, trig_callback fn);
-uint8_t trig_fire(void* trigger);
-uint8_t trig_event_proc(void* trigger);
-void replay_step(int32_t time_ms, trig_callback trig, exec_callback exec);
-void script_exec(const char* line);
+int32_t trig_walk(int32_t kind, trig_node_callback fn);
+int32_t trig_fire(trig_node* t);
+int32_t trig_event_proc(rec_event* e);
+// Runs every event due at now (not done, time at or before now) in list
+// order: marks it done, offers it to trig, and unless trig took it expands
+// its template and hands it to exec. Events the callbacks add after the
+// running event run in the same walk when due; a callback that removes the
+// running event ends the walk.
+void replay_step(int32_t now, replay_callback trig, replay_callback exec);
+int32_t script_exec(rec_event* e);

@@ -35,6 +35,7 @@
 #include "platform/plat_window.h"
 #include "platform/plat_window_sdl.h"
 #include "records/replay.h"
+#include "tests/engine_frames.h"
 #include "tests/log_capture.h"
 
 namespace {
@@ -43,25 +44,7 @@ namespace {
 // the engine many times.
 void free_engine_memory()
 {
-    uint32_t** frames[] = {&mix_frame, &out_frame, &trans_out_frame, &trans_from_frame, &hold_frame};
-    for (uint32_t** f : frames) {
-        free(*f);
-        *f = nullptr;
-    }
-    for (uint32_t*& f : fx_frames) {
-        free(f);
-        f = nullptr;
-    }
-    for (int i = 0; i < TMP_FRAME_COUNT; i++) {
-        free(tmp_frames[i]);
-        free(keep_frames[i]);
-        tmp_frames[i] = keep_frames[i] = nullptr;
-    }
-    for (uint32_t*& f : delay_frames) {
-        free(f);
-        f = nullptr;
-    }
-    cur_frame = nullptr;
+    engine_frames_free();
     for (uint32_t*& f : layer_frames) {
         free(f);
         f = nullptr;

@@ -23,14 +23,16 @@ static const app_input_calls_rec recorders = {
     },
     [] { note("rec_key_down"); },
     [] { note("rec_key_up"); },
-    [](int32_t kind, trig_callback cb) {
+    [](int32_t kind, trig_node_callback cb) {
         note("trig " + std::to_string(kind) + (cb == trig_fire ? "" : " ?"));
+        return 0;
     },
     [](int32_t target) { note("target " + std::to_string(target)); },
     [](int32_t fader) { note("fader " + std::to_string(fader)); },
     [](int32_t time, const char* command, const char* args, uint8_t done) {
         note(std::string("event ") + std::to_string(time) + " " + command + " " + (args ? args : "") + " " +
              std::to_string(done));
+        return 1;
     },
 };
 
