@@ -21,6 +21,19 @@
 // mirror_hor, mirror_ver, mirror_hor_cross, mirror_ver_cross.
 #define PFX_XFADE_SWITCHES 9
 
+// The switches' places in xfade_mode.
+enum pfx_xfade_switch {
+    PFX_XF_TRASHHOLD = 0,
+    PFX_XF_DITHER,
+    PFX_XF_DIFFERENCE,
+    PFX_XF_FLIP_HOR,
+    PFX_XF_FLIP_VER,
+    PFX_XF_MIRROR_HOR,
+    PFX_XF_MIRROR_VER,
+    PFX_XF_MIRROR_HOR_CROSS,
+    PFX_XF_MIRROR_VER_CROSS,
+};
+
 enum pfx_xfade_mode : uint8_t {
     PFX_XFADE_STEADY = 0,
     PFX_XFADE_OUT = 1,   // the switch is on only in the record faded from

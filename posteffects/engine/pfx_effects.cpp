@@ -2,19 +2,12 @@
 // means: the switch is set and the value differs from its neutral value or
 // has a generator link.
 #include "posteffects/effects/pfx_fx.h"
+#include "posteffects/effects/pfx_fx_frame.h"
 #include "posteffects/pfx_effect.h"
 
 static int32_t with(uint8_t sw, int32_t value, int32_t neutral, uint8_t link)
 {
     return sw && (value != neutral || link != 0);
-}
-
-// While the gapper is off its running period follows the stored one.
-static int32_t gapper_active(pfx_record* r)
-{
-    if (!r->gapper)
-        r->gapper_frames_cur = r->gapper_frames;
-    return r->gapper;
 }
 
 #define ON(expr) [](pfx_record* r) -> int32_t { return expr; }
@@ -75,7 +68,7 @@ pfx_effect pfx_effects[PFX_EFFECTS] = {
     {"HISTO DIST", "histo_dist", pfx_fx_histo_dist,
      ON(with(r->histodistort, r->histodistort_level, 0, r->histodistort_level_gen))},
     {"FEEDBACK IN", "feedback_in", pfx_fx_feedback_in, ON(r->feedback)},
-    {"GAPPER", "gapper", pfx_fx_gapper, gapper_active},
+    {"GAPPER", "gapper", pfx_fx_gapper, pfx_gapper_active},
     {"ANAGLYPH", "anaglyph", pfx_fx_anaglyph, ON(r->anaglyph)},
     {"GAMMA", "gamma", pfx_fx_gamma, ON(r->gamma)},
     {"KALEIDO", "kaleido", pfx_fx_kaleido, ON(r->kaleido)},
