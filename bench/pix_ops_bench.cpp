@@ -12,6 +12,7 @@
 
 #include "app/engine_state.h"
 #include "app/mem.h"
+#include "bench/bench_frames.h"
 #include "gfx/img_blur.h"
 #include "gfx/img_mix.h"
 #include "gfx/pix_kernels.h"
@@ -34,11 +35,7 @@ struct Frames {
     {
         frame_width = W;
         frame_height = H;
-        auto fill = [](std::vector<uint32_t>& f) {
-            f.resize(N + W);
-            for (auto& p : f)
-                p = (uint32_t)crt_rand() << 17 ^ (uint32_t)crt_rand() << 6 ^ (uint32_t)crt_rand();
-        };
+        auto fill = [](std::vector<uint32_t>& f) { bench_random_frame(f, N + W); };
         fill(a);
         fill(b);
         fill(c);

@@ -1,0 +1,114 @@
+// The luma-key weight tables and the luma operations on render-size frames.
+#include "mixer/fader_luma.h"
+
+#include <algorithm>
+
+#include "app/engine_state.h"
+#include "gfx/coltab.h"
+#include "gfx/pix_kernels.h"
+
+uint32_t fader_lumakey_weights[FADER_LUMAKEY_ROWS][FADER_LUMAKEY_WORDS];
+uint32_t fader_lumakey_shade[FADER_LUMAKEY_ROWS][FADER_LUMAKEY_WORDS];
+uint32_t fader_lumakey_chan[FADER_LUMAKEY_ROWS][FADER_LUMAKEY_ENTRIES];
+
+// Entry e of a slot: k (shade and channel tables) and v (blend table).
+static void entry_set(int slot, int e, uint32_t k, uint32_t v)
+{
+    for (int w = 3 * e; w < 3 * e + 3; w++) {
+        fader_lumakey_shade[slot][w] = k * 256;
+        fader_lumakey_weights[slot][w] = v * 0x10001u;
+    }
+    fader_lumakey_chan[slot][e] = k * 256;
+}
+
+void fader_lumakey_tables(int slot, int level)
+{
+    if (slot < 0 || slot >= FADER_LUMAKEY_ROWS)
+        return;
+    const int L = std::clamp(level, -255, 255);
+    // The zero range, then the top range over it, then the ramp between.
+    for (int e = 0; e <= std::min(255 + L, FADER_LUMAKEY_ENTRIES - 1); e++)
+        entry_set(slot, e, 0, 0);
+    for (int e = std::max(512 - L, 0); e < FADER_LUMAKEY_ENTRIES; e++)
+        entry_set(slot, e, 127, 255);
+    if (L < 128) {
+        const int n = 256 - 2 * L;
+        for (int e = 256 + L; e < 512 - L; e++) {
+            const int j = e - (256 + L);
+            entry_set(slot, e, (uint32_t)(127 * j / n), (uint32_t)(255 * j / n));
+        }
+    }
+}
+
+void fader_lumashade(int slot, uint32_t* dst, const uint32_t* src, int offset)
+{
+    const size_t n = engine_frame_pixels();
+    if (!coltab || !dst || !src || slot < 0 || slot >= FADER_LUMAKEY_ROWS)
+        return;
+    // 765 + 6 x 256 stays inside the table.
+    const uint32_t* words = fader_lumakey_shade[slot] + 6 * std::clamp(offset, 0, 256);
+    for (size_t i = 0; i < n; i++) {
+        const uint32_t k = std::min(words[pix_rgb_sum(src[i])] >> 8, 127u);
+        const uint8_t* row = coltab + (127 - k) * 256;
+        const uint32_t d = dst[i];
+        dst[i] = (d & 0xFF000000u) | (uint32_t)row[(d >> 16) & 0xFF] << 16 | (uint32_t)row[(d >> 8) & 0xFF] << 8 |
+                 row[d & 0xFF];
+    }
+}
+
+// All ones when the pixel's B + G + R is above (below) t, else 0: the loops
+// below select without branches, so the compiler can vectorise them.
+template <bool Above>
+static inline uint32_t passes(uint32_t p, int t)
+{
+    const int sum = pix_rgb_sum(p);
+    return 0u - (uint32_t)(Above ? sum > t : sum < t);
+}
+
+template <bool Above>
+static void cut(uint32_t* dst, const uint32_t* src, int level)
+{
+    const size_t n = engine_frame_pixels();
+    if (!dst || !src)
+        return;
+    const int t = 765 - 3 * level;
+    for (size_t i = 0; i < n; i++) {
+        const uint32_t m = passes<Above>(src[i], t);
+        dst[i] = (src[i] & m) | (dst[i] & ~m);
+    }
+}
+
+void fader_lumacut(uint32_t* dst, const uint32_t* src, int level)
+{
+    cut<true>(dst, src, level);
+}
+
+void fader_lumacut_inv(uint32_t* dst, const uint32_t* src, int level)
+{
+    cut<false>(dst, src, level);
+}
+
+template <bool Above>
+static void outline(uint32_t* dst, const uint32_t* src, int level, uint32_t colour)
+{
+    if (!dst || !src || frame_width <= 0 || frame_height < 3)
+        return;
+    const size_t w = (size_t)frame_width;
+    const size_t end = ((size_t)frame_height - 1) * w - 2;   // the last index, included
+    const int t = 765 - 3 * level;
+    for (size_t i = w + 1; i <= end; i++) {
+        const uint32_t m = passes<Above>(src[i - 1], t) | passes<Above>(src[i + 1], t) |
+                           passes<Above>(src[i - w], t) | passes<Above>(src[i + w], t);
+        dst[i] = (colour & m) | (dst[i] & ~m);
+    }
+}
+
+void fader_luma_outline(uint32_t* dst, const uint32_t* src, int level, uint32_t colour)
+{
+    outline<true>(dst, src, level, colour);
+}
+
+void fader_luma_outline_inv(uint32_t* dst, const uint32_t* src, int level, uint32_t colour)
+{
+    outline<false>(dst, src, level, colour);
+}

@@ -1,0 +1,38 @@
+// Fader type tests: a small render size, frames A and B handed out by fake
+// input operations that log their calls ("a", "b"), the colour-mixing table,
+// and blend calls by type name.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "mixer/faders/fader_types.h"
+#include "mixer_fixture.h"
+#include "tests/gfx/frames.h"
+
+struct FaderTest : MixerTest {
+    std::optional<RenderSize> size;
+    frame_buf a, b;
+    std::string calls;       // "a" and "b" per input call, in order
+    std::string param;       // the parameter text of blend()
+
+    void SetUp() override;
+    void TearDown() override;
+    // Render size w x h, A and B black.
+    void resize(int w, int h);
+    // Sends FADER_CMD_BLEND to the named type at position p; the calls it
+    // makes are in `calls` afterwards.
+    void blend(const char* type, int p, uint8_t blend_slot = 1);
+    // Pixel i of a frame as a whole word built from bytes B, G, R, A.
+    static uint32_t px(int b, int g, int r, int a = 0)
+    {
+        return (uint32_t)a << 24 | (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
+    }
+    static int byte(uint32_t p, int c) { return (int)(p >> (8 * c)) & 0xFF; }
+    int pixels() const { return frame_width * frame_height; }
+
+private:
+    uint32_t* (*saved_a)();
+    uint32_t* (*saved_b)();
+};
