@@ -16,6 +16,7 @@
 #include "config/file_ops.h"
 #include "config/picture_load.h"
 #include "gfx/gfx_fill.h"
+#include "mixer/fader_layer.h"
 #include "mixer/fader_luma.h"
 #include "mixer/faders/fader_types.h"
 #include "mixer/mixer.h"
@@ -189,13 +190,14 @@ int mixer_layer_as_picture(int32_t layer, int32_t choice, picture* out, const pi
     if (choice < -MIXER_LAYERS || layer < 0 || layer >= MIXER_LAYERS)
         return 0;
     const int32_t k = -choice - 1;
-    if (k == layer)
+    uint32_t* frame = layer_frames[LAYER_FRAME_SECOND + k];
+    if (k == layer || !frame)
         return 0;
     mixer_state.layer_reads[layer][k] = 1;
     out->kind = PIC_32BIT;
     out->width = frame_width;
     out->height = frame_height;
-    out->pixels = layer_frames[LAYER_FRAME_SECOND + k];
+    out->pixels = frame;
     return 1;
 }
 

@@ -1,5 +1,6 @@
 // The fader start-up: fader maps, the compositor's layer frames, the luma-key
-// tables of the shared users and the colour-key set.
+// tables of the shared users and the colour-key set (layers as pictures:
+// mixer/fader_layer.h).
 #pragma once
 #include <cstdint>
 
@@ -44,10 +45,5 @@ const fader_map_entry* fader_map_get(int32_t n);
 void fader_list_read(const char* text, int32_t length, int (*take)(uint8_t key, const char* name, void* user),
                      void* user);
 
-// Resolves a source's picture choice for a source in layer 0..3: -1..-4 is
-// the second-set frame of layer 0..3 (not the own layer; the read is marked in
-// layer_reads), described in *out (kind, size and pixels; other fields kept);
-// 0 and above copy *given when given_valid. 1 when out holds a picture.
-int mixer_layer_as_picture(int32_t layer, int32_t choice, picture* out, const picture* given, int32_t given_valid);
 // Gives the effect overlays that keep a snapshot their frame (from mixer_init).
 void overlay_snapshot_alloc();

@@ -10,6 +10,7 @@
 #include "config/tga.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/gfx_fill.h"
+#include "mixer/fader_layer.h"
 #include "mixer/fader_luma.h"
 #include "mixer/fader_map_art.h"
 #include "mixer/fader_maps.h"
@@ -292,6 +293,9 @@ TEST_F(FaderMaps, LayerAsPicture)
     EXPECT_EQ(out.width, 5);
     EXPECT_EQ(out.kind, PIC_8BIT);
     EXPECT_EQ(out.palette_rgb, nullptr);
+    layer_frames[LAYER_FRAME_SECOND + 3] = nullptr;
+    EXPECT_EQ(mixer_layer_as_picture(0, -4, &out, nullptr, 0), 0) << "no frame before the start-up";
+    EXPECT_EQ(mixer_state.layer_reads[0][3], 0);
     for (int i = 0; i < LAYER_FRAMES; i++)
         layer_frames[i] = saved[i];
 }
