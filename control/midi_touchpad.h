@@ -7,6 +7,7 @@ struct midi_touchpad_state {
     uint8_t x;        // 0..127
     uint8_t y;        // 0..127
     int32_t target;   // the channel the touchpad drives
+    uint8_t configured;  // "midi_touchpad_on" is configured
 };
 
 extern midi_touchpad_state midi_touchpad;

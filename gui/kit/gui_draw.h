@@ -28,6 +28,11 @@ void gui_printf(int32_t col, int32_t row, const char* format, ...) __attribute__
 // Writes the text as it is (markup, never a format) at a cell offset from the
 // element; null writes nothing.
 void gui_print(int32_t col, int32_t row, const char* text);
+// An item text, or "" for none.
+inline const char* gui_text_or_empty(const char* text)
+{
+    return text ? text : "";
+}
 void gui_cursor_at(int32_t col, int32_t row);
 
 void gui_line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_rgb colour);

@@ -2,7 +2,10 @@
 
 #include "gui/kit/gui_callback.h"
 #include "gui/kit/gui_choice.h"
+#include "gui/kit/gui_entry.h"
+#include "gui/kit/gui_mod_select.h"
 #include "gui/kit/gui_number.h"
+#include "gui/kit/gui_option.h"
 #include "gui/kit/gui_slider.h"
 
 // Every kind's handler, by kind number; null where the kind does nothing
@@ -10,14 +13,14 @@
 static const gui_kind_handler gui_kind_handlers[GUI_KIND_COUNT] = {
     gui_slider_run,       // GUI_KIND_SLIDER
     gui_number_run,       // GUI_KIND_NUMBER
-    nullptr,              // GUI_KIND_RADIO
+    gui_radio_proc,       // GUI_KIND_RADIO
     gui_button_run,       // GUI_KIND_BUTTON
     gui_choice_run,       // GUI_KIND_CHOICE
     gui_label_run,        // GUI_KIND_LABEL
     gui_text_fn_run,      // GUI_KIND_TEXT_FN
     gui_custom_run,       // GUI_KIND_CUSTOM
-    nullptr,              // GUI_KIND_PICTURE_TABS
-    nullptr,              // GUI_KIND_LINKS
+    gui_tabs_proc,        // GUI_KIND_PICTURE_TABS
+    gui_links_proc,       // GUI_KIND_LINKS
     gui_window_item_run,  // GUI_KIND_WINDOW
     gui_picture_run,      // GUI_KIND_PICTURE
     gui_hook_run,         // GUI_KIND_HOOK
@@ -26,23 +29,23 @@ static const gui_kind_handler gui_kind_handlers[GUI_KIND_COUNT] = {
     nullptr,              // GUI_KIND_KNOB
     gui_toggle_run,       // GUI_KIND_TOGGLE
     nullptr,              // GUI_KIND_XY_PAD
-    nullptr,              // GUI_KIND_AXIS_SELECT
-    nullptr,              // GUI_KIND_CYCLE
+    gui_axis_select_proc, // GUI_KIND_AXIS_SELECT
+    gui_cycle_proc,       // GUI_KIND_CYCLE
     gui_keys_run,         // GUI_KIND_KEYS
-    nullptr,              // GUI_KIND_TEXT_EDIT
-    nullptr,              // GUI_KIND_GRID
+    gui_text_edit_proc,   // GUI_KIND_TEXT_EDIT
+    gui_grid_proc,        // GUI_KIND_GRID
     gui_number_fn_run,    // GUI_KIND_NUMBER_FN
-    nullptr,              // GUI_KIND_CYCLE_FN
-    nullptr,              // GUI_KIND_ICON_GROUP
-    nullptr,              // GUI_KIND_MARKER
+    gui_cycle_fn_proc,    // GUI_KIND_CYCLE_FN
+    gui_icon_group_proc,  // GUI_KIND_ICON_GROUP
+    gui_marker_proc,      // GUI_KIND_MARKER
     nullptr,              // GUI_KIND_XY_PAD_FN
-    nullptr,              // GUI_KIND_CYCLE_LABELFN
+    gui_cycle_labelfn_proc, // GUI_KIND_CYCLE_LABELFN
     nullptr,              // GUI_KIND_KNOB_FN
-    nullptr,              // GUI_KIND_MOD_SELECT
+    gui_mod_select_proc,  // GUI_KIND_MOD_SELECT
     gui_slider_fn_run,    // GUI_KIND_SLIDER_FN
     nullptr,              // GUI_KIND_UNUSED: nothing, for every message
     gui_number_fmt_run,   // GUI_KIND_NUMBER_FMT
-    nullptr,              // GUI_KIND_CYCLE_LIST
+    gui_cycle_list_proc,  // GUI_KIND_CYCLE_LIST
     gui_float_run,        // GUI_KIND_FLOAT
     nullptr,              // GUI_KIND_MENU
     nullptr,              // GUI_KIND_TIMELINE

@@ -30,11 +30,6 @@ static int64_t int_wheel()
     return (int64_t)gui_input_state.wheel * (mod_input.ctrl_left ? 4 : 1);
 }
 
-static const char* text_or_empty(const char* s)
-{
-    return s ? s : "";
-}
-
 // The drag of an integer over the hit area 0..hit_x1 x 0..7: while the
 // number holds the mouse each event moves the value by the pixels the mouse
 // went up; the button up ends it. Over the hit area the wheel steps the
@@ -68,7 +63,7 @@ static void int_drag(int32_t* value, int32_t min, int32_t max, int32_t* drag_y, 
 
 static void number_write(gui_number* n)
 {
-    gui_printf(0, 0, "%03d%s", *n->value, text_or_empty(n->label));
+    gui_printf(0, 0, "%03d%s", *n->value, gui_text_or_empty(n->label));
     n->shown = *n->value;
 }
 
@@ -113,7 +108,7 @@ void gui_number_fn_run(uint8_t msg, void* item)
     switch (msg) {
     case GUI_MSG_DRAW: {
         const int32_t v = n->get();
-        gui_printf(0, 0, "%03d%s", v, text_or_empty(n->label));
+        gui_printf(0, 0, "%03d%s", v, gui_text_or_empty(n->label));
         n->shown = v;
         break;
     }
@@ -176,7 +171,7 @@ static bool format_takes_two_ints(const char* f)
 
 static void number_fmt_write(gui_number_fmt* n)
 {
-    const char* format = text_or_empty(n->format);
+    const char* format = gui_text_or_empty(n->format);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     if (format_takes_two_ints(format))
@@ -229,7 +224,7 @@ void gui_number_switch_run(uint8_t msg, void* item)
         number_refresh(shown);
         break;
     case GUI_MSG_INPUT: {
-        const int64_t label_len = gui_text_len(text_or_empty(shown->label));
+        const int64_t label_len = gui_text_len(gui_text_or_empty(shown->label));
         const bool label_click = gui_input_state.left_click &&
                                  gui_mouse_in(DIGITS_HIT_X1, 0, gui_pin32(8 * label_len + 23), 7);
         number_input(shown);
@@ -284,7 +279,7 @@ static void float_write(gui_float* f)
     char frac_part[16];
     snprintf(frac_part, sizeof frac_part, "%.8f", (double)fraction);   // "0." and eight digits
     frac_part[2 + digits] = 0;
-    gui_printf(0, 0, "%s%s%s", int_part, frac_part + 1, text_or_empty(f->label));
+    gui_printf(0, 0, "%s%s%s", int_part, frac_part + 1, gui_text_or_empty(f->label));
     f->shown = v;
 }
 

@@ -95,6 +95,13 @@ inline int32_t gui_pin32(int64_t v)
     return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int32_t)v;
 }
 
+// v reduced into 0..n - 1 (n >= 1), a negative v wrapping from the top.
+inline int32_t gui_wrap(int64_t v, int32_t n)
+{
+    const int64_t r = v % n;
+    return (int32_t)(r < 0 ? r + n : r);
+}
+
 // A repaint counter one refresh further (-1 and below count on for good).
 inline int32_t gui_count_down(int32_t n)
 {

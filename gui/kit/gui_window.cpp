@@ -7,6 +7,7 @@
 #include "gui/kit/gui_callback.h"
 #include "gui/kit/gui_cells.h"
 #include "gui/kit/gui_element.h"
+#include "gui/kit/gui_entry.h"
 #include "gui/kit/gui_state.h"
 
 gui_window_node* gui_window_list;
@@ -129,30 +130,56 @@ void gui_window_show(gui_window* w)
     run_enabled(w, GUI_MSG_DRAW);
 }
 
-// A shown keys element that took the keyboard, in the window or in a window
-// it embeds.
-static bool holds_taken_keys(const gui_window* w, int32_t depth)
+// The first shown element of the window, or of a visible window it embeds,
+// that the test picks.
+static const gui_element* find_shown(const gui_window* w, bool (*pick)(const gui_element* e), int32_t depth)
 {
     if (depth > GUI_EMBED_DEPTH_MAX)
-        return false;
+        return nullptr;
     for (const gui_element* e = w->elements; e; e = e->next) {
         if (!e->enabled || !e->item)
             continue;
-        if (e->kind == GUI_KIND_KEYS && ((const gui_keys*)e->item)->take_keyboard)
-            return true;
+        if (pick(e))
+            return e;
         const gui_window* inner = e->kind == GUI_KIND_WINDOW ? ((const gui_window_item*)e->item)->window : nullptr;
-        if (inner && inner->visible && holds_taken_keys(inner, depth + 1))
-            return true;
+        const gui_element* found = inner && inner->visible ? find_shown(inner, pick, depth + 1) : nullptr;
+        if (found)
+            return found;
     }
-    return false;
+    return nullptr;
+}
+
+static bool keys_taking_keyboard(const gui_element* e)
+{
+    return e->kind == GUI_KIND_KEYS && ((const gui_keys*)e->item)->take_keyboard;
+}
+
+static bool editing_entry(const gui_element* e)
+{
+    return e->kind == GUI_KIND_TEXT_EDIT && gui_text_edit_editing((const gui_text_edit*)e->item);
+}
+
+static bool text_entry(const gui_element* e)
+{
+    return e->kind == GUI_KIND_TEXT_EDIT;
 }
 
 void gui_window_hide(gui_window* w)
 {
-    // Hiding sends no erase message, so the keys element cannot give the
-    // keyboard back itself.
-    if (w->visible && holds_taken_keys(w, 0))
-        gui_keyboard_taken = 0;
+    // Hiding sends no erase message, so the elements that took the keyboard
+    // cannot give it back themselves: a keys element, an entry editing (its
+    // edit ends) or an entry whose ended edit waits for a refresh.
+    if (w->visible) {
+        bool give_back = find_shown(w, keys_taking_keyboard, 0) != nullptr;
+        if (find_shown(w, editing_entry, 0)) {
+            gui_text_edit_end();
+            give_back = true;
+        }
+        if (gui_edit_done && find_shown(w, text_entry, 0))
+            give_back = true;
+        if (give_back)
+            gui_keyboard_taken = 0;
+    }
     w->visible = 0;
     if (w->x <= 20 && w->y == 0)
         gui_cells_clear(w->x, 0, w->w, w->h);

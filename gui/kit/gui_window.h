@@ -74,7 +74,7 @@ void gui_window_load_private(gui_window* w);
 void gui_window_show(gui_window* w);
 // Invisible; its cells are cleared only on the top row (x <= 20, y = 0). No
 // element hears of it, but a keys element that takes the keyboard gives it
-// back.
+// back, and a text entry that edits ends its edit and gives it back.
 void gui_window_hide(gui_window* w);
 // The refresh message to each enabled element (no hooks, no private copies).
 void gui_window_refresh(gui_window* w);

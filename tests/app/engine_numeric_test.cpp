@@ -44,7 +44,7 @@ TEST(EngineNumeric, MovePoint)
     EXPECT_EQ(x, 55);
     EXPECT_EQ(y, 80);
 
-    midi_touchpad = {1, 127, 0, 2};
+    midi_touchpad = {1, 127, 0, 2, 0};
     x = 7;
     y = 7;
     engine_move_point(75, &x, &y, &rec, 0, 639, 2);

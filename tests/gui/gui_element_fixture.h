@@ -3,6 +3,7 @@
 // window has been freed (so bar pictures are released), mouse events
 // relative to the element and pixel counts.
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,23 @@ struct GuiElementFixture : GuiFixture {
         gui_window_layout(win);
         gui_window_show(win);
         return e;
+    }
+    // Elements laid out in a window at (1, 1) of w x h cells, shown and
+    // painted twice (as the golden pictures are taken).
+    struct placed {
+        int32_t col, row;
+        void* item;
+        int32_t kind;
+    };
+    void place_all(const char* name, int32_t w, int32_t h, std::initializer_list<placed> elements)
+    {
+        win = window(name, 1, 1, w, h);
+        for (const placed& e : elements)
+            gui_window_add(win, e.col, e.row, e.item, e.kind);
+        gui_window_layout(win);
+        gui_window_show(win);
+        pass();
+        pass();
     }
     // The window freed, a new kit.
     void restart()

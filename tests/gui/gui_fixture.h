@@ -186,6 +186,22 @@ struct GuiFixture : ::testing::Test {
         }
         return out;
     }
+    // Cells of a row with every glyph told apart: printable glyphs as
+    // themselves, the empty cell as '.', any other glyph g as "<g>".
+    static std::string glyph_text(int32_t col, int32_t row, int32_t count)
+    {
+        std::string out;
+        for (int32_t c = col; c < col + count; c++) {
+            uint8_t g = gui_cell_screen.glyph[row * gui_cell_screen.cols + c];
+            if (g == GUI_GLYPH_EMPTY)
+                out += '.';
+            else if (g >= 32 && g < 127)
+                out += (char)g;
+            else
+                out += "<" + std::to_string(g) + ">";
+        }
+        return out;
+    }
     // A block of rows as text, one line each.
     static std::string cell_block(int32_t col, int32_t row, int32_t w, int32_t h)
     {

@@ -48,13 +48,7 @@ TEST_F(GuiElementFixture, TextChoiceNumberAndSliderKindsMatchTheirGoldenPicture)
     static gui_slider sb{GUI_SLIDER_VERTICAL, "#0E#b", 1, 3, 0, 255, &b, -1, nullptr, 0, nullptr, {}, 0, 0, 0, 0, 0, 0};
     static gui_slider_switch slider_switch{&sa, &sb, &select, -1};
 
-    gui_window* w = window("KINDS", 1, 1, 44, 14);
-    win = w;
-    const struct {
-        int32_t col, row;
-        void* item;
-        int32_t kind;
-    } elements[] = {
+    place_all("KINDS", 44, 14, {
         {0, 0, &button, GUI_KIND_BUTTON},
         {8, 0, &label, GUI_KIND_LABEL},
         {20, 0, &choice, GUI_KIND_CHOICE},
@@ -70,13 +64,7 @@ TEST_F(GuiElementFixture, TextChoiceNumberAndSliderKindsMatchTheirGoldenPicture)
         {12, 7, &horizontal, GUI_KIND_SLIDER},
         {12, 9, &slider_fn, GUI_KIND_SLIDER_FN},
         {5, 7, &slider_switch, GUI_KIND_SLIDER_SWITCH},
-    };
-    for (const auto& e : elements)
-        gui_window_add(w, e.col, e.row, e.item, e.kind);
-    gui_window_layout(w);
-    gui_window_show(w);
-    pass();
-    pass();
+    });
     expect_golden("text_number_slider_kinds", 8, 8, 44 * 8, 14 * 8);
     EXPECT_TRUE(guard_intact());
 }
