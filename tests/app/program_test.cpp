@@ -1,6 +1,8 @@
 // The real program, started as its users start it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -10,12 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "config/dpack.h"
 #include "platform/plat_clock.h"
+#include "tests/test_files.h"
 
 extern char** environ;
 
@@ -52,8 +57,10 @@ std::vector<std::string> environment(const std::vector<std::pair<std::string, co
     return env;
 }
 
+// Starts a program; its stdout goes to out_fd and its stderr into err_file
+// when they are given.
 pid_t start(const char* path, const std::vector<std::string>& words, const std::vector<std::string>& env,
-            const std::string& dir, int out_fd = -1)
+            const std::string& dir, int out_fd = -1, const std::string& err_file = "")
 {
     std::vector<char*> argv{(char*)path};
     for (auto& w : words)
@@ -69,6 +76,8 @@ pid_t start(const char* path, const std::vector<std::string>& words, const std::
         posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     if (out_fd >= 0)
         posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+    if (!err_file.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     int r = posix_spawn(&pid, path, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -108,6 +117,45 @@ int wait_exit(pid_t pid)
     return -1;
 }
 
+// A started program that never outlives its test: whatever ends the test, a
+// failed assertion included, ends the program too (a program left running
+// would hold the test's output open, and ctest would wait for it).
+struct child {
+    pid_t pid;
+    explicit child(pid_t p) : pid(p) {}
+    child(const child&) = delete;
+    child& operator=(const child&) = delete;
+    ~child()
+    {
+        if (pid > 0 && running(pid)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Waits (bounded against a hang) until the file holds the text, or the
+// process has ended.
+bool wait_text(pid_t pid, const std::string& file, const std::string& text)
+{
+    for (int i = 0; i < HANG_GUARD_MS / 10; i++) {
+        std::ifstream in(file);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (all.find(text) != std::string::npos)
+            return true;
+        if (!running(pid))
+            return false;
+        plat_sleep_ms(10);
+    }
+    return false;
+}
+
+std::string file_text(const std::string& file)
+{
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // 1 when the process holds a lock on the file (from the kernel's lock list).
 bool holds_lock(pid_t pid, const std::string& path)
 {
@@ -135,7 +183,7 @@ std::string capture(const std::vector<std::string>& words)
     if (pipe(fds) != 0)
         return "";
     std::vector<std::string> rest(words.begin() + 1, words.end());
-    pid_t pid = start(words[0].c_str(), rest, environment({}), "", fds[1]);
+    child helper(start(words[0].c_str(), rest, environment({}), "", fds[1]));
     close(fds[1]);
     std::string out;
     char buf[256];
@@ -143,8 +191,8 @@ std::string capture(const std::vector<std::string>& words)
     while ((n = read(fds[0], buf, sizeof buf)) > 0)
         out.append(buf, (size_t)n);
     close(fds[0]);
-    if (pid > 0)
-        wait_exit(pid);
+    if (helper.pid > 0)
+        wait_exit(helper.pid);
     return out;
 }
 
@@ -155,49 +203,61 @@ TEST(Program, SecondStartExitsAtOnceAndLeavesTheFirstRunning)
     auto env = environment({{"SDL_VIDEODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir.c_str()}});
     std::string lock = dir + "/Korvalt Zelvane.lock";
 
-    pid_t first = start(program, {"win"}, env, dir);
-    ASSERT_GT(first, 0);
-    for (int i = 0; i < HANG_GUARD_MS / 5 && running(first) && !holds_lock(first, lock); i++)
+    child first(start(program, {"win"}, env, dir));
+    ASSERT_GT(first.pid, 0);
+    for (int i = 0; i < HANG_GUARD_MS / 5 && running(first.pid) && !holds_lock(first.pid, lock); i++)
         plat_sleep_ms(5);
-    ASSERT_TRUE(holds_lock(first, lock)) << "the first start takes the single-instance mark";
+    ASSERT_TRUE(holds_lock(first.pid, lock)) << "the first start takes the single-instance mark";
 
     for (const char* words : {"win", "fs", ""}) {
         std::vector<std::string> w;
         if (words[0])
             w.push_back(words);
-        pid_t second = start(program, w, env, dir);
-        ASSERT_GT(second, 0);
-        EXPECT_EQ(wait_exit(second), 0) << "second start with '" << words << "'";
+        child second(start(program, w, env, dir));
+        ASSERT_GT(second.pid, 0);
+        EXPECT_EQ(wait_exit(second.pid), 0) << "second start with '" << words << "'";
     }
-    EXPECT_TRUE(running(first));
-    EXPECT_TRUE(holds_lock(first, lock));
+    EXPECT_TRUE(running(first.pid));
+    EXPECT_TRUE(holds_lock(first.pid, lock));
 
-    kill(first, SIGTERM);   // an orderly quit
-    EXPECT_EQ(wait_exit(first), 0);
+    kill(first.pid, SIGTERM);   // an orderly quit
+    EXPECT_EQ(wait_exit(first.pid), 0);
     unlink(lock.c_str());
     rmdir(dir.c_str());
 }
 
-// The id of the program's visible main window (xdotool, by process and by
-// the credit line in its title), or "".
-std::string window_of(pid_t pid)
+// The lines of a text.
+std::vector<std::string> lines_of(const std::string& text)
 {
-    std::string out = capture(
-        {"/usr/bin/xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", "ZELVANE"});
-    size_t end = out.find('\n');
-    return end == std::string::npos ? out : out.substr(0, end);
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            out.push_back(line);
+    return out;
 }
 
-int info_value(const std::string& info, const char* label);
+// The ids of the program's visible windows whose title holds the text
+// (xdotool, by process and by title, ignoring case).
+std::vector<std::string> windows_named(pid_t pid, const char* title)
+{
+    return lines_of(capture(
+        {"/usr/bin/xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title}));
+}
 
-// Waits for the program's main window to have the given client size (the
-// window is placed once the show or the setup is ready); returns its id and
-// its xwininfo text, or "" when it never does.
-std::string wait_window(pid_t pid, int width, std::string* info)
+int info_value(const std::string& info, const char* label)
+{
+    size_t at = info.find(label);
+    return at == std::string::npos ? -99999 : atoi(info.c_str() + at + strlen(label));
+}
+
+// Waits for the program's window of that title to have the given client
+// width (the window is placed once the show or the setup is ready); returns
+// its id and its xwininfo text, or "" when it never does.
+std::string wait_window(pid_t pid, const char* title, int width, std::string* info)
 {
     for (int i = 0; i < HANG_GUARD_MS / 50 && running(pid); i++) {
-        std::string w = window_of(pid);
-        if (!w.empty()) {
+        for (const std::string& w : windows_named(pid, title)) {
             *info = capture({"/usr/bin/xwininfo", "-id", w});
             if (info_value(*info, "Width: ") == width)
                 return w;
@@ -207,59 +267,234 @@ std::string wait_window(pid_t pid, int width, std::string* info)
     return "";
 }
 
-int info_value(const std::string& info, const char* label)
+// Every window of the process: id, title, size and map state (for the
+// message of a failed wait).
+std::string windows_of(pid_t pid)
 {
-    size_t at = info.find(label);
-    return at == std::string::npos ? -99999 : atoi(info.c_str() + at + strlen(label));
+    std::string out;
+    for (const std::string& id : lines_of(capture({"/usr/bin/xdotool", "search", "--pid", std::to_string(pid)}))) {
+        std::string info = capture({"/usr/bin/xwininfo", "-id", id});
+        size_t state = info.find("Map State: ");
+        std::vector<std::string> name = lines_of(capture({"/usr/bin/xdotool", "getwindowname", id}));
+        out += id + " '" + (name.empty() ? "" : name[0]) + "' " +
+               std::to_string(info_value(info, "Width: ")) + "x" + std::to_string(info_value(info, "Height: ")) + " " +
+               (state == std::string::npos ? "?" : info.substr(state + 11, info.find('\n', state) - state - 11)) + "\n";
+    }
+    return out;
 }
 
-// One test for everything that needs the X display, so that no other window of
-// ours takes the keyboard focus meanwhile.
+// An X server of the test's own (Xvfb, on a display number it picks
+// itself): the windows, focus changes, full-screen modes and GL contexts of
+// the other tests on the suite's shared display can never get in the way.
+// DISPLAY names it while it lives.
+struct private_x {
+    child server{-1};
+    std::string display;   // ":N"; empty when the server did not start
+    std::string saved;
+    bool had = false;
+
+    private_x()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        server.pid = start("/usr/bin/Xvfb",
+                           {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+                           environment({}), "", -1, "/dev/null");
+        close(fds[1]);
+        // The server writes its display number once it takes connections.
+        pollfd p{fds[0], POLLIN, 0};
+        char buf[32] = {0};
+        if (server.pid > 0 && poll(&p, 1, HANG_GUARD_MS) == 1 && read(fds[0], buf, sizeof buf - 1) > 0)
+            display = std::string(":") + std::to_string(atoi(buf));
+        close(fds[0]);
+        if (display.empty())
+            return;
+        const char* old = getenv("DISPLAY");
+        had = old != nullptr;
+        saved = old ? old : "";
+        setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~private_x()
+    {
+        if (server.pid > 0 && running(server.pid)) {
+            kill(server.pid, SIGTERM);   // ends cleanly, its lock and socket gone
+            wait_exit(server.pid);
+        }
+        if (display.empty())
+            return;
+        if (had)
+            setenv("DISPLAY", saved.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+};
+
+// One test for everything that needs the X display, on an X server of its own.
 TEST(Program, ShowAndSetupWindowsUnderX)
 {
-    if (!getenv("DISPLAY") || access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/xwininfo", X_OK) != 0)
-        GTEST_SKIP() << "needs an X display (scripts/test runs the tests under Xvfb)";
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0 ||
+        access("/usr/bin/xwininfo", X_OK) != 0)
+        GTEST_SKIP() << "needs Xvfb, xdotool and xwininfo (scripts/bootstrap installs them)";
+    private_x x;
+    ASSERT_FALSE(x.display.empty()) << "the test's own X server starts";
     std::string dir = temp_dir();
     ASSERT_FALSE(dir.empty());
     auto env = environment({{"SDL_VIDEODRIVER", nullptr}, {"XDG_RUNTIME_DIR", dir.c_str()}});
     std::string root = capture({"/usr/bin/xwininfo", "-root"});
     int screen_w = info_value(root, "Width: "), screen_h = info_value(root, "Height: ");
+    const std::string err = dir + "/stderr.txt";
 
     // Setup mode: the 960 x 296 setup window, centred on the desktop.
-    pid_t setup = start(program, {}, env, dir);
-    ASSERT_GT(setup, 0);
-    std::string info;
-    std::string w = wait_window(setup, 960, &info);
-    ASSERT_FALSE(w.empty()) << "the setup window appears (exit " << (running(setup) ? -1 : wait_exit(setup)) << ")";
-    EXPECT_EQ(info_value(info, "Height: "), 296);
-    EXPECT_EQ(info_value(info, "Absolute upper-left X: "), (screen_w - 960) / 2);
-    EXPECT_EQ(info_value(info, "Absolute upper-left Y: "), (screen_h - 296) / 2);
-    kill(setup, SIGTERM);
-    EXPECT_EQ(wait_exit(setup), 0);
+    {
+        child setup(start(program, {}, env, dir));
+        ASSERT_GT(setup.pid, 0);
+        std::string info;
+        std::string w = wait_window(setup.pid, "ZELVANE", 960, &info);
+        ASSERT_FALSE(w.empty()) << "the setup window appears (exit "
+                                << (running(setup.pid) ? -1 : wait_exit(setup.pid)) << ")";
+        EXPECT_EQ(info_value(info, "Height: "), 296);
+        EXPECT_EQ(info_value(info, "Absolute upper-left X: "), (screen_w - 960) / 2);
+        EXPECT_EQ(info_value(info, "Absolute upper-left Y: "), (screen_h - 296) / 2);
+        kill(setup.pid, SIGTERM);
+        EXPECT_EQ(wait_exit(setup.pid), 0);
+    }
 
     // Show mode in a window (the frame size of the built-in configuration,
-    // 1920 x 1080, placed once the show runs): Esc ends it with exit code 0.
-    pid_t show = start(program, {"win"}, env, dir);
-    ASSERT_GT(show, 0);
-    w = wait_window(show, 1920, &info);
-    ASSERT_FALSE(w.empty()) << "the show window appears";
-    EXPECT_EQ(info_value(info, "Height: "), 1080);
-    int code = -1;
-    for (int attempt = 0; attempt < 20 && code < 0; attempt++) {
-        capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});
-        capture({"/usr/bin/xdotool", "key", "Escape"});
-        for (int i = 0; i < 100 && running(show); i++)
-            plat_sleep_ms(20);
-        if (!running(show))
-            code = wait_exit(show);
+    // 1920 x 1080, placed once the show runs), an empty argument before the
+    // word skipped: Esc ends it with exit code 0.
+    {
+        child show(start(program, {"", "win"}, env, dir, -1, err));
+        ASSERT_GT(show.pid, 0);
+        std::string info;
+        std::string w = wait_window(show.pid, "ZELVANE", 1920, &info);
+        ASSERT_FALSE(w.empty()) << "the show window appears (exit " << (running(show.pid) ? -1 : wait_exit(show.pid))
+                                << ")\n"
+                                << windows_of(show.pid) << file_text(err);
+        EXPECT_EQ(info_value(info, "Height: "), 1080);
+        int code = -1;
+        for (int attempt = 0; attempt < 20 && code < 0; attempt++) {
+            capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});
+            capture({"/usr/bin/xdotool", "key", "Escape"});
+            for (int i = 0; i < 100 && running(show.pid); i++)
+                plat_sleep_ms(20);
+            if (!running(show.pid))
+                code = wait_exit(show.pid);
+        }
+        EXPECT_EQ(code, 0) << "Esc quits the show";
     }
-    if (code < 0) {
-        kill(show, SIGTERM);
-        wait_exit(show);
+
+    // The second display asked for on the one display there is: the output
+    // goes full screen on the first, with a line saying so.
+    {
+        child second(start(program, {"2"}, env, dir, -1, err));
+        ASSERT_GT(second.pid, 0);
+        std::string info;
+        std::string w = wait_window(second.pid, "MORUNDA", screen_w, &info);
+        ASSERT_FALSE(w.empty()) << "the output window covers the first display\n"
+                                << windows_of(second.pid) << file_text(err);
+        EXPECT_EQ(info_value(info, "Height: "), screen_h);
+        EXPECT_NE(file_text(err).find("no second display"), std::string::npos) << file_text(err);
+        kill(second.pid, SIGTERM);
+        EXPECT_EQ(wait_exit(second.pid), 0);
     }
-    EXPECT_EQ(code, 0) << "Esc quits the show";
+    unlink(err.c_str());
     unlink((dir + "/Korvalt Zelvane.lock").c_str());
     rmdir(dir.c_str());
+}
+
+// The show started from a copy of the program whose appended pack is
+// damaged one way or another, in a folder without "dat/".
+struct ProgramPack : ::testing::Test {
+    std::string dir, copy, err;
+    std::vector<std::string> env;
+
+    void SetUp() override
+    {
+        dir = temp_dir();
+        ASSERT_FALSE(dir.empty());
+        copy = dir + "/zelvane";
+        err = dir + "/stderr.txt";
+        env = environment({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"XDG_RUNTIME_DIR", dir.c_str()}});
+    }
+    void TearDown() override
+    {
+        memset(&dpack_directory, 0, sizeof dpack_directory);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void write_copy(const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
+        out.close();
+        chmod(copy.c_str(), 0755);
+    }
+    // Starts the copy in show mode; true when the text reaches its stderr.
+    bool start_until(child& show, const std::string& text)
+    {
+        show.pid = start(copy.c_str(), {"win"}, env, dir, -1, err);
+        return show.pid > 0 && wait_text(show.pid, err, text);
+    }
+    void quit(child& show)
+    {
+        kill(show.pid, SIGTERM);
+        wait_exit(show.pid);
+    }
+};
+
+TEST_F(ProgramPack, CleanPackSaysNothingAndADamagedEntryIsNamed)
+{
+    std::vector<uint8_t> bytes = test_read_file(program);
+    ASSERT_FALSE(bytes.empty());
+    write_copy(bytes);
+    {
+        child show(-1);
+        ASSERT_TRUE(start_until(show, "> ZELVANE < inner loop start")) << file_text(err);
+        quit(show);
+        std::string text = file_text(err);
+        EXPECT_EQ(text.find("datapack"), std::string::npos) << text;
+        EXPECT_EQ(text.find("no data pack found"), std::string::npos) << text;
+    }
+
+    // The colour-mixing table's packed bytes damaged in their middle.
+    ASSERT_EQ(dpack_init_file(copy.c_str()), 0);
+    int entry = dpack_find_entry("zelvane\\coltab.dat");
+    ASSERT_GE(entry, 0);
+    size_t at = bytes.size() - (size_t)dpack_directory.distances[entry] + 4 + 20;
+    for (size_t i = 0; i < 16; i++)
+        bytes[at + i] ^= 0xA5;
+    write_copy(bytes);
+    child show(-1);
+    ASSERT_TRUE(start_until(show, "datapack entry zelvane\\coltab.dat: ")) << file_text(err);
+    quit(show);
+    std::string text = file_text(err);
+    EXPECT_TRUE(text.find("datapack entry zelvane\\coltab.dat: inflate error") != std::string::npos ||
+                text.find("datapack entry zelvane\\coltab.dat: bad length") != std::string::npos)
+        << text;
+    EXPECT_NE(text.find("FILEREAD ERROR: zelvane\\coltab.dat"), std::string::npos) << text;
+}
+
+TEST_F(ProgramPack, CutTrailerAndFailedCheck)
+{
+    const std::vector<uint8_t> bytes = test_read_file(program);
+    ASSERT_GT(bytes.size(), 100u);
+    // The trailer cut: no pack at all, and nothing under "dat/" either.
+    write_copy(std::vector<uint8_t>(bytes.begin(), bytes.end() - 30));
+    {
+        child show(-1);
+        EXPECT_TRUE(start_until(show, "no data pack found")) << file_text(err);
+        quit(show);
+    }
+
+    // A pack that fails its check ends the start with exit status 1.
+    std::vector<uint8_t> bad = bytes;
+    bad[bad.size() - 77] ^= 0x01;
+    write_copy(bad);
+    child show(start(copy.c_str(), {"win"}, env, dir, -1, err));
+    ASSERT_GT(show.pid, 0);
+    EXPECT_EQ(wait_exit(show.pid), 1);
+    EXPECT_NE(file_text(err).find("datapack crc"), std::string::npos) << file_text(err);
 }
 
 }  // namespace
