@@ -9,10 +9,10 @@
 
 #include "app/app_gui_window.h"
 #include "bench/bench_ratio.h"
-#include "gui/kit/gui_blit.h"
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_font_art.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_blit.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_font_art.h"
+#include "gui/kit/core/gui_state.h"
 
 namespace {
 

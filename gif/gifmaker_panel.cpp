@@ -7,12 +7,12 @@
 
 #include "app/engine_state.h"
 #include "gif/gifmaker.h"
-#include "gui/kit/gui_callback.h"
-#include "gui/kit/gui_choice.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_number.h"
-#include "gui/kit/gui_option.h"
-#include "gui/kit/gui_window.h"
+#include "gui/kit/elements/gui_callback.h"
+#include "gui/kit/elements/gui_choice.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/elements/gui_number.h"
+#include "gui/kit/elements/gui_option.h"
+#include "gui/kit/core/gui_window.h"
 #include "modules/mod_panel.h"
 
 #define NUMBER_HELP "^DESC^"

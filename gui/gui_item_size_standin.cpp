@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "app/mem.h"
-#include "gui/kit/gui_callback.h"
-#include "gui/kit/gui_choice.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_number.h"
-#include "gui/kit/gui_option.h"
-#include "gui/kit/gui_window.h"
+#include "gui/kit/elements/gui_callback.h"
+#include "gui/kit/elements/gui_choice.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/elements/gui_number.h"
+#include "gui/kit/elements/gui_option.h"
+#include "gui/kit/core/gui_window.h"
 
 static int32_t standin_item_size(const gui_element* e)
 {

@@ -1,8 +1,8 @@
 // The background element of every module panel.
 #include "modules/mod_panel.h"
 
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_draw.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_draw.h"
 
 #define MOD_PANEL_COLS 45
 #define MOD_PANEL_ROWS 22

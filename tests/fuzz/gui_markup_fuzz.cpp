@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_draw.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_draw.h"
+#include "gui/kit/core/gui_state.h"
 #include "fuzz_reader.h"
 
 namespace {

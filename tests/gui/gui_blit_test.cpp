@@ -1,5 +1,5 @@
 #include "app/log.h"
-#include "gui/kit/gui_blit.h"
+#include "gui/kit/core/gui_blit.h"
 #include "tests/config/pack_test_util.h"
 #include "tests/gui/gui_fixture.h"
 

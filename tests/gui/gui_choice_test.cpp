@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/kit/gui_choice.h"
+#include "gui/kit/elements/gui_choice.h"
 #include "tests/gui/gui_element_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "gui/kit/gui_option.h"
+#include "gui/kit/elements/gui_option.h"
 #include "tests/gui/gui_element_fixture.h"
 
 namespace {

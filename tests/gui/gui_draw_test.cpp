@@ -1,7 +1,7 @@
 #include <set>
 #include <utility>
 
-#include "gui/kit/gui_draw.h"
+#include "gui/kit/core/gui_draw.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace {

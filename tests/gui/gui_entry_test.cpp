@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/gui_entry.h"
+#include "gui/kit/elements/gui_entry.h"
 #include "tests/gui/gui_element_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // One element of each text, choice, number and slider kind in one window,
 // drawn and painted twice, against a golden picture.
-#include "gui/kit/gui_choice.h"
-#include "gui/kit/gui_number.h"
-#include "gui/kit/gui_slider.h"
+#include "gui/kit/elements/gui_choice.h"
+#include "gui/kit/elements/gui_number.h"
+#include "gui/kit/elements/gui_slider.h"
 #include "tests/gui/gui_element_fixture.h"
 
 namespace {

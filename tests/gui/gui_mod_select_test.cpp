@@ -3,7 +3,7 @@
 #include <string>
 
 #include "control/midi_touchpad.h"
-#include "gui/kit/gui_mod_select.h"
+#include "gui/kit/elements/gui_mod_select.h"
 #include "posteffects/pfx_buffers.h"
 #include "tests/gui/gui_element_fixture.h"
 

@@ -2,7 +2,7 @@
 #include <limits>
 #include <string>
 
-#include "gui/kit/gui_number.h"
+#include "gui/kit/elements/gui_number.h"
 #include "tests/gui/gui_element_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // One element of each option, selector, entry, grid and marker kind in one
 // window, drawn and painted twice, against a golden picture.
-#include "gui/kit/gui_draw.h"
-#include "gui/kit/gui_entry.h"
-#include "gui/kit/gui_mod_select.h"
-#include "gui/kit/gui_option.h"
+#include "gui/kit/core/gui_draw.h"
+#include "gui/kit/elements/gui_entry.h"
+#include "gui/kit/elements/gui_mod_select.h"
+#include "gui/kit/elements/gui_option.h"
 #include "tests/gui/gui_element_fixture.h"
 
 namespace {

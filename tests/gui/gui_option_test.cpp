@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/gui_option.h"
+#include "gui/kit/elements/gui_option.h"
 #include "tests/gui/gui_element_fixture.h"
 
 namespace {

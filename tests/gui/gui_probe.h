@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/kit/gui_callback.h"
-#include "gui/kit/gui_draw.h"
-#include "gui/kit/gui_state.h"
-#include "gui/kit/gui_window.h"
+#include "gui/kit/elements/gui_callback.h"
+#include "gui/kit/core/gui_draw.h"
+#include "gui/kit/core/gui_state.h"
+#include "gui/kit/core/gui_window.h"
 
 inline std::vector<std::string> gui_trace;
 

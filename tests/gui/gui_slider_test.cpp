@@ -1,7 +1,7 @@
 #include <string>
 
 #include "app/engine_state.h"
-#include "gui/kit/gui_slider.h"
+#include "gui/kit/elements/gui_slider.h"
 #include "tests/gui/gui_element_fixture.h"
 
 namespace {

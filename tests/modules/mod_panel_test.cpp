@@ -1,7 +1,7 @@
 // The background element every module panel begins with.
 #include "modules/mod_panel.h"
 
-#include "gui/kit/gui_callback.h"
+#include "gui/kit/elements/gui_callback.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace {

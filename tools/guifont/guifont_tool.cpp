@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_font_art.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_font_art.h"
 
 int main(int argc, char** argv)
 {

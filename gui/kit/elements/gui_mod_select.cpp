@@ -1,10 +1,10 @@
-#include "gui/kit/gui_mod_select.h"
+#include "gui/kit/elements/gui_mod_select.h"
 
 #include "control/midi_touchpad.h"
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_draw.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_draw.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/core/gui_state.h"
 #include "posteffects/pfx_buffers.h"
 
 #define TOUCHPAD_X 76   // 'L'

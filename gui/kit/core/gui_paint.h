@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_state.h"
 
 // Display paints that still clear their target first; 2 after start-up.
 extern int32_t gui_start_clears;

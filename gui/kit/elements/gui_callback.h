@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gfx/picture.h"
-#include "gui/kit/gui_window.h"
+#include "gui/kit/core/gui_window.h"
 
 // GUI_KIND_CUSTOM. A counter set to n repaints on n refreshes; draw sets the
 // pixel counter to gui_repaint_count and draws the cells at once.

@@ -1,10 +1,10 @@
 // GUI start-up.
 #include "app/log.h"
 #include "gui/gui_kit.h"
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_draw.h"
-#include "gui/kit/gui_paint.h"
-#include "gui/kit/gui_window.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_draw.h"
+#include "gui/kit/core/gui_paint.h"
+#include "gui/kit/core/gui_window.h"
 #include "gui/win_setup.h"
 
 void gui_kit_init()

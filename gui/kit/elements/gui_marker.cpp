@@ -1,9 +1,9 @@
 // The marker: a handle on a horizontal track that its owner places and
 // draws; a press that the owner's hit test accepts drags it, a press on the
 // track moves it there.
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_entry.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/elements/gui_entry.h"
+#include "gui/kit/core/gui_state.h"
 
 static void marker_refresh(gui_marker* m)
 {

@@ -1,11 +1,11 @@
-#include "gui/kit/gui_draw.h"
+#include "gui/kit/core/gui_draw.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_state.h"
 
 static uint32_t pixel_of(gfx_rgb c)
 {

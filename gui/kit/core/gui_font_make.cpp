@@ -2,8 +2,8 @@
 // the digit glyphs and pictograms over it, glyph 255 blank. The font tool
 // writes them into the assets; a test holds the shipped file to them.
 #include "gfx/font.h"
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_font_art.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_font_art.h"
 
 static void put_art(uint8_t* out, const font_art& a)
 {

@@ -1,13 +1,13 @@
 // Option groups, links, picture tabs and icon groups.
-#include "gui/kit/gui_option.h"
+#include "gui/kit/elements/gui_option.h"
 
 #include <cstring>
 
-#include "gui/kit/gui_blit.h"
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_draw.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_blit.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_draw.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/core/gui_state.h"
 
 // A left click on a text of len cells at the cell (col, row) of the element.
 static bool text_clicked(int32_t col, int32_t row, const char* text)

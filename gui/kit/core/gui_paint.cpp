@@ -1,11 +1,11 @@
-#include "gui/kit/gui_paint.h"
+#include "gui/kit/core/gui_paint.h"
 
 #include <cstring>
 
 #include "app/engine_state.h"
 #include "gui/gui_kit.h"
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_window.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_window.h"
 #include "gui/win_main.h"
 #include "gui/win_pfx.h"
 #include "gui/win_upbar.h"

@@ -1,11 +1,11 @@
-#include "gui/kit/gui_choice.h"
+#include "gui/kit/elements/gui_choice.h"
 
 #include <cstring>
 
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_draw.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_draw.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/core/gui_state.h"
 
 // A left click on a text of len cells written at the element's cell.
 static bool text_clicked(int64_t len)

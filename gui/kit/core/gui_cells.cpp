@@ -1,4 +1,4 @@
-#include "gui/kit/gui_cells.h"
+#include "gui/kit/core/gui_cells.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "gfx/gfx_ramp.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_state.h"
 
 gui_cell_screen_rec gui_cell_screen = {128, 96, {}, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
 

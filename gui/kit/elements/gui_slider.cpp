@@ -1,13 +1,13 @@
-#include "gui/kit/gui_slider.h"
+#include "gui/kit/elements/gui_slider.h"
 
 #include <cstring>
 
 #include "app/engine_state.h"
-#include "gui/kit/gui_blit.h"
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_draw.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_blit.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_draw.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/core/gui_state.h"
 #include "modules/mod_input.h"
 
 // ---- shared by both kinds ----

@@ -3,9 +3,9 @@
 // keyboard is taken) and the rest to the elements of each visible window
 // under the pointer, until one takes the capture.
 #include "gui/gui_kit.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_state.h"
-#include "gui/kit/gui_window.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/core/gui_state.h"
+#include "gui/kit/core/gui_window.h"
 #include "gui/win_pfx.h"
 #include "modules/mod_slot.h"
 

@@ -1,14 +1,14 @@
-#include "gui/kit/gui_window.h"
+#include "gui/kit/core/gui_window.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "app/mem.h"
-#include "gui/kit/gui_callback.h"
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_entry.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/elements/gui_callback.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/elements/gui_entry.h"
+#include "gui/kit/core/gui_state.h"
 
 gui_window_node* gui_window_list;
 gui_capture_rec gui_capture;

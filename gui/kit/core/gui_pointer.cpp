@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gui/gui_preview.h"
-#include "gui/kit/gui_paint.h"
+#include "gui/kit/core/gui_paint.h"
 
 #define ARROW_W 11
 #define ARROW_H 16

@@ -1,9 +1,9 @@
 // The grid: cells drawn, hit-tested and answered by the owner's callbacks;
 // the grid follows the cell under the pointer and redraws only the cells
 // whose highlight changed.
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_entry.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/elements/gui_entry.h"
+#include "gui/kit/core/gui_state.h"
 
 static int32_t cell_count(const gui_grid* g)
 {

@@ -1,11 +1,11 @@
 // Cyclers: "<- label ->" on one row; the arrows step the option with
 // wrap-around, the wheel over the label steps it by its notches. The four
 // kinds differ only in where the option and the labels live.
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_draw.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_option.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_draw.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/elements/gui_option.h"
+#include "gui/kit/core/gui_state.h"
 
 // One cycler seen through its kind: the option read and written, the label
 // of an option (never null), and whether the wheel measures the first label

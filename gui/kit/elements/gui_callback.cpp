@@ -1,9 +1,9 @@
-#include "gui/kit/gui_callback.h"
+#include "gui/kit/elements/gui_callback.h"
 
 #include "gui/gui_kit.h"
-#include "gui/kit/gui_blit.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_blit.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/core/gui_state.h"
 
 static int32_t pixel_x()
 {

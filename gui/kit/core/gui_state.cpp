@@ -1,4 +1,4 @@
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_state.h"
 
 #include <cstring>
 

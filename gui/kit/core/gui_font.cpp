@@ -4,7 +4,7 @@
 
 #include "app/log.h"
 #include "config/dpack.h"
-#include "gui/kit/gui_cells.h"
+#include "gui/kit/core/gui_cells.h"
 
 uint8_t gui_font[GUI_FONT_BYTES];
 picture gui_glyph_pics[256];

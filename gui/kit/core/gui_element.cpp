@@ -1,12 +1,12 @@
-#include "gui/kit/gui_element.h"
+#include "gui/kit/core/gui_element.h"
 
-#include "gui/kit/gui_callback.h"
-#include "gui/kit/gui_choice.h"
-#include "gui/kit/gui_entry.h"
-#include "gui/kit/gui_mod_select.h"
-#include "gui/kit/gui_number.h"
-#include "gui/kit/gui_option.h"
-#include "gui/kit/gui_slider.h"
+#include "gui/kit/elements/gui_callback.h"
+#include "gui/kit/elements/gui_choice.h"
+#include "gui/kit/elements/gui_entry.h"
+#include "gui/kit/elements/gui_mod_select.h"
+#include "gui/kit/elements/gui_number.h"
+#include "gui/kit/elements/gui_option.h"
+#include "gui/kit/elements/gui_slider.h"
 
 // Every kind's handler, by kind number; null where the kind does nothing
 // (yet).

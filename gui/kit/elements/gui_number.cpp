@@ -1,14 +1,14 @@
-#include "gui/kit/gui_number.h"
+#include "gui/kit/elements/gui_number.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "app/engine_trunc.h"
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_draw.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_state.h"
-#include "gui/kit/gui_window.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_draw.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/core/gui_state.h"
+#include "gui/kit/core/gui_window.h"
 #include "modules/mod_input.h"
 
 // The three digit cells and one pixel column more.

@@ -7,8 +7,8 @@
 #include "gfx/pix_ops.h"
 #include "gfx/scalers.h"
 #include "gui/gui_kit.h"
-#include "gui/kit/gui_blit.h"
-#include "gui/kit/gui_paint.h"
+#include "gui/kit/core/gui_blit.h"
+#include "gui/kit/core/gui_paint.h"
 
 // The image kept from step 0 (blended into a trail step by step), the image
 // shown, the scaled copy; each gui_width x gui_height pixels.

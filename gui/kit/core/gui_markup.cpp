@@ -4,8 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_state.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "app/mem.h"
-#include "gui/kit/gui_cells.h"
-#include "gui/kit/gui_draw.h"
-#include "gui/kit/gui_element.h"
-#include "gui/kit/gui_entry.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_draw.h"
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/elements/gui_entry.h"
+#include "gui/kit/core/gui_state.h"
 
 uint8_t gui_edit_done;
 

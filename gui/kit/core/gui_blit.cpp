@@ -1,9 +1,9 @@
-#include "gui/kit/gui_blit.h"
+#include "gui/kit/core/gui_blit.h"
 
 #include <cstring>
 
 #include "app/log.h"
-#include "gui/kit/gui_state.h"
+#include "gui/kit/core/gui_state.h"
 
 namespace {
 

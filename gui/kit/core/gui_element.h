@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/kit/gui_window.h"
+#include "gui/kit/core/gui_window.h"
 
 enum gui_msg : uint8_t {
     GUI_MSG_DRAW = 0,

@@ -1,7 +1,7 @@
 // The pattern sheet: our own 16 x 16 tiles for window frames and fills, each
 // in its owner's colour. Stripes and checks are drawn in the colour and a dark
 // shade of it; the free-cell tile is sparse dots on transparent pixels.
-#include "gui/kit/gui_draw.h"
+#include "gui/kit/core/gui_draw.h"
 
 picture gui_pattern_sheet;
 
