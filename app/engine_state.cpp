@@ -71,6 +71,7 @@ uint8_t slot_action[2];
 uint8_t slot_action_index = 0;
 uint8_t clipboard_paste_request = 0;
 uint8_t monoscope = 0;
+uint8_t gui_flag_f12 = 0;
 
 int32_t fps_max = 50;
 uint8_t fps_nolimit = 0;

@@ -115,6 +115,7 @@ extern uint8_t slot_action[2];           // 0 none, 1 copy, 2 swap, 3 roll
 extern uint8_t slot_action_index;
 extern uint8_t clipboard_paste_request;
 extern uint8_t monoscope;                // the output shows the test card
+extern uint8_t gui_flag_f12;             // the preview selector's display switch
 
 // rate
 extern int32_t fps_max;

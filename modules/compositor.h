@@ -6,6 +6,8 @@
 
 // The module host's input block.
 extern uint8_t mod_host_input[MOD_HOST_INPUT_BYTES];
+// The info overlay: the info picture is added onto the output.
+extern uint8_t badge_on;
 
 // Composes this frame's output; renders every layer it needs that no one
 // rendered yet.

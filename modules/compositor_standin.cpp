@@ -12,6 +12,7 @@
 #include "modules/mod_slot.h"
 
 uint8_t mod_host_input[MOD_HOST_INPUT_BYTES];
+uint8_t badge_on;
 
 void frame_render(int32_t)
 {

@@ -15,17 +15,29 @@ enum {
     PLAT_KEY_UP = 0x80,         // the key was released
 };
 
-// Some virtual-key codes the shell tests by number.
+// Some virtual-key codes the shell and the mixer test by number (letters and
+// digits are their upper-case characters).
 enum {
     PLAT_VK_BACK = 0x08,
     PLAT_VK_TAB = 0x09,
     PLAT_VK_RETURN = 0x0D,
+    PLAT_VK_PAUSE = 0x13,
     PLAT_VK_CAPITAL = 0x14,
     PLAT_VK_ESCAPE = 0x1B,
+    PLAT_VK_SPACE = 0x20,
+    PLAT_VK_END = 0x23,
+    PLAT_VK_HOME = 0x24,
+    PLAT_VK_LEFT = 0x25,
+    PLAT_VK_UP = 0x26,
+    PLAT_VK_RIGHT = 0x27,
+    PLAT_VK_DOWN = 0x28,
     PLAT_VK_SNAPSHOT = 0x2C,
+    PLAT_VK_INSERT = 0x2D,
+    PLAT_VK_DELETE = 0x2E,
     PLAT_VK_LWIN = 0x5B,
     PLAT_VK_RWIN = 0x5C,
     PLAT_VK_NUMPAD0 = 0x60,
+    PLAT_VK_F1 = 0x70,
     PLAT_VK_F24 = 0x87,
     PLAT_VK_F4 = 0x73,
     PLAT_VK_F10 = 0x79,
