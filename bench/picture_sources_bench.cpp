@@ -1,9 +1,11 @@
 // The picture sources' frames at 1920 x 1080: one render of a source in slot
-// 0 per iteration, next to memcpy of one frame in the same run. Counters:
-// "ms", milliseconds a frame; "x_frame", the frame's time over that of the
-// frame copy.
+// 0 per iteration (with its tick, where it has one, and the engine time 20 ms
+// on), next to memcpy of one frame in the same run. Counters: "ms",
+// milliseconds a frame; "x_frame", the frame's time over that of the frame
+// copy.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -11,17 +13,24 @@
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "bench/bench_ratio.h"
+#include "gfx/bilinear_weights.h"
 #include "gfx/coltab.h"
+#include "gfx/scalers.h"
 #include "sources/frame/src_pics.h"
 #include "sources/pictures1/src_alfapic.h"
+#include "sources/pictures1/src_picblock.h"
+#include "sources/pictures1/src_picmaze.h"
+#include "sources/pictures1/src_picplasma.h"
+#include "sources/pictures1/src_picwave.h"
 
 namespace {
 
 const int32_t kW = 1920, kH = 1080;
 
 struct bench_scene {
-    std::vector<uint32_t> layer, scratch, copy;
+    std::vector<uint32_t> layer, scratch, keep, copy;
     std::vector<uint32_t> backdrop_px, sprite_px;
+    std::vector<uint8_t> mask_px;
     picture backdrop{}, sprite{};
     uint32_t* target = nullptr;
 
@@ -30,11 +39,15 @@ struct bench_scene {
         frame_width = kW;
         frame_height = kH;
         coltab_build(nullptr, 0);
+        gfx_bilinear_weights_init();
+        img_bilinear_weights_init();
         size_t n = (size_t)kW * (kH + 1);
         layer.assign(n, 0);
         scratch.assign(n, 0);
+        keep.assign(n, 0);
         copy.assign(n, 0);
         fx_frames[0] = scratch.data();
+        keep_frames[0] = keep.data();
         target = layer.data();
         backdrop_px.resize((size_t)kW * kH);
         for (int32_t y = 0; y < kH; y++)
@@ -52,6 +65,22 @@ struct bench_scene {
         src_pics_forget(&alfapic_pics);
         src_pics_append(&alfapic_pics, &sprite);
         src_pics_append(&alfapic_pics, &backdrop);
+        // The other sources take the backdrop and the sprite from the cache.
+        for (src_pic_list* l : {&picblock_pics, &picmaze_pics, &picwave_pics, &picplasma_pics}) {
+            src_pics_forget(l);
+            src_pics_append(l, &backdrop);
+            src_pics_append(l, &sprite);
+        }
+        // picblock's buffers, and a round mask like the show's.
+        module_ctx ctx{};
+        src_picblock_proc(MOD_CMD_INIT, &ctx);
+        mask_px.resize(320 * 320);
+        for (int32_t y = 0; y < 320; y++)
+            for (int32_t x = 0; x < 320; x++) {
+                double r = std::min(1.0, std::hypot(x - 159.5, y - 159.5) / 160.0);
+                mask_px[(size_t)y * 320 + x] = (uint8_t)(255 * (1 - r * r) * (1 - r * r));
+            }
+        picblock_mask = {PIC_8BIT, 320, 320, mask_px.data(), nullptr, nullptr, 0};
     }
 };
 
@@ -121,5 +150,105 @@ void BM_AlfapicRotated(benchmark::State& state)
     });
 }
 BENCHMARK(BM_AlfapicRotated)->Unit(benchmark::kMillisecond);
+
+// A source's defaults in slot 0, changed by setup; each iteration ticks and
+// renders it at an engine time 20 ms on.
+template <class State, class Setup>
+void run_source(benchmark::State& state, mod_proc proc, Setup setup)
+{
+    bench_scene& s = scene();
+    module_ctx ctx{};
+    ctx.slot = 0;
+    proc(MOD_CMD_RESET, &ctx);
+    // Large blocks (picwave's row table) live on the heap.
+    std::vector<uint8_t> bytes((size_t)ctx.state_size);
+    memcpy(bytes.data(), ctx.state_block, bytes.size());
+    State* st = (State*)bytes.data();
+    setup(*st);
+    engine_time_ms = 1000;
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            module_ctx c{};
+            c.slot = 0;
+            c.instance = st;
+            c.target = &s.target;
+            proc(MOD_CMD_TICK, &c);
+            proc(MOD_CMD_RENDER, &c);
+            engine_time_ms += 20;
+            benchmark::DoNotOptimize(s.target);
+        },
+        [&] {
+            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(s.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
+// A new 20..39 x 60..119 block every frame, piled on the kept frame.
+void BM_PicblockKeep(benchmark::State& state)
+{
+    run_source<picblock_state>(state, src_picblock_proc, [](picblock_state&) {});
+}
+BENCHMARK(BM_PicblockKeep)->Unit(benchmark::kMillisecond);
+
+// A new 320 x 320 round block every frame.
+void BM_PicblockRound(benchmark::State& state)
+{
+    run_source<picblock_state>(state, src_picblock_proc, [](picblock_state& st) { st.round = 1; });
+}
+BENCHMARK(BM_PicblockRound)->Unit(benchmark::kMillisecond);
+
+// 80 walkers laying strips of two pictures mixed half and half, kept.
+void BM_PicmazeStrips(benchmark::State& state)
+{
+    run_source<picmaze_state>(state, src_picmaze_proc, [](picmaze_state& st) {
+        st.pic2 = 1;
+        st.v12 = 128;
+        st.v9 = 40;
+    });
+}
+BENCHMARK(BM_PicmazeStrips)->Unit(benchmark::kMillisecond);
+
+// 40 lines between pairs of walkers, coloured from both pictures.
+void BM_PicmazeLines(benchmark::State& state)
+{
+    run_source<picmaze_state>(state, src_picmaze_proc, [](picmaze_state& st) {
+        st.type = 1;
+        st.pic2 = 1;
+        st.v1 = st.v2 = 128;
+        st.v12 = 128;
+    });
+}
+BENCHMARK(BM_PicmazeLines)->Unit(benchmark::kMillisecond);
+
+// 255 walkers' strips and the circles between every close pair.
+void BM_PicmazeOverlay255(benchmark::State& state)
+{
+    run_source<picmaze_state>(state, src_picmaze_proc, [](picmaze_state& st) {
+        st.slides = 255;
+        st.overlay = 1;
+        st.pic2 = 1;
+        st.v12 = 128;
+    });
+}
+BENCHMARK(BM_PicmazeOverlay255)->Unit(benchmark::kMillisecond);
+
+// The wave of the backdrop over the sprite, with 16 overlay lines.
+void BM_PicwaveOverlay(benchmark::State& state)
+{
+    run_source<picwave_state>(state, src_picwave_proc, [](picwave_state& st) {
+        st.pic2 = 1;
+        st.overlay = 1;
+    });
+}
+BENCHMARK(BM_PicwaveOverlay)->Unit(benchmark::kMillisecond);
+
+// The backdrop read with the default displacement.
+void BM_Picplasma(benchmark::State& state)
+{
+    run_source<picplasma_state>(state, src_picplasma_proc, [](picplasma_state&) {});
+}
+BENCHMARK(BM_Picplasma)->Unit(benchmark::kMillisecond);
 
 }  // namespace

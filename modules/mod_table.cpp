@@ -3,6 +3,10 @@
 #include "gif/gifmaker.h"
 #include "modules/module_standin.h"
 #include "sources/pictures1/src_alfapic.h"
+#include "sources/pictures1/src_picblock.h"
+#include "sources/pictures1/src_picmaze.h"
+#include "sources/pictures1/src_picplasma.h"
+#include "sources/pictures1/src_picwave.h"
 
 // Each row gets its module's own entry function (src_<name>_proc for sources,
 // tool_<name>_proc for tools, "-" written as "_") when that module is built;
@@ -33,11 +37,11 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("picblur", "picblur"),
     SOURCE("aviplay", "aviplay"),
     SOURCE("picliner", "picline"),
-    SOURCE("picblock", "picblck"),
+    BUILT_SOURCE(src_picblock_proc, "picblock", "picblck"),
     SOURCE("picslicer", "picslic"),
-    SOURCE("picwave", "picwave"),
-    SOURCE("picmaze", "picmaze"),
-    SOURCE("picplasma", "picplsm"),
+    BUILT_SOURCE(src_picwave_proc, "picwave", "picwave"),
+    BUILT_SOURCE(src_picmaze_proc, "picmaze", "picmaze"),
+    BUILT_SOURCE(src_picplasma_proc, "picplasma", "picplsm"),
     SOURCE("tq-schm", "tq-schm"),
     SOURCE("copper", "copper"),
     SOURCE("banner", "banner"),

@@ -2,7 +2,9 @@
 // ends every call, the key test of the picture keys, and the slot's frames.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
+#include "app/engine_state.h"
 #include "app/mem.h"
 #include "modules/module.h"
 
@@ -47,6 +49,22 @@ inline uint32_t** src_scratch_frame(int32_t slot)
 inline uint32_t** src_scratch2_frame(int32_t slot)
 {
     return slot >= 0 && slot < TMP_FRAME_COUNT ? &tmp_frames[slot] : nullptr;
+}
+
+// Keep-background switches: the slot's kept frame copied into the frame
+// before drawing, and the frame copied back afterwards (render size). Nothing
+// for a slot without a kept frame, a null frame or the kept frame itself.
+inline void src_keep_load(int32_t slot, uint32_t* frame)
+{
+    uint32_t** keep = src_keep_frame(slot);
+    if (keep && *keep && frame && *keep != frame)
+        memcpy(frame, *keep, engine_frame_pixels() * 4);
+}
+inline void src_keep_store(int32_t slot, const uint32_t* frame)
+{
+    uint32_t** keep = src_keep_frame(slot);
+    if (keep && *keep && frame && *keep != frame)
+        memcpy(*keep, frame, engine_frame_pixels() * 4);
 }
 
 // The constants of the sources' time-driven motion, cut where the sources cut

@@ -12,6 +12,7 @@
 #include "config/list_file.h"
 #include "config/picture_load.h"
 #include "gfx/imgcache.h"
+#include "mixer/fader_layer.h"
 
 #define SRC_LIST_LINE 511
 #define SRC_PATH_MAX 600
@@ -121,6 +122,41 @@ int32_t src_pics_step(const src_pic_list* list, int32_t choice, int dir, int32_t
     if (at < 0)
         at += span;
     return (int32_t)(at + lowest);
+}
+
+int src_pics_resolve(const src_pic_list* list, int32_t slot, int32_t choice, picture* out)
+{
+    *out = picture{};
+    int32_t count = src_pics_count(list);
+    if (!mixer_layer_as_picture(slot, choice, out, src_pics_entry(list, choice), count))
+        return 0;
+    return out->kind == PIC_32BIT && out->pixels && out->width > 0 && out->height > 0;
+}
+
+int src_pics_keys(const src_pic_list* list, uint8_t key, int32_t* first, int32_t* second)
+{
+    const int32_t low = SRC_PICS_LAYER_LOWEST;
+    switch (key) {
+    case 'Q':
+    case 'W':
+        *first = src_pics_step(list, *first, key == 'W' ? 1 : -1, low);
+        return 1;
+    case 'A':
+    case 'S':
+        if (!second)
+            return 0;
+        *second = src_pics_step(list, *second, key == 'S' ? 1 : -1, low);
+        return 1;
+    case 'Z':
+    case 'X':
+        if (!second)
+            return 0;
+        *first = src_pics_step(list, *first, key == 'X' ? 1 : -1, low);
+        *second = *first;
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 const char* src_pics_choice_text(const src_pic_list* list, int32_t choice, uint8_t rules, char* buf,

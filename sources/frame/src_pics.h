@@ -66,6 +66,19 @@ void src_pics_added(src_pic_list* list, const module_ctx* ctx);
 // choice as it is.
 int32_t src_pics_step(const src_pic_list* list, int32_t choice, int dir, int32_t lowest);
 
+// Resolves a choice of a source that takes layers, for the source rendering
+// in slot: a list entry, or another layer's current frame (through the
+// mixer, which marks the layer as read by this slot). 1 when *out holds a
+// 32-bit picture with pixels to draw, else 0.
+int src_pics_resolve(const src_pic_list* list, int32_t slot, int32_t choice, picture* out);
+
+// The picture keys of a source that takes layers (key: the upper-case
+// character of a key-down without Control): Q and W step the first choice
+// down and up over -4 .. count - 1; with a second choice A and S step it,
+// and Z and X step the first and give the second the same value. 1 when the
+// key is one of these.
+int src_pics_keys(const src_pic_list* list, uint8_t key, int32_t* first, int32_t* second);
+
 // Picture choice rules for loading a saved line (flags).
 enum {
     SRC_PIC_LAYERS = 1,       // -4 .. -1 are layers: saved and loaded as numbers

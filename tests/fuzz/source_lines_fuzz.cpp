@@ -1,7 +1,8 @@
 // Parameter lines through every built source: the first byte picks the
 // source, the next four the engine time, the rest is lines (split at line
-// feeds) loaded into a fresh instance one by one; then the instance renders a
-// 64 x 48 frame in slot 1 and saves its lines. Each source added to the module
+// feeds) loaded into a fresh instance one by one; then the instance ticks,
+// renders a 64 x 48 frame in slot 1 twice (the second 40 ms later) and saves
+// its lines. Each source added to the module
 // table joins the table below.
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +16,13 @@
 #include "app/mem.h"
 #include "gfx/coltab.h"
 #include "gfx/imgcache.h"
+#include "gfx/bilinear_weights.h"
+#include "gfx/scalers.h"
 #include "sources/pictures1/src_alfapic.h"
+#include "sources/pictures1/src_picblock.h"
+#include "sources/pictures1/src_picmaze.h"
+#include "sources/pictures1/src_picplasma.h"
+#include "sources/pictures1/src_picwave.h"
 #include "tests/fuzz/fuzz_reader.h"
 
 namespace {
@@ -27,6 +34,10 @@ struct fuzz_source {
 
 const fuzz_source sources[] = {
     {src_alfapic_proc, "alfapic"},
+    {src_picblock_proc, "picblock"},
+    {src_picmaze_proc, "picmaze"},
+    {src_picwave_proc, "picwave"},
+    {src_picplasma_proc, "picplasma"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -52,7 +63,9 @@ std::vector<uint8_t> tga(int32_t w, int32_t h, bool grey)
     std::vector<uint8_t> b(18, 0);
     b[2] = grey ? 3 : 2;
     b[12] = (uint8_t)w;
+    b[13] = (uint8_t)(w >> 8);
     b[14] = (uint8_t)h;
+    b[15] = (uint8_t)(h >> 8);
     b[16] = grey ? 8 : 32;
     b[17] = grey ? 0x20 : 0x28;
     for (int32_t y = 0; y < h; y++)
@@ -80,6 +93,8 @@ void prepare()
     fx_frames[SLOT] = frames[2].data();
     tmp_frames[SLOT] = frames[3].data();
     coltab_build(nullptr, 0);
+    gfx_bilinear_weights_init();
+    img_bilinear_weights_init();
 
     char tmpl[] = "/tmp/zelvane-fuzz-sources-XXXXXX";
     if (!mkdtemp(tmpl))
@@ -89,6 +104,7 @@ void prepare()
     write_file("dat/alfapic/grey.tga", tga(20, 12, true));
     const char* list = "big.tga\r\ngrey.tga\r\n";
     write_file("dat/alfapic/list.txt", std::vector<uint8_t>(list, list + strlen(list)));
+    write_file("dat/picblock/round.tga", tga(320, 320, true));
 
     static picture shared{};
     gfx_pic_create32(&shared, 40, 30);
@@ -142,11 +158,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at = end + 1;
     }
 
-    ctx = {};
-    ctx.slot = SLOT;
-    ctx.instance = instance;
-    ctx.target = &layer;
-    src.proc(MOD_CMD_RENDER, &ctx);
+    for (int frame = 0; frame < 2; frame++) {
+        ctx = {};
+        ctx.slot = SLOT;
+        ctx.instance = instance;
+        ctx.target = &layer;
+        src.proc(MOD_CMD_TICK, &ctx);
+        src.proc(MOD_CMD_RENDER, &ctx);
+        engine_time_ms = (int32_t)((uint32_t)engine_time_ms + 40);
+    }
     ctx.line_writer = noop_writer;
     src.proc(MOD_CMD_SAVE, &ctx);
     return 0;

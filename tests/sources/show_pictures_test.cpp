@@ -7,6 +7,7 @@
 #include "gfx/imgcache.h"
 #include "sources/frame/src_pics.h"
 #include "sources/pictures1/src_alfapic.h"
+#include "sources/pictures1/src_picblock.h"
 #include "tests/sources/source_harness.h"
 #include "tests/test_files.h"
 
@@ -60,6 +61,26 @@ TEST_F(ShowPicturesTest, AlfapicListsTwoSpritesAGreyPictureAndTwoBackdrops)
     ASSERT_EQ(src_pics_count(&other), 4);
     EXPECT_EQ(other.pics[2], p[3]);
     EXPECT_EQ(other.pics[3], p[4]);
+}
+
+TEST_F(ShowPicturesTest, PicblockShapesRoundBlocksByAGreyDiscOf320)
+{
+    start(src_picblock_proc, "picblock");
+    ASSERT_TRUE(picblock_mask_usable());
+    const picture& m = picblock_mask;
+    EXPECT_EQ(m.width, 320);
+    EXPECT_EQ(m.height, 320);
+    auto at = [&](int32_t x, int32_t y) { return pic_px8(&m)[y * 320 + x]; };
+    EXPECT_EQ(at(160, 160), 255);
+    EXPECT_EQ(at(159, 159), 255);
+    // Falling to nothing at radius 160, the same in every direction.
+    EXPECT_EQ(at(160, 0), 0);
+    EXPECT_EQ(at(0, 160), 0);
+    EXPECT_EQ(at(0, 0), 0);
+    EXPECT_EQ(at(160, 80), at(80, 160));
+    EXPECT_EQ(at(160, 80), at(239, 160));
+    for (int32_t x = 161; x < 319; x++)
+        EXPECT_LE(at(x, 160), at(x - 1, 160)) << x;
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include "app/engine_state.h"
 #include "config/tga.h"
 #include "gfx/coltab.h"
+#include "gfx/bilinear_weights.h"
 #include "gfx/imgcache.h"
+#include "gfx/scalers.h"
+#include "mixer/fader_maps.h"
 #include "platform/plat_rand.h"
 #include "tests/test_files.h"
 
@@ -45,10 +48,15 @@ void SourceTest::SetUp()
     for (int i = 0; i < SRC_TEST_SLOTS; i++) {
         saved_tmp_[i] = tmp_frames[i];
         saved_keep_[i] = keep_frames[i];
+        saved_layers_[i] = layer_frames[LAYER_FRAME_SECOND + i];
+        layer_frames[LAYER_FRAME_SECOND + i] = nullptr;
     }
     if (!coltab) {
         ASSERT_EQ(coltab_build(nullptr, 0), 0);
     }
+    // The scalers' weight tables, as the picture library's start-up makes them.
+    gfx_bilinear_weights_init();
+    img_bilinear_weights_init();
     gfx_imgcache_clear();
     crt_srand(1);
     engine_time_ms = 0;
@@ -73,6 +81,7 @@ void SourceTest::TearDown()
     for (int i = 0; i < SRC_TEST_SLOTS; i++) {
         tmp_frames[i] = saved_tmp_[i];
         keep_frames[i] = saved_keep_[i];
+        layer_frames[LAYER_FRAME_SECOND + i] = saved_layers_[i];
     }
     TempDirTest::TearDown();
 }
@@ -94,6 +103,9 @@ void SourceTest::size(int32_t w, int32_t h)
     }
     for (int i = SRC_TEST_SLOTS; i < FX_FRAME_COUNT; i++)
         fx_frames[i] = buffers_[b++].data();
+    // The layers' outputs were frames of the old size.
+    for (int i = 0; i < SRC_TEST_SLOTS; i++)
+        layer_frames[LAYER_FRAME_SECOND + i] = nullptr;
 }
 
 void SourceTest::track(src_pic_list* list)
@@ -132,8 +144,7 @@ void SourceTest::start(mod_proc proc, const char* name)
 void SourceTest::place(mod_proc proc, int32_t slot)
 {
     module_ctx ctx{};
-    call(proc, MOD_CMD_RESET, -1, &ctx);
-    ctx.slot = (uint8_t)slot;
+    call(proc, MOD_CMD_RESET, slot, &ctx);
     memcpy(instance_[slot].data(), ctx.state_block, (size_t)ctx.state_size);
 }
 
@@ -296,4 +307,22 @@ picture* SourceTest::make_pic8(int32_t w, int32_t h, const pixel_fn& fn)
     picture* p = new picture{PIC_8BIT, w, h, px, nullptr, nullptr, 0};
     pics_.push_back(p);
     return p;
+}
+
+picture* SourceTest::cache_pic32(const std::string& name, int32_t w, int32_t h, const pixel_fn& fn)
+{
+    picture* p = make_pic32(w, h, fn);
+    EXPECT_EQ(gfx_imgcache_add(p, name.c_str(), "test"), 1);
+    return p;
+}
+
+uint32_t* SourceTest::layer_output(int32_t k, const pixel_fn& fn)
+{
+    buffers_.emplace_back((size_t)w_ * (h_ + 1), 0);
+    uint32_t* f = buffers_.back().data();
+    for (int32_t y = 0; y < h_; y++)
+        for (int32_t x = 0; x < w_; x++)
+            f[(size_t)y * w_ + x] = fn(x, y);
+    layer_frames[LAYER_FRAME_SECOND + k] = f;
+    return f;
 }

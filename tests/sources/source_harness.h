@@ -4,7 +4,8 @@
 // - Frames: each of the four layer slots has its layer frame (the render
 //   target) and its kept, scratch and second scratch frames (keep_frames,
 //   fx_frames, tmp_frames), 64 x 48 pixels unless a test sets another size,
-//   each with a spare row. The colour-mixing table is the computed one.
+//   each with a spare row. The colour-mixing table is the computed one, the
+//   scalers' weight tables are made.
 // - A fresh current folder per test (loose files under "dat/"), an empty
 //   image cache, crt_srand(1) and engine time 0; the source lists a test
 //   registers (track) are emptied before and after it.
@@ -83,6 +84,13 @@ struct SourceTest : TempDirTest {
     // A picture kept by the harness until the test ends.
     picture* make_pic32(int32_t w, int32_t h, const pixel_fn& fn);
     picture* make_pic8(int32_t w, int32_t h, const pixel_fn& fn);
+    // A 32-bit picture put into the image cache under name by another
+    // source, for the sources that gather the cache at start-up.
+    picture* cache_pic32(const std::string& name, int32_t w, int32_t h, const pixel_fn& fn);
+    // Layer k's (0 to 3) current output, which layer choices -1 - k read:
+    // a render-size frame kept by the harness, filled by fn (a new size()
+    // takes the outputs away).
+    uint32_t* layer_output(int32_t k, const pixel_fn& fn);
 
     mod_env env{};
 
@@ -92,6 +100,7 @@ private:
     uint32_t* saved_fx_[FX_FRAME_COUNT];
     uint32_t* saved_tmp_[SRC_TEST_SLOTS];
     uint32_t* saved_keep_[SRC_TEST_SLOTS];
+    uint32_t* saved_layers_[SRC_TEST_SLOTS];
     std::vector<std::vector<uint32_t>> buffers_;
     uint32_t* layer_[SRC_TEST_SLOTS] = {};
     std::vector<uint8_t> instance_[SRC_TEST_SLOTS];

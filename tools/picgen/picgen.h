@@ -47,8 +47,11 @@ void pg_alpha_disc(pg_image& img, float r0, float r1);
 int pg_write_jpeg(const std::string& path, const pg_image& img, int quality);
 int pg_write_png_rgba(const std::string& path, const pg_image& img);
 int pg_write_png_grey(const std::string& path, int32_t w, int32_t h, const std::vector<uint8_t>& grey);
+// An 8-bit grey TGA (the show's own TGA writer).
+int pg_write_tga_grey(const std::string& path, int32_t w, int32_t h, const std::vector<uint8_t>& grey);
 // A list file: one line each, ended by CR LF.
 int pg_write_list(const std::string& path, const std::vector<std::string>& lines);
 
 // The sets.
 int pg_set_alfapic();
+int pg_set_picblock();

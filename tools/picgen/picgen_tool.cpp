@@ -18,6 +18,7 @@ struct pg_set {
 
 static const pg_set sets[] = {
     {"alfapic", pg_set_alfapic},
+    {"picblock", pg_set_picblock},
 };
 
 static bool wanted(const char* name, int argc, char** argv)

@@ -1,5 +1,6 @@
 // The writers of the show picture generator: JPEG through libjpeg's
-// compressor, PNG through stb_image_write, list files with CR LF.
+// compressor, PNG through stb_image_write, grey TGA through the show's TGA
+// writer, list files with CR LF.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include <jpeglib.h>
 
+#include "config/tga.h"
 #include "tools/picgen/picgen.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -84,6 +86,12 @@ int pg_write_png_grey(const std::string& path, int32_t w, int32_t h, const std::
 {
     make_folder(path);
     return stbi_write_png(below(path).c_str(), w, h, 1, grey.data(), w) ? 0 : -1;
+}
+
+int pg_write_tga_grey(const std::string& path, int32_t w, int32_t h, const std::vector<uint8_t>& grey)
+{
+    make_folder(path);
+    return tga_save(below(path).c_str(), grey.data(), w, h, 1, 0) == 0 ? 0 : -1;
 }
 
 int pg_write_list(const std::string& path, const std::vector<std::string>& lines)

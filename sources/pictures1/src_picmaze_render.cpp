@@ -1,0 +1,177 @@
+// The picmaze source's render: strips laid by the walkers, lines between
+// pairs of walkers coloured from the panning pictures, and the overlays.
+#include <cmath>
+
+#include "app/engine_state.h"
+#include "gfx/coltab.h"
+#include "gfx/gfx_circle.h"
+#include "gfx/gfx_line.h"
+#include "gfx/pix_ops.h"
+#include "gfx/sprite.h"
+#include "modules/mod_slot.h"
+#include "platform/plat_rand.h"
+#include "sources/frame/src_frame.h"
+#include "sources/pictures1/src_picmaze.h"
+
+// The radius of the overlay circle between two walkers on one place.
+#define PICMAZE_CIRCLE_RADIUS 71
+
+// The instance each slot is drawing lines for: the colour function is told
+// the slot and reads the line picture, its choice and the pan from there.
+static const picmaze_state* line_states[MOD_SLOTS];
+
+static int32_t clamp_byte(int64_t v)
+{
+    return v < 0 ? 0 : v > 255 ? 255 : (int32_t)v;
+}
+
+// The number of walkers drawn, within the walkers there are.
+static int32_t drawn(const picmaze_state* st)
+{
+    return st->slides < 0 ? 0 : st->slides > PICMAZE_WALKERS ? PICMAZE_WALKERS : st->slides;
+}
+
+// The weight of picture B (A of a vertical strip), pulsing with the time.
+static int32_t weight(const picmaze_state* st, int64_t t)
+{
+    int64_t g = st->v11 / 2;
+    return clamp_byte(src_trunc64(st->v12 + g + g * sin(src_wave_angle(t, st->v10))));
+}
+
+static int64_t distance(const picmaze_walker& a, const picmaze_walker& b)
+{
+    double dx = (double)a.x - b.x, dy = (double)a.y - b.y;
+    return src_trunc64(sqrt(dx * dx + dy * dy));
+}
+
+static void strips(picmaze_state* st, uint32_t* frame, const picture* a, const picture* b)
+{
+    int64_t t = engine_time_ms;
+    int64_t dx = (int64_t)a->width - frame_width;
+    if (dx < 0)
+        dx = 0;
+    int64_t half = dx / 2;
+    int64_t off = src_trunc64(half + half * sin(src_wave_angle(t, st->v14)));
+    int64_t k = st->skew ? (dx - off) >> 1 : 0;
+    uint8_t alpha_a = st->pic1 >= 0, alpha_b = st->pic2 >= 0;
+    int64_t q = st->v9 / 2;
+    for (int32_t i = 0; i < drawn(st); i++) {
+        picmaze_walker& w = st->walkers[i];
+        int64_t j = st->jitter > 0 ? crt_rand() % st->jitter : 0;
+        int64_t len = src_trunc64(st->v6 + j + q + q * sin(src_wave_angle(t - (int64_t)st->v8 * i, st->v7)));
+        w.strip = src_clamp32(len);
+        int64_t c = st->mid ? len >> 1 : 0;
+        int32_t m = weight(st, t);
+        int32_t l = w.strip, sx = src_clamp32(off + w.x), sy = src_clamp32((int64_t)w.y + 1);
+        if (w.dir == 0 || w.dir == 1) {
+            int32_t y = src_clamp32(w.y + k - c);
+            gfx_blit_sprite(frame, w.x, y, 1, l, a, sx, sy, alpha_a, 0, (uint8_t)(255 - m));
+            if (m)
+                gfx_blit_sprite(frame, w.x, y, 1, l, b, sx, sy, alpha_b, 0, (uint8_t)m);
+        } else if (w.dir == 2 || w.dir == 3) {
+            int32_t x = src_clamp32(w.x - c);
+            gfx_blit_sprite(frame, x, w.y, l, 1, b, sx, sy, alpha_b, 0, (uint8_t)(255 - m));
+            if (m)
+                gfx_blit_sprite(frame, x, w.y, l, 1, a, sx, sy, alpha_a, 0, (uint8_t)m);
+        }
+    }
+}
+
+// The colour of a line's point: the line picture's pixel under it, moved by
+// the pan and wrapped into the picture, each byte weighed by the param.
+static uint32_t line_colour(int32_t, int32_t x, int32_t y, int32_t slot, int32_t param)
+{
+    const picmaze_state* st = slot >= 0 && slot < MOD_SLOTS ? line_states[slot] : nullptr;
+    const picture* p = st ? st->line_pic : nullptr;
+    if (!p || !coltab)
+        return 0;
+    int64_t col = ((int64_t)x + st->pan_x) % p->width, row = ((int64_t)y + st->pan_y) % p->height;
+    if (col < 0)
+        col = 0;
+    if (row < 0)
+        row = 0;
+    uint32_t px = pic_px32(p)[row * p->width + col];
+    if (st->line_choice < 0)
+        px |= 0xFF000000u;
+    const uint8_t* r = coltab + (size_t)(param >> 1) * 256;
+    return (uint32_t)r[px & 255] | (uint32_t)r[(px >> 8) & 255] << 8 | (uint32_t)r[(px >> 16) & 255] << 16 |
+           (uint32_t)r[px >> 24] << 24;
+}
+
+static int64_t pan(int64_t surplus, int64_t share, int64_t t, int32_t period)
+{
+    int64_t r = (share * surplus) >> 8;
+    int64_t h = r / 2;
+    return src_trunc64((double)((surplus - r) >> 1) + h + h * sin(src_wave_angle(t, period)));
+}
+
+static void lines(picmaze_state* st, int32_t slot, uint32_t* frame, const picture* a, const picture* b)
+{
+    if (slot < 0 || slot >= MOD_SLOTS)
+        return;
+    int64_t t = engine_time_ms;
+    int32_t fw = frame_width, fh = frame_height;
+    st->pan_x = src_clamp32(pan((int64_t)a->width - fw, st->v1, t, st->v14));
+    st->pan_y = src_clamp32(pan((int64_t)a->height - fh, st->v2, t, st->v15));
+    line_states[slot] = st;
+    for (int32_t i = 0; i < drawn(st) && i + 1 < PICMAZE_WALKERS; i += 2) {
+        const picmaze_walker &p = st->walkers[i], &q = st->walkers[i + 1];
+        int32_t m = weight(st, t);
+        st->line_pic = a;
+        st->line_choice = st->pic1;
+        gfx_line_aa_fn(frame, p.x, p.y, q.x, q.y, line_colour, slot, (uint8_t)m, 0);
+        st->line_pic = b;
+        st->line_choice = st->pic2;
+        gfx_line_aa_fn(frame, p.x, p.y, q.x, q.y, line_colour, slot, (uint8_t)(255 - m), 0);
+        if (st->overlay) {
+            int64_t d = distance(p, q);
+            if (d < st->v13) {
+                const uint8_t rgb[3] = {st->col_r, st->col_g, st->col_b};
+                gfx_line_aa(frame, fw - p.x - 1, fh - p.y - 1, fw - q.x - 1, fh - q.y - 1, rgb,
+                            (uint8_t)(((d >> 1) * st->v16) >> 9), 0);
+            }
+        }
+    }
+    st->line_pic = nullptr;
+    line_states[slot] = nullptr;
+}
+
+// Between every ordered pair of close walkers, a circle the fainter and the
+// larger the closer they are.
+static void circles(const picmaze_state* st, uint32_t* frame)
+{
+    const uint8_t rgb[3] = {st->col_r, st->col_g, st->col_b};
+    int32_t n = drawn(st);
+    for (int32_t i = 0; i < n; i++)
+        for (int32_t j = 0; j < n; j++) {
+            if (i == j)
+                continue;
+            const picmaze_walker &p = st->walkers[i], &q = st->walkers[j];
+            int64_t d = distance(p, q);
+            if (d >= st->v13)
+                continue;
+            gfx_circle_aa(frame, (int32_t)(((int64_t)p.x + q.x) >> 1), (int32_t)(((int64_t)p.y + q.y) >> 1),
+                          src_clamp32(PICMAZE_CIRCLE_RADIUS - d), rgb, src_clamp32((2 * d * st->v16) >> 8));
+        }
+}
+
+void picmaze_render(picmaze_state* st, int32_t slot, uint32_t* frame)
+{
+    if (st->keep_bg)
+        src_keep_load(slot, frame);
+    picture a, b;
+    bool have_a = src_pics_resolve(&picmaze_pics, slot, st->pic1, &a);
+    bool have_b = src_pics_resolve(&picmaze_pics, slot, st->pic2, &b);
+    if (have_a && have_b) {
+        if (st->type == 0)
+            strips(st, frame, &a, &b);
+        else if (st->type == 1)
+            lines(st, slot, frame, &a, &b);
+    }
+    if (st->levels < 255)
+        pix_tint(frame, (uint32_t)clamp_byte(st->levels) * 0x010101u);
+    if (st->keep_bg)
+        src_keep_store(slot, frame);
+    if (st->overlay && st->type == 0 && st->slides > 0)
+        circles(st, frame);
+}

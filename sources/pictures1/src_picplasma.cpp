@@ -1,0 +1,130 @@
+// The picplasma source: entry, lines and the displaced read of the picture.
+#include "sources/pictures1/src_picplasma.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "sources/frame/src_frame.h"
+
+picplasma_state picplasma_block;
+src_pic_list picplasma_pics;
+
+#define S picplasma_state
+// Saved in this order. Periods load at their panel minimum or above; the
+// scale at most 1024, so the displacement never turns negative.
+static const src_line picplasma_rows[] = {
+    SRC_PIC(S, "pic", pic, SRC_PIC_LAYERS, "Picplasma: image %s not found"),
+    SRC_I32(S, "v1", v1, 1, 100000),
+    SRC_I32(S, "v2", v2, 0, 100000),
+    SRC_I32(S, "v3", v3, 0, 100000),
+    SRC_I32(S, "v4", v4, 1, 100000),
+    SRC_I32(S, "v5", v5, 1, 100000),
+    SRC_I32(S, "v6", v6, 0, 100000),
+    SRC_I32(S, "v7", v7, 0, 100000),
+    SRC_I32(S, "v8", v8, 0, 1024),
+};
+#undef S
+
+const src_line_table picplasma_lines = {picplasma_rows,
+                                        (int32_t)(sizeof picplasma_rows / sizeof picplasma_rows[0]),
+                                        &picplasma_pics};
+
+static void reset()
+{
+    picplasma_state* st = &picplasma_block;
+    memset(st, 0, sizeof *st);
+    st->v1 = 5000;
+    st->v2 = 1024;
+    st->v3 = 4;
+    st->v4 = 3000;
+    st->v5 = 4000;
+    st->v6 = 16;
+    st->v7 = 24;
+    st->v8 = 1024;
+    // Without pictures, layer 2.
+    if (src_pics_count(&picplasma_pics) == 0)
+        st->pic = -2;
+}
+
+void picplasma_table(const picplasma_state* st, int64_t t, int32_t y, int32_t table[256])
+{
+    int64_t h6 = (int64_t)st->v6 * y / 2;
+    int64_t lag = src_trunc64(h6 + h6 * sin(src_wave_angle(t, st->v5)));
+    int64_t h7 = st->v7 / 2;
+    int64_t wave = src_trunc64(h7 + h7 * sin(src_wave_angle(t - lag, st->v4)));
+    int64_t d = st->v3 + ((st->v8 * wave) >> 10);
+    for (int32_t k = 0; k < 128; k++)
+        table[k] = src_clamp32(k * d / 127);
+    for (int32_t k = 128; k < 256; k++)
+        table[k] = src_clamp32((255 - k) * d / 127);
+}
+
+// Rows read at once: each row's read position depends on the pixel it read
+// last, so rows taken together keep several reads under way.
+#define PICPLASMA_ROWS_AT_ONCE 4
+
+void picplasma_render(const picplasma_state* st, int32_t slot, uint32_t* frame)
+{
+    picture p;
+    if (!src_pics_resolve(&picplasma_pics, slot, st->pic, &p))
+        return;
+    int64_t t = engine_time_ms;
+    const uint32_t* run = pic_px32(&p);
+    int64_t run_len = (int64_t)p.width * p.height;
+    int64_t h2 = st->v2 / 2;
+    int64_t x0 = src_trunc64(h2 + h2 * sin(src_wave_angle(t, st->v1)));
+    int32_t table[PICPLASMA_ROWS_AT_ONCE][256];
+    int64_t at[PICPLASMA_ROWS_AT_ONCE];
+    uint32_t* out[PICPLASMA_ROWS_AT_ONCE];
+    for (int32_t y0 = 0; y0 < frame_height; y0 += PICPLASMA_ROWS_AT_ONCE) {
+        int32_t rows = frame_height - y0 < PICPLASMA_ROWS_AT_ONCE ? frame_height - y0 : PICPLASMA_ROWS_AT_ONCE;
+        for (int32_t r = 0; r < rows; r++) {
+            int32_t y = y0 + r;
+            picplasma_table(st, t, y, table[r]);
+            at[r] = (int64_t)(y % p.height) * p.width + x0;
+            out[r] = frame + (size_t)y * frame_width;
+        }
+        for (int32_t x = 0; x < frame_width; x++)
+            for (int32_t r = 0; r < rows; r++) {
+                // Past the run's end (or before its start) the read begins anew.
+                if (at[r] >= run_len || at[r] < 0)
+                    at[r] = 0;
+                uint32_t px = run[at[r]];
+                out[r][x] = px;
+                at[r] += 1 + (int64_t)table[r][px & 255];
+            }
+    }
+}
+
+void src_picplasma_proc(uint8_t cmd, module_ctx* ctx)
+{
+    picplasma_state* st = src_instance<picplasma_state>(ctx);
+    switch (cmd) {
+    case MOD_CMD_RESET:
+        reset();
+        break;
+    case MOD_CMD_INPUT:
+        if (st)
+            src_pics_keys(&picplasma_pics, src_key_down(ctx), &st->pic, nullptr);
+        break;
+    case MOD_CMD_RENDER:
+        if (st && ctx->target && *ctx->target)
+            picplasma_render(st, ctx->slot, *ctx->target);
+        break;
+    case MOD_CMD_SAVE:
+        if (st)
+            src_lines_save(&picplasma_lines, st, ctx->line_writer);
+        break;
+    case MOD_CMD_LOAD_LINE:
+        if (st)
+            src_lines_load(&picplasma_lines, st, ctx->line);
+        break;
+    case MOD_CMD_INIT_DONE:
+        src_pics_gather(&picplasma_pics, "picplasma", nullptr);
+        break;
+    default:
+        break;
+    }
+    src_report(ctx, picplasma_block);
+}

@@ -1,0 +1,34 @@
+// The picplasma source: a picture redrawn with a plasma-like displacement.
+// Each output row reads the picture as one run of pixels with a varying
+// stride: the step after a pixel grows with its blue byte through a triangle
+// table whose height pulses with the time and lags from row to row.
+#pragma once
+#include <cstdint>
+
+#include "modules/module.h"
+#include "sources/frame/src_lines.h"
+#include "sources/frame/src_pics.h"
+
+struct picplasma_state {
+    int32_t pic;   // list entry, or -1 .. -4 for layers 1 to 4
+    int32_t v1;    // period of the start-column swing, ms
+    int32_t v2;    // range of the start-column swing, pixels
+    int32_t v3;    // constant part of the displacement height
+    int32_t v4;    // period of the displacement wave, ms
+    int32_t v5;    // period of the swing of the row lag, ms
+    int32_t v6;    // row lag: row y lags the wave by 0 .. v6 x y ms
+    int32_t v7;    // range of the displacement wave before scaling
+    int32_t v8;    // scale of the displacement wave, 1/1024
+};
+
+extern picplasma_state picplasma_block;
+extern src_pic_list picplasma_pics;
+extern const src_line_table picplasma_lines;
+
+void src_picplasma_proc(uint8_t cmd, module_ctx* ctx);
+
+// Draws a frame into frame, the layer frame of slot.
+void picplasma_render(const picplasma_state* st, int32_t slot, uint32_t* frame);
+// Row y's displacement table at time t: the step after a pixel of blue byte
+// k is 1 + table[k].
+void picplasma_table(const picplasma_state* st, int64_t t, int32_t y, int32_t table[256]);

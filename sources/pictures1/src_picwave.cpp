@@ -1,0 +1,187 @@
+// The picwave source: entry, lines, the wave pass and the overlay.
+#include "sources/pictures1/src_picwave.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "gfx/gfx_line.h"
+#include "gfx/sprite.h"
+#include "sources/frame/src_frame.h"
+
+picwave_state picwave_block;
+src_pic_list picwave_pics;
+
+// Consecutive segments of a row overlap by this many pixels.
+#define PICWAVE_OVERLAP 20
+
+#define S picwave_state
+#define LAYERS SRC_PIC_LAYERS
+// Saved in this order; cros is not saved. Periods, the lag of the step wave
+// and the step size load at their panel minimum or above, so the walk
+// always moves on.
+static const src_line picwave_rows[] = {
+    SRC_PIC(S, "pic1", pic1, LAYERS, "Picwave: image %s not found"),
+    SRC_PIC(S, "pic2", pic2, LAYERS, "Picwave: image %s not found"),
+    SRC_I32(S, "v1", v1, 1, 100000),
+    SRC_I32(S, "v2", v2, 1, 100000),
+    SRC_I32(S, "v3", v3, 0, 100000),
+    SRC_I32(S, "v4", v4, 1, 100000),
+    SRC_I32(S, "v5", v5, 64, 100000),
+    SRC_I32(S, "v6", v6, 1, 100000),
+    SRC_I32(S, "v7", v7, 1, 100000),
+    SRC_I32(S, "v8", v8, 1, 100000),
+    SRC_I32(S, "v9", v9, 0, 100000),
+    SRC_I32(S, "v10", v10, -2000, 2000),
+    SRC_I32(S, "v11", v11, 0, 64),
+    SRC_I32(S, "v12", v12, 0, 255),
+    SRC_I32(S, "v13", v13, 0, 128),
+    SRC_U8(S, "keep_bg", keep_bg, 0, 1),
+    SRC_U8(S, "overlay", overlay, 0, 1),
+    SRC_U8(S, "col_r", col_r, 0, 255),
+    SRC_U8(S, "col_g", col_g, 0, 255),
+    SRC_U8(S, "col_b", col_b, 0, 255),
+};
+#undef LAYERS
+#undef S
+
+const src_line_table picwave_lines = {picwave_rows, (int32_t)(sizeof picwave_rows / sizeof picwave_rows[0]),
+                                      &picwave_pics};
+
+static void reset()
+{
+    picwave_state* st = &picwave_block;
+    memset(st, 0, sizeof *st);
+    st->v1 = 1000;
+    st->v2 = 5;
+    st->v3 = 10;
+    st->v4 = 10000;
+    st->v5 = 320;
+    st->v6 = 7000;
+    st->v7 = 8000;
+    st->v8 = 8000;
+    st->v9 = 200;
+    st->v11 = 16;
+    st->v12 = 255;
+    st->v13 = 16;
+    st->cros = 128;
+    st->keep_bg = 1;
+    st->col_r = st->col_g = st->col_b = 255;
+}
+
+int32_t picwave_weight(const picwave_state* st, int64_t t, int32_t a)
+{
+    int64_t slow = src_trunc64(100 + 100 * sin(src_wave_angle(t, st->v1)));
+    double fast = SRC_TWO_PI * (double)(t % 100 + 3 * (int64_t)a) / 100 + 3.0 * a;
+    int64_t m = src_trunc64(slow + 27 + 27 * sin(fast)) + st->cros;
+    return m < 0 ? 0 : m > 255 ? 255 : (int32_t)m;
+}
+
+// The frame laid down as a walk of one-row segments: b, the end column,
+// advances by a step between 0 and v5 pixels; passing A's width it wraps and
+// moves the row a down.
+static void wave(picwave_state* st, uint32_t* frame, const picture* a_pic, const picture* b_pic)
+{
+    int64_t h = frame_height < FRAME_SIZE_MAX ? frame_height : FRAME_SIZE_MAX;
+    int64_t width_a = a_pic->width;
+    int64_t q = b_pic->height > h ? (b_pic->height - h) / 4 : 0;
+    memset(st->row_x, 0, sizeof st->row_x);
+    if (h < 1)
+        return;
+    int64_t t = engine_time_ms;
+    int64_t s = st->v5 / 2;
+    int64_t xo = src_trunc64(st->v9 * sin(src_wave_angle(t, st->v6)));
+    uint8_t alpha_a = st->pic1 >= 0, alpha_b = st->pic2 >= 0;
+    int64_t a = 0, b = 0, g = 0;
+    for (int64_t k = 0; a < h; k++) {
+        int64_t lag = t - k * st->v2;
+        int64_t next = src_trunc64(b + s + s * sin(src_wave_angle(lag, st->v4)));
+        // A step that would not move the end on moves it one column.
+        b = next > b ? next : b + 1;
+        if (b >= width_a) {
+            a += b / width_a;
+            b %= width_a;
+        }
+        if (a >= h)
+            break;
+        int32_t m = picwave_weight(st, t, (int32_t)a);
+        st->row_x[a] = (int32_t)((st->row_x[a] + g + xo) >> 1);
+        double waves = sin(src_wave_angle(lag, st->v7)) + sin(src_wave_angle(t - k * st->v3, st->v8));
+        int32_t sy = src_clamp32(src_trunc64(a + 2 * q + q * waves));
+        int32_t x = src_clamp32(g + xo), w = src_clamp32(b - g + 1);
+        // A blit at opacity 0 would change nothing (the colour table's row
+        // 0 is all 0 and row 127 the identity): left out.
+        if (m != 0)
+            gfx_blit_sprite(frame, x, (int32_t)a, w, 1, b_pic, (int32_t)g, sy, alpha_b, 0, (uint8_t)m);
+        if (m != 255)
+            gfx_blit_sprite(frame, x, (int32_t)a, w, 1, a_pic, (int32_t)g, sy, alpha_a, 0, (uint8_t)(255 - m));
+        g = b - PICWAVE_OVERLAP > 0 ? b - PICWAVE_OVERLAP : 0;
+    }
+}
+
+// v11 polylines, a point every v11 rows half a hop below its row, each at
+// its base column plus the place the wave recorded there; a point left of
+// the frame breaks its line.
+static void overlay(const picwave_state* st, uint32_t* frame)
+{
+    int32_t hop = st->v11, h = frame_height < FRAME_SIZE_MAX ? frame_height : FRAME_SIZE_MAX;
+    if (hop < 1 || h < 1)
+        return;
+    const uint8_t rgb[3] = {st->col_r, st->col_g, st->col_b};
+    for (int32_t i = 0; i < hop; i++) {
+        int64_t px = 0, py = 0;
+        bool first = true;
+        for (int32_t y = 0; y < h; y += hop) {
+            int64_t x = (int64_t)st->v10 + (int64_t)i * st->v13 + st->row_x[(i + y) % h];
+            int64_t yy = y + hop / 2;
+            if (!first && px >= 0)
+                gfx_line_aa(frame, src_clamp32(px), src_clamp32(py), src_clamp32(x), src_clamp32(yy), rgb,
+                            (uint8_t)st->v12, 0);
+            px = x, py = yy, first = false;
+        }
+    }
+}
+
+void picwave_render(picwave_state* st, int32_t slot, uint32_t* frame)
+{
+    if (st->keep_bg)
+        src_keep_load(slot, frame);
+    picture a, b;
+    if (src_pics_resolve(&picwave_pics, slot, st->pic1, &a) && src_pics_resolve(&picwave_pics, slot, st->pic2, &b))
+        wave(st, frame, &a, &b);
+    if (st->keep_bg)
+        src_keep_store(slot, frame);
+    if (st->overlay)
+        overlay(st, frame);
+}
+
+void src_picwave_proc(uint8_t cmd, module_ctx* ctx)
+{
+    picwave_state* st = src_instance<picwave_state>(ctx);
+    switch (cmd) {
+    case MOD_CMD_RESET:
+        reset();
+        break;
+    case MOD_CMD_INPUT:
+        if (st)
+            src_pics_keys(&picwave_pics, src_key_down(ctx), &st->pic1, &st->pic2);
+        break;
+    case MOD_CMD_RENDER:
+        if (st && ctx->target && *ctx->target)
+            picwave_render(st, ctx->slot, *ctx->target);
+        break;
+    case MOD_CMD_SAVE:
+        if (st)
+            src_lines_save(&picwave_lines, st, ctx->line_writer);
+        break;
+    case MOD_CMD_LOAD_LINE:
+        if (st)
+            src_lines_load(&picwave_lines, st, ctx->line);
+        break;
+    case MOD_CMD_INIT_DONE:
+        src_pics_gather(&picwave_pics, "picwave", nullptr);
+        break;
+    default:
+        break;
+    }
+    src_report(ctx, picwave_block);
+}

@@ -1,0 +1,42 @@
+// The picwave source: two pictures cross-faded through a wave. The frame is
+// laid down as a walk of one-row segments whose lengths, sway, source row and
+// mixing weight follow sines of the time; an overlay draws polylines along
+// the sway each row recorded.
+#pragma once
+#include <cstdint>
+
+#include "app/engine_state.h"
+#include "modules/module.h"
+#include "sources/frame/src_lines.h"
+#include "sources/frame/src_pics.h"
+
+struct picwave_state {
+    int32_t pic1, pic2;   // pictures A and B: list entries or -1 .. -4 for layers
+    int32_t v1;           // period of the weight's slow swing, ms
+    int32_t v2;           // phase lag per segment of the step wave and the first vertical wave, ms
+    int32_t v3;           // phase lag per segment of the second vertical wave, ms
+    int32_t v4;           // period of the step wave, ms
+    int32_t v5;           // step size: a segment advances 0 .. v5 pixels
+    int32_t v6;           // period of the sway, ms
+    int32_t v7, v8;       // periods of the two vertical waves, ms
+    int32_t v9;           // amplitude of the sway, pixels
+    int32_t v10;          // overlay: horizontal offset of the lines
+    int32_t v11;          // overlay: number of lines and their vertical step
+    int32_t v12;          // overlay: opacity
+    int32_t v13;          // overlay: spacing of the lines
+    int32_t cros;         // added to the weight; not saved
+    int32_t row_x[FRAME_SIZE_MAX];   // per row, the smoothed place the last wave pass recorded
+    uint8_t keep_bg, overlay;
+    uint8_t col_r, col_g, col_b;     // overlay colour
+};
+
+extern picwave_state picwave_block;
+extern src_pic_list picwave_pics;
+extern const src_line_table picwave_lines;
+
+void src_picwave_proc(uint8_t cmd, module_ctx* ctx);
+
+// Draws a frame into frame, the layer frame of slot.
+void picwave_render(picwave_state* st, int32_t slot, uint32_t* frame);
+// The weight of picture B for row a at time t, 0 .. 255.
+int32_t picwave_weight(const picwave_state* st, int64_t t, int32_t a);

@@ -1,0 +1,205 @@
+// The picplasma source: the straight and displaced reads of the picture
+// run, the table, layer choices, keys and lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "gfx/imgcache.h"
+#include "sources/pictures1/src_picplasma.h"
+#include "tests/sources/source_harness.h"
+
+namespace {
+
+const uint32_t kBlue = 0xFF0000FF;
+
+// Pixel i of a picture run, told by its green and red bytes; blue as given.
+uint32_t indexed(int32_t i, uint8_t blue)
+{
+    return 0x7F000000u | (uint32_t)(i >> 8 & 255) << 16 | (uint32_t)(i & 255) << 8 | blue;
+}
+
+struct PicplasmaTest : SourceTest {
+    void SetUp() override
+    {
+        SourceTest::SetUp();
+        track(&picplasma_pics);
+    }
+    // A w x h picture whose pixel i of the run is indexed(i, blue(i)).
+    void begin(int32_t w, int32_t h, uint8_t (*blue)(int32_t))
+    {
+        if (w > 0)
+            cache_pic32("pics\\p.tga", w, h, [w, blue](int32_t x, int32_t y) {
+                int32_t i = y * w + x;
+                return indexed(i, blue(i));
+            });
+        start(src_picplasma_proc, "picplasma");
+        place(src_picplasma_proc, 0);
+    }
+    picplasma_state* st() { return state<picplasma_state>(0); }
+    // The run index a pixel of the frame was read from.
+    int32_t from(int32_t x, int32_t y) { return (int32_t)(pixel(0, x, y) >> 8 & 0xFFFF); }
+};
+
+uint8_t blue0(int32_t)
+{
+    return 0;
+}
+
+TEST_F(PicplasmaTest, WithoutDisplacementEachRowIsTheRunFromItsStartColumn)
+{
+    begin(64, 48, [](int32_t i) { return (uint8_t)(i * 7); });
+    load(src_picplasma_proc, 0, "v3,0");
+    load(src_picplasma_proc, 0, "v8,0");
+    // Start columns: h2 + h2 sin(...) with h2 = v2 / 2; at 0 ms the sine is 0.
+    for (int32_t v2 : {1, 20}) {
+        load(src_picplasma_proc, 0, "v2," + std::to_string(v2));
+        render(src_picplasma_proc, 0);
+        int32_t x0 = v2 / 2;
+        for (int32_t y = 0; y < height(); y++)
+            for (int32_t x = 0; x < width(); x++)
+                ASSERT_EQ(from(x, y), (y * 64 + x0 + x) % (64 * 48)) << x << "," << y << " v2 " << v2;
+    }
+    // The whole pixel is copied, alpha included.
+    EXPECT_EQ(pixel(0, 0, 1) >> 24, 0x7Fu);
+}
+
+TEST_F(PicplasmaTest, BlueBytesInTheMiddleTakeTheLongestSteps)
+{
+    struct {
+        uint8_t blue;
+        int32_t step;
+    } cases[] = {{127, 6}, {128, 6}, {0, 1}, {255, 1}, {64, 3}, {191, 3}};
+    for (auto c : cases) {
+        static uint8_t b;
+        b = c.blue;
+        begin(1024, 2, [](int32_t) { return b; });
+        // d = v3 = 5 on every row.
+        load(src_picplasma_proc, 0, "v3,5");
+        load(src_picplasma_proc, 0, "v8,0");
+        load(src_picplasma_proc, 0, "v2,1");
+        render(src_picplasma_proc, 0);
+        for (int32_t x = 0; x < width(); x++)
+            ASSERT_EQ(from(x, 0), c.step * x) << (int)c.blue << " at " << x;
+        src_pics_forget(&picplasma_pics);
+        gfx_imgcache_clear();
+    }
+}
+
+TEST_F(PicplasmaTest, TheTableRisesToTheDisplacementAndFallsBack)
+{
+    begin(0, 0, blue0);
+    picplasma_state s = *st();
+    s.v3 = 3;
+    s.v8 = 512;
+    s.v7 = 40;
+    s.v6 = 0;
+    int32_t table[256];
+    // A quarter of the wave's period: 20 + 20 = 40, scaled by a half: d = 23.
+    picplasma_table(&s, 750, 9, table);
+    EXPECT_EQ(table[0], 0);
+    EXPECT_EQ(table[64], 64 * 23 / 127);
+    EXPECT_EQ(table[127], 23);
+    EXPECT_EQ(table[128], 23);
+    EXPECT_EQ(table[255], 0);
+    // Row 0 has no lag; later rows lag by up to v6 x y ms.
+    s.v6 = 16;
+    s.v5 = 4000;
+    picplasma_table(&s, 750, 0, table);
+    EXPECT_EQ(table[127], 23);
+    picplasma_table(&s, 1000, 20, table);
+    EXPECT_EQ(table[127], 3 + ((512 * (int32_t)(20 + 20 * std::sin(6.283185306 * 680 / 3000))) >> 10));
+}
+
+TEST_F(PicplasmaTest, ANarrowPictureRunsOnIntoItsNextRowsAndWraps)
+{
+    begin(16, 4, blue0);
+    load(src_picplasma_proc, 0, "v3,0");
+    load(src_picplasma_proc, 0, "v8,0");
+    load(src_picplasma_proc, 0, "v2,0");
+    render(src_picplasma_proc, 0);
+    for (int32_t y = 0; y < height(); y++)
+        for (int32_t x = 0; x < width(); x++)
+            ASSERT_EQ(from(x, y), ((y % 4) * 16 + x) % 64) << x << "," << y;
+}
+
+TEST_F(PicplasmaTest, DefaultsChooseLayerTwoWithoutPictures)
+{
+    begin(0, 0, blue0);
+    EXPECT_EQ(st()->pic, -2);
+    EXPECT_EQ(st()->v8, 1024);
+    // Layer 2 read from slot 0, alpha byte included.
+    layer_output(1, [](int32_t x, int32_t y) { return indexed(y * 64 + x, 0) | 0x80000000u; });
+    load(src_picplasma_proc, 0, "v2,0");
+    load(src_picplasma_proc, 0, "v3,0");
+    load(src_picplasma_proc, 0, "v8,0");
+    render(src_picplasma_proc, 0);
+    EXPECT_EQ(pixel(0, 5, 7), indexed(7 * 64 + 5, 0) | 0x80000000u);
+    // From slot 1, layer 2 is its own: the frame stays.
+    place(src_picplasma_proc, 1);
+    fill(frame(1), kBlue);
+    render(src_picplasma_proc, 1);
+    for (int32_t i = 0; i < width() * height(); i++)
+        ASSERT_EQ(frame(1)[i], kBlue);
+}
+
+TEST_F(PicplasmaTest, DefaultsChooseThePictureWithOne)
+{
+    begin(64, 48, blue0);
+    EXPECT_EQ(st()->pic, 0);
+    key(src_picplasma_proc, 0, 'Q');
+    EXPECT_EQ(st()->pic, -1);
+    key(src_picplasma_proc, 0, 'W');
+    key(src_picplasma_proc, 0, 'W');
+    EXPECT_EQ(st()->pic, -4);
+}
+
+TEST_F(PicplasmaTest, TheDefaultPlasmaMatchesItsGoldens)
+{
+    begin(80, 60, [](int32_t i) { return (uint8_t)((i % 80) * 3 + (i / 80) * 5); });
+    render(src_picplasma_proc, 0);
+    expect_hash("picplasma", "default_0", frame(0));
+    engine_time_ms = 1700;
+    render(src_picplasma_proc, 0);
+    expect_golden("picplasma_1700", frame(0));
+}
+
+TEST_F(PicplasmaTest, SavedLinesLoadBackAndLoadsKeepToTheirRanges)
+{
+    begin(64, 48, blue0);
+    const std::vector<std::string> lines = {"pic,pics\\p.tga", "v1,1", "v2,2", "v3,3", "v4,4",
+                                            "v5,5",           "v6,6", "v7,7", "v8,8"};
+    load(src_picplasma_proc, 0, "pic,-3");
+    for (const std::string& l : lines)
+        load(src_picplasma_proc, 0, l);
+    EXPECT_EQ(save(src_picplasma_proc, 0), lines);
+    load(src_picplasma_proc, 0, "pic,-3");
+    EXPECT_EQ(save(src_picplasma_proc, 0)[0], "pic,-3");
+    struct {
+        const char* line;
+        int32_t picplasma_state::*field;
+        int32_t want;
+    } cases[] = {
+        {"v1,0", &picplasma_state::v1, 1},       {"v4,0", &picplasma_state::v4, 1},
+        {"v5,-1", &picplasma_state::v5, 1},      {"v8,5000", &picplasma_state::v8, 1024},
+        {"v8,-5", &picplasma_state::v8, 0},      {"v7,99999", &picplasma_state::v7, 99999},
+        {"v2,0", &picplasma_state::v2, 0},
+    };
+    for (auto c : cases) {
+        load(src_picplasma_proc, 0, c.line);
+        EXPECT_EQ(st()->*c.field, c.want) << c.line;
+    }
+    // The largest loaded wave keeps the displacement positive.
+    load(src_picplasma_proc, 0, "v7,100000");
+    load(src_picplasma_proc, 0, "v8,99999");
+    load(src_picplasma_proc, 0, "v3,100000");
+    int32_t table[256];
+    for (int32_t t = 0; t < 3000; t += 37) {
+        picplasma_table(st(), t, 40, table);
+        ASSERT_GE(table[127], 100000) << t;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The picwave source: the wave pass's sampling and walk, the weight, the
+// overlay lines, keys and lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "sources/pictures1/src_picwave.h"
+#include "tests/sources/source_harness.h"
+
+namespace {
+
+const uint32_t kBlue = 0xFF0000FF;
+
+uint32_t coded(int32_t x, int32_t y)
+{
+    return 0xFF000000u | (uint32_t)(x & 255) << 16 | (uint32_t)(y & 255) << 8 | 0x80;
+}
+
+struct PicwaveTest : SourceTest {
+    void SetUp() override
+    {
+        SourceTest::SetUp();
+        track(&picwave_pics);
+    }
+    // Pictures A (list entry 0) and B (entry 1) of the given sizes, start-up
+    // and slot 0 placed.
+    void begin(int32_t aw, int32_t ah, int32_t bw, int32_t bh)
+    {
+        if (aw > 0) {
+            cache_pic32("pics\\a.tga", aw, ah, coded);
+            cache_pic32("pics\\b.tga", bw, bh, coded);
+        }
+        start(src_picwave_proc, "picwave");
+        place(src_picwave_proc, 0);
+        if (aw > 0)
+            load(src_picwave_proc, 0, "pic2,pics\\b.tga");
+    }
+    picwave_state* st() { return state<picwave_state>(0); }
+    int32_t changed(uint32_t was)
+    {
+        int32_t n = 0;
+        for (int32_t i = 0; i < width() * height(); i++)
+            n += frame(0)[i] != was;
+        return n;
+    }
+};
+
+TEST_F(PicwaveTest, APictureBNoTallerThanTheFrameIsSampledAtTheRowDrawn)
+{
+    begin(64, 48, 64, 48);
+    EXPECT_EQ(st()->pic2, 1);
+    // No sway, and B at full weight: every drawn pixel is B's at its place.
+    load(src_picwave_proc, 0, "v9,0");
+    load(src_picwave_proc, 0, "v5,64");
+    load(src_picwave_proc, 0, "keep_bg,0");
+    st()->cros = 255;
+    for (int32_t t : {0, 1234, 5678}) {
+        engine_time_ms = t;
+        fill(frame(0), kBlue);
+        render(src_picwave_proc, 0);
+        int32_t drawn = 0;
+        for (int32_t y = 0; y < height(); y++)
+            for (int32_t x = 0; x < width(); x++) {
+                if (pixel(0, x, y) == kBlue)
+                    continue;
+                drawn++;
+                ASSERT_EQ(pixel(0, x, y), coded(x, y)) << x << "," << y << " at " << t;
+            }
+        EXPECT_GT(drawn, width() * height() / 4) << t;
+    }
+}
+
+TEST_F(PicwaveTest, ANarrowPictureALeavesTheColumnsPastItsWidth)
+{
+    begin(24, 48, 64, 48);
+    load(src_picwave_proc, 0, "v9,0");
+    fill(frame(0), kBlue);
+    fill(keep_frames[0], kBlue);
+    engine_time_ms = 300;
+    render(src_picwave_proc, 0);
+    int32_t inside = 0;
+    for (int32_t y = 0; y < height(); y++)
+        for (int32_t x = 0; x < width(); x++) {
+            if (x >= 24)
+                ASSERT_EQ(pixel(0, x, y), kBlue) << x << "," << y;
+            else
+                inside += pixel(0, x, y) != kBlue;
+        }
+    EXPECT_GT(inside, 0);
+}
+
+TEST_F(PicwaveTest, TheWeightSpansUpTo254WithoutCrossAndIsHeldAt255WithIt)
+{
+    begin(0, 0, 0, 0);
+    picwave_state s = *st();
+    for (int32_t cros : {0, 128}) {
+        s.cros = cros;
+        int32_t lo = 255, hi = 0, at_top = 0;
+        for (int64_t t = 0; t < 2000; t += 3)
+            for (int32_t a = 0; a < 48; a += 5) {
+                int32_t m = picwave_weight(&s, t, a);
+                lo = std::min(lo, m);
+                hi = std::max(hi, m);
+                at_top += m == 255;
+            }
+        if (cros == 0) {
+            EXPECT_LE(lo, 3);
+            EXPECT_GE(hi, 250);
+            EXPECT_LE(hi, 254);
+        } else {
+            EXPECT_GE(lo, 128);
+            EXPECT_GT(at_top, 0);
+        }
+    }
+}
+
+TEST_F(PicwaveTest, OverlayLinesHangHalfAHopBelowTheirRows)
+{
+    // No pictures: the recorded places stay 0 and the lines stand upright
+    // at their base columns.
+    begin(0, 0, 0, 0);
+    load(src_picwave_proc, 0, "overlay,1");
+    load(src_picwave_proc, 0, "v13,3");
+    load(src_picwave_proc, 0, "keep_bg,0");
+    EXPECT_EQ(st()->v11, 16);
+    fill(frame(0), 0);
+    render(src_picwave_proc, 0);
+    for (int32_t y = 0; y < height(); y++)
+        for (int32_t x = 0; x < width(); x++) {
+            bool on = x % 3 == 0 && x < 48 && y >= 8 && y <= 40;
+            ASSERT_EQ(pixel(0, x, y) != 0, on) << x << "," << y;
+        }
+    // An offset left of the frame starts each line anew at every point.
+    load(src_picwave_proc, 0, "v10,-100");
+    fill(frame(0), 0);
+    render(src_picwave_proc, 0);
+    EXPECT_EQ(changed(0), 0);
+    // No hop, no lines.
+    load(src_picwave_proc, 0, "v10,0");
+    load(src_picwave_proc, 0, "v11,0");
+    render(src_picwave_proc, 0);
+    EXPECT_EQ(changed(0), 0);
+}
+
+TEST_F(PicwaveTest, AStalledWalkStillEnds)
+{
+    begin(16, 48, 16, 48);
+    // The step wave's lag equals its period: every step has the phase of
+    // the first, whose sine at 3 ms is -1.
+    load(src_picwave_proc, 0, "v2,4");
+    load(src_picwave_proc, 0, "v4,4");
+    load(src_picwave_proc, 0, "v9,0");
+    engine_time_ms = 3;
+    fill(frame(0), kBlue);
+    fill(keep_frames[0], kBlue);
+    render(src_picwave_proc, 0);
+    // A column a step: the first 16 columns drawn on every row.
+    for (int32_t y = 0; y < height(); y++)
+        for (int32_t x = 0; x < 16; x++)
+            ASSERT_NE(pixel(0, x, y), kBlue) << x << "," << y;
+    expect_hash("picwave", "stalled", frame(0));
+}
+
+TEST_F(PicwaveTest, TheWaveMatchesItsGoldenWithOverlay)
+{
+    begin(96, 80, 80, 96);
+    load(src_picwave_proc, 0, "overlay,1");
+    load(src_picwave_proc, 0, "v9,20");
+    load(src_picwave_proc, 0, "v11,8");
+    for (int32_t t = 0; t < 5; t++) {
+        engine_time_ms = 700 * t;
+        render(src_picwave_proc, 0);
+    }
+    expect_golden("picwave_overlay", frame(0));
+}
+
+TEST_F(PicwaveTest, KeysAndALayerChoice)
+{
+    begin(64, 48, 64, 48);
+    key(src_picwave_proc, 0, 'Z');
+    EXPECT_EQ(st()->pic1, -1);
+    EXPECT_EQ(st()->pic2, -1);
+    key(src_picwave_proc, 0, 'S');
+    EXPECT_EQ(st()->pic2, 0);
+    key(src_picwave_proc, 0, 'A');
+    key(src_picwave_proc, 0, 'A');
+    EXPECT_EQ(st()->pic2, -2);
+    key(src_picwave_proc, 0, 'X');
+    EXPECT_EQ(st()->pic1, 0);
+    EXPECT_EQ(st()->pic2, 0);
+    load(src_picwave_proc, 0, "pic1,-3");
+    load(src_picwave_proc, 0, "pic2,-3");
+    // Layer 3 through the wave, without its alpha.
+    layer_output(2, [](int32_t x, int32_t y) { return coded(x, y) & 0x00FFFFFF; });
+    load(src_picwave_proc, 0, "v9,0");
+    st()->cros = 255;
+    fill(frame(0), kBlue);
+    fill(keep_frames[0], kBlue);
+    render(src_picwave_proc, 0);
+    EXPECT_GT(changed(kBlue), 0);
+    for (int32_t i = 0; i < width() * height(); i++)
+        if (frame(0)[i] != kBlue) {
+            ASSERT_EQ(frame(0)[i] & 0xFFFFFF, coded(i % width(), i / width()) & 0xFFFFFF) << i;
+        }
+}
+
+TEST_F(PicwaveTest, SavedLinesLoadBackWhileCrossStays)
+{
+    begin(64, 48, 64, 48);
+    const std::vector<std::string> lines = {
+        "pic1,-2", "pic2,pics\\a.tga", "v1,100", "v2,2", "v3,3", "v4,400", "v5,500", "v6,600",
+        "v7,700", "v8,800", "v9,9", "v10,-10", "v11,11", "v12,12", "v13,13", "keep_bg,0", "overlay,1",
+        "col_r,1", "col_g,2", "col_b,3"};
+    st()->cros = 77;
+    for (const std::string& l : lines)
+        load(src_picwave_proc, 0, l);
+    EXPECT_EQ(save(src_picwave_proc, 0), lines);
+    EXPECT_EQ(st()->cros, 77);
+
+    struct {
+        const char* line;
+        int32_t picwave_state::*field;
+        int32_t want;
+    } cases[] = {
+        {"v13,200", &picwave_state::v13, 128}, {"v1,0", &picwave_state::v1, 1},
+        {"v2,0", &picwave_state::v2, 1},       {"v4,0", &picwave_state::v4, 1},
+        {"v5,10", &picwave_state::v5, 64},     {"v6,0", &picwave_state::v6, 1},
+        {"v7,0", &picwave_state::v7, 1},       {"v8,-8", &picwave_state::v8, 1},
+        {"v3,0", &picwave_state::v3, 0},       {"v10,-5000", &picwave_state::v10, -2000},
+        {"v11,99", &picwave_state::v11, 64},   {"cros,5", &picwave_state::cros, 77},
+    };
+    for (auto c : cases) {
+        load(src_picwave_proc, 0, c.line);
+        EXPECT_EQ(st()->*c.field, c.want) << c.line;
+    }
+}
+
+}  // namespace
