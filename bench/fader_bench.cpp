@@ -2,6 +2,8 @@
 // frames: pixels per second, and "x_memcpy", the time against memcpy of the
 // same bytes (the frame bytes the operation reads and writes, counted as a
 // copy reads and writes them) in the same iterations (1 = as fast as copying).
+// The map types read map 0 (random bytes), the colour key has a few colours
+// keyed and input B's layer frame, "movebox" has the mouse at the centre.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,8 +17,10 @@
 #include "bench/bench_ratio.h"
 #include "gfx/coltab.h"
 #include "mixer/fader_luma.h"
+#include "mixer/fader_maps.h"
 #include "mixer/faders/fader_types.h"
 #include "mixer/mixer.h"
+#include "modules/mod_input.h"
 
 namespace {
 
@@ -24,7 +28,8 @@ const int W = 1920, H = 1080;
 const size_t N = (size_t)W * H;
 
 struct Frames {
-    std::vector<uint32_t> a, b, scratch[FX_FRAME_COUNT], copy_from, copy_to;
+    std::vector<uint32_t> a, b, scratch[FX_FRAME_COUNT], copy_from, copy_to, layer;
+    std::vector<uint8_t> map, keyed;
     Frames()
     {
         frame_width = W;
@@ -38,6 +43,21 @@ struct Frames {
         }
         copy_from.resize(3 * N);
         copy_to.resize(3 * N);
+        fill(layer);
+        layer_frames[1] = layer.data();
+        map.resize(N);
+        for (size_t i = 0; i < N; i++)
+            map[i] = (uint8_t)b[i];
+        fader_maps[0].map = picture{};
+        fader_maps[0].map.kind = PIC_8BIT;
+        fader_maps[0].map.width = W;
+        fader_maps[0].map.height = H;
+        fader_maps[0].map.pixels = map.data();
+        fader_map_count = 1;
+        keyed.assign(COLORKEY_SET_BYTES, 0);
+        for (size_t i = 0; i < keyed.size(); i += 97)
+            keyed[i] = 1;
+        colorkey_set = keyed.data();
         coltab_build(nullptr, 0);
         mixer_reset();
         // Input A is the mix frame, so "offset" hands its result over by
@@ -68,6 +88,9 @@ void run(benchmark::State& state, int bytes_per_pixel, const std::function<void(
 void fader_type(benchmark::State& state, const char* name, const char* param, int bytes_per_pixel)
 {
     Frames::frames();
+    // Here, not in Frames(): the input record is set up by its own start-up.
+    mod_input.x = W / 2;
+    mod_input.y = H / 2;
     const fader_proc proc = fader_types[fader_type_find(name)].proc;
     run(state, bytes_per_pixel, [&] {
         fader_ctx ctx{};
@@ -89,6 +112,10 @@ int register_all()
         {"cross", "", 12},     {"add", "", 12},      {"addsatur", "", 12},    {"dif", "", 12},
         {"colorize", "", 12},  {"alfa", "", 12},     {"offset", "", 24},      {"lumakey", "luma", 12},
         {"lumashade", "luma", 12}, {"lumacut", "luma", 12}, {"lumacutinv", "luma", 12},
+        {"map", "", 12},       {"mapalfa", "", 12},  {"mapalfarot", "", 12},  {"colorkey", "", 12},
+        {"stripe", "4", 4},    {"fatstripe", "", 4}, {"1hstripe", "", 4},     {"1vstripe", "", 4},
+        {"hstripes", "", 4},   {"vstripes", "", 4},  {"strobo", "", 4},       {"flash", "", 4},
+        {"shift1", "", 8},     {"shift2", "", 8},    {"movebox", "", 8},
     };
     for (auto& t : types)
         benchmark::RegisterBenchmark((std::string("type/") + t.name).c_str(), fader_type, t.name, t.param, t.bytes)

@@ -1,8 +1,6 @@
 // The arithmetic fader types: "cross", "add", "addsatur", "dif", "colorize",
 // "alfa" and "offset" mix every byte of both inputs by the position. None
 // keeps state or takes a parameter.
-#include <cstring>
-
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "gfx/coltab.h"
@@ -15,9 +13,7 @@ typedef void (*arith_blend)(uint32_t* a, const uint32_t* b, int32_t p);
 // two ends, the blend in between.
 static void arith(uint8_t cmd, fader_ctx* ctx, arith_blend blend)
 {
-    if (cmd == FADER_CMD_SELECT)
-        ctx->param[0] = 0;
-    if (cmd != FADER_CMD_BLEND)
+    if (!fader_no_param(cmd, ctx))
         return;
     uint32_t *a, *b;
     if (fader_inputs(ctx, &a, &b))
@@ -49,26 +45,6 @@ static void colorize(uint32_t* a, const uint32_t* b, int32_t p)
     pix_mul_mix(a, b, p);
 }
 
-// The result, built in channel 0's scratch frame, takes the place of the frame
-// input A was delivered in: every engine frame pointer naming that frame is
-// exchanged with the scratch frame's. A frame no engine pointer names gets a
-// copy.
-static void hand_over(uint32_t* a)
-{
-    uint32_t* s = fx_frames[0];
-    bool exchanged = false;
-    for (uint32_t** frame : {&cur_frame, &mix_frame, &out_frame}) {
-        if (*frame == a) {
-            *frame = s;
-            exchanged = true;
-        }
-    }
-    if (exchanged)
-        fx_frames[0] = a;
-    else
-        memcpy(a, s, 4 * engine_frame_pixels());
-}
-
 // Input B displaces input A, the displacement growing up to 127 and
 // shrinking again while B is added in from 128 on.
 static void offset(uint32_t* a, const uint32_t* b, int32_t p)
@@ -82,7 +58,7 @@ static void offset(uint32_t* a, const uint32_t* b, int32_t p)
         pix_displace(s, a, b, 255 - p);
         pix_add_mix(s, b, 2 * p - 256, -1);
     }
-    hand_over(a);
+    fader_hand_over(a);
 }
 
 void fader_cross_proc(uint8_t cmd, fader_ctx* ctx)
@@ -119,9 +95,7 @@ void fader_offset_proc(uint8_t cmd, fader_ctx* ctx)
 // pixels of B keep showing A. A's alpha stays.
 void fader_alfa_proc(uint8_t cmd, fader_ctx* ctx)
 {
-    if (cmd == FADER_CMD_SELECT)
-        ctx->param[0] = 0;
-    if (cmd != FADER_CMD_BLEND)
+    if (!fader_no_param(cmd, ctx))
         return;
     const int32_t p = fader_position(ctx);
     if (p == 0) {

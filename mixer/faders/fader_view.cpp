@@ -33,9 +33,17 @@ static void view_put(const fader_view* v)
     memcpy(m.outline_rgb[0], v->outline_rgb, 3);
 }
 
+static int32_t presented = 1;
+
+int32_t fader_view_fader()
+{
+    return presented;
+}
+
 void fader_view_enter(int32_t n, fader_view* saved)
 {
     mixer_state_rec& m = mixer_state;
+    presented = n == 2 || n == 3 ? n : 1;
     view_get(saved, m.fader_map, m.fader_map_3rd, m.fader, m.fader_key_level, m.outline_rgb[0]);
     fader_view served;
     if (n == 2)
@@ -49,5 +57,6 @@ void fader_view_enter(int32_t n, fader_view* saved)
 
 void fader_view_leave(const fader_view* saved)
 {
+    presented = 1;
     view_put(saved);
 }

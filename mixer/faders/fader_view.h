@@ -27,3 +27,6 @@ struct fader_view {
 void fader_view_enter(int32_t n, fader_view* saved);
 // Puts the saved view back.
 void fader_view_leave(const fader_view* saved);
+// The crossfader the view presents: the n of the last fader_view_enter, 1
+// before any and after fader_view_leave.
+int32_t fader_view_fader();

@@ -122,21 +122,6 @@ TEST_F(FaderArith, AlfaWeighsBByItsAlpha)
 }
 
 struct FaderOffset : FaderTest {
-    uint32_t *cur0, *mix0, *out0;
-    void SetUp() override
-    {
-        FaderTest::SetUp();
-        cur0 = cur_frame;
-        mix0 = mix_frame;
-        out0 = out_frame;
-    }
-    void TearDown() override
-    {
-        cur_frame = cur0;
-        mix_frame = mix0;
-        out_frame = out0;
-        FaderTest::TearDown();
-    }
     // A pixel naming its column and row.
     void index_frame()
     {

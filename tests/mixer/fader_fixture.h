@@ -1,12 +1,15 @@
 // Fader type tests: a small render size, frames A and B handed out by fake
 // input operations that log their calls ("a", "b"), the colour-mixing table,
-// and blend calls by type name.
+// and blend calls by type name. The engine's frame pointers, the layer frames
+// (the fixture's own, black) and the colour-key set (the fixture's, empty)
+// and the types' own state are put back after each test.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "mixer/fader_maps.h"
 #include "mixer/faders/fader_types.h"
 #include "mixer_fixture.h"
 #include "tests/gfx/frames.h"
@@ -16,10 +19,12 @@ struct FaderTest : MixerTest {
     frame_buf a, b;
     std::string calls;       // "a" and "b" per input call, in order
     std::string param;       // the parameter text of blend()
+    frame_buf layers[LAYER_FRAMES];
+    std::vector<uint8_t> colorkey;
 
     void SetUp() override;
     void TearDown() override;
-    // Render size w x h, A and B black.
+    // Render size w x h, A, B and the layer frames black.
     void resize(int w, int h);
     // Sends FADER_CMD_BLEND to the named type at position p; the calls it
     // makes are in `calls` afterwards.
@@ -35,4 +40,7 @@ struct FaderTest : MixerTest {
 private:
     uint32_t* (*saved_a)();
     uint32_t* (*saved_b)();
+    uint32_t *saved_cur, *saved_mix, *saved_out;
+    uint32_t* saved_layers[LAYER_FRAMES];
+    uint8_t* saved_colorkey;
 };
