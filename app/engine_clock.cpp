@@ -90,6 +90,14 @@ static void slot_action_run()
     slot_action[slot_action_index & 1] = 0;
 }
 
+void engine_request_screen_snap()
+{
+    screenshot_request.store(0);
+    screen_snap_request = 1;
+    if (gui_shown)
+        gui_snap_notice[0] = 1;
+}
+
 // PrintScreen with the modifier keys held now: a screen snapshot, a state
 // snapshot, a frame recording, or the fixed-step clock switched.
 static void print_screen()
@@ -97,10 +105,7 @@ static void print_screen()
     if (!screenshot_request.load())
         return;
     if (!mod_input.ctrl && !mod_input.alt) {
-        screenshot_request.store(0);
-        screen_snap_request = 1;
-        if (gui_shown)
-            gui_snap_notice[0] = 1;
+        engine_request_screen_snap();
     } else if (mod_input.ctrl_left && mod_input.alt_left) {
         state_snap_request = 1;
         if (gui_shown)

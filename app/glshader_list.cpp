@@ -12,6 +12,7 @@
 #include "config/dpack.h"
 #include "config/list_file.h"
 #include "modules/mod_input.h"
+#include "records/state_snap.h"
 
 #define GLSHADER_FILE_MAX 261
 #define GLSHADER_LINE_MAX 600
@@ -193,6 +194,7 @@ void glshaders_parse_line(module_ctx* ctx)
     parse_field1(ctx->line, value, sizeof value);
     glshader_state_rec& s = glshader_state;
     if (!strcmp(key, "name")) {
+        state_shader_named = 1;
         for (int32_t i = 0; entry_valid(i); i++) {
             if (!strcmp(glshader_table[i].name, value)) {
                 s.shading_on = 1;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_keyboard_hook.h"
+#include "app/engine_clock.h"
 #include "app/engine_state.h"
 #include "app/parse.h"
 #include "control/midi_map.h"
@@ -43,14 +43,6 @@ struct midi_control {
     int32_t mul, div;       // CONV_SCALE
     void (*action)();       // CONV_ACTION
 };
-
-static void snap_screen()
-{
-    screen_snap_request = 1;
-    screenshot_request.store(0);
-    if (gui_shown)
-        gui_snap_notice[0] = 1;
-}
 
 static void snap_state()
 {
@@ -102,7 +94,7 @@ static const midi_control midi_controls[] = {
     LEVEL("midi_mixer_brightness", M.brightness),
     LEVEL("midi_mixer_colorize", M.colorize),
     BYTE("midi_mixer_colorize_color", M.colorize_color),
-    ACTION("midi_snap_screen", snap_screen),
+    ACTION("midi_snap_screen", engine_request_screen_snap),
     ACTION("midi_snap_state", snap_state),
     ACTION("midi_save_avi", save_avi),
     MAP("midi_mixer_tdistort_map", M.time_distort_map),

@@ -22,3 +22,9 @@ struct overlay_type {
 
 // The rows in drawing order, then a row whose name is null.
 extern overlay_type overlay_types[];
+
+// The script word "fx_overlay": "on", "off" or "end" and an overlay's name
+// show, hide or stop a running overlay; otherwise the fade-in, hold and
+// fade-out times, the start and end levels, the overlay's name and its
+// parameter text, comma-separated, start it.
+void fx_overlay(const char* text);

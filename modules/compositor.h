@@ -9,6 +9,9 @@ extern uint8_t mod_host_input[MOD_HOST_INPUT_BYTES];
 // The info overlay: the info picture is added onto the output.
 extern uint8_t badge_on;
 
+// While set the output shows the maker-logo screen instead of the mix.
+extern uint8_t logo_screen;
+
 // Composes this frame's output; renders every layer it needs that no one
 // rendered yet.
 void frame_render(int32_t elapsed_ms);

@@ -13,6 +13,7 @@
 
 uint8_t mod_host_input[MOD_HOST_INPUT_BYTES];
 uint8_t badge_on;
+uint8_t logo_screen;
 
 void frame_render(int32_t)
 {

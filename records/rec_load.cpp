@@ -1,6 +1,7 @@
 // The event-log loader: fills the event list at start-up, in file order, and
 // takes the "$define" lines into the $define table.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,13 +11,15 @@
 #include "records/rec_line.h"
 #include "records/rec_text.h"
 
-// A "$define" line: its first field names a value, its second gives it.
-static void rec_load_define(const char* args)
+void rec_define_line(const char* args, uint8_t once)
 {
-    char name[PARSE_DEFINE_NAME], value[32];
+    char name[PARSE_DEFINE_NAME], value[32], stored[PARSE_DEFINE_NAME + 1];
     parse_field0(args, name, sizeof name);
     parse_field1(args, value, sizeof value);
-    parse_define_add(name, parse_decimal(value));
+    snprintf(stored, sizeof stored, "$%s", name);
+    stored[PARSE_DEFINE_NAME - 1] = 0;   // cut as the table stores it
+    if (!once || !parse_define_exists(stored))
+        parse_define_add(name, parse_decimal(value));
 }
 
 // A relative amount: the value of the first definition named exactly so,
@@ -54,7 +57,7 @@ static int32_t rec_load_line(int32_t* time_ms, const char* line)
     if (!rec_event_append(*time_ms, word.c_str(), args, define ? 1 : 0))
         return 0;
     if (define)
-        rec_load_define(args ? args : "");
+        rec_define_line(args ? args : "", 0);
     return 1;
 }
 

@@ -61,3 +61,8 @@ void rec_save(const char* name);
 int32_t rec_load(const char* name);
 // The same on a text in memory; 1.
 int32_t rec_load_text(std::string_view text);
+// A "$define" line's arguments: the first field names a value, the leading
+// integer of the second gives it. Lookups take a name's first value; with
+// once a name already defined takes no second row (a replayed section
+// defines its names again at every pass).
+void rec_define_line(const char* args, uint8_t once);

@@ -55,4 +55,6 @@ int32_t trig_event_proc(rec_event* e);
 // running event run in the same walk when due; a callback that removes the
 // running event ends the walk.
 void replay_step(int32_t now, replay_callback trig, replay_callback exec);
+// The command executor (records/script_exec.h): runs the event's command
+// word; 0.
 int32_t script_exec(rec_event* e);

@@ -1,6 +1,5 @@
-// Stand-in for recording, triggers and the command executor until they are
-// built: no triggers, and the executor does nothing. The event "set" fills
-// the string variables.
+// Stand-in for recording and triggers until they are built: no triggers. The
+// event "set" fills the string variables.
 #include "records/replay.h"
 
 #include "records/script_str.h"
@@ -29,7 +28,3 @@ int32_t trig_event_proc(rec_event* e)
     return 0;
 }
 
-int32_t script_exec(rec_event*)
-{
-    return 0;
-}

@@ -37,6 +37,19 @@ inline std::vector<ev> rec_events()
     return out;
 }
 
+// An event outside the list; args null for none.
+inline rec_event rec_event_of(const char* command, const char* args, int32_t time = 0)
+{
+    rec_event e;
+    e.time = time;
+    e.command = command;
+    if (args) {
+        e.args = args;
+        e.has_args = 1;
+    }
+    return e;
+}
+
 struct RecFixture : ::testing::Test {
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }

@@ -11,12 +11,7 @@ using ScriptStr = ReplayFixture;
 // Hands a "set" event with the text to the handler: its result.
 int32_t set(const char* args)
 {
-    rec_event e;
-    e.command = "set";
-    if (args) {
-        e.args = args;
-        e.has_args = 1;
-    }
+    rec_event e = rec_event_of("set", args);
     return script_str_event(&e);
 }
 

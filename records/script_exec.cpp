@@ -1,0 +1,122 @@
+// The command executor: the word table, the dispatch, argument fields and
+// slot words.
+#include "records/script_exec.h"
+
+#include <cstring>
+#include <vector>
+
+#include "app/engine_numeric.h"
+#include "app/parse.h"
+#include "modules/mod_slot.h"
+#include "records/replay.h"
+#include "records/script_words.h"
+
+int32_t (*script_clock_ms)() = engine_clock_ms;
+
+// Every word, grouped by what it works on. Words that read fields, the rest
+// or the whole text need a text; the others run whatever their arguments.
+static const script_word script_words[] = {
+    // the mixer, the faders and the effects
+    {"mixer", script_word_mixer, 0, 1},
+    {"value", script_word_mixer, 0, 1},
+    {"fader", script_word_fader, 0, 1},
+    {"fader2", script_word_fader, 1, 1},
+    {"fader3", script_word_fader, 2, 1},
+    {"fader_param", script_word_fader_param, 0, 1},
+    {"fader2_param", script_word_fader_param, 1, 1},
+    {"fader3_param", script_word_fader_param, 2, 1},
+    {"fader_seq", script_word_fader_seq, 0, 1},
+    {"fader2_seq", script_word_fader_seq, 1, 1},
+    {"fader3_seq", script_word_fader_seq, 2, 1},
+    {"fader_param_seq", script_word_fader_param_seq, 0, 1},
+    {"fader2_param_seq", script_word_fader_param_seq, 1, 1},
+    {"fader3_param_seq", script_word_fader_param_seq, 2, 1},
+    {"blur", script_word_blur, 0, 1},
+    {"blur_seq", script_word_blur_seq, 0, 1},
+    {"fx_scene_fade", script_word_fx_scene_fade, 0, 1},
+    {"fx_overlay", script_word_fx_overlay, 0, 1},
+    {"preset", script_word_preset, 0, 1},
+    {"shader", script_word_shader, 0, 1},
+    {"engine", script_word_engine, 0, 1},
+    // scripts
+    {"insert", script_word_insert, 0, 1},
+    {"insert+", script_word_insert, 1, 1},
+    {"insert_rand", script_word_insert_rand, 0, 1},
+    {"cmd", script_word_cmd, 0, 1},
+    {"$define", script_word_define, 0, 1},
+    // time and the show
+    {"goto", script_word_goto, 0, 1},
+    {"timeline_delete_up", script_word_timeline_delete_up, 0, 0},
+    {"music", nullptr, 0, 0},
+    {"music_play", nullptr, 0, 0},
+    {"music_replay", nullptr, 0, 0},
+    {"music_stop", script_word_music_stop, 0, 0},
+    {"log", script_word_log, 0, 1},
+    {"time", script_word_time, 0, 0},
+    {"date", script_word_time, 0, 0},
+    {"screen_snap", script_word_screen_snap, 0, 0},
+    {"screenshot", script_word_screen_snap, 0, 0},
+    {"state_snap", script_word_state_snap, 0, 0},
+    {"record", script_word_record, 0, 0},
+    {"end", script_word_end, 0, 0},
+    {"korvalt", script_word_korvalt, 0, 0},
+    {"nop", nullptr, 0, 0},
+    {"eof", nullptr, 0, 0},
+};
+
+const script_word* script_word_find(const char* word)
+{
+    if (!word)
+        return nullptr;
+    for (const script_word& w : script_words)
+        if (w.word[0] == word[0] && strcmp(w.word, word) == 0)
+            return &w;
+    return nullptr;
+}
+
+int32_t script_exec(rec_event* e)
+{
+    if (!e)
+        return 0;
+    const script_word* w = script_word_find(e->command.c_str());
+    // A command holding a zero byte is no word.
+    if (!w || strlen(w->word) != e->command.size() || !w->fn)
+        return 0;
+    if (w->needs_text && !e->has_args)
+        return 0;
+    w->fn(e, w->arg);
+    return 0;
+}
+
+std::string script_field(const rec_event* e, int32_t n)
+{
+    if (!e->has_args || e->args.empty())
+        return std::string();
+    std::vector<char> buf(e->args.size() + 1);
+    parse_field(e->args.c_str(), buf.data(), buf.size(), n, ',', 1);
+    return std::string(buf.data());
+}
+
+int32_t script_rest(const rec_event* e, std::string* out)
+{
+    out->clear();
+    size_t comma = e->has_args ? e->args.find(',') : std::string::npos;
+    if (comma == std::string::npos)
+        return 0;
+    out->assign(e->args, comma + 1, std::string::npos);
+    return 1;
+}
+
+int32_t script_slot_word(const std::string& field)
+{
+    if (field.empty())
+        return SCRIPT_SLOT_NONE;
+    for (int32_t s = 0; s <= MOD_SLOT_MASTER; s++)
+        if (field == mod_slots[s].name || field == mod_slots[s].short_name)
+            return s;
+    if (field == "downup" || field == "updown" || field == "s1s2")
+        return SCRIPT_SLOTS_DOWNUP;
+    if (field == "all")
+        return SCRIPT_SLOTS_ALL;
+    return SCRIPT_SLOT_NONE;
+}

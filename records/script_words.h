@@ -1,0 +1,40 @@
+// The executor's words, one function each, put into the word table by
+// script_exec.cpp. Each takes the running event and its row's `arg`.
+#pragma once
+#include <cstdint>
+
+#include "records/rec_event.h"
+
+// The mixer, the faders and the effects (script_words_mixer.cpp). The fader
+// words take the fader (0 the first, 1 the second, 2 the third).
+void script_word_mixer(rec_event* e, int32_t);
+void script_word_fader(rec_event* e, int32_t fader);
+void script_word_fader_param(rec_event* e, int32_t fader);
+void script_word_fader_seq(rec_event* e, int32_t fader);
+void script_word_fader_param_seq(rec_event* e, int32_t fader);
+void script_word_blur(rec_event* e, int32_t);
+void script_word_blur_seq(rec_event* e, int32_t);
+void script_word_fx_scene_fade(rec_event* e, int32_t);
+void script_word_fx_overlay(rec_event* e, int32_t);
+void script_word_preset(rec_event* e, int32_t);
+void script_word_shader(rec_event* e, int32_t);
+void script_word_engine(rec_event* e, int32_t);
+
+// Scripts inserted as events (script_words_insert.cpp). "insert" takes
+// arg 0, "insert+" arg 1.
+void script_word_insert(rec_event* e, int32_t plus);
+void script_word_insert_rand(rec_event* e, int32_t);
+void script_word_cmd(rec_event* e, int32_t);
+void script_word_define(rec_event* e, int32_t);
+
+// Time and the show (script_words_show.cpp).
+void script_word_goto(rec_event* e, int32_t);
+void script_word_timeline_delete_up(rec_event* e, int32_t);
+void script_word_music_stop(rec_event* e, int32_t);
+void script_word_log(rec_event* e, int32_t);
+void script_word_time(rec_event* e, int32_t);
+void script_word_screen_snap(rec_event* e, int32_t);
+void script_word_state_snap(rec_event* e, int32_t);
+void script_word_record(rec_event* e, int32_t);
+void script_word_end(rec_event* e, int32_t);
+void script_word_korvalt(rec_event* e, int32_t);
