@@ -98,6 +98,13 @@ void engine_request_screen_snap()
         gui_snap_notice[0] = 1;
 }
 
+void engine_request_state_snap()
+{
+    state_snap_request = 1;
+    if (gui_shown)
+        gui_snap_notice[1] = 1;
+}
+
 // PrintScreen with the modifier keys held now: a screen snapshot, a state
 // snapshot, a frame recording, or the fixed-step clock switched.
 static void print_screen()
@@ -107,9 +114,7 @@ static void print_screen()
     if (!mod_input.ctrl && !mod_input.alt) {
         engine_request_screen_snap();
     } else if (mod_input.ctrl_left && mod_input.alt_left) {
-        state_snap_request = 1;
-        if (gui_shown)
-            gui_snap_notice[1] = 1;
+        engine_request_state_snap();
         screenshot_request.store(0);
     } else if (mod_input.ctrl_left && !mod_input.alt_left) {
         if (frame_record == 0) {

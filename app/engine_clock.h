@@ -8,5 +8,8 @@ void engine_tick();
 // A screen snapshot for the end of the frame; a PrintScreen still pending is
 // dropped, and the top bar's snapshot icon flashes while the GUI is shown.
 void engine_request_screen_snap();
+// A state snapshot for the end of the frame; the top bar's snapshot icon
+// flashes while the GUI is shown.
+void engine_request_state_snap();
 // The internal beat clock: 24 ticks a beat, following the wall time.
 void engine_beat_step();

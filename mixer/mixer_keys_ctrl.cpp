@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "app/app_windows.h"
+#include "app/engine_clock.h"
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "config/confman.h"
 #include "config/file_ops.h"
 #include "gui/gui_kit.h"
-#include "gui/gui_tools.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_keys.h"
 #include "modules/compositor.h"
@@ -86,13 +86,6 @@ static void browse(int32_t step)
     rec_event_add(engine_time_ms, "insert", path, 0);
 }
 
-static void state_snapshot()
-{
-    state_snap_request = 1;
-    if (gui_shown)
-        gui_snap_notice[1] = 1;
-}
-
 // T, Y and U: their time-distortion type, or off when it is on already.
 static void time_distort(int32_t type)
 {
@@ -117,7 +110,7 @@ void mixer_keys_right_ctrl(uint8_t key)
     case 'P': osd_pointer_on ^= 1; break;
     case 'Q': browse(-1); break;
     case 'W': browse(1); break;
-    case 'S': state_snapshot(); break;
+    case 'S': engine_request_state_snap(); break;
     case 'T': time_distort(1); break;
     case 'Y': time_distort(2); break;
     case 'U': time_distort(3); break;

@@ -10,7 +10,6 @@
 #include "control/midi_map.h"
 #include "gfx/font.h"
 #include "gui/gui_kit.h"
-#include "gui/gui_tools.h"
 #include "gui/win_presets.h"
 #include "mixer/fader_maps.h"
 #include "mixer/gen.h"
@@ -43,13 +42,6 @@ struct midi_control {
     int32_t mul, div;       // CONV_SCALE
     void (*action)();       // CONV_ACTION
 };
-
-static void snap_state()
-{
-    state_snap_request = 1;
-    if (gui_shown)
-        gui_snap_notice[1] = 1;
-}
 
 static void save_avi()
 {
@@ -95,7 +87,7 @@ static const midi_control midi_controls[] = {
     LEVEL("midi_mixer_colorize", M.colorize),
     BYTE("midi_mixer_colorize_color", M.colorize_color),
     ACTION("midi_snap_screen", engine_request_screen_snap),
-    ACTION("midi_snap_state", snap_state),
+    ACTION("midi_snap_state", engine_request_state_snap),
     ACTION("midi_save_avi", save_avi),
     MAP("midi_mixer_tdistort_map", M.time_distort_map),
     TOGGLE("midi_mixer_fader_fmap_3rd", M.fader_map_3rd),
