@@ -3,13 +3,16 @@
 #include "gui/kit/elements/gui_callback.h"
 #include "gui/kit/elements/gui_choice.h"
 #include "gui/kit/elements/gui_entry.h"
+#include "gui/kit/elements/gui_knob.h"
+#include "gui/kit/elements/gui_menu.h"
 #include "gui/kit/elements/gui_mod_select.h"
 #include "gui/kit/elements/gui_number.h"
 #include "gui/kit/elements/gui_option.h"
 #include "gui/kit/elements/gui_slider.h"
+#include "gui/kit/elements/gui_time.h"
+#include "gui/kit/elements/gui_timeline.h"
 
-// Every kind's handler, by kind number; null where the kind does nothing
-// (yet).
+// Every kind's handler, by kind number; null where the kind does nothing.
 static const gui_kind_handler gui_kind_handlers[GUI_KIND_COUNT] = {
     gui_slider_run,       // GUI_KIND_SLIDER
     gui_number_run,       // GUI_KIND_NUMBER
@@ -24,11 +27,11 @@ static const gui_kind_handler gui_kind_handlers[GUI_KIND_COUNT] = {
     gui_window_item_run,  // GUI_KIND_WINDOW
     gui_picture_run,      // GUI_KIND_PICTURE
     gui_hook_run,         // GUI_KIND_HOOK
-    nullptr,              // GUI_KIND_PALETTE
-    nullptr,              // GUI_KIND_JOG
-    nullptr,              // GUI_KIND_KNOB
+    gui_palette_proc,     // GUI_KIND_PALETTE
+    gui_jog_proc,         // GUI_KIND_JOG
+    gui_knob_proc,        // GUI_KIND_KNOB
     gui_toggle_run,       // GUI_KIND_TOGGLE
-    nullptr,              // GUI_KIND_XY_PAD
+    gui_xy_pad_proc,      // GUI_KIND_XY_PAD
     gui_axis_select_proc, // GUI_KIND_AXIS_SELECT
     gui_cycle_proc,       // GUI_KIND_CYCLE
     gui_keys_run,         // GUI_KIND_KEYS
@@ -38,18 +41,18 @@ static const gui_kind_handler gui_kind_handlers[GUI_KIND_COUNT] = {
     gui_cycle_fn_proc,    // GUI_KIND_CYCLE_FN
     gui_icon_group_proc,  // GUI_KIND_ICON_GROUP
     gui_marker_proc,      // GUI_KIND_MARKER
-    nullptr,              // GUI_KIND_XY_PAD_FN
+    gui_xy_pad_fn_proc,   // GUI_KIND_XY_PAD_FN
     gui_cycle_labelfn_proc, // GUI_KIND_CYCLE_LABELFN
-    nullptr,              // GUI_KIND_KNOB_FN
+    gui_knob_fn_proc,     // GUI_KIND_KNOB_FN
     gui_mod_select_proc,  // GUI_KIND_MOD_SELECT
     gui_slider_fn_run,    // GUI_KIND_SLIDER_FN
     nullptr,              // GUI_KIND_UNUSED: nothing, for every message
     gui_number_fmt_run,   // GUI_KIND_NUMBER_FMT
     gui_cycle_list_proc,  // GUI_KIND_CYCLE_LIST
     gui_float_run,        // GUI_KIND_FLOAT
-    nullptr,              // GUI_KIND_MENU
-    nullptr,              // GUI_KIND_TIMELINE
-    nullptr,              // GUI_KIND_TIME
+    gui_menu_proc,        // GUI_KIND_MENU
+    gui_timeline_proc,    // GUI_KIND_TIMELINE
+    gui_time_proc,        // GUI_KIND_TIME
     gui_slider_switch_run, // GUI_KIND_SLIDER_SWITCH
     gui_number_switch_run, // GUI_KIND_NUMBER_SWITCH
     gui_choice_switch_run, // GUI_KIND_CHOICE_SWITCH

@@ -64,6 +64,12 @@ enum gui_kind : int32_t {
 typedef void (*gui_kind_handler)(uint8_t msg, void* item);
 
 // Runs the element's kind with the message. Reads only the element's kind
-// and item: a kind outside 0..41, a kind not built, or an element without
+// and item: a kind outside 0..41, GUI_KIND_UNUSED, or an element without
 // an item does nothing.
 void gui_element_dispatch(uint8_t msg, const gui_element* e);
+
+// Bytes of the element's item record that a private window copies: the
+// whole record, or the head before its rows (for picture tabs and icon
+// groups with the rows their first field counts); 0 for GUI_KIND_UNUSED and
+// kinds outside 0..41.
+int32_t gui_item_size(const gui_element* e);

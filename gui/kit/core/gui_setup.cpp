@@ -5,6 +5,7 @@
 #include "gui/kit/core/gui_draw.h"
 #include "gui/kit/core/gui_paint.h"
 #include "gui/kit/core/gui_window.h"
+#include "gui/kit/elements/gui_knob.h"
 #include "gui/win_setup.h"
 
 void gui_kit_init()
@@ -15,6 +16,8 @@ void gui_kit_init()
     gui_window_list_clear();
     gui_cells_init(gui_width, gui_height);
     gui_pattern_sheet_build();
+    gui_knob_angles_build();
+    gui_palette_shade_build();
     gui_pointer_build();
     gui_ready.store(1);
 }
