@@ -4,9 +4,13 @@
 #include "modules/module_standin.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
+#include "sources/pictures1/src_picliner.h"
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
 #include "sources/pictures1/src_picwave.h"
+#include "sources/pictures2/src_mtadist.h"
+#include "sources/pictures2/src_noise.h"
+#include "sources/pictures2/src_tq_schm.h"
 
 // Each row gets its module's own entry function (src_<name>_proc for sources,
 // tool_<name>_proc for tools, "-" written as "_") when that module is built;
@@ -36,17 +40,17 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("capture", "capture"),
     SOURCE("picblur", "picblur"),
     SOURCE("aviplay", "aviplay"),
-    SOURCE("picliner", "picline"),
+    BUILT_SOURCE(src_picliner_proc, "picliner", "picline"),
     BUILT_SOURCE(src_picblock_proc, "picblock", "picblck"),
     SOURCE("picslicer", "picslic"),
     BUILT_SOURCE(src_picwave_proc, "picwave", "picwave"),
     BUILT_SOURCE(src_picmaze_proc, "picmaze", "picmaze"),
     BUILT_SOURCE(src_picplasma_proc, "picplasma", "picplsm"),
-    SOURCE("tq-schm", "tq-schm"),
+    BUILT_SOURCE(src_tq_schm_proc, "tq-schm", "tq-schm"),
     SOURCE("copper", "copper"),
     SOURCE("banner", "banner"),
     SOURCE("slider", "slider"),
-    SOURCE("mtadist", "mtadist"),
+    BUILT_SOURCE(src_mtadist_proc, "mtadist", "mtadist"),
     SOURCE("spectrum", "spectrm"),
     SOURCE("ms-dos", "ms-dos"),
     SOURCE("typer", "typer"),
@@ -68,7 +72,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("btcriver", "btcriver"),
     SOURCE("cubrik", "cubrik"),
     SOURCE("izocube", "izocube"),
-    SOURCE("noise", "noise"),
+    BUILT_SOURCE(src_noise_proc, "noise", "noise"),
     SOURCE("gridconnect", "gridcon"),
     SOURCE("b20", "b20"),
     SOURCE("b20intro", "b20intro"),

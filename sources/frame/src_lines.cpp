@@ -26,15 +26,20 @@ static void load_value(const src_line_table* table, const src_line* row, uint8_t
     case SRC_LINE_U8:
         *field = (uint8_t)parse_int_clamped(value, clamp_i32(row->min), clamp_i32(row->max));
         break;
-    case SRC_LINE_F32: {
+    case SRC_LINE_F32:
+    case SRC_LINE_F64: {
         double d = strtod(value, nullptr);
         // Not a number counts as the lowest value.
         if (!(d >= row->min))
             d = row->min;
         if (d > row->max)
             d = row->max;
-        float f = (float)d;
-        memcpy(field, &f, sizeof f);
+        if (row->type == SRC_LINE_F64) {
+            memcpy(field, &d, sizeof d);
+        } else {
+            float f = (float)d;
+            memcpy(field, &f, sizeof f);
+        }
         break;
     }
     case SRC_LINE_PIC: {
@@ -100,6 +105,12 @@ void src_lines_save(const src_line_table* table, const void* instance, line_writ
             float f;
             memcpy(&f, field, sizeof f);
             snprintf(text, sizeof text, "%s,%f%s", row->key, (double)f, sfx);
+            break;
+        }
+        case SRC_LINE_F64: {
+            double d;
+            memcpy(&d, field, sizeof d);
+            snprintf(text, sizeof text, "%s,%f%s", row->key, d, sfx);
             break;
         }
         default:

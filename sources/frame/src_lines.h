@@ -21,6 +21,7 @@ enum src_line_type : uint8_t {
     SRC_LINE_I32,   // int32_t, saved "%d"
     SRC_LINE_U8,    // uint8_t, saved "%d"
     SRC_LINE_F32,   // float, saved "%f", loaded by strtod and clamped
+    SRC_LINE_F64,   // double, saved "%f", loaded by strtod and clamped
     SRC_LINE_PIC,   // picture choice (int32_t) of the source's list
 };
 
@@ -58,6 +59,7 @@ void src_lines_save(const src_line_table* table, const void* instance, line_writ
 #define SRC_I32_SFX(S, key, field, lo, hi, sfx) {key, SRC_LINE_I32, 0, offsetof(S, field), lo, hi, sfx, nullptr}
 #define SRC_U8(S, key, field, lo, hi) {key, SRC_LINE_U8, 0, offsetof(S, field), lo, hi, nullptr, nullptr}
 #define SRC_F32(S, key, field, lo, hi) {key, SRC_LINE_F32, 0, offsetof(S, field), lo, hi, nullptr, nullptr}
+#define SRC_F64(S, key, field, lo, hi) {key, SRC_LINE_F64, 0, offsetof(S, field), lo, hi, nullptr, nullptr}
 #define SRC_PIC(S, key, field, rules, msg) {key, SRC_LINE_PIC, rules, offsetof(S, field), 0, 0, nullptr, msg}
 #define SRC_PIC_ALIAS(S, key, field, rules, msg) \
     {key, SRC_LINE_PIC, (uint8_t)((rules) | SRC_LINE_LOAD_ONLY), offsetof(S, field), 0, 0, nullptr, msg}

@@ -54,7 +54,7 @@ static void load_one(src_pic_list* list, const src_list_rules* rules, const char
         log_printf(rules->load_error, path);
         return;
     }
-    if (rules->prepare && !rules->prepare(&loaded)) {
+    if (rules->prepare && !rules->prepare(&loaded, path)) {
         dpack_picture_free(&loaded);
         return;
     }
@@ -199,10 +199,12 @@ void src_pics_load_choice(const src_pic_list* list, const char* value, int32_t* 
     // Found in the cache but not in the list: a name-first source says nothing.
     if (p && (rules & SRC_PIC_NAME_FIRST))
         return;
-    log_printf(not_found, value);
+    if (not_found)
+        log_printf(not_found, value);
     if ((rules & SRC_PIC_INDEX_AFTER) && parse_is_int(value) && value[0]) {
+        int32_t lowest = (rules & SRC_PIC_LAYERS) ? SRC_PICS_LAYER_LOWEST : 0;
         int32_t v = parse_decimal(value);
-        if (v >= 0 && v < count)
+        if (v >= lowest && v < count)
             *choice = v;
     }
 }

@@ -35,9 +35,9 @@ struct src_list_rules {
     uint8_t skip_comments;    // skip empty lines and lines beginning "#" or ";"
     const char* load_error;   // logged with the picture's path when it fails
     const char* access_error; // logged with the list's path when it is missing; null: silent
-    // Optional: brings a loaded picture into the form the source keeps
-    // (scaling...); 0 refuses it, and its pixels are released.
-    int (*prepare)(picture* pic);
+    // Optional: brings a loaded picture (read from path) into the form the
+    // source keeps (scaling...); 0 refuses it, and its pixels are released.
+    int (*prepare)(picture* pic, const char* path);
 };
 
 int32_t src_pics_count(const src_pic_list* list);
@@ -83,7 +83,7 @@ int src_pics_keys(const src_pic_list* list, uint8_t key, int32_t* first, int32_t
 enum {
     SRC_PIC_LAYERS = 1,       // -4 .. -1 are layers: saved and loaded as numbers
     SRC_PIC_NAME_FIRST = 2,   // the value is looked up by name before anything else
-    SRC_PIC_INDEX_AFTER = 4,  // after a failed lookup a number in 0 .. count - 1 is taken
+    SRC_PIC_INDEX_AFTER = 4,  // after a failed lookup a number in the choice range is taken
 };
 // The text a choice is saved as: the cache name of its list entry ("unknown"
 // when it has none, also for a choice without an entry); layer choices of
@@ -94,8 +94,9 @@ const char* src_pics_choice_text(const src_pic_list* list, int32_t choice, uint8
 // SRC_PIC_NAME_FIRST) is clamped to the choice range. A name is looked up in
 // the image cache; when found and in the list the choice becomes the first
 // entry holding it; when the cache lacks it not_found is logged with the
-// value (and SRC_PIC_INDEX_AFTER then takes a number in range). Anything else
-// leaves the choice alone.
+// value (none: silently), and SRC_PIC_INDEX_AFTER then takes a number in the
+// choice range (-4 .. count - 1 with layers, else 0 .. count - 1). Anything
+// else leaves the choice alone.
 void src_pics_load_choice(const src_pic_list* list, const char* value, int32_t* choice, uint8_t rules,
                           const char* not_found);
 

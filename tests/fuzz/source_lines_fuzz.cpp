@@ -20,9 +20,13 @@
 #include "gfx/scalers.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
+#include "sources/pictures1/src_picliner.h"
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
 #include "sources/pictures1/src_picwave.h"
+#include "sources/pictures2/src_mtadist.h"
+#include "sources/pictures2/src_noise.h"
+#include "sources/pictures2/src_tq_schm.h"
 #include "tests/fuzz/fuzz_reader.h"
 
 namespace {
@@ -38,6 +42,10 @@ const fuzz_source sources[] = {
     {src_picmaze_proc, "picmaze"},
     {src_picwave_proc, "picwave"},
     {src_picplasma_proc, "picplasma"},
+    {src_picliner_proc, "picliner"},
+    {src_noise_proc, "noise"},
+    {src_tq_schm_proc, "tq-schm"},
+    {src_mtadist_proc, "mtadist"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -105,6 +113,16 @@ void prepare()
     const char* list = "big.tga\r\ngrey.tga\r\n";
     write_file("dat/alfapic/list.txt", std::vector<uint8_t>(list, list + strlen(list)));
     write_file("dat/picblock/round.tga", tga(320, 320, true));
+    write_file("dat/picliner/wide.tga", tga(90, 70, false));
+    write_file("dat/picliner/grey.tga", tga(20, 12, true));
+    const char* liner = "wide.tga\r\ngrey.tga\r\n";
+    write_file("dat/picliner/list.txt", std::vector<uint8_t>(liner, liner + strlen(liner)));
+    // noise: one of render size, one scaled to it, a grey one.
+    write_file("dat/noise/full.tga", tga(W, H, false));
+    write_file("dat/noise/half.tga", tga(W / 2, H / 2, false));
+    write_file("dat/noise/grey.tga", tga(W + 6, H + 2, true));
+    const char* noise = "full.tga\r\nhalf.tga\r\ngrey.tga\r\n";
+    write_file("dat/noise/list.txt", std::vector<uint8_t>(noise, noise + strlen(noise)));
 
     static picture shared{};
     gfx_pic_create32(&shared, 40, 30);

@@ -153,6 +153,13 @@ void SourceTest::render(mod_proc proc, int32_t slot)
     call(proc, MOD_CMD_RENDER, slot);
 }
 
+void SourceTest::tick(mod_proc proc, int32_t slot, uint8_t elapsed)
+{
+    module_ctx ctx{};
+    ctx.arg = elapsed;
+    call(proc, MOD_CMD_TICK, slot, &ctx);
+}
+
 void SourceTest::key(mod_proc proc, int32_t slot, uint8_t key, uint8_t ctrl, int32_t kind)
 {
     env.kind = kind;

@@ -53,6 +53,8 @@ struct SourceTest : TempDirTest {
     void start(mod_proc proc, const char* name);
     void place(mod_proc proc, int32_t slot);
     void render(mod_proc proc, int32_t slot);
+    // Command 2 with the elapsed milliseconds.
+    void tick(mod_proc proc, int32_t slot, uint8_t elapsed);
     void key(mod_proc proc, int32_t slot, uint8_t key, uint8_t ctrl = 0, int32_t kind = MOD_EVENT_KEY_DOWN);
     void load(mod_proc proc, int32_t slot, const std::string& line);
     std::vector<std::string> save(mod_proc proc, int32_t slot);
