@@ -19,9 +19,13 @@
 #include "sources/frame/src_pics.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
+#include "sources/pictures1/src_picliner.h"
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
 #include "sources/pictures1/src_picwave.h"
+#include "sources/pictures2/src_mtadist.h"
+#include "sources/pictures2/src_noise.h"
+#include "sources/pictures2/src_tq_schm.h"
 
 namespace {
 
@@ -66,7 +70,8 @@ struct bench_scene {
         src_pics_append(&alfapic_pics, &sprite);
         src_pics_append(&alfapic_pics, &backdrop);
         // The other sources take the backdrop and the sprite from the cache.
-        for (src_pic_list* l : {&picblock_pics, &picmaze_pics, &picwave_pics, &picplasma_pics}) {
+        for (src_pic_list* l : {&picblock_pics, &picmaze_pics, &picwave_pics, &picplasma_pics, &picliner_pics,
+                                 &noise_pics, &tq_schm_pics, &mtadist_pics}) {
             src_pics_forget(l);
             src_pics_append(l, &backdrop);
             src_pics_append(l, &sprite);
@@ -250,5 +255,86 @@ void BM_Picplasma(benchmark::State& state)
     run_source<picplasma_state>(state, src_picplasma_proc, [](picplasma_state&) {});
 }
 BENCHMARK(BM_Picplasma)->Unit(benchmark::kMillisecond);
+
+// 64 columns of the backdrop (as wide as the frame: an up-and-down swing)
+// on the kept frame.
+void BM_PiclinerColumns(benchmark::State& state)
+{
+    run_source<picliner_state>(state, src_picliner_proc, [](picliner_state& st) {
+        st.lines = 64;
+        st.shift_depth = 512;
+        st.shift_period = 3000;
+    });
+}
+BENCHMARK(BM_PiclinerColumns)->Unit(benchmark::kMillisecond);
+
+// 64 bands 11 rows tall, each at its own opacity.
+void BM_PiclinerBands(benchmark::State& state)
+{
+    run_source<picliner_state>(state, src_picliner_proc, [](picliner_state& st) {
+        st.lines = 64;
+        st.hor = 0;
+        st.ver = 1;
+        st.alpha_base = 60;
+        st.alpha_lag = 40;
+    });
+}
+BENCHMARK(BM_PiclinerBands)->Unit(benchmark::kMillisecond);
+
+// The backdrop's line walk with a drifting step, blended over the last frame.
+void BM_NoiseBlend(benchmark::State& state)
+{
+    run_source<noise_state>(state, src_noise_proc, [](noise_state& st) {
+        st.attr_hadd = 90;
+        st.attr_hadd_amp = 300;
+        st.attr_hadd_freq = 700;
+        st.attr_hadd_rand_line = 50;
+    });
+}
+BENCHMARK(BM_NoiseBlend)->Unit(benchmark::kMillisecond);
+
+void BM_NoiseBurn(benchmark::State& state)
+{
+    run_source<noise_state>(state, src_noise_proc, [](noise_state& st) {
+        st.attr_blur_type = 1;
+        st.attr_blur = 60;
+        st.attr_blur_rand = 10;
+        st.attr_hadd = 90;
+    });
+}
+BENCHMARK(BM_NoiseBurn)->Unit(benchmark::kMillisecond);
+
+// The backdrop scrolled up, wrapping.
+void BM_TqSchmScroll(benchmark::State& state)
+{
+    run_source<tq_schm_state>(state, src_tq_schm_proc, [](tq_schm_state&) {});
+}
+BENCHMARK(BM_TqSchmScroll)->Unit(benchmark::kMillisecond);
+
+// A breathing crop of the backdrop scaled to the frame.
+void BM_TqSchmPanZoom(benchmark::State& state)
+{
+    run_source<tq_schm_state>(state, src_tq_schm_proc, [](tq_schm_state& st) { st.type = TQ_SCHM_PAN_ZOOM; });
+}
+BENCHMARK(BM_TqSchmPanZoom)->Unit(benchmark::kMillisecond);
+
+// The panel's 4 x 3 tile preset.
+void BM_TqSchmTiles(benchmark::State& state)
+{
+    run_source<tq_schm_state>(state, src_tq_schm_proc, [](tq_schm_state& st) {
+        st.type = TQ_SCHM_TILES;
+        st.v1 = 256;
+        st.v2 = 4;
+        st.v3 = 3;
+    });
+}
+BENCHMARK(BM_TqSchmTiles)->Unit(benchmark::kMillisecond);
+
+// The backdrop's columns with their windows, silent sound.
+void BM_Mtadist(benchmark::State& state)
+{
+    run_source<mtadist_state>(state, src_mtadist_proc, [](mtadist_state&) {});
+}
+BENCHMARK(BM_Mtadist)->Unit(benchmark::kMillisecond);
 
 }  // namespace

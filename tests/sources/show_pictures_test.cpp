@@ -4,10 +4,15 @@
 
 #include <filesystem>
 
+#include "app/engine_state.h"
 #include "gfx/imgcache.h"
 #include "sources/frame/src_pics.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
+#include "sources/pictures1/src_picliner.h"
+#include "sources/pictures2/src_mtadist.h"
+#include "sources/pictures2/src_noise.h"
+#include "sources/pictures2/src_tq_schm.h"
 #include "tests/sources/source_harness.h"
 #include "tests/test_files.h"
 
@@ -81,6 +86,56 @@ TEST_F(ShowPicturesTest, PicblockShapesRoundBlocksByAGreyDiscOf320)
     EXPECT_EQ(at(160, 80), at(239, 160));
     for (int32_t x = 161; x < 319; x++)
         EXPECT_LE(at(x, 160), at(x - 1, 160)) << x;
+}
+
+// The show's render size, for the sources that fit their pictures to it
+// (no frames are made: nothing renders).
+void show_size()
+{
+    frame_width = 1920;
+    frame_height = 1080;
+}
+
+TEST_F(ShowPicturesTest, PiclinerSwingsOnePictureSidewaysAndOneUpAndDown)
+{
+    show_size();
+    track(&picliner_pics);
+    start(src_picliner_proc, "picliner");
+    ASSERT_EQ(src_pics_count(&picliner_pics), 2);
+    const picture* const* p = picliner_pics.pics;
+    // Wider than the frame: a sideways swing; as wide and taller: up and down.
+    EXPECT_EQ(p[0]->width, 2400);
+    EXPECT_EQ(p[0]->height, 1080);
+    EXPECT_EQ(p[1]->width, 1920);
+    EXPECT_EQ(p[1]->height, 1350);
+    EXPECT_EQ(gfx_imgcache_find("picliner\\cascade.jpg"), p[1]);
+}
+
+TEST_F(ShowPicturesTest, NoiseKeepsAFullPictureAScaledHalfOneAndAGreyCard)
+{
+    show_size();
+    track(&noise_pics);
+    track(&tq_schm_pics);
+    track(&mtadist_pics);
+    start(src_noise_proc, "noise");
+    ASSERT_EQ(src_pics_count(&noise_pics), 3);
+    const picture* const* p = noise_pics.pics;
+    EXPECT_EQ(p[0]->kind, PIC_32BIT);
+    EXPECT_EQ(p[0]->width, 1920);
+    EXPECT_EQ(p[0]->height, 1080);
+    // 960 x 540 scaled to the render size.
+    EXPECT_EQ(p[1]->kind, PIC_32BIT);
+    EXPECT_EQ(p[1]->width, 1920);
+    EXPECT_EQ(p[1]->height, 1080);
+    EXPECT_EQ(p[2]->kind, PIC_8BIT);
+    EXPECT_EQ(p[2]->width, 1920);
+    EXPECT_EQ(p[2]->height, 1200);
+    // The schemes and the distorted pictures take the true-colour ones.
+    start(src_tq_schm_proc, "tq-schm");
+    start(src_mtadist_proc, "mtadist");
+    EXPECT_EQ(src_pics_count(&tq_schm_pics), 2);
+    EXPECT_EQ(src_pics_count(&mtadist_pics), 2);
+    EXPECT_EQ(mtadist_pics.pics[1], p[1]);
 }
 
 }  // namespace

@@ -55,3 +55,5 @@ int pg_write_list(const std::string& path, const std::vector<std::string>& lines
 // The sets.
 int pg_set_alfapic();
 int pg_set_picblock();
+int pg_set_picliner();
+int pg_set_noise();

@@ -19,6 +19,8 @@ struct pg_set {
 static const pg_set sets[] = {
     {"alfapic", pg_set_alfapic},
     {"picblock", pg_set_picblock},
+    {"picliner", pg_set_picliner},
+    {"noise", pg_set_noise},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
