@@ -124,6 +124,17 @@ int32_t src_pics_step(const src_pic_list* list, int32_t choice, int dir, int32_t
     return (int32_t)(at + lowest);
 }
 
+int32_t src_pics_link_step(const src_pic_list* list, int32_t choice, int32_t index)
+{
+    int32_t count = src_pics_count(list);
+    if (count == 0)
+        return choice;
+    if (index == 1)
+        return (int32_t)(((int64_t)choice + 1) % count);
+    int64_t c = (int64_t)choice - 1;
+    return c < 0 ? count - 1 : (int32_t)c;
+}
+
 int src_pics_resolve(const src_pic_list* list, int32_t slot, int32_t choice, picture* out)
 {
     *out = picture{};

@@ -66,6 +66,12 @@ void src_pics_added(src_pic_list* list, const module_ctx* ctx);
 // choice as it is.
 int32_t src_pics_step(const src_pic_list* list, int32_t choice, int dir, int32_t lowest);
 
+// The "prev" (index 0) and "next" (1) links of a panel, which step through
+// the list only: next gives (choice + 1) mod count, the remainder taking the
+// sign of the sum (so a layer choice climbs towards 0); prev gives choice - 1
+// and count - 1 below 0. Nothing while the list is empty.
+int32_t src_pics_link_step(const src_pic_list* list, int32_t choice, int32_t index);
+
 // Resolves a choice of a source that takes layers, for the source rendering
 // in slot: a list entry, or another layer's current frame (through the
 // mixer, which marks the layer as read by this slot). 1 when *out holds a

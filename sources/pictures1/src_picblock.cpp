@@ -118,6 +118,9 @@ void src_picblock_proc(uint8_t cmd, module_ctx* ctx)
         if (st)
             src_lines_load(&picblock_lines, st, ctx->line);
         break;
+    case MOD_CMD_BUILD_GUI:
+        picblock_build_panels(ctx);
+        break;
     case MOD_CMD_INIT_DONE:
         src_pics_gather(&picblock_pics, "picblock", nullptr);
         break;

@@ -50,3 +50,7 @@ void src_picblock_proc(uint8_t cmd, module_ctx* ctx);
 void picblock_render(picblock_state* st, int32_t slot, uint32_t* frame);
 // 1 when the round mask can shape a round block: 8-bit, at least 320 x 320.
 int picblock_mask_usable();
+// The two panels (command 11), built once.
+void picblock_build_panels(module_ctx* ctx);
+// The panel's picture links: 0 "prev", 1 "next", through the list only.
+void picblock_photo_step(int32_t index);

@@ -158,11 +158,6 @@ void picmaze_tick(picmaze_state* st)
         walk(st, &w, engine_time_ms);
 }
 
-static void input(picmaze_state* st, const module_ctx* ctx)
-{
-    src_pics_keys(&picmaze_pics, src_key_down(ctx), &st->pic1, &st->pic2);
-}
-
 void src_picmaze_proc(uint8_t cmd, module_ctx* ctx)
 {
     picmaze_state* st = src_instance<picmaze_state>(ctx);
@@ -176,7 +171,7 @@ void src_picmaze_proc(uint8_t cmd, module_ctx* ctx)
         break;
     case MOD_CMD_INPUT:
         if (st)
-            input(st, ctx);
+            src_pics_keys(&picmaze_pics, src_key_down(ctx), &st->pic1, &st->pic2);
         break;
     case MOD_CMD_RENDER:
         if (st && ctx->target && *ctx->target)
@@ -189,6 +184,9 @@ void src_picmaze_proc(uint8_t cmd, module_ctx* ctx)
     case MOD_CMD_LOAD_LINE:
         if (st)
             src_lines_load(&picmaze_lines, st, ctx->line);
+        break;
+    case MOD_CMD_BUILD_GUI:
+        picmaze_build_panels(ctx);
         break;
     case MOD_CMD_INIT_DONE:
         src_pics_gather(&picmaze_pics, "picmaze", nullptr);

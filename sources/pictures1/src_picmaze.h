@@ -70,3 +70,13 @@ void picmaze_tick(picmaze_state* st);
 void picmaze_turn(const picmaze_state* st, picmaze_walker* w, int32_t t);
 // Draws a frame into frame, the layer frame of slot.
 void picmaze_render(picmaze_state* st, int32_t slot, uint32_t* frame);
+
+// The two panels (command 11), built once, and their actions on the static
+// block: the picture links (0 "prev", 1 "next", through the list only), the
+// type links (0 "fx++" lowers the type, 1 "fx--" steps it modulo 2) and the
+// "col" button (the colors tool's first colour).
+void picmaze_build_panels(module_ctx* ctx);
+void picmaze_pic1_step(int32_t index);
+void picmaze_pic2_step(int32_t index);
+void picmaze_type_step(int32_t index);
+void picmaze_take_colour();

@@ -120,6 +120,9 @@ void src_picplasma_proc(uint8_t cmd, module_ctx* ctx)
         if (st)
             src_lines_load(&picplasma_lines, st, ctx->line);
         break;
+    case MOD_CMD_BUILD_GUI:
+        picplasma_build_panels(ctx);
+        break;
     case MOD_CMD_INIT_DONE:
         src_pics_gather(&picplasma_pics, "picplasma", nullptr);
         break;

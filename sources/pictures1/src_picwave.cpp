@@ -177,6 +177,9 @@ void src_picwave_proc(uint8_t cmd, module_ctx* ctx)
         if (st)
             src_lines_load(&picwave_lines, st, ctx->line);
         break;
+    case MOD_CMD_BUILD_GUI:
+        picwave_build_panels(ctx);
+        break;
     case MOD_CMD_INIT_DONE:
         src_pics_gather(&picwave_pics, "picwave", nullptr);
         break;

@@ -11,6 +11,7 @@
 #include "gfx/imgcache.h"
 #include "sources/pictures1/src_picblock.h"
 #include "tests/log_capture.h"
+#include "tests/sources/source_panel_check.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -328,6 +329,60 @@ TEST_F(PicblockTest, AnInstanceMovedToAnotherSlotCutsIntoThatSlotsBuffer)
     engine_time_ms = 200;
     render(src_picblock_proc, 2);
     EXPECT_EQ(state<picblock_state>(2)->block.pixels, picblock_buffers[2].pixels);
+}
+
+TEST_F(PicblockTest, PanelsBindEveryControlAndTheirLinksStepThroughTheList)
+{
+    begin({{200, 150}, {200, 150}, {200, 150}, {200, 150}, {200, 150}});
+    module_ctx ctx{};
+    call(src_picblock_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    picblock_state& b = picblock_block;
+    expect_panel(ctx, "PICBLOCK",
+                 {panel_background(),
+                  panel_slider(1, 0, "wid", 4, 1, 512, &b.v1),
+                  panel_slider(6, 0, "hei", 4, 1, 512, &b.v2),
+                  panel_slider(11, 0, "rndw", 4, 1, 512, &b.v3),
+                  panel_slider(16, 0, "rndh", 4, 1, 512, &b.v4),
+                  panel_slider(21, 0, "w+", 4, 1, 512, &b.v5),
+                  panel_slider(26, 0, "h+", 4, 1, 512, &b.v6),
+                  panel_slider(31, 0, "w+sn", 4, 0, 1000, &b.v7),
+                  panel_slider(36, 0, "h+sn", 4, 0, 1000, &b.v8),
+                  panel_slider(41, 0, "spd", 4, 1, 1000, &b.v9),
+                  panel_slider(41, 10, "alfa", 4, 0, 255, &b.v10),
+                  panel_slider(36, 10, "atim", 4, 1, 2000, &b.v11),
+                  panel_slider(31, 10, "aamp", 4, 0, 255, &b.v12),
+                  panel_toggle(1, 10, "keep bg", &b.keep_bg),
+                  panel_toggle(1, 12, "fade pic", &b.fade_pic),
+                  panel_toggle(1, 14, "shad", &b.shad),
+                  panel_toggle(1, 16, "shadir", &b.shad_dir),
+                  panel_toggle(1, 18, "clear bg", &b.clear_bg),
+                  panel_toggle(1, 20, "round", &b.round),
+                  panel_links(20, 10, "prev,next", picblock_photo_step),
+                  panel_number(20, 11, 4, &b.photo)});
+    // A later build hands out the same windows.
+    module_ctx again{};
+    call(src_picblock_proc, MOD_CMD_BUILD_GUI, -1, &again);
+    EXPECT_EQ(again.panel1, ctx.panel1);
+    EXPECT_EQ(again.panel2, ctx.panel2);
+
+    // The links step through the list; a layer choice climbs towards 0.
+    auto steps = [&](int32_t from, int32_t index, int n) {
+        b.photo = from;
+        std::vector<int32_t> seen;
+        for (int i = 0; i < n; i++) {
+            picblock_photo_step(index);
+            seen.push_back(b.photo);
+        }
+        return seen;
+    };
+    EXPECT_EQ(steps(3, 1, 3), (std::vector<int32_t>{4, 0, 1}));
+    EXPECT_EQ(steps(1, 0, 3), (std::vector<int32_t>{0, 4, 3}));
+    EXPECT_EQ(steps(-4, 1, 5), (std::vector<int32_t>{-3, -2, -1, 0, 1}));
+    EXPECT_EQ(steps(-2, 0, 1), (std::vector<int32_t>{4}));
+    // With an empty list they change nothing.
+    src_pics_forget(&picblock_pics);
+    EXPECT_EQ(steps(2, 1, 1), (std::vector<int32_t>{2}));
+    EXPECT_EQ(steps(2, 0, 1), (std::vector<int32_t>{2}));
 }
 
 }  // namespace

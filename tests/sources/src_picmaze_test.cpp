@@ -11,6 +11,7 @@
 #include "platform/plat_rand.h"
 #include "sources/pictures1/src_picmaze.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_panel_check.h"
 
 namespace {
 
@@ -400,6 +401,63 @@ TEST_F(PicmazeTest, SavedLinesLoadBackWhileJitterAndWalkersStay)
         load(src_picmaze_proc, 0, c.line);
         EXPECT_EQ(st()->*c.field, c.want) << c.line;
     }
+}
+
+TEST_F(PicmazeTest, PanelsBindEveryControlAndTheirActions)
+{
+    begin();
+    module_ctx ctx{};
+    call(src_picmaze_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    picmaze_state& b = picmaze_block;
+    expect_panel(ctx, "PICMAZE",
+                 {panel_background(),
+                  panel_slider(1, 0, "sl##", 3, 1, 255, &b.slides),
+                  panel_slider(5, 0, "wid", 3, 0, 256, &b.v1),
+                  panel_slider(9, 0, "hei", 3, 0, 256, &b.v2),
+                  panel_slider(13, 0, "siz", 3, 1, 128, &b.v3),
+                  panel_slider(17, 0, "rnd", 3, 1, 256, &b.v4),
+                  panel_slider(21, 0, "spd", 3, 1, 100, &b.v5),
+                  panel_slider(25, 0, "LIN", 3, 1, 800, &b.v6),
+                  panel_slider(29, 0, "rnd", 3, 0, 800, &b.jitter),
+                  panel_slider(33, 0, "frq", 3, 1, 30000, &b.v7),
+                  panel_slider(37, 0, "fr*", 3, 0, 1000, &b.v8),
+                  panel_slider(41, 0, "lw+", 3, 1, 128, &b.v9),
+                  panel_slider(1, 13, "asin", 4, 1, 10000, &b.v10),
+                  panel_slider(6, 13, "salf", 4, 0, 256, &b.v11),
+                  panel_slider(11, 13, "alfa", 4, 0, 255, &b.v12),
+                  panel_slider(16, 13, "odis", 4, 1, 512, &b.v13),
+                  panel_slider(21, 13, "wtim", 4, 1, 50000, &b.v14),
+                  panel_slider(26, 13, "htim", 4, 1, 50000, &b.v15),
+                  panel_slider(31, 13, "oalf", 4, 0, 255, &b.v16),
+                  panel_slider(36, 13, "lvl", 4, 0, 255, &b.levels),
+                  panel_toggle(1, 10, "keep bg", &b.keep_bg),
+                  panel_toggle(1, 11, "overlay", &b.overlay),
+                  panel_toggle(12, 10, "mid", &b.mid),
+                  panel_toggle(12, 11, "skew", &b.skew),
+                  panel_links(20, 10, "prev,next", picmaze_pic1_step),
+                  panel_number(30, 10, 1, &b.pic1),
+                  panel_links(20, 11, "prev,next", picmaze_pic2_step),
+                  panel_number(30, 11, 1, &b.pic2),
+                  panel_links(20, 12, "fx++,fx--", picmaze_type_step),
+                  panel_button(43, 21, "col", picmaze_take_colour)});
+
+    // Picture links through the list of two.
+    b.pic1 = 1;
+    picmaze_pic1_step(1);
+    EXPECT_EQ(b.pic1, 0);
+    b.pic2 = 0;
+    picmaze_pic2_step(0);
+    EXPECT_EQ(b.pic2, 1);
+    // "fx++" lowers the type (below 0: 1), "fx--" steps it modulo 2.
+    struct {
+        int32_t from, index, want;
+    } types[] = {{0, 0, 1}, {1, 0, 0}, {2, 0, 1}, {5, 0, 4}, {0, 1, 1}, {1, 1, 0}, {2, 1, 1}, {4, 1, 1}};
+    for (auto c : types) {
+        b.type = c.from;
+        picmaze_type_step(c.index);
+        EXPECT_EQ(b.type, c.want) << c.from << " " << c.index;
+    }
+    expect_colour_button(picmaze_take_colour, &b.col_r, &b.col_g, &b.col_b);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gfx/imgcache.h"
 #include "sources/pictures1/src_picplasma.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_panel_check.h"
 
 namespace {
 
@@ -200,6 +201,33 @@ TEST_F(PicplasmaTest, SavedLinesLoadBackAndLoadsKeepToTheirRanges)
         picplasma_table(st(), t, 40, table);
         ASSERT_GE(table[127], 100000) << t;
     }
+}
+
+TEST_F(PicplasmaTest, PanelsBindEveryControlAndTheLinksStepLikeTheKeys)
+{
+    begin(64, 48, blue0);
+    module_ctx ctx{};
+    call(src_picplasma_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    picplasma_state& b = picplasma_block;
+    expect_panel(ctx, "PICPLASMA",
+                 {panel_background(),
+                  panel_slider(1, 0, "shtt", 4, 1, 10000, &b.v1),
+                  panel_slider(6, 0, "shta", 4, 1, 2048, &b.v2),
+                  panel_slider(11, 0, "add", 4, 0, 64, &b.v3),
+                  panel_slider(16, 0, "sint", 4, 1, 10000, &b.v4),
+                  panel_slider(21, 0, "snt2", 4, 1, 10000, &b.v5),
+                  panel_slider(26, 0, "tmam", 4, 0, 64, &b.v6),
+                  panel_slider(31, 0, "tam2", 4, 0, 64, &b.v7),
+                  panel_slider(36, 0, "smul", 4, 0, 1024, &b.v8),
+                  panel_links(20, 10, "prev,next", picplasma_pic_step),
+                  panel_number(20, 11, 0, &b.pic)});
+    b.pic = 0;
+    picplasma_pic_step(1);
+    EXPECT_EQ(b.pic, -4);
+    picplasma_pic_step(0);
+    EXPECT_EQ(b.pic, 0);
+    picplasma_pic_step(0);
+    EXPECT_EQ(b.pic, -1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/engine_state.h"
 #include "sources/pictures1/src_picwave.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_panel_check.h"
 
 namespace {
 
@@ -236,6 +237,47 @@ TEST_F(PicwaveTest, SavedLinesLoadBackWhileCrossStays)
         load(src_picwave_proc, 0, c.line);
         EXPECT_EQ(st()->*c.field, c.want) << c.line;
     }
+}
+
+TEST_F(PicwaveTest, PanelsBindEveryControlAndTheirActions)
+{
+    begin(64, 48, 64, 48);
+    module_ctx ctx{};
+    call(src_picwave_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    picwave_state& b = picwave_block;
+    expect_panel(ctx, "PICWAVE",
+                 {panel_background(),
+                  panel_slider(1, 0, "v1", 4, 1, 5000, &b.v1),
+                  panel_slider(6, 0, "v2", 4, 1, 50, &b.v2),
+                  panel_slider(11, 0, "v3", 4, 0, 255, &b.v3),
+                  panel_slider(16, 0, "v4", 4, 1, 20000, &b.v4),
+                  panel_slider(21, 0, "v5", 4, 64, 2048, &b.v5),
+                  panel_slider(26, 0, "v6", 4, 1, 20000, &b.v6),
+                  panel_slider(31, 0, "v7", 4, 1, 20000, &b.v7),
+                  panel_slider(36, 0, "v8", 4, 1, 20000, &b.v8),
+                  panel_slider(41, 0, "v9", 4, 0, 400, &b.v9),
+                  panel_slider(6, 12, "cros", 4, 0, 255, &b.cros),
+                  panel_slider(26, 12, "shft", 4, -2000, 2000, &b.v10),
+                  panel_slider(31, 12, "hop", 4, 0, 64, &b.v11),
+                  panel_slider(36, 12, "alfa", 4, 0, 255, &b.v12),
+                  panel_slider(41, 12, "xmul", 4, 0, 255, &b.v13),
+                  panel_toggle(1, 10, "keep bg", &b.keep_bg),
+                  panel_toggle(1, 11, "overlay", &b.overlay),
+                  panel_links(20, 10, "prev,next", picwave_pic1_step),
+                  panel_number(30, 10, 1, &b.pic1),
+                  panel_links(20, 11, "prev,next", picwave_pic2_step),
+                  panel_number(30, 11, 1, &b.pic2),
+                  panel_button(43, 21, "col", picwave_take_colour)});
+    // The links step through the list only, the keys over the layers too.
+    b.pic1 = 1;
+    picwave_pic1_step(1);
+    EXPECT_EQ(b.pic1, 0);
+    picwave_pic1_step(0);
+    EXPECT_EQ(b.pic1, 1);
+    b.pic2 = -1;
+    picwave_pic2_step(1);
+    EXPECT_EQ(b.pic2, 0);
+    expect_colour_button(picwave_take_colour, &b.col_r, &b.col_g, &b.col_b);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "sources/frame/src_panel.h"
+
+#include "gui/tool_colors.h"
+
+void src_panel_build(src_panels* panels, const char* title, src_panel_slider* sliders, int32_t slider_count,
+                     const src_panel_element* elements, int32_t count, module_ctx* ctx)
+{
+    if (!panels->built) {
+        panels->background = {0, mod_panel_background_draw, mod_panel_background_clear, nullptr, 0};
+        for (gui_window& w : panels->windows) {
+            gui_window_init(&w, title, 0, 0, 0, 0);
+            gui_window_add(&w, 0, 0, &panels->background, GUI_KIND_CUSTOM);
+            for (int32_t i = 0; i < slider_count; i++)
+                gui_window_add(&w, sliders[i].col, sliders[i].row, &sliders[i].slider, GUI_KIND_SLIDER);
+            for (int32_t i = 0; i < count; i++)
+                gui_window_add(&w, elements[i].col, elements[i].row, elements[i].item, elements[i].kind);
+            gui_window_layout(&w);
+            gui_window_make_private(&w);
+        }
+        panels->built = 1;
+    }
+    ctx->panel1 = &panels->windows[0];
+    ctx->panel2 = &panels->windows[1];
+}
+
+void src_panel_colour(uint8_t* r, uint8_t* g, uint8_t* b)
+{
+    const int32_t* c = colors_palette[0];
+    *b = (uint8_t)c[0];
+    *g = (uint8_t)c[1];
+    *r = (uint8_t)c[2];
+}

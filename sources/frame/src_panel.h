@@ -1,0 +1,68 @@
+// The panels of the sources: two identical windows a source, built once from
+// tables of elements whose item records are bound to the fields of the
+// source's static state block (the GUI copies the edited slot's instance
+// into it around a panel's passes). Each window gets private copies of the
+// records. A panel lists the shared background first, then the source's
+// sliders, then its other elements.
+#pragma once
+#include <cstdint>
+
+#include "gui/kit/core/gui_element.h"
+#include "gui/kit/core/gui_window.h"
+#include "gui/kit/elements/gui_callback.h"
+#include "gui/kit/elements/gui_choice.h"
+#include "gui/kit/elements/gui_number.h"
+#include "gui/kit/elements/gui_option.h"
+#include "gui/kit/elements/gui_slider.h"
+#include "modules/mod_panel.h"
+#include "modules/module.h"
+
+// Help of the toggles and the number controls; the other controls have none.
+#define SRC_PANEL_HELP "^HELP^"
+
+struct src_panel_element {
+    int32_t col;
+    int32_t row;
+    void* item;
+    int32_t kind;
+};
+
+// A vertical slider at a cell.
+struct src_panel_slider {
+    int32_t col;
+    int32_t row;
+    gui_slider slider;
+};
+
+struct src_panels {
+    gui_window windows[2];
+    gui_custom background;
+    uint8_t built;
+};
+
+// Builds the two windows titled title the first time (later calls hand out
+// the same windows) and returns them as the context's first and second
+// panel.
+void src_panel_build(src_panels* panels, const char* title, src_panel_slider* sliders, int32_t slider_count,
+                     const src_panel_element* elements, int32_t count, module_ctx* ctx);
+// The colour of a "col" button: the colors tool's first colour.
+void src_panel_colour(uint8_t* r, uint8_t* g, uint8_t* b);
+
+// Item records.
+// A vertical slider of width x 8 cells over an int32_t field, without help.
+#define SRC_SLIDER(col, row, label, width, lo, hi, field) \
+    {col, row, {GUI_SLIDER_VERTICAL, label, width, 8, lo, hi, field, -1, "", 0, nullptr, {}, 0, 0, 0, 0, 0, 0}}
+// A toggle over a byte field: the word, then the off or on glyphs.
+#define SRC_TOGGLE(word, field)                                        \
+    gui_toggle                                                         \
+    {                                                                  \
+        field, -1, {word "~166~#05#~160~~161~", SRC_PANEL_HELP},       \
+        {                                                              \
+            word "~166~#01#~162~~163~", SRC_PANEL_HELP                 \
+        }                                                              \
+    }
+// The number control of a picture choice: no label, -4 .. the list's last
+// entry (its maximum written when the panels are built).
+#define SRC_PICTURE_NUMBER(field) gui_number{"", -4, 0, field, -1, SRC_PANEL_HELP, -1}
+// The "prev" and "next" links of a picture choice.
+#define SRC_PICTURE_LINKS(step) gui_links_rows<2>{{2, step}, {{0, 0, "prev", ""}, {5, 0, "next", ""}}}

@@ -1,0 +1,150 @@
+// Checks a source's two panels against the table of its elements: place,
+// kind, label, range and the field of the static block each control is
+// bound to, the shared background first. Both windows carry the title, are
+// private and list the same elements.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui/tool_colors.h"
+#include "sources/frame/src_panel.h"
+
+struct panel_row {
+    int32_t col, row, kind;
+    const char* label;   // sliders, links ("prev,next"), buttons; toggles: the word
+    int32_t min, max;    // sliders and numbers
+    const void* field;   // sliders, toggles, numbers
+    int32_t width;       // sliders: the bar's width in cells (height 8)
+    void (*on_click)(int32_t index);   // links
+    void (*action)();                  // buttons
+};
+
+inline void expect_panel(const module_ctx& ctx, const char* title, const std::vector<panel_row>& rows)
+{
+    ASSERT_NE(ctx.panel1, nullptr);
+    ASSERT_NE(ctx.panel2, nullptr);
+    ASSERT_NE(ctx.panel1, ctx.panel2);
+    for (gui_window* w : {ctx.panel1, ctx.panel2}) {
+        EXPECT_STREQ(w->name, title);
+        EXPECT_EQ(w->x + w->y + w->w + w->h, 0);
+        EXPECT_EQ(w->private_items, 1);
+        const gui_element* e = w->elements;
+        for (const panel_row& c : rows) {
+            SCOPED_TRACE(std::string(title) + " element at " + std::to_string(c.col) + "," + std::to_string(c.row));
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->col, c.col);
+            EXPECT_EQ(e->row, c.row);
+            ASSERT_EQ(e->kind, c.kind);
+            EXPECT_EQ(e->enabled, 1);
+            switch (c.kind) {
+            case GUI_KIND_CUSTOM: {
+                const gui_custom* g = (const gui_custom*)e->item;
+                EXPECT_EQ(g->draw_cells, mod_panel_background_clear);
+                EXPECT_EQ(g->draw_pixels, mod_panel_background_draw);
+                EXPECT_EQ(g->input, nullptr);
+                break;
+            }
+            case GUI_KIND_SLIDER: {
+                const gui_slider* s = (const gui_slider*)e->item;
+                EXPECT_EQ(s->flags, GUI_SLIDER_VERTICAL);
+                EXPECT_STREQ(s->label, c.label);
+                EXPECT_EQ(s->width, c.width);
+                EXPECT_EQ(s->height, 8);
+                EXPECT_EQ(s->min, c.min);
+                EXPECT_EQ(s->max, c.max);
+                EXPECT_EQ((const void*)s->value, c.field);
+                EXPECT_STREQ(s->help, "");
+                break;
+            }
+            case GUI_KIND_TOGGLE: {
+                const gui_toggle* t = (const gui_toggle*)e->item;
+                EXPECT_EQ((const void*)t->value, c.field);
+                EXPECT_EQ(std::string(t->off.text), std::string(c.label) + "~166~#05#~160~~161~");
+                EXPECT_EQ(std::string(t->on.text), std::string(c.label) + "~166~#01#~162~~163~");
+                EXPECT_STREQ(t->off.help, "^HELP^");
+                EXPECT_STREQ(t->on.help, "^HELP^");
+                break;
+            }
+            case GUI_KIND_NUMBER: {
+                const gui_number* n = (const gui_number*)e->item;
+                EXPECT_STREQ(n->label, "");
+                EXPECT_EQ(n->min, c.min);
+                EXPECT_EQ(n->max, c.max);
+                EXPECT_EQ((const void*)n->value, c.field);
+                EXPECT_STREQ(n->help, "^HELP^");
+                break;
+            }
+            case GUI_KIND_LINKS: {
+                const gui_links_rows<2>* l = (const gui_links_rows<2>*)e->item;
+                EXPECT_EQ(l->head.count, 2);
+                EXPECT_EQ(l->head.on_click, c.on_click);
+                EXPECT_EQ(std::string(l->links[0].label) + "," + l->links[1].label, c.label);
+                EXPECT_EQ(l->links[0].col, 0);
+                EXPECT_EQ(l->links[1].col, 5);
+                EXPECT_EQ(l->links[0].row + l->links[1].row, 0);
+                EXPECT_STREQ(l->links[0].help, "");
+                EXPECT_STREQ(l->links[1].help, "");
+                break;
+            }
+            case GUI_KIND_BUTTON: {
+                const gui_button* b = (const gui_button*)e->item;
+                EXPECT_STREQ(b->label, c.label);
+                EXPECT_EQ(b->action, c.action);
+                EXPECT_STREQ(b->help, "");
+                break;
+            }
+            default:
+                ADD_FAILURE() << "unexpected kind " << c.kind;
+            }
+            e = e->next;
+        }
+        EXPECT_EQ(e, nullptr);
+    }
+}
+
+// Table rows.
+inline panel_row panel_background()
+{
+    return {0, 0, GUI_KIND_CUSTOM, nullptr, 0, 0, nullptr, 0, nullptr, nullptr};
+}
+inline panel_row panel_slider(int32_t col, int32_t row, const char* label, int32_t width, int32_t lo, int32_t hi,
+                              const void* field)
+{
+    return {col, row, GUI_KIND_SLIDER, label, lo, hi, field, width, nullptr, nullptr};
+}
+inline panel_row panel_toggle(int32_t col, int32_t row, const char* word, const void* field)
+{
+    return {col, row, GUI_KIND_TOGGLE, word, 0, 0, field, 0, nullptr, nullptr};
+}
+inline panel_row panel_number(int32_t col, int32_t row, int32_t max, const void* field)
+{
+    return {col, row, GUI_KIND_NUMBER, nullptr, -4, max, field, 0, nullptr, nullptr};
+}
+inline panel_row panel_links(int32_t col, int32_t row, const char* labels, void (*on_click)(int32_t))
+{
+    return {col, row, GUI_KIND_LINKS, labels, 0, 0, nullptr, 0, on_click, nullptr};
+}
+inline panel_row panel_button(int32_t col, int32_t row, const char* label, void (*action)())
+{
+    return {col, row, GUI_KIND_BUTTON, label, 0, 0, nullptr, 0, nullptr, action};
+}
+
+// A "col" button's action copies the colors tool's first colour (stored
+// blue, green, red) into the three fields.
+inline void expect_colour_button(void (*action)(), const uint8_t* r, const uint8_t* g, const uint8_t* b)
+{
+    int32_t saved[3];
+    memcpy(saved, colors_palette[0], sizeof saved);
+    colors_palette[0][0] = 10;
+    colors_palette[0][1] = 20;
+    colors_palette[0][2] = 30;
+    action();
+    memcpy(colors_palette[0], saved, sizeof saved);
+    EXPECT_EQ(*r, 30);
+    EXPECT_EQ(*g, 20);
+    EXPECT_EQ(*b, 10);
+}
