@@ -1,5 +1,5 @@
 // The posteffect kernel sets this CPU runs, chosen once as the picture
-// library chooses its own.
+// library chooses its own, and the frame check every exchanging kernel makes.
 #include "posteffects/kernels/pfx_kernels.h"
 
 #include "app/engine_state.h"

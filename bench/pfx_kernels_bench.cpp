@@ -1,0 +1,184 @@
+// The posteffect kernels on 1920 x 1080 frames: pixels per second and time
+// per byte touched as a multiple of memcpy's ("x_memcpy", 1 = as fast as
+// copying) in the same run. Loops of the kernel sets run once with the set
+// in use and once with the reference; whole kernel calls run as the effects
+// call them. A new kernel is one row in set_rows() or call_rows().
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "app/mem.h"
+#include "platform/plat_rand.h"
+#include "posteffects/kernels/pfx_k_blur.h"
+#include "posteffects/kernels/pfx_k_contour.h"
+#include "posteffects/kernels/pfx_k_emboss.h"
+#include "posteffects/kernels/pfx_k_emboss_blur.h"
+#include "posteffects/kernels/pfx_k_luma.h"
+#include "posteffects/kernels/pfx_kernels.h"
+
+namespace {
+
+const int W = 1920, H = 1080;
+const size_t N = (size_t)W * H;
+
+// A camera-like source (smooth slopes with noise), a work frame, the
+// channels' scratch frames and an emboss lookup.
+struct Frames {
+    std::vector<uint32_t> src, work, copy, scratch[FX_FRAME_COUNT];
+    std::vector<uint8_t> lut;
+    uint16_t cells[PFX_LUMA_RAMP], cells8[256];
+    uint8_t dist[PFX_LUMA_RAMP], dist8[256], gain[512];
+    Frames()
+    {
+        frame_width = W;
+        frame_height = H;
+        src.resize(N + W);
+        for (int y = 0; y <= H; y++)
+            for (int x = 0; x < W; x++) {
+                uint32_t p = 0;
+                for (int k = 0; k < 4; k++) {
+                    int v = (x * (k + 1) / 5 + y * (4 - k) / 7 + (crt_rand() & 15)) & 0x1FF;
+                    p |= (uint32_t)(v > 255 ? 511 - v : v) << (8 * k);
+                }
+                src[(size_t)y * W + x] = p;
+            }
+        work = copy = src;
+        for (auto& s : scratch) {
+            s = src;
+        }
+        for (int i = 0; i < FX_FRAME_COUNT; i++)
+            fx_frames[i] = scratch[i].data();
+        lut.resize(512 * 512);
+        pfx_k_emboss_table(lut.data(), 0, 0, 100);
+        for (int i = 0; i < PFX_LUMA_RAMP; i++) {
+            cells[i] = (uint16_t)(1 + 16 * i / 767);
+            dist[i] = (uint8_t)(16 * i / 767);
+        }
+        for (int i = 0; i < 256; i++) {
+            cells8[i] = (uint16_t)(1 + 16 * i / 255);
+            dist8[i] = (uint8_t)(16 * i / 255);
+        }
+        for (int d = -256; d < 256; d++)
+            gain[d + 256] = (uint8_t)(d >= 0 ? 64 * d / 255 : 64 * (-d - 1) / 255);
+    }
+};
+
+Frames& frames()
+{
+    static Frames f;
+    return f;
+}
+
+// Seconds memcpy takes per byte touched (read plus written), best of a few
+// copies of one frame.
+double memcpy_seconds_per_byte()
+{
+    static double s = [] {
+        Frames& f = frames();
+        double best = 1e9;
+        for (int i = 0; i < 30; i++) {
+            auto t0 = std::chrono::steady_clock::now();
+            memcpy(f.copy.data(), f.src.data(), 4 * N);
+            benchmark::ClobberMemory();
+            auto t1 = std::chrono::steady_clock::now();
+            best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+        }
+        return best / (8.0 * N);
+    }();
+    return s;
+}
+
+// One row: frame bytes read and written per pixel, and the call.
+struct Row {
+    const char* name;
+    int bytes_per_pixel;
+    std::function<void(const pfx_kernels*)> run;
+};
+
+void run_row(benchmark::State& state, const Row& row, const pfx_kernels* k)
+{
+    memcpy_seconds_per_byte();
+    for (auto _ : state) {
+        row.run(k);
+        benchmark::ClobberMemory();
+    }
+    double px = (double)N * state.iterations();
+    state.counters["Mpix/s"] = benchmark::Counter(px / 1e6, benchmark::Counter::kIsRate);
+    state.counters["x_memcpy"] = benchmark::Counter(px * row.bytes_per_pixel * memcpy_seconds_per_byte(),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Loops of the kernel sets (source frame to work frame).
+std::vector<Row> set_rows()
+{
+    Frames& f = frames();
+    uint32_t *d = f.work.data(), *s = f.src.data();
+    std::vector<Row> rows = {
+        {"memcpy", 8, [&f](const pfx_kernels*) { memcpy(f.copy.data(), f.src.data(), 4 * N); }},
+    };
+    static const char* const blurs[6] = {"blur1", "blur2", "blur3", "blur4", "blur5", "blur6"};
+    for (int b = 0; b < 6; b++)
+        rows.push_back({blurs[b], 8, [=](const pfx_kernels* k) { k->blur[b](d, s, W, H); }});
+    std::vector<Row> more = {
+        {"emboss", 8, [&f, d, s](const pfx_kernels* k) { k->emboss(d, s, f.lut.data(), W, H); }},
+        {"emboss_blur", 8, [&f, d, s](const pfx_kernels* k) { k->emboss_blur(d, s, f.gain + 256, W, H); }},
+        {"luma_pixel_luma", 8, [&f, d, s](const pfx_kernels* k) { k->luma_pixel_luma(d, s, f.cells, W, H); }},
+        {"luma_pixel_rgb", 8, [&f, d, s](const pfx_kernels* k) { k->luma_pixel_rgb(d, s, f.cells8, W, H); }},
+        {"luma_blur_luma", 8, [&f, d, s](const pfx_kernels* k) { k->luma_blur_luma(d, s, f.dist, W, H); }},
+        {"luma_blur_rgb", 8, [&f, d, s](const pfx_kernels* k) { k->luma_blur_rgb(d, s, f.dist8, W, H); }},
+        {"contour_luma_16", 8, [d, s](const pfx_kernels* k) { k->contour_luma(d, s, 16, W, H); }},
+        {"contour_rgb_16", 8, [d, s](const pfx_kernels* k) { k->contour_rgb(d, s, 16, W, H); }},
+    };
+    rows.insert(rows.end(), more.begin(), more.end());
+    return rows;
+}
+
+// Whole kernel calls on a channel's frame, as the effects make them (the
+// frame pointer ends on either buffer; the content stays a blurred or
+// embossed picture of the same kind).
+std::vector<Row> call_rows()
+{
+    Frames& f = frames();
+    static uint32_t* frame = f.work.data();
+    return {
+        {"call_blur4_border", 8, [](const pfx_kernels*) {
+             pfx_k_blur4(&frame, 0);
+             pfx_k_blur_border(frame, 2);
+         }},
+        {"call_img_blur_down", 8, [&f](const pfx_kernels*) { img_blur_down(f.src.data(), f.work.data()); }},
+        {"call_emboss_normal", 20, [&f](const pfx_kernels*) {
+             pfx_k_emboss(&frame, 1, f.lut.data(), PFX_EMBOSS_NORMAL, 100);
+         }},
+        // With a fresh copy of the source each time: 8 bytes of copy, 8 of
+        // contour, 4 of clearing and 12 of the saturating add.
+        {"call_contour_luma_add", 32, [](const pfx_kernels*) {
+             memcpy(frame, frames().src.data(), 4 * N);
+             pfx_k_countour_luma(&frame, 2, 64, 1);
+         }},
+    };
+}
+
+int register_all()
+{
+    const pfx_kernels* active = pfx_kernels_active();
+    for (const Row& row : set_rows()) {
+        benchmark::RegisterBenchmark((std::string(row.name) + "/" + active->name).c_str(), run_row, row, active)
+            ->Unit(benchmark::kMillisecond);
+        if (strcmp(row.name, "memcpy") != 0)
+            benchmark::RegisterBenchmark((std::string(row.name) + "/ref").c_str(), run_row, row, &pfx_kernels_ref)
+                ->Unit(benchmark::kMillisecond);
+    }
+    for (const Row& row : call_rows())
+        benchmark::RegisterBenchmark(row.name, run_row, row, active)->Unit(benchmark::kMillisecond);
+    return 0;
+}
+
+const int registered = register_all();
+
+}  // namespace
