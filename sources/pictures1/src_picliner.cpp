@@ -85,11 +85,6 @@ static void load_list()
     src_pics_load_list(&picliner_pics, &picliner_list_rules, path, picliner_source);
 }
 
-void src_picliner_step(int32_t link)
-{
-    picliner_block.photo = src_pics_step(&picliner_pics, picliner_block.photo, link == 0 ? -1 : 1, 0);
-}
-
 // The sine of a time-driven motion: period in ms, t already lagged.
 static double wave(int64_t t, int64_t period)
 {
@@ -208,6 +203,9 @@ void src_picliner_proc(uint8_t cmd, module_ctx* ctx)
     case MOD_CMD_LOAD_LINE:
         if (st)
             src_lines_load(&picliner_lines, st, ctx->line);
+        break;
+    case MOD_CMD_BUILD_GUI:
+        picliner_build_panels(ctx);
         break;
     case MOD_CMD_INIT_DONE:
         src_pics_gather(&picliner_pics, picliner_source, nullptr);

@@ -45,7 +45,9 @@ extern src_pic_list picliner_pics;
 extern const src_line_table picliner_lines;
 
 void src_picliner_proc(uint8_t cmd, module_ctx* ctx);
-// The panel's prev (0) and next (other) links on the static block.
+// The panels' prev (0) and next (other) links on the static block.
 void src_picliner_step(int32_t link);
+// Command 11: the two panels, built once.
+void picliner_build_panels(module_ctx* ctx);
 // Draws the lines into frame for the source rendering in slot.
 void picliner_render(const picliner_state* st, int32_t slot, uint32_t* frame);

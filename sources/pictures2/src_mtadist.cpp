@@ -167,6 +167,9 @@ void src_mtadist_proc(uint8_t cmd, module_ctx* ctx)
         if (st)
             src_lines_load(&mtadist_lines, st, ctx->line);
         break;
+    case MOD_CMD_BUILD_GUI:
+        mtadist_build_panels(ctx);
+        break;
     case MOD_CMD_INIT_DONE:
         mtadist_pics.limit = MTADIST_PICS_MAX;
         src_pics_gather(&mtadist_pics, mtadist_source, accept);

@@ -39,5 +39,7 @@ extern src_pic_list mtadist_pics;
 extern const src_line_table mtadist_lines;
 
 void src_mtadist_proc(uint8_t cmd, module_ctx* ctx);
+// Command 11: the two panels, built once.
+void mtadist_build_panels(module_ctx* ctx);
 // Draws the distorted picture into frame for the source rendering in slot.
 void mtadist_render(const mtadist_state* st, int32_t slot, uint32_t* frame);

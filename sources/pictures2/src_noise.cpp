@@ -242,14 +242,6 @@ static void load_line(noise_state* st, const char* line)
         load_seq(st, line);
 }
 
-void noise_reset_link(int32_t link)
-{
-    if (link == 0)
-        noise_block.attr_addw = 0;
-    else
-        noise_block.attr_hadd = 0;
-}
-
 void noise_tick(noise_state* st, int32_t elapsed)
 {
     if (src_pics_count(&noise_pics) == 0)
@@ -304,6 +296,9 @@ void src_noise_proc(uint8_t cmd, module_ctx* ctx)
     case MOD_CMD_LOAD_LINE:
         if (st)
             load_line(st, ctx->line);
+        break;
+    case MOD_CMD_BUILD_GUI:
+        noise_build_panels(ctx);
         break;
     case MOD_CMD_INIT_DONE:
         src_pics_gather(&noise_pics, noise_source, accept);

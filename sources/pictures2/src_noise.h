@@ -45,6 +45,8 @@ extern const src_line_table noise_lines;
 void src_noise_proc(uint8_t cmd, module_ctx* ctx);
 // The panel's ">r<" links on the static block: 0 stops the roll, 1 the step.
 void noise_reset_link(int32_t link);
+// Command 11: the two panels, built once.
+void noise_build_panels(module_ctx* ctx);
 // Advances the roll position by elapsed ms and the sequence by one.
 void noise_tick(noise_state* st, int32_t elapsed);
 // Draws a frame into the slot's scratch frame and copies it into frame.

@@ -157,40 +157,14 @@ void tq_schm_tick(tq_schm_state* st)
         st->crop_w = 1;
 }
 
-void tq_schm_scheme_link(int32_t link)
-{
-    int32_t count = src_pics_count(&tq_schm_pics);
-    tq_schm_state* st = &tq_schm_block;
-    if (count == 0)
-        return;
-    if (link == 0)
-        st->scheme = st->scheme - 1 < 0 ? count - 1 : st->scheme - 1;
-    else
-        st->scheme = (int32_t)(((int64_t)st->scheme + 1) % count);
-}
-
-static int32_t type_down(int32_t type)
+int32_t tq_schm_type_down(int32_t type)
 {
     return type - 1 < 0 ? TQ_SCHM_TYPES - 1 : type - 1;
 }
 
-static int32_t type_up(int32_t type)
+int32_t tq_schm_type_up(int32_t type)
 {
     return (int32_t)(((int64_t)type + 1) % TQ_SCHM_TYPES);
-}
-
-void tq_schm_type_link(int32_t link)
-{
-    tq_schm_state* st = &tq_schm_block;
-    st->type = link == 0 ? type_down(st->type) : type_up(st->type);
-    // A 4 x 3 grid of tiles at full cell size.
-    if (st->type == TQ_SCHM_TILES) {
-        st->v1 = 256;
-        st->v2 = 4;
-        st->v3 = 3;
-    }
-    tq_schm_tick(st);
-    st->start_ms = engine_time_ms;
 }
 
 static void input(tq_schm_state* st, const module_ctx* ctx)
@@ -203,10 +177,10 @@ static void input(tq_schm_state* st, const module_ctx* ctx)
         st->scheme = src_pics_step(&tq_schm_pics, st->scheme, 1, SRC_PICS_LAYER_LOWEST);
         break;
     case 'Z':
-        st->type = type_down(st->type);
+        st->type = tq_schm_type_down(st->type);
         break;
     case 'X':
-        st->type = type_up(st->type);
+        st->type = tq_schm_type_up(st->type);
         break;
     default:
         break;
@@ -239,6 +213,9 @@ void src_tq_schm_proc(uint8_t cmd, module_ctx* ctx)
     case MOD_CMD_LOAD_LINE:
         if (st)
             src_lines_load(&tq_schm_lines, st, ctx->line);
+        break;
+    case MOD_CMD_BUILD_GUI:
+        tq_schm_build_panels(ctx);
         break;
     case MOD_CMD_INIT_DONE:
         src_pics_gather(&tq_schm_pics, tq_schm_source, nullptr);

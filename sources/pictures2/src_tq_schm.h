@@ -43,5 +43,10 @@ void tq_schm_tick(tq_schm_state* st);
 // fx-- (0) and fx++ (1), which also give type 6 its 4 x 3 tile preset.
 void tq_schm_scheme_link(int32_t link);
 void tq_schm_type_link(int32_t link);
+// The type keys' steps: Z down (6 below 0), X up modulo 7.
+int32_t tq_schm_type_down(int32_t type);
+int32_t tq_schm_type_up(int32_t type);
+// Command 11: the two panels, built once.
+void tq_schm_build_panels(module_ctx* ctx);
 // Draws the scheme into frame for the source rendering in slot.
 void tq_schm_render(const tq_schm_state* st, int32_t slot, uint32_t* frame);

@@ -15,7 +15,7 @@
 
 struct panel_row {
     int32_t col, row, kind;
-    const char* label;   // sliders, links ("prev,next"), buttons; toggles: the word
+    const char* label;   // sliders, links ("prev,next"), buttons, numbers; toggles: the word
     int32_t min, max;    // sliders and numbers
     const void* field;   // sliders, toggles, numbers
     int32_t width;       // sliders: the bar's width in cells (height 8)
@@ -71,7 +71,7 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
             }
             case GUI_KIND_NUMBER: {
                 const gui_number* n = (const gui_number*)e->item;
-                EXPECT_STREQ(n->label, "");
+                EXPECT_STREQ(n->label, c.label ? c.label : "");
                 EXPECT_EQ(n->min, c.min);
                 EXPECT_EQ(n->max, c.max);
                 EXPECT_EQ((const void*)n->value, c.field);
@@ -120,9 +120,9 @@ inline panel_row panel_toggle(int32_t col, int32_t row, const char* word, const 
 {
     return {col, row, GUI_KIND_TOGGLE, word, 0, 0, field, 0, nullptr, nullptr};
 }
-inline panel_row panel_number(int32_t col, int32_t row, int32_t max, const void* field)
+inline panel_row panel_number(int32_t col, int32_t row, int32_t max, const void* field, const char* label = "")
 {
-    return {col, row, GUI_KIND_NUMBER, nullptr, -4, max, field, 0, nullptr, nullptr};
+    return {col, row, GUI_KIND_NUMBER, label, -4, max, field, 0, nullptr, nullptr};
 }
 inline panel_row panel_links(int32_t col, int32_t row, const char* labels, void (*on_click)(int32_t))
 {

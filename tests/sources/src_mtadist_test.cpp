@@ -13,6 +13,7 @@
 #include "gfx/imgcache.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_panel_check.h"
 
 namespace {
 
@@ -220,6 +221,29 @@ TEST_F(MtadistTest, KeysStepOverTheLayersAndLinesRoundTrip)
     for (const std::string& l : lines)
         load(src_mtadist_proc, 1, l);
     EXPECT_EQ(save(src_mtadist_proc, 1), lines);
+}
+
+TEST_F(MtadistTest, PanelsBindEveryControl)
+{
+    begin(64, 48);
+    module_ctx ctx{};
+    call(src_mtadist_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    mtadist_state& b = mtadist_block;
+    expect_panel(ctx, "BLACK",
+                 {panel_background(),
+                  panel_slider(1, 0, "d1a", 3, 0, 64, &b.div1_add),
+                  panel_slider(5, 0, "d1m", 3, 0, 4096, &b.div1_mul),
+                  panel_slider(9, 0, "d2a", 3, 0, 64, &b.div2_add),
+                  panel_slider(13, 0, "d2m", 3, 0, 4096, &b.div2_mul),
+                  panel_slider(17, 0, "t_1", 3, 1, 60000, &b.time1),
+                  panel_slider(21, 0, "t1m", 3, 0, 64, &b.time1_mul),
+                  panel_slider(25, 0, "t1a", 3, 0, 2048, &b.time1_amp),
+                  panel_slider(29, 0, "t_2", 3, 1, 60000, &b.time2),
+                  panel_slider(33, 0, "t2a", 3, 0, 2048, &b.time2_amp),
+                  panel_slider(37, 0, "t2m", 3, 1, 30000, &b.time2_fft_mul),
+                  panel_slider(1, 10, "h_s", 3, 1, 128, &b.hor_shift_speed),
+                  panel_slider(5, 10, "hfm", 3, 0, 60000, &b.hor_fft_mul),
+                  panel_number(20, 10, 0, &b.pic)});
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "sources/pictures2/src_noise.h"
 #include "tests/log_capture.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_panel_check.h"
 
 namespace {
 
@@ -344,6 +345,38 @@ TEST_F(NoiseTest, LoadedValuesStayWhereTheRenderCanUseThem)
         render(src_noise_proc, 0);
         key(src_noise_proc, 0, 'G');
     }
+}
+
+TEST_F(NoiseTest, PanelsFollowTheRenderHeightAndTheLinksStopTheRollAndStep)
+{
+    begin({{"a.tga", 64, 48}, {"b.tga", 64, 48}});
+    module_ctx ctx{};
+    call(src_noise_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    noise_state& b = noise_block;
+    expect_panel(ctx, "NOISE",
+                 {panel_background(),
+                  panel_slider(1, 0, "add ", 4, 1, 192, &b.attr_add),
+                  panel_slider(6, 0, "addw", 4, -192, 192, &b.attr_addw),
+                  panel_slider(11, 0, "hadd", 4, -1024, 1024, &b.attr_hadd),
+                  panel_slider(16, 0, "hfrq", 4, 1, 10000, &b.attr_hadd_freq),
+                  panel_slider(21, 0, "hamp", 4, 0, 1024, &b.attr_hadd_amp),
+                  panel_slider(26, 0, "hrnd", 4, 0, 16384, &b.attr_hadd_rand),
+                  panel_slider(31, 0, "lrnd", 4, 0, 16384, &b.attr_hadd_rand_line),
+                  panel_slider(36, 0, "ladd", 4, 0, 255, &b.attr_hadd_line),
+                  panel_slider(31, 10, "blur", 4, 0, 127, &b.attr_blur),
+                  panel_slider(36, 10, "brnd", 4, 0, 127, &b.attr_blur_rand),
+                  panel_toggle(1, 10, "static", &b.attr_static),
+                  panel_toggle(2, 11, "solid", &b.attr_solid),
+                  panel_toggle(20, 17, "burn", &b.attr_blur_type),
+                  panel_number(20, 10, 1, &b.pic, "-PIC"),
+                  panel_links(6, 9, ">r<,>r<", noise_reset_link)});
+    b.attr_addw = 64;
+    b.attr_hadd = 9;
+    noise_reset_link(1);
+    EXPECT_EQ(b.attr_hadd, 0);
+    EXPECT_EQ(b.attr_addw, 64);
+    noise_reset_link(0);
+    EXPECT_EQ(b.attr_addw, 0);
 }
 
 }  // namespace

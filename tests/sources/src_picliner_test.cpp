@@ -13,6 +13,7 @@
 #include "sources/pictures1/src_picliner.h"
 #include "tests/log_capture.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_panel_check.h"
 
 namespace {
 
@@ -307,6 +308,47 @@ TEST_F(PiclinerTest, SweepingLinesMatchTheirGolden)
         render(src_picliner_proc, 0);
     }
     expect_golden("picliner_sweep", frame(0));
+}
+
+TEST_F(PiclinerTest, PanelsBindEveryControlAndTheLinksStepThePhoto)
+{
+    begin(64, 48);
+    cache_pic32("pics\\other.tga", 70, 50, at);
+    module_ctx ctx{};
+    ctx.name = "picliner";
+    call(src_picliner_proc, MOD_CMD_INIT_DONE, -1, &ctx);
+    ctx = {};
+    call(src_picliner_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    picliner_state& b = picliner_block;
+    expect_panel(ctx, "BLACK",
+                 {panel_background(),
+                  panel_slider(1, 0, "cnt", 3, 1, 64, &b.lines),
+                  panel_slider(5, 0, "spd", 3, 1, 10000, &b.scroll_period),
+                  panel_slider(9, 0, "sin", 3, 1, 20000, &b.wobble_period),
+                  panel_slider(13, 0, "sam", 3, 0, 640, &b.wobble_size),
+                  panel_slider(17, 0, "sml", 3, 0, 2000, &b.wobble_lag),
+                  panel_slider(21, 0, "x+", 3, 1, 4000, &b.offset),
+                  panel_slider(25, 0, "x+*", 3, 1, 20000, &b.spacing),
+                  panel_slider(29, 0, "tps", 3, 1, 20000, &b.shift_period),
+                  panel_slider(33, 0, "pos", 3, 0, 512, &b.shift_depth),
+                  panel_slider(37, 0, "m", 2, 0, 2000, &b.shift_lag),
+                  panel_slider(40, 0, "s", 2, 1, 20000, &b.shift_lag_period),
+                  panel_slider(43, 0, "a", 2, 0, 2000, &b.shift_lag_swing),
+                  panel_slider(21, 12, "al", 2, 0, 255, &b.alpha_base),
+                  panel_slider(24, 12, "at", 2, 1, 20000, &b.alpha_period),
+                  panel_slider(27, 12, "aa", 2, 0, 255, &b.alpha_swing),
+                  panel_slider(30, 12, "mm", 2, 0, 10000, &b.alpha_lag),
+                  panel_toggle(1, 10, "keep bg", &b.keep_bg),
+                  panel_toggle(1, 12, "hor", &b.hor),
+                  panel_toggle(1, 14, "ver", &b.ver),
+                  panel_toggle(1, 16, "dirH", &b.dirh),
+                  panel_toggle(1, 18, "dirV", &b.dirv),
+                  panel_links(20, 10, "prev,next", src_picliner_step)});
+    // A second command hands out the same windows.
+    gui_window* first = ctx.panel1;
+    ctx = {};
+    call(src_picliner_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    EXPECT_EQ(ctx.panel1, first);
 }
 
 }  // namespace

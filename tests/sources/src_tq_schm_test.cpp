@@ -11,6 +11,7 @@
 #include "sources/pictures2/src_tq_schm.h"
 #include "tests/log_capture.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_panel_check.h"
 
 namespace {
 
@@ -267,6 +268,29 @@ TEST_F(TqSchmTest, TwelveLinesRoundTrip)
     fill(frame(0), kGrey);
     frame_at(50);
     EXPECT_EQ(pixel(0, 1, 1), kGrey);
+}
+
+TEST_F(TqSchmTest, PanelsBindEveryControl)
+{
+    begin({{70, 50}, {80, 60}});
+    module_ctx ctx{};
+    call(src_tq_schm_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    tq_schm_state& b = tq_schm_block;
+    expect_panel(ctx, "BLACK",
+                 {panel_background(),
+                  panel_slider(1, 0, "spd", 4, 1, 512, &b.v1),
+                  panel_slider(6, 0, "divs", 4, 1, 4096, &b.v2),
+                  panel_slider(11, 0, "subs", 4, 0, 128, &b.v3),
+                  panel_slider(16, 0, "amp1", 4, 1, 1024, &b.v4),
+                  panel_slider(21, 0, "amp2", 4, 1, 1024, &b.v5),
+                  panel_slider(26, 0, "tim1", 4, 1, 10000, &b.v6),
+                  panel_slider(31, 0, "tim2", 4, 1, 10000, &b.v7),
+                  panel_slider(36, 0, "tim3", 4, 1, 10000, &b.v8),
+                  panel_slider(41, 0, "tim4", 4, 1, 10000, &b.v9),
+                  panel_toggle(1, 10, "keep bg", &b.keep_bg),
+                  panel_links(20, 10, "prev,next", tq_schm_scheme_link),
+                  panel_number(30, 10, 1, &b.scheme),
+                  panel_links(20, 12, "fx--,fx++", tq_schm_type_link)});
 }
 
 }  // namespace
