@@ -206,7 +206,7 @@ void engine_init()
     info_show = (uint8_t)confman_has("info_show");
     memset(&replay_loop, 0, sizeof replay_loop);
     preview_mode = 0;
-    script_remembered[0] = script_remembered[1] = -1;
+    script_module_pos.position = script_module_pos.row = -1;
     interactive = (uint8_t)confman_has("interactive");
     norecord = (uint8_t)confman_has("norecord");
     app_switch_on = (uint8_t)confman_has("app_switch_on");

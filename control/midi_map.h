@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+// The controller bound to the key, enabled or not; -1 when no key has that name.
+int32_t midi_map_controller(const char* key);
 // 1 when the key's controller has a message being applied, else 0.
 int32_t midi_map_changed(const char* key);
 // That message's value, else -1.

@@ -1,6 +1,11 @@
 // Stand-in for the MIDI map's lookups until the map is built: no key is
 // bound, so none is ever live; tests answer through midi_map_live_value.
+// Controllers are looked up by name in the map rows (`midi_map`).
 #include "control/midi_map.h"
+
+#include <cstring>
+
+#include "control/midi_input.h"
 
 static int32_t none_live(const char*)
 {
@@ -50,4 +55,12 @@ void midi_map_toggle_byte(const char* key, uint8_t* flag)
 {
     if (midi_map_changed(key))
         *flag ^= 1;
+}
+
+int32_t midi_map_controller(const char* key)
+{
+    for (const midi_map_entry* e = midi_map; key && e && e->name; e++)
+        if (strcmp(e->name, key) == 0)
+            return e->controller;
+    return -1;
 }

@@ -19,5 +19,8 @@ void combo_tick(module_ctx* ctx);
 // One step of the channel's cross-fade when one runs (generators included):
 // 1, or 0 when the channel is not fading.
 uint8_t combo_fade_step(module_ctx* ctx);
+// Runs the combo command in ctx->line (select, apply, rnd, rnd_sel, def,
+// autochange and its settings) on the channel ctx->slot.
+void combo_command(module_ctx* ctx);
 // The automatic change from combo to combo.
 void combo_autochange(module_ctx* ctx);

@@ -1,5 +1,5 @@
 // Stand-in until the combos are built: no combos, no cross-fades, no
-// automatic change.
+// automatic change, commands do nothing.
 #include "posteffects/combo.h"
 
 void combo_load()
@@ -20,5 +20,9 @@ uint8_t combo_fade_step(module_ctx*)
 }
 
 void combo_autochange(module_ctx*)
+{
+}
+
+void combo_command(module_ctx*)
 {
 }

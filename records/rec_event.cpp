@@ -7,7 +7,7 @@
 
 static rec_event rec_event_spare = {0, {}, {}, 0, 0, 0, nullptr, &rec_event_spare};
 
-rec_event_list_rec rec_event_list = {&rec_event_spare, &rec_event_spare, 1, 0};
+rec_event_list_rec rec_event_list = {&rec_event_spare, &rec_event_spare, 1, 0, &rec_event_spare, 0};
 rec_event_walk_rec rec_event_walk;
 int32_t rec_event_max = REC_EVENT_MAX;
 int32_t rec_event_chain_budget = REC_EVENT_CHAIN_BUDGET;
@@ -77,17 +77,61 @@ static void rec_event_refused()
     log_msg("Record ALLOC ERROR - stopping event recording");
 }
 
-// Links e in front of node at.
-static void rec_event_link_before(rec_event* e, rec_event* at)
+// 1 when a and b are neighbouring events out of time order (a null a is
+// the start of the list, the end node no event).
+static int32_t rec_event_descent(const rec_event* a, const rec_event* b)
 {
+    return a && b != rec_event_list.end && a->time > b->time ? 1 : 0;
+}
+
+// Links e in front of node at; a waiting e placed before the cursor becomes
+// the cursor.
+static void rec_event_link_before(rec_event* e, rec_event* at, bool before_cursor)
+{
+    rec_event_list_rec& l = rec_event_list;
+    rec_event* p = at->prev;
+    l.descents += rec_event_descent(p, e) + rec_event_descent(e, at) - rec_event_descent(p, at);
     e->next = at;
-    e->prev = at->prev;
-    if (at->prev)
-        at->prev->next = e;
+    e->prev = p;
+    if (p)
+        p->next = e;
     else
-        rec_event_list.first = e;
+        l.first = e;
     at->prev = e;
-    rec_event_list.count++;
+    l.count++;
+    if (before_cursor && !e->done)
+        l.cursor = e;
+}
+
+// How far an add looks ahead of the cursor before it searches from the end.
+#define REC_EVENT_PROBE 64
+
+// The node an event of that time goes in front of: after the last event of
+// the same or an earlier time. *before_cursor tells whether that place lies
+// before the cursor. In a list in time order the place is looked for first
+// just after the cursor, where events of the engine time go (a replayed log
+// holds its future there), else from the end back over every later event.
+static rec_event* rec_event_place(int32_t time, bool* before_cursor)
+{
+    rec_event_list_rec& l = rec_event_list;
+    rec_event* c = l.cursor;
+    if (l.descents == 0 && (c == l.first || c->prev->time <= time)) {
+        rec_event* at = c;
+        for (int32_t i = 0; i < REC_EVENT_PROBE && at != l.end && at->time <= time; i++)
+            at = at->next;
+        if (at == l.end || at->time > time) {
+            *before_cursor = at == c;
+            return at;
+        }
+    }
+    rec_event* at = l.end;
+    bool hit = at == c;
+    while (at != l.first && at->prev->time > time) {
+        at = at->prev;
+        hit = hit || at == c;
+    }
+    *before_cursor = hit;
+    return at;
 }
 
 int32_t rec_event_add(int32_t time, const char* command, const char* args, uint8_t done)
@@ -103,11 +147,10 @@ int32_t rec_event_add(int32_t time, const char* command, const char* args, uint8
         return 0;
     }
     e->depth = (uint8_t)depth;
-    // From the end back over every later event: equal times keep add order.
-    rec_event* at = rec_event_list.end;
-    while (at != rec_event_list.first && at->prev->time > time)
-        at = at->prev;
-    rec_event_link_before(e, at);
+    // Equal times keep add order.
+    bool before_cursor = false;
+    rec_event* at = rec_event_place(time, &before_cursor);
+    rec_event_link_before(e, at, before_cursor);
     return 1;
 }
 
@@ -122,26 +165,31 @@ int32_t rec_event_append(int32_t time, const char* command, const char* args, ui
         return 0;
     }
     e->depth = (uint8_t)depth;
-    rec_event_link_before(e, rec_event_list.end);
+    rec_event_link_before(e, rec_event_list.end, rec_event_list.cursor == rec_event_list.end);
     return 1;
 }
 
 // Frees e and every event after it; the event before e becomes the last.
 static void rec_event_cut(rec_event* e)
 {
-    rec_event* end = rec_event_list.end;
+    rec_event_list_rec& l = rec_event_list;
+    rec_event* end = l.end;
     rec_event* before = e->prev;
+    l.descents -= rec_event_descent(before, e);
     while (e != end) {
         rec_event* next = e->next;
+        l.descents -= rec_event_descent(e, next);
+        if (e == l.cursor)
+            l.cursor = end;
         rec_event_free(e);
-        rec_event_list.count--;
+        l.count--;
         e = next;
     }
     end->prev = before;
     if (before)
         before->next = end;
     else
-        rec_event_list.first = end;
+        l.first = end;
 }
 
 void rec_event_delete_after(int32_t time)
@@ -172,9 +220,19 @@ void replay_skip_until(int32_t time)
 
 void replay_rearm_from(int32_t time)
 {
-    for (rec_event* e = rec_event_list.first; e != rec_event_list.end; e = e->next)
-        if (e->done && e->time >= time)
+    rec_event_list_rec& l = rec_event_list;
+    bool past_cursor = false;
+    rec_event* first_armed = nullptr;
+    for (rec_event* e = l.first; e != l.end; e = e->next) {
+        past_cursor = past_cursor || e == l.cursor;
+        if (e->done && e->time >= time) {
             e->done = 0;
+            if (!past_cursor && !first_armed)
+                first_armed = e;
+        }
+    }
+    if (first_armed)
+        l.cursor = first_armed;
 }
 
 void rec_event_clear()
@@ -185,19 +243,31 @@ void rec_event_clear()
 
 void rec_event_purge_done()
 {
-    rec_event* first = rec_event_list.first;
-    rec_event* end = rec_event_list.end;
+    rec_event_list_rec& l = rec_event_list;
+    rec_event* first = l.first;
+    rec_event* end = l.end;
     if (first == end || !first->done)
         return;
     rec_event* e = first->next;
+    if (e == end || !e->done)
+        return;
+    int32_t prev_time = first->time;
+    bool cursor_gone = false;
     while (e != end && e->done) {
         rec_event* next = e->next;
+        l.descents -= prev_time > e->time ? 1 : 0;
+        prev_time = e->time;
+        cursor_gone = cursor_gone || e == l.cursor;
         rec_event_free(e);
-        rec_event_list.count--;
+        l.count--;
         e = next;
     }
+    if (e != end)
+        l.descents += (first->time > e->time ? 1 : 0) - (prev_time > e->time ? 1 : 0);
     first->next = e;
     e->prev = first;
+    if (cursor_gone)
+        l.cursor = e;
 }
 
 void rec_event_walk_begin(int32_t now)

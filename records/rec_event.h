@@ -3,7 +3,11 @@
 //
 // Walks start at `first` and follow `next` until they reach `end`; none
 // relies on the list being sorted (the event-log loader appends in file
-// order). Everything here runs on the engine thread; the list has no lock.
+// order). The replay walk starts at `cursor`, before which every event is
+// done, and stops at the first event not yet due while the list is in time
+// order (`descents` 0), so a frame touches only what is due however long a
+// recording grows. Everything here runs on the engine thread; the list has
+// no lock.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -35,6 +39,10 @@ struct rec_event_list_rec {
     uint8_t recording;   // starts at 1; cleared for the rest of the run when
                          // an add fails
     int32_t count;       // events held
+    rec_event* cursor;   // every event before it is done (`end`: all are);
+                         // every operation that adds, re-arms or removes
+                         // events keeps this so, the replay walk moves it on
+    int32_t descents;    // neighbouring pairs out of time order
 };
 
 // The replay walk in progress. While `active`, removed events are unlinked at

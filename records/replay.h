@@ -34,8 +34,23 @@ struct replay_loop_rec {
 };
 
 extern replay_loop_rec replay_loop;
-// The executor's two remembered values.
-extern int32_t script_remembered[2];
+
+// What a music module reported through the executor's "module_position" and
+// "module_instrument" words, for the triggers that wait for it.
+struct script_module_pos_rec {
+    int32_t position;   // -1 until a report
+    int32_t row;
+};
+#define SCRIPT_INSTRUMENTS 33   // instruments 0 to 32
+struct script_instrument {
+    int32_t on;         // set by an "on" report, never cleared
+    int32_t volume;
+    int32_t note;
+    uint8_t new_note;   // set by an "on" report, cleared by the first
+                        // instrument trigger that sees it
+};
+extern script_module_pos_rec script_module_pos;
+extern script_instrument script_instruments[SCRIPT_INSTRUMENTS];
 
 // Engine start-up, first step: seeds the random generator, allocates the
 // frame buffers, loads the "replay" event log and places the clock at its

@@ -4,6 +4,8 @@
 #include "records/rec_event.h"
 #include "records/replay_template.h"
 
+replay_loop_rec replay_loop;
+
 // Offers the due event to the trigger callback, else expands its template and
 // hands it to the executor. Callbacks may add and remove events; a removed
 // running event is not touched again.
@@ -22,15 +24,31 @@ static void replay_run(rec_event* e, replay_callback trig, replay_callback exec)
         exec(e);
 }
 
+// A done event at the cursor moves the cursor on.
+static void replay_pass_cursor(rec_event* e)
+{
+    if (rec_event_list.cursor == e && e->done)
+        rec_event_list.cursor = e->next;
+}
+
 void replay_step(int32_t now, replay_callback trig, replay_callback exec)
 {
-    if (rec_event_list.first == rec_event_list.end)
+    if (rec_event_list.cursor == rec_event_list.end)
         return;
     rec_event_walk_begin(now);
-    // The end node is read afresh at every step: callbacks add events.
-    for (rec_event* e = rec_event_list.first; e != rec_event_list.end; e = e->next) {
-        if (e->done || e->time > now)
+    // Every event before the cursor is done. The end node is read afresh at
+    // every step: callbacks add events.
+    for (rec_event* e = rec_event_list.cursor; e != rec_event_list.end; e = e->next) {
+        if (e->done) {
+            replay_pass_cursor(e);
             continue;
+        }
+        if (e->time > now) {
+            // In time order nothing after it is due either.
+            if (rec_event_list.descents == 0)
+                break;
+            continue;
+        }
         replay_run(e, trig, exec);
         rec_event_walk.running = nullptr;
         // A removed running event ends the walk; what it added waits for the next frame.
@@ -38,6 +56,7 @@ void replay_step(int32_t now, replay_callback trig, replay_callback exec)
             break;
         // The chain ends with the run: a later run (after a re-arm) starts a new one.
         e->depth = 0;
+        replay_pass_cursor(e);
     }
     rec_event_walk_end();
 }

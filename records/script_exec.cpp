@@ -60,6 +60,20 @@ static const script_word script_words[] = {
     {"record", script_word_record, 0, 0},
     {"end", script_word_end, 0, 0},
     {"korvalt", script_word_korvalt, 0, 0},
+    // the slots and operator input
+    {"source", script_word_source, 0, 1},
+    {"state", script_word_state, 0, 1},
+    {"posteffect", script_word_posteffect, 0, 1},
+    {"combo", script_word_combo, 0, 1},
+    {"key_down", script_word_key, MOD_EVENT_KEY_DOWN, 1},
+    {"key_up", script_word_key, MOD_EVENT_KEY_UP, 1},
+    {"mouse_position", script_word_mouse_position, 0, 1},
+    {"mouse_buttons", script_word_mouse_buttons, 0, 1},
+    {"mouse_wheel", script_word_mouse_wheel, 0, 1},
+    {"mouse_wheel_button", script_word_mouse_wheel_button, 0, 1},
+    {"midiOFF", script_word_midi, 0, 1},
+    {"module_position", script_word_module_position, 0, 1},
+    {"module_instrument", script_word_module_instrument, 0, 1},
     {"nop", nullptr, 0, 0},
     {"eof", nullptr, 0, 0},
 };
@@ -88,13 +102,18 @@ int32_t script_exec(rec_event* e)
     return 0;
 }
 
+std::string script_text_field(const std::string& text, int32_t n)
+{
+    if (text.empty())
+        return std::string();
+    std::vector<char> buf(text.size() + 1);
+    parse_field(text.c_str(), buf.data(), buf.size(), n, ',', 1);
+    return std::string(buf.data());
+}
+
 std::string script_field(const rec_event* e, int32_t n)
 {
-    if (!e->has_args || e->args.empty())
-        return std::string();
-    std::vector<char> buf(e->args.size() + 1);
-    parse_field(e->args.c_str(), buf.data(), buf.size(), n, ',', 1);
-    return std::string(buf.data());
+    return e->has_args ? script_text_field(e->args, n) : std::string();
 }
 
 int32_t script_rest(const rec_event* e, std::string* out)

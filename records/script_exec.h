@@ -34,6 +34,8 @@ struct script_word {
 // The row of exactly that word, or null.
 const script_word* script_word_find(const char* word);
 
+// Field n of a text: the n-th piece between commas, trimmed and lower-cased.
+std::string script_text_field(const std::string& text, int32_t n);
 // Field n of the event's argument text (empty without one).
 std::string script_field(const rec_event* e, int32_t n);
 // The rest of the argument text after its first comma into *out: 1, or 0

@@ -38,3 +38,18 @@ void script_word_state_snap(rec_event* e, int32_t);
 void script_word_record(rec_event* e, int32_t);
 void script_word_end(rec_event* e, int32_t);
 void script_word_korvalt(rec_event* e, int32_t);
+
+// The slots and operator input (script_words_input.cpp). "key_down" takes
+// arg MOD_EVENT_KEY_DOWN, "key_up" MOD_EVENT_KEY_UP.
+void script_word_source(rec_event* e, int32_t);
+void script_word_state(rec_event* e, int32_t);
+void script_word_posteffect(rec_event* e, int32_t);
+void script_word_combo(rec_event* e, int32_t);
+void script_word_key(rec_event* e, int32_t kind);
+void script_word_mouse_position(rec_event* e, int32_t);
+void script_word_mouse_buttons(rec_event* e, int32_t);
+void script_word_mouse_wheel(rec_event* e, int32_t);
+void script_word_mouse_wheel_button(rec_event* e, int32_t);
+void script_word_midi(rec_event* e, int32_t);
+void script_word_module_position(rec_event* e, int32_t);
+void script_word_module_instrument(rec_event* e, int32_t);

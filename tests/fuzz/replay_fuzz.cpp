@@ -1,10 +1,12 @@
 // Loads the input as an event log and replays it over frame times through the
-// real command executor, with the templates and the "set" event. A small
-// data pack appended to this program holds state scripts that insert, jump,
-// cut and insert themselves. Three words the executor does not have cut,
-// clear and purge the list. The first bytes choose the frame steps. Bounded:
-// the list holds at most 2000 events and a walk takes at most 1000 added due
-// events.
+// real command executor, with the templates, the "set" event and the
+// triggers: time triggers are walked every frame, key triggers for a key and
+// joystick triggers for buttons the frame bytes choose. A small data pack
+// appended to this program holds state scripts that insert, jump, cut and
+// insert themselves. Three words the executor does not have cut, clear and
+// purge the list. Modules are a table of three that do nothing. The first
+// bytes choose the frame steps. Bounded: the list holds at most 2000 events
+// and a walk takes at most 1000 added due events.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,24 +15,40 @@
 #include "app/engine_state.h"
 #include "app/parse.h"
 #include "config/dpack.h"
+#include "modules/mod_input.h"
+#include "modules/mod_slot.h"
+#include "modules/mod_table.h"
 #include "platform/plat_rand.h"
 #include "records/rec_event.h"
 #include "records/rec_line.h"
 #include "records/rec_text.h"
 #include "records/replay.h"
 #include "records/script_exec.h"
-#include "records/script_str.h"
+#include "records/trig.h"
 #include "tests/fuzz/fuzz_reader.h"
 
 namespace {
 
 #define FUZZ_FRAMES 48
 
-int32_t fuzz_trigger(rec_event* e)
+void fuzz_module(uint8_t, module_ctx*)
 {
-    if (e->command == "set")
-        return script_str_event(e);
-    return e->command == "trigger" ? 1 : 0;
+}
+
+module_desc fuzz_modules[] = {
+    {fuzz_module, "plasma", "plasma", MOD_KIND_SOURCE, MOD_LOADED, nullptr, nullptr, nullptr, 0},
+    {fuzz_module, "copper", "copper", MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
+    {fuzz_module, "painter", "painter", MOD_KIND_TOOL, MOD_LOADED, nullptr, nullptr, nullptr, 0},
+    {},
+};
+
+// The joystick the frame bytes hold down.
+uint32_t fuzz_buttons;
+
+int32_t fuzz_joystick(plat_joy_state* out)
+{
+    *out = {(uint32_t)fuzz_buttons * 257, 65535 - (uint32_t)fuzz_buttons * 257, fuzz_buttons};
+    return 0;
 }
 
 int32_t fuzz_exec(rec_event* e)
@@ -62,6 +80,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (dpack_init_file("/proc/self/exe") != 0 || dpack_directory.count == 0)
         abort();
     script_clock_ms = fixed_clock;
+    mod_table = fuzz_modules;
+    mod_slots[MOD_SLOT_TOOL].module = 2;
+    trig_joy_reader = fuzz_joystick;
     return 0;
 }
 
@@ -83,11 +104,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint8_t s = steps.u8();
         // Mostly short frames, now and then a jump of seconds.
         engine_time_ms = rec_time_clamp((int64_t)engine_time_ms + (s < 200 ? s : (s - 199) * 1000));
-        replay_step(engine_time_ms, fuzz_trigger, fuzz_exec);
+        // A key pressed and released, the joystick's buttons, then the tick.
+        mod_input.key = (uint8_t)('0' + s % 43);
+        trig_walk(TRIG_KEY_DOWN, trig_fire);
+        trig_walk(TRIG_KEY_UP, trig_fire);
+        fuzz_buttons = s & 0x0F;
+        trig_joy_poll();
+        mod_key_focus = s % 10;
+        trig_walk(TRIG_TIME, trig_fire);
+        replay_step(engine_time_ms, trig_event_proc, fuzz_exec);
         if (rec_event_list.count < 0 || rec_event_list.count > rec_event_max || script_time_offset != -1)
             abort();
     }
     rec_event_clear();
     rec_event_list.recording = 1;
+    trig_clear();
     return 0;
 }
