@@ -93,6 +93,6 @@ void app_gui_window_show_frame()
 {
     if (!app_gui_window_up)
         return;
-    frame_copy_to_surface((uint8_t*)app_gui_surface, cur_frame, frame_width * 4);
+    frame_copy_to_surface((uint8_t*)app_gui_surface, out_frame, frame_width * 4);
     copy_whole();
 }

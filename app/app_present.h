@@ -9,7 +9,7 @@
 // they are empty unless someone fills them).
 extern picture disp_shutdown_pics[3];
 
-// Writers of a display with the output role and with the GUI role: cur_frame
+// Writers of a display with the output role and with the GUI role: out_frame
 // into a locked buffer of width x height pixels, pitch bytes a row. The
 // output writer shows the output mode (output_mode_width x
 // output_mode_height): a straight copy when it is the frame size and every

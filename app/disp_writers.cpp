@@ -55,7 +55,7 @@ static void scale_into(uint8_t* dst, int32_t pitch, int32_t w, int32_t h, const 
 
 void disp_output_writer(uint8_t* bits, int32_t pitch, int32_t width, int32_t height)
 {
-    uint32_t* frame = cur_frame;
+    uint32_t* frame = out_frame;
     if (!frame || !bits || frame_width < 1 || frame_height < 1)
         return;
     if (run_state.load() == RUN_STATE_QUIT && !confman_has("no_shutdown_logo"))
@@ -90,9 +90,9 @@ void disp_output_writer(uint8_t* bits, int32_t pitch, int32_t width, int32_t hei
 
 void disp_gui_writer(uint8_t* bits, int32_t pitch, int32_t width, int32_t height)
 {
-    if (!cur_frame || !bits)
+    if (!out_frame || !bits)
         return;
     int32_t cols = std::min(frame_width, width), rows = std::min(frame_height, height);
-    frame_copy_rows(bits, pitch, cur_frame, frame_width, cols, rows);
+    frame_copy_rows(bits, pitch, out_frame, frame_width, cols, rows);
     clear_around(bits, pitch, width, height, cols, 0, rows);
 }

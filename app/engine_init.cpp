@@ -20,6 +20,7 @@
 #include "mixer/preset.h"
 #include "modules/compositor.h"
 #include "modules/mod_input.h"
+#include "modules/osd.h"
 #include "platform/plat_clock.h"
 #include "records/rec_text.h"
 #include "records/replay.h"
@@ -136,6 +137,7 @@ static void subsystems_init()
     plat_sleep_ms(1);
     mixer_init();
     mixer_reset();
+    compositor_init();
     plat_sleep_ms(1);
     midi_mapper_init();
     plat_sleep_ms(1);

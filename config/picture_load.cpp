@@ -31,6 +31,14 @@ void dpack_picture_free(picture* pic)
     pic->pixels = nullptr;
 }
 
+void dpack_picture_release(picture* pic)
+{
+    dpack_picture_free(pic);
+    free(pic->palette_planes);
+    free(pic->palette_rgb);
+    *pic = picture{};
+}
+
 uint8_t* picture_file_bytes(const char* path, int32_t offset, size_t* len)
 {
     *len = 0;

@@ -25,6 +25,8 @@ int32_t dpack_picture_info(const char* name, picture* pic, int32_t width, int32_
 // Releases the pixel buffer to the plain heap and takes its size off
 // loaded_bytes; the palette buffers stay.
 void dpack_picture_free(picture* pic);
+// Releases the pixels and both palettes and empties the record.
+void dpack_picture_release(picture* pic);
 
 // JPEG from a file (offset 0, or the picture's distance from the file's
 // end): 1 when decoded, 0 on failure. Colour gives B, G, R, 255 (kind 2),

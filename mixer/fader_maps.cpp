@@ -35,18 +35,10 @@ uint8_t* colorkey_set;
 static fader_map_entry owned[FADER_MAPS_MAX];
 static int32_t owned_count;
 
-static void picture_release(picture* pic)
-{
-    dpack_picture_free(pic);
-    free(pic->palette_planes);
-    free(pic->palette_rgb);
-    *pic = picture{};
-}
-
 static void entry_release(fader_map_entry* e)
 {
-    picture_release(&e->map);
-    picture_release(&e->thumb);
+    dpack_picture_release(&e->map);
+    dpack_picture_release(&e->thumb);
     free(e->path);
     free(e->name);
     *e = fader_map_entry{};
@@ -106,13 +98,13 @@ static int map_take(uint8_t key, const char* name, void*)
     fader_map_entry* e = &fader_maps[fader_map_count];
     *e = fader_map_entry{};
     if (dpack_load_picture(path, &e->map, frame_width, frame_height) != 0) {
-        picture_release(&e->map);
+        dpack_picture_release(&e->map);
         return 0;
     }
     gfx_pic_fit_screen(&e->map);
     // The map readers take width x height bytes.
     if (!e->map.pixels || e->map.width != frame_width || e->map.height < frame_height) {
-        picture_release(&e->map);
+        dpack_picture_release(&e->map);
         return 0;
     }
     return entry_finish(e, key, path, name);

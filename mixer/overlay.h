@@ -28,3 +28,7 @@ extern overlay_type overlay_types[];
 // fade-out times, the start and end levels, the overlay's name and its
 // parameter text, comma-separated, start it.
 void fx_overlay(const char* text);
+// At the start of a frame: the snapshots of overlays starting now.
+void overlay_frame_snapshots();
+// After the transition step: the active overlays drawn over the output frame.
+void overlay_frame_step();

@@ -13,6 +13,7 @@ static mod_env input_at_start()
 }
 
 mod_env mod_input = input_at_start();
+uint8_t mod_host_input[MOD_HOST_INPUT_BYTES];
 
 // Command 3 to the slot's module and, for a layer slot, to its channel (also
 // when the slot is empty). Each call gets its own copy of the record.

@@ -7,6 +7,10 @@
 
 extern mod_env mod_input;
 
+#define MOD_HOST_INPUT_BYTES 128
+// The module host's input block.
+extern uint8_t mod_host_input[MOD_HOST_INPUT_BYTES];
+
 // A pointer event on view 3-7 goes to slot view - 3 and, for the layer slots,
 // to the slot's posteffects channel; other views reach nothing.
 void mod_input_to_mouse_target(int32_t view);

@@ -1,4 +1,4 @@
-// The on-screen status text's switches.
+// The on-screen status text and its switches.
 #pragma once
 #include <cstdint>
 
@@ -7,3 +7,6 @@
 extern uint8_t osd_info_on;
 // A mark at the mouse position on the output.
 extern uint8_t osd_pointer_on;
+
+// Empties the on-screen message list.
+void osd_lines_clear();

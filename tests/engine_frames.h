@@ -4,6 +4,11 @@
 #include <cstdlib>
 
 #include "app/mem.h"
+#include "gfx/imgcache.h"
+#include "mixer/fader_maps.h"
+#include "modules/mod_slot.h"
+#include "modules/mod_table.h"
+#include "posteffects/pfx_record.h"
 
 inline void engine_frames_free()
 {
@@ -26,4 +31,28 @@ inline void engine_frames_free()
         f = nullptr;
     }
     cur_frame = nullptr;
+}
+
+// Frees what the engine start allocates besides the frames (layer frames,
+// slot instances, posteffects channels, the image cache), so that one test
+// process can start the engine many times.
+inline void engine_memory_free()
+{
+    engine_frames_free();
+    for (uint32_t*& f : layer_frames) {
+        free(f);
+        f = nullptr;
+    }
+    for (mod_slot& s : mod_slots) {
+        free(s.instance);
+        s.instance = nullptr;
+        s.module = MOD_NONE;
+    }
+    free(mod_swap_scratch);
+    mod_swap_scratch = nullptr;
+    for (pfx_record*& c : mod_pfx_channel) {
+        free(c);
+        c = nullptr;
+    }
+    gfx_imgcache_clear();
 }

@@ -13,19 +13,11 @@
 #define OFFSET_FOLDER "zelvane\\posteffects\\offset\\"
 #define OFFSET_NAME_MAX 261   // 260 characters and the end
 
-static void release(picture* pic)
-{
-    dpack_picture_free(pic);
-    free(pic->palette_planes);
-    free(pic->palette_rgb);
-    *pic = picture{};
-}
-
 static void release_pair(pfx_offset_pair* p)
 {
-    release(&p->first);
-    release(&p->second);
-    release(&p->thumb);
+    dpack_picture_release(&p->first);
+    dpack_picture_release(&p->second);
+    dpack_picture_release(&p->thumb);
     free(p->table);
     p->table = nullptr;
 }
@@ -39,7 +31,7 @@ static int load_plane(const char* file, picture* pic)
     if (dpack_load_picture(path, pic, frame_width, frame_height) == 0 && pic->pixels && pic->kind == PIC_8BIT &&
         pic->width == frame_width && pic->height == frame_height)
         return 1;
-    release(pic);
+    dpack_picture_release(pic);
     return 0;
 }
 

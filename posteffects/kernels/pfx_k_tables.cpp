@@ -21,28 +21,20 @@ void pfx_k_mosaic_weights_init()
                 pfx_mosaic_weights[corner][16 * y + x] = table[y][x][corner];
 }
 
-static void release(picture* pic)
-{
-    dpack_picture_free(pic);
-    free(pic->palette_planes);
-    free(pic->palette_rgb);
-    *pic = picture{};
-}
-
 void pfx_k_emboss_light_load()
 {
-    release(&pfx_emboss_light);
+    dpack_picture_release(&pfx_emboss_light);
     picture* p = &pfx_emboss_light;
     if (dpack_load_picture("zelvane\\posteffects\\emboss_light.tga", p, -1, -1) == 0 && p->pixels &&
         p->kind == PIC_8BIT && p->width == PFX_EMBOSS_LIGHT_SIDE && p->height == PFX_EMBOSS_LIGHT_SIDE)
         return;
     // The emboss lookup reads 256 rows of 256 bytes: any other picture would
     // be read past its end, so it gives way to an even light.
-    release(p);
+    dpack_picture_release(p);
     if (gfx_pic_create8(p, PFX_EMBOSS_LIGHT_SIDE, PFX_EMBOSS_LIGHT_SIDE))
         memset(p->pixels, PFX_EMBOSS_LIGHT_FLAT, (size_t)PFX_EMBOSS_LIGHT_SIDE * PFX_EMBOSS_LIGHT_SIDE);
     else
-        release(p);
+        dpack_picture_release(p);
 }
 
 void pfx_k_difference_table_init()

@@ -130,7 +130,10 @@ protected:
         engine_key_text_receiver = nullptr;
         pcemu_key_capture = 0;
         run_state = RUN_STATE_RUNNING;
-        saved_table = mod_table;
+        // Tests that start over call SetUp again: the table before the
+        // first call is the one TearDown gives back.
+        if (!saved_table)
+            saved_table = mod_table;
         mod_table = fake_table;
         mod_overcontrol = 1;
         overcontrol_calls.clear();

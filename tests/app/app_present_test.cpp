@@ -87,13 +87,13 @@ struct GuiWindow : VideoFixture {
         gui_full_redraw.store(0);
         for (size_t i = 0; i < frame.size(); i++)
             frame[i] = (uint32_t)(i * 2654435761u) & 0xFFFFFF;
-        cur_frame = frame.data();
+        out_frame = frame.data();
     }
     void TearDown() override
     {
         app_gui_window_close();
         app_main_window.store(nullptr);
-        cur_frame = nullptr;
+        out_frame = nullptr;
         frame_width = saved_w;
         frame_height = saved_h;
         gui_full_redraw.store(0);

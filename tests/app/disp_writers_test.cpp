@@ -50,7 +50,7 @@ struct DispWriters : GfxFixture {
     {
         confman_clear();
         run_state.store(RUN_STATE_RUNNING);
-        cur_frame = nullptr;
+        out_frame = nullptr;
         GfxFixture::TearDown();
     }
     // A frame of irregular pixels, the display mode and the shown rows.
@@ -61,7 +61,7 @@ struct DispWriters : GfxFixture {
         uint32_t s = 99;
         for (auto& p : frame)
             p = (s = s * 1103515245u + 12345u) >> 3;
-        cur_frame = frame.data();
+        out_frame = frame.data();
         output_mode_width = mode_w;
         output_mode_height = mode_h;
         scanline_start = 0;
@@ -174,7 +174,7 @@ TEST_F(DispWriters, WritersStayInsideSmallerBuffers)
     EXPECT_TRUE(big.gaps_untouched());
 
     // No frame: nothing written.
-    cur_frame = nullptr;
+    out_frame = nullptr;
     buffer n(8, 8);
     disp_output_writer(n.bits(), n.pitch, n.w, n.h);
     disp_gui_writer(n.bits(), n.pitch, n.w, n.h);

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/app_gui_window.h"
+#include "app/app_input.h"
 #include "app/app_keyboard_hook.h"
+#include "app/app_present.h"
 #include "app/app_shell.h"
 #include "app/app_windows.h"
 #include "app/disp.h"
@@ -20,6 +27,7 @@
 #include "app/gl_window.h"
 #include "app/mem.h"
 #include "config/confman.h"
+#include "config/dpack.h"
 #include "gfx/imgcache.h"
 #include "gui/gui_tools.h"
 #include "mixer/fader_maps.h"
@@ -29,39 +37,19 @@
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
+#include "modules/module_standin.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_main.h"
+#include "platform/plat_msg.h"
 #include "platform/plat_thread.h"
 #include "platform/plat_window.h"
 #include "platform/plat_window_sdl.h"
 #include "records/replay.h"
 #include "tests/engine_frames.h"
 #include "tests/log_capture.h"
+#include "tests/x_screen.h"
 
 namespace {
-
-// Frees what the engine start allocates, so that one test process can start
-// the engine many times.
-void free_engine_memory()
-{
-    engine_frames_free();
-    for (uint32_t*& f : layer_frames) {
-        free(f);
-        f = nullptr;
-    }
-    for (mod_slot& s : mod_slots) {
-        free(s.instance);
-        s.instance = nullptr;
-        s.module = MOD_NONE;
-    }
-    free(mod_swap_scratch);
-    mod_swap_scratch = nullptr;
-    for (pfx_record*& c : mod_pfx_channel) {
-        free(c);
-        c = nullptr;
-    }
-    gfx_imgcache_clear();
-}
 
 // The engine's values a test may change, put back to the start values.
 void engine_values_reset()
@@ -109,7 +97,7 @@ struct EngineTest : ::testing::Test {
     void TearDown() override
     {
         engine_workers_stop();
-        free_engine_memory();
+        engine_memory_free();
         mod_table = saved_table;
         mod_pfx_proc = saved_pfx;
         confman_clear();
@@ -120,7 +108,7 @@ struct EngineTest : ::testing::Test {
     }
     void init_with(const std::vector<const char*>& lines)
     {
-        free_engine_memory();
+        engine_memory_free();
         confman_clear();
         for (const char* l : lines)
             confman_add_line(l);
@@ -542,9 +530,14 @@ struct EngineWorkers : EngineTest {
     }
 };
 
+// Without workers the compositor renders the layers its faders ask for: all
+// four while every fader mixes.
 TEST_F(EngineWorkers, NoWorkerWithNoCores)
 {
     start_engine(0);
+    for (char* name : {mixer_state.fader_type_name, mixer_state.fader2_type_name, mixer_state.fader3_type_name})
+        snprintf(name, MIXER_NAME, "cross");
+    mixer_state.cross_fade = mixer_state.cross_fade2 = mixer_state.cross_fade3 = 128;
     EXPECT_EQ(engine_workers_count(), 0);
     EXPECT_EQ(run_frames(1000), 0);
     for (int j = 0; j < MIXER_LAYERS; j++)
@@ -600,6 +593,153 @@ TEST_F(EngineWorkers, QuitBeforeTheFirstFrameEndsTheWorkers)
     EXPECT_EQ(engine_workers_count(), 0);
     for (int j = 1; j < MIXER_LAYERS; j++)
         EXPECT_EQ(renders[j].load(), 0);
+}
+
+module_desc pattern_table[] = {
+    {mod_standin_proc, "pattern", "pattern", MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
+    {},
+};
+
+// 200 frames of four pattern layers through the three faders, on the fixed
+// clock: a hash of the output frame after each.
+std::vector<uint64_t> output_hashes(uint8_t cores)
+{
+    engine_values_reset();
+    frame_width = 64;
+    frame_height = 48;
+    fps25 = 1;
+    mod_table = pattern_table;
+    mod_pfx_proc = no_effects_proc;
+    pattern_table[0].load_state = MOD_NOT_LOADED;
+    confman_clear();
+    confman_add_line("source_pattern");
+    replay_setup();
+    fader_init();
+    mixer_reset();
+    std::vector<uint64_t> hashes;
+    if (mod_init_all() != 1 || mod_init_posteffects() != 1)
+        return hashes;
+    for (int s = 0; s < MIXER_LAYERS; s++) {
+        mod_slot_release(s);
+        mod_slots[s].module = 0;
+        mod_slot_reset(s);
+    }
+    mixer_state.cross_fade = 96;
+    mixer_state.cross_fade2 = 64;
+    mixer_state.cross_fade3 = 32;
+    fps_nolimit = 1;
+    render_cores = cores;
+    show_running.store(1);
+    engine_workers_start(cores);
+    for (int f = 0; f < 200; f++) {
+        engine_frame();
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < engine_frame_pixels(); i++)
+            h = (h ^ out_frame[i]) * 1099511628211ull;
+        hashes.push_back(h);
+    }
+    engine_workers_stop();
+    engine_memory_free();
+    return hashes;
+}
+
+TEST_F(EngineTest, OutputIsTheSameWithNoneOneOrThreeWorkers)
+{
+    const std::vector<uint64_t> none = output_hashes(0);
+    ASSERT_EQ(none.size(), 200u);
+    EXPECT_NE(none[0], none[1]) << "the patterns move";
+    EXPECT_EQ(output_hashes(2), none) << "one worker";
+    EXPECT_EQ(output_hashes(4), none) << "three workers";
+}
+
+// The show as "zelvane win" starts it, on the show's own assets and the X
+// display, this thread doing the main thread's window work and the engine
+// thread's frames: the windowed GUI shows the output frame exactly, and the
+// mixed layers (alfapic and two patterns through faders 1 and 2) after 12
+// frames of the fixed clock add up to their golden sum.
+TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
+{
+    if (!XScreen::available())
+        GTEST_SKIP() << "needs an X display and ImageMagick (scripts/test runs the tests under Xvfb)";
+    XScreen screen;
+    if (!screen.up)
+        GTEST_SKIP() << "no X video";
+    char tmpl[] = "/tmp/zelvane-show-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, old_cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir);
+    std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+    // No pack: the assets are loose files under dat/.
+    memset(&dpack_directory, 0, sizeof dpack_directory);
+
+    mod_table = mod_table_rows;
+    plat_main_bind();
+    const char* words[] = {"zelvane", "win"};
+    app_apply_args(2, (char**)words);
+    ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);
+    for (const char* l : {"nosound", "noloader", "fps25"})
+        confman_add_line(l);
+    app_settle_resolution();
+    gui_windowed.store(1);
+    plat_window* show = plat_window_create(credit_title, 0, 0, -1, -1, PLAT_WIN_VISIBLE | PLAT_WIN_POPUP,
+                                           app_show_wndproc);
+    app_main_window.store(show);
+    engine_go.store(1);
+    engine_start();
+    // The main thread places the windowed GUI once the engine is up.
+    app_window_centre(app_main_window.load(), frame_width, frame_height);
+    plat_window_raise(app_main_window.load());
+    for (int f = 0; f < 12; f++)
+        engine_frame();
+    // The window shows what was presented once X has mapped it.
+    for (int i = 0; i < 20; i++) {
+        {
+            std::lock_guard<plat_mutex> hold(msg_lock);
+            plat_pump(app_input_has_room);
+        }
+        app_present();
+        plat_sleep_ms(10);
+    }
+
+    EXPECT_EQ(frame_width, 1920);
+    EXPECT_EQ(frame_height, 1080);
+    EXPECT_EQ(app_gui_window_up, 1) << "the windowed GUI shows the frame";
+    uint64_t sum = 0;
+    for (size_t i = 0; i < engine_frame_pixels(); i++)
+        sum += (out_frame[i] & 0xFF) + (out_frame[i] >> 8 & 0xFF) + (out_frame[i] >> 16 & 0xFF);
+    EXPECT_EQ(sum, 420370453u) << "the mixed layers";
+
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(plat_window_sdl(app_main_window.load()), &x, &y);
+    const int top = std::max(0, -y), left = std::max(0, -x);
+    const int w = std::min(frame_width - left, screen.width - std::max(x, 0));
+    const int h = std::min(frame_height - top, screen.height - std::max(y, 0));
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    const std::string grab = dir + "/screen.rgb";
+    ASSERT_TRUE(XScreen::grab("-crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
+                                  std::to_string(std::max(x, 0)) + "+" + std::to_string(std::max(y, 0)) + " +repage",
+                              grab));
+    std::ifstream in(grab, std::ios::binary);
+    std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(rgb.size(), (size_t)w * h * 3);
+    size_t wrong = 0;
+    for (int r = 0; r < h; r++)
+        for (int c = 0; c < w; c++) {
+            const uint32_t p = out_frame[(size_t)(r + top) * frame_width + c + left];
+            const uint8_t* s = &rgb[((size_t)r * w + c) * 3];
+            wrong += s[0] != (p >> 16 & 0xFF) || s[1] != (p >> 8 & 0xFF) || s[2] != (p & 0xFF);
+        }
+    EXPECT_EQ(wrong, 0u) << "the screen shows out_frame, window at " << x << "," << y;
+    run_state.store(RUN_STATE_QUIT);
+    engine_shutdown();
+    app_gui_window_close();
+    plat_window_destroy(app_main_window.exchange(nullptr));
+    plat_window_destroy(app_output_window.exchange(nullptr));
+    plat_main_unbind();
+    std::filesystem::current_path(old_cwd);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 // The whole engine thread: start, frames, shutdown.

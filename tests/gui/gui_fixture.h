@@ -30,6 +30,7 @@
 #include "gui/kit/core/gui_state.h"
 #include "gui/kit/core/gui_window.h"
 #include "modules/mod_input.h"
+#include "tests/golden_tga.h"
 #include "tests/test_files.h"
 
 using gui_rect4 = std::array<int32_t, 4>;
@@ -223,34 +224,6 @@ struct GuiFixture : ::testing::Test {
         for (int32_t r = 0; r < h; r++)
             for (int32_t c = 0; c < w; c++)
                 region[(size_t)r * w + c] = at(x + c, y + r) & 0x00FFFFFFu;
-        const std::string dir = std::string(ZELVANE_TEST_DATA) + "/gui";
-        const std::string file = name + ".tga";
-        if (getenv("ZELVANE_GOLDEN_WRITE")) {
-            mkdir(dir.c_str(), 0755);
-            char cwd[4096];
-            ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-            ASSERT_EQ(chdir(dir.c_str()), 0);
-            int32_t r = tga_save(file.c_str(), region.data(), w, h, 2, 0);
-            ASSERT_EQ(chdir(cwd), 0);
-            ASSERT_EQ(r, 0) << "writing " << dir << "/" << file;
-            return;
-        }
-        std::vector<uint8_t> bytes = test_read_file(dir + "/" + file);
-        ASSERT_FALSE(bytes.empty()) << dir << "/" << file << " missing (ZELVANE_GOLDEN_WRITE=1 makes it)";
-        picture pic{};
-        ASSERT_EQ(tga_decode(bytes.data(), bytes.size(), &pic), 0);
-        bool same = pic.width == w && pic.height == h;
-        int32_t first_x = -1, first_y = -1;
-        for (int32_t r = 0; same && r < h; r++)
-            for (int32_t c = 0; c < w; c++)
-                if ((pic_px32(&pic)[(size_t)r * w + c] & 0x00FFFFFFu) != region[(size_t)r * w + c]) {
-                    same = false;
-                    first_x = c;
-                    first_y = r;
-                    break;
-                }
-        free(pic.pixels);
-        EXPECT_TRUE(same) << name << ": size " << pic.width << "x" << pic.height << ", first difference at "
-                          << first_x << "," << first_y;
+        expect_golden_tga(std::string(ZELVANE_TEST_DATA) + "/gui/" + name + ".tga", region.data(), w, h);
     }
 };

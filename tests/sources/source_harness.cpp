@@ -15,6 +15,7 @@
 #include "gfx/scalers.h"
 #include "mixer/fader_maps.h"
 #include "platform/plat_rand.h"
+#include "tests/golden_tga.h"
 #include "tests/test_files.h"
 
 std::vector<std::string> src_test_lines;
@@ -22,12 +23,6 @@ std::vector<std::string> src_test_lines;
 static void capture_line(const char* line)
 {
     src_test_lines.push_back(line ? line : "");
-}
-
-static bool golden_write()
-{
-    const char* v = getenv("ZELVANE_GOLDEN_WRITE");
-    return v && v[0] && strcmp(v, "0") != 0;
 }
 
 static std::string golden_dir()
@@ -220,7 +215,7 @@ void SourceTest::expect_hash(const std::string& suite, const std::string& name, 
     }
     char text[32];
     snprintf(text, sizeof text, "%016llx", (unsigned long long)hash(f));
-    if (golden_write()) {
+    if (golden_write_requested()) {
         table[name] = text;
         std::filesystem::create_directories(golden_dir());
         std::ofstream out(path, std::ios::trunc);
@@ -235,26 +230,7 @@ void SourceTest::expect_hash(const std::string& suite, const std::string& name, 
 
 void SourceTest::expect_golden(const std::string& name, const uint32_t* f)
 {
-    std::string path = golden_dir() + "/" + name + ".tga";
-    if (golden_write()) {
-        std::filesystem::create_directories(golden_dir());
-        ASSERT_EQ(tga_save(path.c_str(), f, w_, h_, 2, 0), 0);
-        return;
-    }
-    std::vector<uint8_t> bytes = test_read_file(path);
-    ASSERT_FALSE(bytes.empty()) << path << " missing (ZELVANE_GOLDEN_WRITE=1 makes it)";
-    picture pic{};
-    ASSERT_EQ(tga_decode(bytes.data(), bytes.size(), &pic), 0);
-    bool same = pic.kind == PIC_32BIT && pic.width == w_ && pic.height == h_;
-    size_t first = SIZE_MAX;
-    for (size_t i = 0; same && i < (size_t)w_ * h_; i++)
-        if ((pic_px32(&pic)[i] & 0xFFFFFF) != (f[i] & 0xFFFFFF)) {
-            first = i;
-            same = false;
-        }
-    free(pic.pixels);
-    EXPECT_TRUE(same) << name << " differs from " << path
-                      << (first != SIZE_MAX ? " at pixel " + std::to_string(first) : std::string(" in size"));
+    expect_golden_tga(golden_dir() + "/" + name + ".tga", f, w_, h_);
 }
 
 // An uncompressed TGA with rows stored top first.

@@ -1,0 +1,8 @@
+// The output stage of a frame, on the output frame.
+#pragma once
+
+// The info picture, added at (560, 20) while the info overlay is on.
+void output_badge();
+// Output shift, output mask, master level and scanline blanking; also the
+// end of a solo frame.
+void output_finish();
