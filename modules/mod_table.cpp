@@ -8,6 +8,8 @@
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
 #include "sources/pictures1/src_picwave.h"
+#include "sources/pictures2/src_genetron.h"
+#include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
@@ -65,8 +67,8 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("scratch", "scratch"),
     SOURCE("vexlogo", "vexlog"),
     SOURCE("particles", "particl"),
-    SOURCE("lumatron", "lumatrn"),
-    SOURCE("genetron", "genetrn"),
+    BUILT_SOURCE(src_lumatron_proc, "lumatron", "lumatrn"),
+    BUILT_SOURCE(src_genetron_proc, "genetron", "genetrn"),
     SOURCE("crypto", "crypto"),
     SOURCE("geoplay", "geoplay"),
     SOURCE("btcriver", "btcriver"),

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/engine_state.h"
 #include "app/log.h"
 #include "app/mem.h"
 #include "app/parse.h"
@@ -102,6 +103,11 @@ void src_pics_gather(src_pic_list* list, const char* source, int (*accept)(const
         if (p && p->kind == PIC_32BIT && (!accept || accept(p)))
             src_pics_append(list, p);
     }
+}
+
+int src_pics_render_size(const picture* pic)
+{
+    return pic->width == frame_width && pic->height == frame_height;
 }
 
 void src_pics_added(src_pic_list* list, const module_ctx* ctx)

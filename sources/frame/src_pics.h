@@ -56,6 +56,9 @@ void src_pics_load_list(src_pic_list* list, const src_list_rules* rules, const c
 // Appends the 32-bit pictures of the image cache that another source added,
 // in cache order, that pass accept (none: all), up to the list's limit.
 void src_pics_gather(src_pic_list* list, const char* source, int (*accept)(const picture* pic));
+// A gathering test: the picture has the render size (sources that read
+// their pictures with the frame's own stride).
+int src_pics_render_size(const picture* pic);
 // Command 14: appends the announced picture when the context's flag is 0 and
 // the picture is 32-bit.
 void src_pics_added(src_pic_list* list, const module_ctx* ctx);

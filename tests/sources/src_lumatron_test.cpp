@@ -1,0 +1,265 @@
+// The lumatron source: luminance cut-outs of two render-size pictures at
+// drifting places, the kept frame, keys and lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "gfx/imgcache.h"
+#include "sources/pictures2/src_lumatron.h"
+#include "tests/log_capture.h"
+#include "tests/sources/source_harness.h"
+
+namespace {
+
+// A picture with every luminance from 0 up, no pixel of luminance 0 but at
+// the top-left corner.
+uint32_t ramp(int32_t x, int32_t y)
+{
+    return 0x40000000u | (uint32_t)(x * 4) << 16 | (uint32_t)(y * 5) << 8 | (uint32_t)(x + y);
+}
+// No pixel of luminance 0.
+uint32_t bright(int32_t x, int32_t y)
+{
+    return 0x00000000u | (uint32_t)(200 - y) << 16 | (uint32_t)(100 + x) << 8 | 90;
+}
+
+int32_t luma(uint32_t p)
+{
+    int32_t b = p & 255, g = p >> 8 & 255, r = p >> 16 & 255;
+    return (28 * b + 151 * g) / 256 + 76 * r / 256;
+}
+
+struct LumatronTest : SourceTest {
+    void SetUp() override
+    {
+        SourceTest::SetUp();
+        track(&lumatron_pics);
+    }
+    // Pictures 0, 1 and 2 (ramp, bright, ramp again), start-up and slot 0.
+    void begin()
+    {
+        cache_pic32("pics\\ramp.tga", width(), height(), ramp);
+        cache_pic32("pics\\bright.tga", width(), height(), bright);
+        cache_pic32("pics\\ramp2.tga", width(), height(), ramp);
+        start(src_lumatron_proc, "lumatron");
+        place(src_lumatron_proc, 0);
+    }
+    lumatron_state* st() { return state<lumatron_state>(0); }
+    void tick(uint8_t elapsed)
+    {
+        module_ctx ctx{};
+        ctx.arg = elapsed;
+        call(src_lumatron_proc, MOD_CMD_TICK, 0, &ctx);
+    }
+    void draw()
+    {
+        fill(frame(0), 0x5A5A5A5A);
+        render(src_lumatron_proc, 0);
+    }
+    // Picture 0 drawn whole at (dx, 0), nothing else.
+    void expect_ramp_at(int32_t dx)
+    {
+        for (int32_t y = 0; y < height(); y++)
+            for (int32_t x = 0; x < width(); x++) {
+                uint32_t want = x >= dx && x - dx < width() ? ramp(x - dx, y) & 0xFFFFFF : 0;
+                ASSERT_EQ(pixel(0, x, y), want) << x << "," << y << " at " << dx;
+            }
+    }
+    void expect_all(uint32_t value)
+    {
+        for (int32_t i = 0; i < width() * height(); i++)
+            ASSERT_EQ(frame(0)[i], value) << i;
+    }
+};
+
+TEST_F(LumatronTest, TheDefaultsDrawNothingVisible)
+{
+    begin();
+    EXPECT_EQ(st()->pic1, 0);
+    EXPECT_EQ(st()->keep_bg, 1);
+    // Both ranges 0 .. 0: the ramp's black corner only, black on black.
+    fill(keep_frames[0], 0x00FFFFFF);
+    draw();
+    expect_all(0);
+    // An empty range draws nothing either.
+    st()->lo1 = 200;
+    st()->hi1 = 100;
+    draw();
+    expect_all(0);
+}
+
+TEST_F(LumatronTest, TheFullRangeDrawsTheWholePictureSlidingAndWrappingOnce)
+{
+    begin();
+    st()->hi1 = 255;
+    // The second picture's range is empty.
+    st()->lo2 = 1;
+    draw();
+    expect_ramp_at(0);
+    // One pixel a millisecond, to the right.
+    st()->vx1 = 1;
+    tick(5);
+    EXPECT_EQ(st()->x1, 5);
+    draw();
+    expect_ramp_at(5);
+    tick(58);
+    draw();
+    expect_ramp_at(63);
+    // Its corner passes W: back at 0.
+    tick(1);
+    EXPECT_EQ(st()->x1, 0);
+    draw();
+    expect_ramp_at(0);
+    // A step larger than W is wrapped once and leaves it off the frame.
+    st()->vx1 = 32;
+    tick(10);
+    EXPECT_EQ(st()->x1, 320 - 64);
+    draw();
+    expect_all(0);
+    // Leftwards and upwards: below 0, one W or H is added.
+    st()->x1 = 0;
+    st()->vx1 = -3;
+    st()->vy1 = -2;
+    tick(4);
+    EXPECT_EQ(st()->x1, 52);
+    EXPECT_EQ(st()->y1, 40);
+}
+
+TEST_F(LumatronTest, OnlyPixelsInTheRangeAreDrawnTheSecondOverTheFirst)
+{
+    begin();
+    st()->pic1 = 0;
+    st()->pic2 = 1;
+    st()->lo1 = 40;
+    st()->hi1 = 90;
+    st()->lo2 = 150;
+    st()->hi2 = 160;
+    st()->x2 = 10;
+    st()->y2 = 20;
+    draw();
+    int32_t from2 = 0;
+    for (int32_t y = 0; y < height(); y++)
+        for (int32_t x = 0; x < width(); x++) {
+            uint32_t want = 0;
+            uint32_t a = ramp(x, y);
+            if (luma(a) >= 40 && luma(a) <= 90)
+                want = a & 0xFFFFFF;
+            if (x >= 10 && y >= 20) {
+                uint32_t b = bright(x - 10, y - 20);
+                if (luma(b) >= 150 && luma(b) <= 160) {
+                    want = b & 0xFFFFFF;
+                    from2++;
+                }
+            }
+            ASSERT_EQ(pixel(0, x, y), want) << x << "," << y;
+        }
+    EXPECT_GT(from2, 20);
+    // The slot's scratch frame holds the second picture's luminance as
+    // bytes, its second scratch frame the keyed second picture.
+    const uint8_t* l = (const uint8_t*)fx_frames[0];
+    for (int32_t i = 0; i < width() * height(); i++) {
+        uint32_t b = bright(i % width(), i / width());
+        ASSERT_EQ(l[i], luma(b)) << i;
+        ASSERT_EQ(tmp_frames[0][i], luma(b) >= 150 && luma(b) <= 160 ? b | 0xFF000000u : 0u) << i;
+    }
+}
+
+TEST_F(LumatronTest, AChoiceThatDoesNotResolveShowsTheKeptFrameAgain)
+{
+    begin();
+    st()->hi1 = 255;
+    fill(keep_frames[0], 0x00123456);
+    // Layer 1 is slot 0's own.
+    st()->pic1 = -1;
+    draw();
+    expect_all(0x00123456);
+    EXPECT_EQ(keep_frames[0][7], 0x00123456u);
+    // Layer 2's output is a picture: drawn, and kept.
+    layer_output(1, bright);
+    st()->pic1 = -2;
+    st()->lo2 = 1;
+    draw();
+    EXPECT_EQ(pixel(0, 3, 4), bright(3, 4) & 0xFFFFFF);
+    EXPECT_EQ(keep_frames[0][4 * width() + 3], bright(3, 4) & 0xFFFFFF);
+    // Without keeping, an unresolved choice leaves the layer frame.
+    st()->keep_bg = 0;
+    st()->pic2 = -1;
+    draw();
+    expect_all(0x5A5A5A5A);
+}
+
+TEST_F(LumatronTest, OnlyTrueColourCachePicturesOfTheRenderSizeAreGathered)
+{
+    cache_pic32("pics\\narrow.tga", width() - 1, height(), ramp);
+    cache_pic32("pics\\tall.tga", width(), height() + 1, ramp);
+    picture* fit = cache_pic32("pics\\fit.tga", width(), height(), ramp);
+    gfx_imgcache_add(make_pic8(width(), height(), ramp), "pics\\grey.tga", "other");
+    start(src_lumatron_proc, "lumatron");
+    ASSERT_EQ(src_pics_count(&lumatron_pics), 1);
+    EXPECT_EQ(lumatron_pics.pics[0], fit);
+}
+
+TEST_F(LumatronTest, KeysStepBothChoicesOverTheLayers)
+{
+    begin();
+    st()->pic1 = 2;
+    key(src_lumatron_proc, 0, 'X');
+    EXPECT_EQ(st()->pic1, -4);
+    EXPECT_EQ(st()->pic2, -4);
+    key(src_lumatron_proc, 0, 'Z');
+    EXPECT_EQ(st()->pic1, 2);
+    EXPECT_EQ(st()->pic2, 2);
+    key(src_lumatron_proc, 0, 'S');
+    key(src_lumatron_proc, 0, 'Q');
+    EXPECT_EQ(st()->pic2, -4);
+    EXPECT_EQ(st()->pic1, 1);
+    key(src_lumatron_proc, 0, 'W', 1);
+    EXPECT_EQ(st()->pic1, 1) << "with Control";
+}
+
+TEST_F(LumatronTest, LinesSaveTheChoicesSwitchesAndColourOnly)
+{
+    begin();
+    EXPECT_EQ(save(src_lumatron_proc, 0),
+              (std::vector<std::string>{"pic1,pics\\ramp.tga", "pic2,pics\\ramp.tga", "keep_bg,1", "overlay,0",
+                                        "col_r,255", "col_g,255", "col_b,255"}));
+    for (const char* l : {"pic1,-3", "pic2,pics\\bright.tga", "keep_bg,0", "overlay,1", "col_r,1", "col_g,2",
+                          "col_b,3"})
+        load(src_lumatron_proc, 0, l);
+    st()->vx1 = 5;
+    st()->hi2 = 9;
+    std::vector<std::string> saved = save(src_lumatron_proc, 0);
+    EXPECT_EQ(saved, (std::vector<std::string>{"pic1,-3", "pic2,pics\\bright.tga", "keep_bg,0", "overlay,1",
+                                               "col_r,1", "col_g,2", "col_b,3"}));
+    // Loading keeps the speeds and ranges.
+    place(src_lumatron_proc, 1);
+    state<lumatron_state>(1)->vx1 = 7;
+    for (const std::string& l : saved)
+        load(src_lumatron_proc, 1, l);
+    EXPECT_EQ(save(src_lumatron_proc, 1), saved);
+    EXPECT_EQ(state<lumatron_state>(1)->vx1, 7);
+    // Ranges: choices over -4 .. count - 1, switches 0 .. 1, colours a byte.
+    struct {
+        const char* line;
+        int32_t want;
+        int32_t (*get)(const lumatron_state*);
+    } cases[] = {
+        {"pic1,5", 2, [](const lumatron_state* s) { return s->pic1; }},
+        {"pic1,-7", -4, [](const lumatron_state* s) { return s->pic1; }},
+        {"keep_bg,9", 1, [](const lumatron_state* s) { return (int32_t)s->keep_bg; }},
+        {"overlay,-2", 0, [](const lumatron_state* s) { return (int32_t)s->overlay; }},
+        {"col_g,300", 255, [](const lumatron_state* s) { return (int32_t)s->col_g; }},
+    };
+    for (auto c : cases) {
+        load(src_lumatron_proc, 0, c.line);
+        EXPECT_EQ(c.get(st()), c.want) << c.line;
+    }
+    LogCapture log;
+    load(src_lumatron_proc, 0, "pic2,pics\\gone.tga");
+    EXPECT_EQ(lines_with(log.lines(), "lumatron: image pics\\gone.tga not found"), 1);
+    EXPECT_EQ(st()->pic2, 1);
+}
+
+}  // namespace
