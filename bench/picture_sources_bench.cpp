@@ -23,6 +23,8 @@
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
 #include "sources/pictures1/src_picwave.h"
+#include "sources/pictures2/src_genetron.h"
+#include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
@@ -32,10 +34,10 @@ namespace {
 const int32_t kW = 1920, kH = 1080;
 
 struct bench_scene {
-    std::vector<uint32_t> layer, scratch, keep, copy;
-    std::vector<uint32_t> backdrop_px, sprite_px;
+    std::vector<uint32_t> layer, scratch, scratch2, keep, copy;
+    std::vector<uint32_t> backdrop_px, sprite_px, plasma_px;
     std::vector<uint8_t> mask_px;
-    picture backdrop{}, sprite{};
+    picture backdrop{}, sprite{}, plasma{};
     uint32_t* target = nullptr;
 
     bench_scene()
@@ -48,9 +50,11 @@ struct bench_scene {
         size_t n = (size_t)kW * (kH + 1);
         layer.assign(n, 0);
         scratch.assign(n, 0);
+        scratch2.assign(n, 0);
         keep.assign(n, 0);
         copy.assign(n, 0);
         fx_frames[0] = scratch.data();
+        tmp_frames[0] = scratch2.data();
         keep_frames[0] = keep.data();
         target = layer.data();
         backdrop_px.resize((size_t)kW * kH);
@@ -64,7 +68,16 @@ struct bench_scene {
                 uint32_t a = r >= 1 ? 0 : (uint32_t)(255 * (1 - r * r));
                 sprite_px[(size_t)y * 512 + x] = a << 24 | 0x00E08020;
             }
+        // A second full-HD picture, of soft colour waves with alpha.
+        plasma_px.resize((size_t)kW * kH);
+        for (int32_t y = 0; y < kH; y++)
+            for (int32_t x = 0; x < kW; x++) {
+                auto wave = [](double v) { return (uint32_t)(127.5 + 127.5 * std::sin(v)); };
+                plasma_px[(size_t)y * kW + x] = wave(x * 0.011 + y * 0.004) << 24 | wave(x * 0.007) << 16 |
+                                                 wave(y * 0.013 + 1) << 8 | wave((x + y) * 0.005 + 2);
+            }
         backdrop = {PIC_32BIT, kW, kH, backdrop_px.data(), nullptr, nullptr, 0};
+        plasma = {PIC_32BIT, kW, kH, plasma_px.data(), nullptr, nullptr, 0};
         sprite = {PIC_32BIT, 512, 512, sprite_px.data(), nullptr, nullptr, 0};
         src_pics_forget(&alfapic_pics);
         src_pics_append(&alfapic_pics, &sprite);
@@ -75,6 +88,12 @@ struct bench_scene {
             src_pics_forget(l);
             src_pics_append(l, &backdrop);
             src_pics_append(l, &sprite);
+        }
+        // genetron and lumatron take full-HD pictures only.
+        for (src_pic_list* l : {&genetron_pics, &lumatron_pics}) {
+            src_pics_forget(l);
+            src_pics_append(l, &backdrop);
+            src_pics_append(l, &plasma);
         }
         // picblock's buffers, and a round mask like the show's.
         module_ctx ctx{};
@@ -336,5 +355,57 @@ void BM_Mtadist(benchmark::State& state)
     run_source<mtadist_state>(state, src_mtadist_proc, [](mtadist_state&) {});
 }
 BENCHMARK(BM_Mtadist)->Unit(benchmark::kMillisecond);
+
+// genetron's elements from the backdrop with trails from the plasma, as
+// the defaults draw them: a 12 x 6 grid, rows, or drifting grid points.
+void run_genetron(benchmark::State& state, int32_t type, int32_t len_x, int32_t len_y, int32_t row_len)
+{
+    run_source<genetron_state>(state, src_genetron_proc, [&](genetron_state& st) {
+        st.pic2 = 1;
+        st.type = type;
+        st.len_x = len_x;
+        st.len_y = len_y;
+        st.row_len = row_len;
+    });
+}
+
+void BM_GenetronGrid(benchmark::State& state)
+{
+    run_genetron(state, GENETRON_GRID, 12, 6, 32);
+}
+BENCHMARK(BM_GenetronGrid)->Unit(benchmark::kMillisecond);
+
+void BM_GenetronRows(benchmark::State& state)
+{
+    run_genetron(state, GENETRON_ROWS, 12, 6, 32);
+}
+BENCHMARK(BM_GenetronRows)->Unit(benchmark::kMillisecond);
+
+void BM_GenetronDrift(benchmark::State& state)
+{
+    run_genetron(state, GENETRON_DRIFT, 12, 6, 32);
+}
+BENCHMARK(BM_GenetronDrift)->Unit(benchmark::kMillisecond);
+
+// The most elements with the longest trails.
+void BM_GenetronWorst(benchmark::State& state)
+{
+    run_genetron(state, GENETRON_GRID, 64, 32, 256);
+}
+BENCHMARK(BM_GenetronWorst)->Unit(benchmark::kMillisecond);
+
+// Two keyed pictures moving across the frame.
+void BM_Lumatron(benchmark::State& state)
+{
+    run_source<lumatron_state>(state, src_lumatron_proc, [](lumatron_state& st) {
+        st.pic2 = 1;
+        st.hi1 = 180;
+        st.lo2 = 100;
+        st.hi2 = 255;
+        st.vx1 = 3;
+        st.vy2 = -2;
+    });
+}
+BENCHMARK(BM_Lumatron)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Parameter lines through every built source: the first byte picks the
 // source, the next four the engine time, the rest is lines (split at line
-// feeds) loaded into a fresh instance one by one; then the instance ticks,
-// renders a 64 x 48 frame in slot 1 twice (the second 40 ms later) and saves
-// its lines. Each source added to the module
+// feeds) loaded into a fresh instance one by one; then the instance ticks
+// by 40 ms and renders a 64 x 48 frame in slot 1, twice (the second 40 ms
+// later), and saves its lines. Each source added to the module
 // table joins the table below.
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +24,8 @@
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
 #include "sources/pictures1/src_picwave.h"
+#include "sources/pictures2/src_genetron.h"
+#include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
@@ -46,6 +48,8 @@ const fuzz_source sources[] = {
     {src_noise_proc, "noise"},
     {src_tq_schm_proc, "tq-schm"},
     {src_mtadist_proc, "mtadist"},
+    {src_genetron_proc, "genetron"},
+    {src_lumatron_proc, "lumatron"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -181,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ctx.slot = SLOT;
         ctx.instance = instance;
         ctx.target = &layer;
+        ctx.arg = 40;
         src.proc(MOD_CMD_TICK, &ctx);
         src.proc(MOD_CMD_RENDER, &ctx);
         engine_time_ms = (int32_t)((uint32_t)engine_time_ms + 40);

@@ -10,6 +10,8 @@
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
 #include "sources/pictures1/src_picliner.h"
+#include "sources/pictures2/src_genetron.h"
+#include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
@@ -136,6 +138,30 @@ TEST_F(ShowPicturesTest, NoiseKeepsAFullPictureAScaledHalfOneAndAGreyCard)
     EXPECT_EQ(src_pics_count(&tq_schm_pics), 2);
     EXPECT_EQ(src_pics_count(&mtadist_pics), 2);
     EXPECT_EQ(mtadist_pics.pics[1], p[1]);
+}
+
+TEST_F(ShowPicturesTest, GenetronTakesTheFullHdPicturesOfAlfapicAndNoise)
+{
+    show_size();
+    track(&noise_pics);
+    track(&picliner_pics);
+    track(&genetron_pics);
+    track(&lumatron_pics);
+    start(src_alfapic_proc, "alfapic");
+    start(src_picliner_proc, "picliner");
+    start(src_noise_proc, "noise");
+    start(src_genetron_proc, "genetron");
+    // alfapic's two backdrops, noise's full picture and its scaled half one;
+    // no sprite, grey picture, card or picliner picture has the render size.
+    ASSERT_EQ(src_pics_count(&genetron_pics), 4);
+    EXPECT_EQ(genetron_pics.pics[0], gfx_imgcache_find("alfapic\\plasma.jpg"));
+    EXPECT_EQ(genetron_pics.pics[1], gfx_imgcache_find("alfapic\\sky.jpg"));
+    EXPECT_EQ(genetron_pics.pics[2], gfx_imgcache_find("noise\\signal.jpg"));
+    EXPECT_EQ(genetron_pics.pics[3], gfx_imgcache_find("noise\\plasma_half.jpg"));
+    // lumatron, enabled by a configuration, finds the same ones.
+    start(src_lumatron_proc, "lumatron");
+    ASSERT_EQ(src_pics_count(&lumatron_pics), 4);
+    EXPECT_EQ(lumatron_pics.pics[3], genetron_pics.pics[3]);
 }
 
 }  // namespace
