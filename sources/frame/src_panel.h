@@ -11,6 +11,7 @@
 #include "gui/kit/core/gui_window.h"
 #include "gui/kit/elements/gui_callback.h"
 #include "gui/kit/elements/gui_choice.h"
+#include "gui/kit/elements/gui_knob.h"
 #include "gui/kit/elements/gui_number.h"
 #include "gui/kit/elements/gui_option.h"
 #include "gui/kit/elements/gui_slider.h"
@@ -49,9 +50,11 @@ void src_panel_build(src_panels* panels, const char* title, src_panel_slider* sl
 void src_panel_colour(uint8_t* r, uint8_t* g, uint8_t* b);
 
 // Item records.
-// A vertical slider of width x 8 cells over an int32_t field, without help.
-#define SRC_SLIDER(col, row, label, width, lo, hi, field) \
-    {col, row, {GUI_SLIDER_VERTICAL, label, width, 8, lo, hi, field, -1, "", 0, nullptr, {}, 0, 0, 0, 0, 0, 0}}
+// A vertical slider of width x height cells over an int32_t field, without
+// help; most are 8 cells high.
+#define SRC_SLIDER_SIZED(col, row, label, width, height, lo, hi, field) \
+    {col, row, {GUI_SLIDER_VERTICAL, label, width, height, lo, hi, field, -1, "", 0, nullptr, {}, 0, 0, 0, 0, 0, 0}}
+#define SRC_SLIDER(col, row, label, width, lo, hi, field) SRC_SLIDER_SIZED(col, row, label, width, 8, lo, hi, field)
 // A toggle over a byte field: the word, then the off or on glyphs.
 #define SRC_TOGGLE(word, field)                                        \
     gui_toggle                                                         \
@@ -61,8 +64,17 @@ void src_panel_colour(uint8_t* r, uint8_t* g, uint8_t* b);
             word "~166~#01#~162~~163~", SRC_PANEL_HELP                 \
         }                                                              \
     }
+// A number control over an int32_t field, with help.
+#define SRC_NUMBER(label, lo, hi, field) gui_number{label, lo, hi, field, -1, SRC_PANEL_HELP, -1}
 // The number control of a picture choice: no label, -4 .. the list's last
 // entry (its maximum written when the panels are built).
-#define SRC_PICTURE_NUMBER(field) gui_number{"", -4, 0, field, -1, SRC_PANEL_HELP, -1}
+#define SRC_PICTURE_NUMBER(field) SRC_NUMBER("", -4, 0, field)
+// An xy pad of w x h pixels over two int32_t fields, with help: the x and y
+// ranges, the values the right button restores, and the callback that draws
+// its background (or null).
+#define SRC_PAD(w, h, x_lo, x_hi, y_lo, y_hi, x_def, y_def, x, y, background) \
+    gui_xy_pad{w, h, x_lo, x_hi, y_lo, y_hi, x_def, y_def, x, y, -1, -1, SRC_PANEL_HELP, background, 0, {}}
+// The palette over three int32_t fields (red, green, blue).
+#define SRC_PALETTE(r, g, b) gui_palette{r, g, b, -1, 0, {}, 0, 0}
 // The "prev" and "next" links of a picture choice.
 #define SRC_PICTURE_LINKS(step) gui_links_rows<2>{{2, step}, {{0, 0, "prev", ""}, {5, 0, "next", ""}}}

@@ -178,6 +178,9 @@ void src_genetron_proc(uint8_t cmd, module_ctx* ctx)
         if (st)
             load_line(st, ctx->line);
         break;
+    case MOD_CMD_BUILD_GUI:
+        genetron_build_panels(ctx);
+        break;
     case MOD_CMD_INIT_DONE:
         src_pics_gather(&genetron_pics, genetron_source, src_pics_render_size);
         break;

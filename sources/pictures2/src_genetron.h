@@ -59,3 +59,13 @@ void src_genetron_proc(uint8_t cmd, module_ctx* ctx);
 void genetron_tick(genetron_state* st, int32_t elapsed);
 // Draws a frame into frame, the layer frame of slot.
 void genetron_render(genetron_state* st, int32_t slot, uint32_t* frame);
+
+// The panels (command 11): two windows titled "genetron".
+void genetron_build_panels(module_ctx* ctx);
+// "prev" (0) and "next" (1) of the picture links: through the list only.
+void src_genetron_pic1_step(int32_t index);
+void src_genetron_pic2_step(int32_t index);
+// The background of the 65 x 65 pads: a grey cross through the centre,
+// where both values are 0.
+struct gui_xy_pad;
+void src_genetron_pad_cross(gui_xy_pad* pad);

@@ -129,6 +129,9 @@ void src_lumatron_proc(uint8_t cmd, module_ctx* ctx)
         if (st)
             src_lines_load(&lumatron_lines, st, ctx->line);
         break;
+    case MOD_CMD_BUILD_GUI:
+        lumatron_build_panels(ctx);
+        break;
     case MOD_CMD_INIT_DONE:
         src_pics_gather(&lumatron_pics, lumatron_source, src_pics_render_size);
         break;

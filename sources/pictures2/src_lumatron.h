@@ -32,3 +32,11 @@ void src_lumatron_proc(uint8_t cmd, module_ctx* ctx);
 void lumatron_tick(lumatron_state* st, int32_t elapsed);
 // Draws a frame into frame, the layer frame of slot.
 void lumatron_render(const lumatron_state* st, int32_t slot, uint32_t* frame);
+
+// The panels (command 11): two windows titled "lumatron".
+void lumatron_build_panels(module_ctx* ctx);
+// "prev" (0) and "next" (1) of the picture links: through the list only.
+void src_lumatron_pic1_link(int32_t index);
+void src_lumatron_pic2_link(int32_t index);
+// "col": the colors tool's first colour into col_r, col_g, col_b.
+void src_lumatron_take_colour();

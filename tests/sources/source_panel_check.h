@@ -17,10 +17,14 @@ struct panel_row {
     int32_t col, row, kind;
     const char* label;   // sliders, links ("prev,next"), buttons, numbers; toggles: the word
     int32_t min, max;    // sliders and numbers
-    const void* field;   // sliders, toggles, numbers
-    int32_t width;       // sliders: the bar's width in cells (height 8)
+    const void* field;   // sliders, toggles, numbers; pads: x; palettes: red
+    int32_t width;       // sliders: the bar's width in cells
     void (*on_click)(int32_t index);   // links
     void (*action)();                  // buttons
+    int32_t height = 8;                // sliders: the bar's height in cells
+    const gui_xy_pad* pad = nullptr;   // pads: the expected record
+    const void* field2 = nullptr;      // palettes: green
+    const void* field3 = nullptr;      // palettes: blue
 };
 
 inline void expect_panel(const module_ctx& ctx, const char* title, const std::vector<panel_row>& rows)
@@ -53,7 +57,7 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
                 EXPECT_EQ(s->flags, GUI_SLIDER_VERTICAL);
                 EXPECT_STREQ(s->label, c.label);
                 EXPECT_EQ(s->width, c.width);
-                EXPECT_EQ(s->height, 8);
+                EXPECT_EQ(s->height, c.height);
                 EXPECT_EQ(s->min, c.min);
                 EXPECT_EQ(s->max, c.max);
                 EXPECT_EQ((const void*)s->value, c.field);
@@ -97,6 +101,31 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
                 EXPECT_STREQ(b->help, "");
                 break;
             }
+            case GUI_KIND_XY_PAD: {
+                const gui_xy_pad* p = (const gui_xy_pad*)e->item;
+                const gui_xy_pad* w = c.pad;
+                ASSERT_NE(w, nullptr);
+                EXPECT_EQ(p->w, w->w);
+                EXPECT_EQ(p->h, w->h);
+                EXPECT_EQ(p->x_min, w->x_min);
+                EXPECT_EQ(p->x_max, w->x_max);
+                EXPECT_EQ(p->y_min, w->y_min);
+                EXPECT_EQ(p->y_max, w->y_max);
+                EXPECT_EQ(p->x_default, w->x_default);
+                EXPECT_EQ(p->y_default, w->y_default);
+                EXPECT_EQ(p->x, w->x);
+                EXPECT_EQ(p->y, w->y);
+                EXPECT_EQ(p->background, w->background);
+                EXPECT_STREQ(p->help, "^HELP^");
+                break;
+            }
+            case GUI_KIND_PALETTE: {
+                const gui_palette* p = (const gui_palette*)e->item;
+                EXPECT_EQ((const void*)p->r, c.field);
+                EXPECT_EQ((const void*)p->g, c.field2);
+                EXPECT_EQ((const void*)p->b, c.field3);
+                break;
+            }
             default:
                 ADD_FAILURE() << "unexpected kind " << c.kind;
             }
@@ -116,6 +145,13 @@ inline panel_row panel_slider(int32_t col, int32_t row, const char* label, int32
 {
     return {col, row, GUI_KIND_SLIDER, label, lo, hi, field, width, nullptr, nullptr};
 }
+inline panel_row panel_slider_sized(int32_t col, int32_t row, const char* label, int32_t width, int32_t height,
+                                    int32_t lo, int32_t hi, const void* field)
+{
+    panel_row r = panel_slider(col, row, label, width, lo, hi, field);
+    r.height = height;
+    return r;
+}
 inline panel_row panel_toggle(int32_t col, int32_t row, const char* word, const void* field)
 {
     return {col, row, GUI_KIND_TOGGLE, word, 0, 0, field, 0, nullptr, nullptr};
@@ -123,6 +159,25 @@ inline panel_row panel_toggle(int32_t col, int32_t row, const char* word, const 
 inline panel_row panel_number(int32_t col, int32_t row, int32_t max, const void* field, const char* label = "")
 {
     return {col, row, GUI_KIND_NUMBER, label, -4, max, field, 0, nullptr, nullptr};
+}
+// A number with a label and a range of its own.
+inline panel_row panel_number_labelled(int32_t col, int32_t row, const char* label, int32_t min, int32_t max,
+                                       const void* field)
+{
+    return {col, row, GUI_KIND_NUMBER, label, min, max, field, 0, nullptr, nullptr};
+}
+inline panel_row panel_pad(int32_t col, int32_t row, const gui_xy_pad& want)
+{
+    panel_row r{col, row, GUI_KIND_XY_PAD, nullptr, 0, 0, nullptr, 0, nullptr, nullptr};
+    r.pad = &want;
+    return r;
+}
+inline panel_row panel_palette(int32_t col, int32_t row, const void* r, const void* g, const void* b)
+{
+    panel_row p{col, row, GUI_KIND_PALETTE, nullptr, 0, 0, r, 0, nullptr, nullptr};
+    p.field2 = g;
+    p.field3 = b;
+    return p;
 }
 inline panel_row panel_links(int32_t col, int32_t row, const char* labels, void (*on_click)(int32_t))
 {

@@ -11,6 +11,7 @@
 #include "platform/plat_rand.h"
 #include "sources/pictures2/src_genetron.h"
 #include "tests/log_capture.h"
+#include "tests/sources/source_panel_check.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -222,6 +223,96 @@ TEST_F(GenetronTest, AResetScattersTheDriftingElementsOverTheFrame)
         ASSERT_EQ(p[i].x, (float)(rx % 64)) << i;
         ASSERT_EQ(p[i].y, (float)(ry % 48)) << i;
     }
+}
+
+gui_xy_pad pad(int32_t side, int32_t x_lo, int32_t x_hi, int32_t y_lo, int32_t y_hi, int32_t x_def, int32_t y_def,
+             int32_t* x, int32_t* y, void (*background)(gui_xy_pad*))
+{
+    return gui_xy_pad{side, side, x_lo, x_hi, y_lo, y_hi, x_def, y_def, x, y, -1, -1, "^HELP^", background, 0, {}};
+}
+
+TEST_F(GenetronTest, PanelsBindEveryControlAndTheLinksStepThroughTheList)
+{
+    begin(3);
+    module_ctx ctx{};
+    call(src_genetron_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    genetron_state& b = genetron_block;
+    void (*cross)(gui_xy_pad*) = src_genetron_pad_cross;
+    // The drift pad restores 0, 0 against the defaults 8, 8.
+    const gui_xy_pad pads[] = {
+        pad(33, -32, 32, -32, 32, 0, 0, &b.pos_xspeed, &b.pos_yspeed, nullptr),
+        pad(65, -512, 512, -512, 512, 0, 0, &b.cross_x, &b.cross_y, cross),
+        pad(65, -512, 512, -512, 512, 0, 0, &b.cross2_x, &b.cross2_y, cross),
+        pad(65, -512, 512, -512, 512, 512, 0, &b.cross3_x, &b.cross3_y, cross),
+        pad(33, -256, 256, -256, 256, 0, 0, &b.rot_ang1, &b.rot_ang2, nullptr),
+        pad(33, -256, 256, 1, 512, 0, 256, &b.rot_ang3, &b.rot_zrnd, nullptr),
+        pad(33, 250, 40000, 250, 40000, 10000, 10000, &b.rot_time1, &b.rot_time2, nullptr),
+        pad(33, 250, 40000, 0, 256, 10000, 128, &b.rot_time3, &b.rot_zpos, nullptr),
+    };
+    expect_panel(ctx, "genetron",
+                 {panel_background(),
+                  panel_slider(11, 1, "sx", 2, 1, 512, &b.size_x),
+                  panel_slider(14, 1, "sy", 2, 1, 512, &b.size_y),
+                  panel_slider(18, 1, "rl", 2, 1, 256, &b.row_len),
+                  panel_slider(21, 1, "rw", 2, 1, 64, &b.row_wid),
+                  panel_slider(1, 13, "al", 2, 0, 255, &b.alfa),
+                  panel_slider(4, 13, "sc", 2, 0, 1024, &b.scale),
+                  panel_number_labelled(1, 0, "-type", 0, 2, &b.type),
+                  panel_number_labelled(1, 2, "-len x", 1, 64, &b.len_x),
+                  panel_number_labelled(1, 3, "-len y", 1, 32, &b.len_y),
+                  panel_pad(1, 5, pads[0]),
+                  panel_pad(25, 1, pads[1]),
+                  panel_pad(35, 1, pads[2]),
+                  panel_pad(35, 10, pads[3]),
+                  panel_pad(10, 12, pads[4]),
+                  panel_pad(15, 12, pads[5]),
+                  panel_pad(10, 17, pads[6]),
+                  panel_pad(15, 17, pads[7]),
+                  panel_toggle(1, 11, "clear", &b.clear_bg),
+                  panel_toggle(1, 10, "keep bg", &b.keep_bg),
+                  panel_links(20, 12, "prev,next", src_genetron_pic1_step),
+                  panel_number(30, 12, 2, &b.pic1),
+                  panel_links(20, 13, "prev,next", src_genetron_pic2_step),
+                  panel_number(30, 13, 2, &b.pic2),
+                  panel_palette(30, 15, &b.col_r, &b.col_g, &b.col_b)});
+
+    // The links step through the list only: next on count - 1 gives 0,
+    // prev on 0 gives count - 1; from a layer next climbs towards 0.
+    b.pic1 = 2;
+    src_genetron_pic1_step(1);
+    EXPECT_EQ(b.pic1, 0);
+    src_genetron_pic1_step(0);
+    EXPECT_EQ(b.pic1, 2);
+    b.pic2 = -3;
+    src_genetron_pic2_step(1);
+    EXPECT_EQ(b.pic2, -2);
+    src_genetron_pic2_step(0);
+    EXPECT_EQ(b.pic2, 2);
+    // -4 + 1 is a multiple of the three entries.
+    b.pic2 = -4;
+    src_genetron_pic2_step(1);
+    EXPECT_EQ(b.pic2, 0);
+    b.pic2 = 2;
+    // With an empty list the links change nothing.
+    src_pics_forget(&genetron_pics);
+    src_genetron_pic1_step(1);
+    src_genetron_pic2_step(0);
+    EXPECT_EQ(b.pic1, 2);
+    EXPECT_EQ(b.pic2, 2);
+}
+
+TEST_F(GenetronTest, TheCrossPadsShowAGreyCrossThroughTheirCentre)
+{
+    gui_xy_pad p = pad(65, -512, 512, -512, 512, 0, 0, nullptr, nullptr, src_genetron_pad_cross);
+    std::vector<uint8_t> px(65 * 65, 64);
+    p.pic = {PIC_8BIT, 65, 65, px.data(), nullptr, nullptr, 0};
+    src_genetron_pad_cross(&p);
+    for (int32_t y = 0; y < 65; y++)
+        for (int32_t x = 0; x < 65; x++)
+            ASSERT_EQ(px[y * 65 + x], x == 32 || y == 32 ? 128 : 64) << x << "," << y;
+    // A pad without its picture is left alone.
+    p.pic = {};
+    src_genetron_pad_cross(&p);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "gfx/imgcache.h"
 #include "sources/pictures2/src_lumatron.h"
 #include "tests/log_capture.h"
+#include "tests/sources/source_panel_check.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -260,6 +261,49 @@ TEST_F(LumatronTest, LinesSaveTheChoicesSwitchesAndColourOnly)
     load(src_lumatron_proc, 0, "pic2,pics\\gone.tga");
     EXPECT_EQ(lines_with(log.lines(), "lumatron: image pics\\gone.tga not found"), 1);
     EXPECT_EQ(st()->pic2, 1);
+}
+
+TEST_F(LumatronTest, PanelsBindEveryControlAndTheLinksStepThroughTheList)
+{
+    begin();
+    module_ctx ctx{};
+    call(src_lumatron_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    lumatron_state& b = lumatron_block;
+    expect_panel(ctx, "lumatron",
+                 {panel_background(),
+                  panel_slider_sized(1, 4, "1s", 2, 4, 0, 255, &b.lo1),
+                  panel_slider_sized(4, 4, "1e", 2, 4, 0, 255, &b.hi1),
+                  panel_slider_sized(6, 4, "2s", 2, 4, 0, 255, &b.lo2),
+                  panel_slider_sized(10, 4, "2e", 2, 4, 0, 255, &b.hi2),
+                  panel_number_labelled(1, 2, "-x", -32, 32, &b.vx1),
+                  panel_number_labelled(1, 3, "-y", -32, 32, &b.vy1),
+                  panel_number_labelled(6, 2, "-x", -32, 32, &b.vx2),
+                  panel_number_labelled(6, 3, "-y", -32, 32, &b.vy2),
+                  panel_toggle(1, 11, "overlay", &b.overlay),
+                  panel_toggle(1, 10, "keep bg", &b.keep_bg),
+                  panel_links(20, 10, "prev,next", src_lumatron_pic1_link),
+                  panel_number(30, 10, 2, &b.pic1),
+                  panel_links(20, 11, "prev,next", src_lumatron_pic2_link),
+                  panel_number(30, 11, 2, &b.pic2),
+                  panel_button(43, 21, "col", src_lumatron_take_colour)});
+    // "next" climbs from a layer towards 0 ((choice + 1) mod 3, the sign of
+    // the sum: -4 gives 0 here), "prev" on 0 gives count - 1.
+    b.pic1 = -4;
+    src_lumatron_pic1_link(1);
+    EXPECT_EQ(b.pic1, 0);
+    b.pic1 = -3;
+    src_lumatron_pic1_link(1);
+    EXPECT_EQ(b.pic1, -2);
+    b.pic2 = 0;
+    src_lumatron_pic2_link(0);
+    EXPECT_EQ(b.pic2, 2);
+    src_lumatron_pic2_link(1);
+    EXPECT_EQ(b.pic2, 0);
+    expect_colour_button(src_lumatron_take_colour, &b.col_r, &b.col_g, &b.col_b);
+    // With an empty list the links change nothing.
+    src_pics_forget(&lumatron_pics);
+    src_lumatron_pic1_link(1);
+    EXPECT_EQ(b.pic1, -2);
 }
 
 }  // namespace
