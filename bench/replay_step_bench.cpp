@@ -1,7 +1,8 @@
 // The replay step over a long show's event list of 10^6 events: all done (a
 // recording: the walk starts at the cursor, past them), all waiting in time
 // order (a replayed log: the walk stops at the first one not due), and in
-// file order with one pair out of time order (the walk goes to the end).
+// file order with one pair out of time order (waiting: the walk goes to the
+// end; run: the walk stops early again).
 // Also events recorded at the engine time while 10^6 replayed events wait.
 // Counters: `ns/event` (a frame's time over the 10^6 events) and `x_scan`,
 // a frame's time over the time memchr takes to scan 10^6 bytes for a byte
@@ -90,6 +91,18 @@ void BM_ReplayStepOutOfOrder(benchmark::State& state)
     rec_event_clear();
 }
 BENCHMARK(BM_ReplayStepOutOfOrder)->Unit(benchmark::kMillisecond);
+
+// The pair out of order has run: the walk stops early again.
+void BM_ReplayStepOutOfOrderPassed(benchmark::State& state)
+{
+    fill(0, true);
+    replay_step(2, never, never);
+    for (auto _ : state)
+        replay_step(2, never, never);
+    counters(state);
+    rec_event_clear();
+}
+BENCHMARK(BM_ReplayStepOutOfOrderPassed)->Unit(benchmark::kNanosecond);
 
 // One recorded change a frame: added (done) at the engine time in front of
 // the waiting events, then the frame's step.

@@ -84,13 +84,26 @@ static int32_t rec_event_descent(const rec_event* a, const rec_event* b)
     return a && b != rec_event_list.end && a->time > b->time ? 1 : 0;
 }
 
-// Links e in front of node at; a waiting e placed before the cursor becomes
-// the cursor.
+// The pairs out of time order whose later event lies from `from` up to `to`
+// (not included).
+static int32_t rec_event_descents_between(const rec_event* from, const rec_event* to)
+{
+    int32_t n = 0;
+    for (const rec_event* x = from; x != to; x = x->next)
+        n += rec_event_descent(x->prev, x);
+    return n;
+}
+
+// Links e in front of node at (at or after the cursor unless before_cursor
+// says otherwise); a waiting e placed before the cursor becomes the cursor.
 static void rec_event_link_before(rec_event* e, rec_event* at, bool before_cursor)
 {
     rec_event_list_rec& l = rec_event_list;
     rec_event* p = at->prev;
-    l.descents += rec_event_descent(p, e) + rec_event_descent(e, at) - rec_event_descent(p, at);
+    // Pairs count when their later event is at or after the cursor.
+    if (at == l.cursor || !before_cursor)
+        l.descents += rec_event_descent(e, at) - rec_event_descent(p, at) +
+                      (at != l.cursor ? rec_event_descent(p, e) : 0);
     e->next = at;
     e->prev = p;
     if (p)
@@ -99,8 +112,20 @@ static void rec_event_link_before(rec_event* e, rec_event* at, bool before_curso
         l.first = e;
     at->prev = e;
     l.count++;
-    if (before_cursor && !e->done)
+    if (before_cursor && !e->done) {
+        rec_event* was = l.cursor;
         l.cursor = e;
+        l.descents += rec_event_descents_between(e, was);
+    }
+}
+
+void rec_event_cursor_pass(rec_event* e)
+{
+    rec_event_list_rec& l = rec_event_list;
+    if (l.cursor != e || !e->done)
+        return;
+    l.descents -= rec_event_descent(e->prev, e);
+    l.cursor = e->next;
 }
 
 // How far an add looks ahead of the cursor before it searches from the end.
@@ -175,12 +200,16 @@ static void rec_event_cut(rec_event* e)
     rec_event_list_rec& l = rec_event_list;
     rec_event* end = l.end;
     rec_event* before = e->prev;
-    l.descents -= rec_event_descent(before, e);
+    bool cursor_gone = l.cursor == end;
+    int32_t removed = 0;   // pairs out of order whose later event goes
+    int32_t prev_time = before ? before->time : 0;
+    bool first = true;
     while (e != end) {
         rec_event* next = e->next;
-        l.descents -= rec_event_descent(e, next);
-        if (e == l.cursor)
-            l.cursor = end;
+        removed += (!first || before) && prev_time > e->time ? 1 : 0;
+        prev_time = e->time;
+        first = false;
+        cursor_gone = cursor_gone || e == l.cursor;
         rec_event_free(e);
         l.count--;
         e = next;
@@ -190,6 +219,14 @@ static void rec_event_cut(rec_event* e)
         before->next = end;
     else
         l.first = end;
+    // The cursor was before the cut, where every one of them counted, or
+    // goes to the end, where none does.
+    if (cursor_gone) {
+        l.cursor = end;
+        l.descents = 0;
+    } else {
+        l.descents -= removed;
+    }
 }
 
 void rec_event_delete_after(int32_t time)
@@ -231,8 +268,10 @@ void replay_rearm_from(int32_t time)
                 first_armed = e;
         }
     }
-    if (first_armed)
+    if (first_armed) {
+        l.descents += rec_event_descents_between(first_armed, l.cursor);
         l.cursor = first_armed;
+    }
 }
 
 void rec_event_clear()
@@ -251,18 +290,21 @@ void rec_event_purge_done()
     rec_event* e = first->next;
     if (e == end || !e->done)
         return;
-    int32_t prev_time = first->time;
+    // Pairs count when their later event is at or after the cursor.
+    bool counted = l.cursor == first;
     bool cursor_gone = false;
+    int32_t prev_time = first->time;
     while (e != end && e->done) {
         rec_event* next = e->next;
-        l.descents -= prev_time > e->time ? 1 : 0;
+        if (e == l.cursor)
+            cursor_gone = counted = true;
+        l.descents -= counted && prev_time > e->time ? 1 : 0;
         prev_time = e->time;
-        cursor_gone = cursor_gone || e == l.cursor;
         rec_event_free(e);
         l.count--;
         e = next;
     }
-    if (e != end)
+    if (e != end && (counted || e == l.cursor))
         l.descents += (first->time > e->time ? 1 : 0) - (prev_time > e->time ? 1 : 0);
     first->next = e;
     e->prev = first;

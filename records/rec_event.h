@@ -5,8 +5,8 @@
 // relies on the list being sorted (the event-log loader appends in file
 // order). The replay walk starts at `cursor`, before which every event is
 // done, and stops at the first event not yet due while the list is in time
-// order (`descents` 0), so a frame touches only what is due however long a
-// recording grows. Everything here runs on the engine thread; the list has
+// order from the cursor on (`descents` 0), so a frame touches only what is
+// due however long a recording grows. Everything here runs on the engine thread; the list has
 // no lock.
 #pragma once
 #include <cstdint>
@@ -42,7 +42,8 @@ struct rec_event_list_rec {
     rec_event* cursor;   // every event before it is done (`end`: all are);
                          // every operation that adds, re-arms or removes
                          // events keeps this so, the replay walk moves it on
-    int32_t descents;    // neighbouring pairs out of time order
+    int32_t descents;    // neighbouring pairs out of time order whose later
+                         // event is at or after the cursor
 };
 
 // The replay walk in progress. While `active`, removed events are unlinked at
@@ -93,6 +94,8 @@ void rec_event_clear();
 // With a done first event, removes the run of done events after it.
 void rec_event_purge_done();
 
+// The replay walk passed e: a done e at the cursor moves the cursor on.
+void rec_event_cursor_pass(rec_event* e);
 // A replay walk at time now starts; its end frees what it removed.
 void rec_event_walk_begin(int32_t now);
 void rec_event_walk_end();

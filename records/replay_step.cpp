@@ -24,13 +24,6 @@ static void replay_run(rec_event* e, replay_callback trig, replay_callback exec)
         exec(e);
 }
 
-// A done event at the cursor moves the cursor on.
-static void replay_pass_cursor(rec_event* e)
-{
-    if (rec_event_list.cursor == e && e->done)
-        rec_event_list.cursor = e->next;
-}
-
 void replay_step(int32_t now, replay_callback trig, replay_callback exec)
 {
     if (rec_event_list.cursor == rec_event_list.end)
@@ -40,11 +33,11 @@ void replay_step(int32_t now, replay_callback trig, replay_callback exec)
     // every step: callbacks add events.
     for (rec_event* e = rec_event_list.cursor; e != rec_event_list.end; e = e->next) {
         if (e->done) {
-            replay_pass_cursor(e);
+            rec_event_cursor_pass(e);
             continue;
         }
         if (e->time > now) {
-            // In time order nothing after it is due either.
+            // In time order from the cursor on, nothing after it is due either.
             if (rec_event_list.descents == 0)
                 break;
             continue;
@@ -56,7 +49,7 @@ void replay_step(int32_t now, replay_callback trig, replay_callback exec)
             break;
         // The chain ends with the run: a later run (after a re-arm) starts a new one.
         e->depth = 0;
-        replay_pass_cursor(e);
+        rec_event_cursor_pass(e);
     }
     rec_event_walk_end();
 }

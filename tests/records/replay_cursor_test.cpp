@@ -48,7 +48,7 @@ void full_step(int32_t now, replay_callback trig, replay_callback exec)
 }
 
 // Every event before the cursor is done, the cursor is in the list, and the
-// count of pairs out of order and of events are right.
+// counts of events and of pairs out of order from the cursor on are right.
 void check_list(const char* where)
 {
     const rec_event_list_rec& l = rec_event_list;
@@ -59,7 +59,7 @@ void check_list(const char* where)
             before_cursor = false;
         if (before_cursor)
             ASSERT_EQ(e->done, 1) << where << ": an event before the cursor waits";
-        if (e->next != l.end && e->time > e->next->time)
+        if (!before_cursor && e->prev && e->prev->time > e->time)
             descents++;
         ASSERT_EQ(e->next->prev, e) << where;
         count++;
@@ -231,6 +231,12 @@ TEST_F(ReplayCursor, AFrameStartsAtTheFirstWaitingEvent)
     EXPECT_EQ(rec_event_list.descents, 1);
     EXPECT_EQ(frame(100), (std::vector<run>{{100, "early", "<none>"}}));
     EXPECT_EQ(rec_event_list.cursor->command, "late");
+    // Once the cursor has passed a pair out of order, the walk stops early again.
+    EXPECT_EQ(frame(500), (std::vector<run>{{500, "late", "<none>"}}));
+    rec_event_add(600, "next", nullptr, 0);
+    rec_event_add(700, "after", nullptr, 0);
+    EXPECT_EQ(rec_event_list.cursor->command, "next");
+    EXPECT_EQ(rec_event_list.descents, 0);
 }
 
 } // namespace
