@@ -4,8 +4,10 @@
 // the scratch entry naming the old one; the blur in both directions leaves
 // both pointers as they were, with the blurred picture in the caller's buffer.
 //
-// n is the number of pixels averaged; n = 0, or n not smaller than the
-// frame's width (horizontal) or height (vertical), leaves everything as it is.
+// n is the number of pixels averaged; the margins the box cannot reach get
+// the posteffects' border fills (pfx_k_mirror_cols, pfx_k_mirror_rows). n = 0,
+// a width below 2 (n / 2) + 2 (horizontal) or a height below n + 1
+// (vertical) leaves everything as it is.
 #pragma once
 #include <cstdint>
 

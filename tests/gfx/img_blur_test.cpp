@@ -204,12 +204,21 @@ TEST_F(Blur, SizesTheFrameCannotHoldChangeNothing)
     EXPECT_EQ(fx_frames[0], scratch);
     EXPECT_EQ(s, keep);
 
-    // The largest box a row holds: an even box one narrower than an odd row.
+    // The largest boxes a row holds: odd n one narrower than the row, even n
+    // two narrower (the fill of its right margin reads back to W - n - 2).
     RenderSize odd(21, 16);
-    frame_buf o = random_frame();
+    frame_buf o = random_frame(), o_keep = o;
     p = o.data();
     img_box_blur_h(&p, 20, 0);
+    EXPECT_EQ(p, o.data());
+    EXPECT_EQ(o, o_keep);
+    img_box_blur_h(&p, 19, 0);
     EXPECT_EQ(p, odd.scratch[0].data());
+    RenderSize even(22, 16);
+    o = random_frame();
+    p = o.data();
+    img_box_blur_h(&p, 20, 0);
+    EXPECT_EQ(p, even.scratch[0].data());
 }
 
 }  // namespace
