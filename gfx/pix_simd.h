@@ -43,6 +43,10 @@ struct V128 {
     PIX_OP r adds8(r a, r b) { return _mm_adds_epu8(a, b); }
     PIX_OP r subs8(r a, r b) { return _mm_subs_epu8(a, b); }
     PIX_OP r cmpeq8(r a, r b) { return _mm_cmpeq_epi8(a, b); }
+    PIX_OP r min8(r a, r b) { return _mm_min_epu8(a, b); }
+    PIX_OP r max8(r a, r b) { return _mm_max_epu8(a, b); }
+    // Bytes of a where the mask byte is set, else of b.
+    PIX_OP r select8(r mask, r a, r b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
     PIX_OP r add16(r a, r b) { return _mm_add_epi16(a, b); }
     PIX_OP r sub16(r a, r b) { return _mm_sub_epi16(a, b); }
     PIX_OP r mul16(r a, r b) { return _mm_mullo_epi16(a, b); }
@@ -53,13 +57,19 @@ struct V128 {
     PIX_OP r cmpgt16(r a, r b) { return _mm_cmpgt_epi16(a, b); }
     PIX_OP r srl32(r x, int n) { return _mm_srli_epi32(x, n); }
     PIX_OP r sll32(r x, int n) { return _mm_slli_epi32(x, n); }
+    PIX_OP r sra32(r x, int n) { return _mm_srai_epi32(x, n); }
     PIX_OP r cmpgt32(r a, r b) { return _mm_cmpgt_epi32(a, b); }
     PIX_OP r madd16(r a, r b) { return _mm_madd_epi16(a, b); }
+    PIX_OP r unpacklo16(r a, r b) { return _mm_unpacklo_epi16(a, b); }
+    PIX_OP r unpackhi16(r a, r b) { return _mm_unpackhi_epi16(a, b); }
     PIX_OP r unpacklo32(r a, r b) { return _mm_unpacklo_epi32(a, b); }
     PIX_OP r unpackhi32(r a, r b) { return _mm_unpackhi_epi32(a, b); }
     // Four registers of 32-bit values 0..255 into one register of bytes, in
     // order.
     PIX_OP r pack32_to8(r a, r b, r c, r d) { return pack16(pack32(a, b), pack32(c, d)); }
+    // Two registers of 16-bit values 0..255 into one register of bytes, in
+    // order (saturating).
+    PIX_OP r pack16_in_order(r a, r b) { return pack16(a, b); }
     PIX_OP r add32(r a, r b) { return _mm_add_epi32(a, b); }
     PIX_OP r min32(r a, r b)
     {
@@ -108,6 +118,9 @@ struct V256 {
     PIX_OP r adds8(r a, r b) { return _mm256_adds_epu8(a, b); }
     PIX_OP r subs8(r a, r b) { return _mm256_subs_epu8(a, b); }
     PIX_OP r cmpeq8(r a, r b) { return _mm256_cmpeq_epi8(a, b); }
+    PIX_OP r min8(r a, r b) { return _mm256_min_epu8(a, b); }
+    PIX_OP r max8(r a, r b) { return _mm256_max_epu8(a, b); }
+    PIX_OP r select8(r mask, r a, r b) { return _mm256_blendv_epi8(b, a, mask); }
     PIX_OP r add16(r a, r b) { return _mm256_add_epi16(a, b); }
     PIX_OP r sub16(r a, r b) { return _mm256_sub_epi16(a, b); }
     PIX_OP r mul16(r a, r b) { return _mm256_mullo_epi16(a, b); }
@@ -118,8 +131,11 @@ struct V256 {
     PIX_OP r cmpgt16(r a, r b) { return _mm256_cmpgt_epi16(a, b); }
     PIX_OP r srl32(r x, int n) { return _mm256_srli_epi32(x, n); }
     PIX_OP r sll32(r x, int n) { return _mm256_slli_epi32(x, n); }
+    PIX_OP r sra32(r x, int n) { return _mm256_srai_epi32(x, n); }
     PIX_OP r cmpgt32(r a, r b) { return _mm256_cmpgt_epi32(a, b); }
     PIX_OP r madd16(r a, r b) { return _mm256_madd_epi16(a, b); }
+    PIX_OP r unpacklo16(r a, r b) { return _mm256_unpacklo_epi16(a, b); }
+    PIX_OP r unpackhi16(r a, r b) { return _mm256_unpackhi_epi16(a, b); }
     PIX_OP r unpacklo32(r a, r b) { return _mm256_unpacklo_epi32(a, b); }
     PIX_OP r unpackhi32(r a, r b) { return _mm256_unpackhi_epi32(a, b); }
     PIX_OP r pack32_to8(r a, r b, r c, r d)
@@ -128,6 +144,7 @@ struct V256 {
         r x = pack16(pack32(a, b), pack32(c, d));
         return _mm256_permutevar8x32_epi32(x, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
     }
+    PIX_OP r pack16_in_order(r a, r b) { return _mm256_permute4x64_epi64(pack16(a, b), 0xD8); }
     PIX_OP r add32(r a, r b) { return _mm256_add_epi32(a, b); }
     PIX_OP r min32(r a, r b) { return _mm256_min_epi32(a, b); }
     PIX_OP r mul32(r a, r b) { return _mm256_mullo_epi32(a, b); }

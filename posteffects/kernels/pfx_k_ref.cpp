@@ -4,6 +4,8 @@
 
 #include "gfx/pix_kernels.h"
 #include "posteffects/kernels/pfx_k_loops.h"
+#include "posteffects/kernels/pfx_k_median_loops.h"
+#include "posteffects/kernels/pfx_k_resize_loops.h"
 #include "posteffects/kernels/pfx_kernels.h"
 
 namespace {
@@ -138,4 +140,8 @@ const pfx_kernels pfx_kernels_ref = {
     luma_blur_rgb_ref,
     contour_luma_ref,
     contour_rgb_ref,
+    pfx_rs_row_ref,
+    pfx_rs_col_ref,
+    pfx_median_rows_ref,
+    pfx_median_cols_ref,
 };

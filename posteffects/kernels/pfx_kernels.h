@@ -11,6 +11,12 @@
 // room for a 32-bit read at the last one.
 #define PFX_LUMA_RAMP 772
 
+// The longest median (level) the fast sets run down the columns with sorted
+// windows; longer ones are faster along rows (the kernel turns the frame).
+#define PFX_MEDIAN_SORTED 32
+
+struct pfx_rs_tap;
+
 struct pfx_kernels {
     const char* name;
     // Weighted blur of size 1..6 (entry 0..5): the interior of d, band
@@ -31,6 +37,16 @@ struct pfx_kernels {
     // Contour picture into d (which the caller cleared): step at least 1.
     void (*contour_luma)(uint32_t* d, const uint32_t* s, int step, int w, int h);
     void (*contour_rgb)(uint32_t* d, const uint32_t* s, int step, int w, int h);
+    // Resize (pfx_k_resize_loops.h): one source row s (pixels s[-3] to
+    // s[sw + 2] readable) into dw pixels of 16-bit channel values; then six
+    // such rows weighted by w into dw pixels of d.
+    void (*resize_row)(int16_t* out, const uint32_t* s, const pfx_rs_tap* taps, int dw);
+    void (*resize_col)(uint32_t* d, const int16_t* const* rows, const int16_t* w, int dw);
+    // Median of 2 level + 1 (level 1..127) along every row, or every column,
+    // of s (pfx_k_median_loops.h): columns (rows) level .. w - level - 2
+    // (h - level - 2) of d; nothing else of d is written.
+    void (*median_rows)(uint32_t* d, const uint32_t* s, int w, int h, int level);
+    void (*median_cols)(uint32_t* d, const uint32_t* s, int w, int h, int level);
 };
 
 extern const pfx_kernels pfx_kernels_ref;

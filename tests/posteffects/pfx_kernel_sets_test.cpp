@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "pfx_kernel_fixture.h"
+#include "posteffects/kernels/pfx_k_resize.h"
 #include "posteffects/kernels/pfx_kernels.h"
 
 namespace {
@@ -138,6 +139,70 @@ TEST_F(KernelSetsTest, ContoursOnFewLevels)
             for (size_t i = 0; i < n; i++)
                 d[i] ^= rgb[i] * 3;
         });
+}
+
+// The resize's two passes: rows of random and smooth pixels resampled at
+// several scales (the taps as the kernel makes them), and the weighting of
+// six resampled rows, odd widths included.
+TEST_F(KernelSetsTest, ResizeRowsAndColumns)
+{
+    static const int scales[][2] = {{1, 1}, {7, 6}, {9, 9}, {33, 10}, {64, 17}, {260, 100}, {640, 440}, {1921, 13}};
+    for (auto& sc : scales) {
+        const int dw = sc[0], sw = sc[1];
+        std::vector<pfx_rs_tap> taps(dw);
+        pfx_k_resize_taps(taps.data(), dw, sw);
+        size(sw + 6, 8);
+        kframe src[2] = {random(), smooth()};
+        // Six resampled rows from each source kind, by the reference.
+        std::vector<std::vector<int16_t>> rows;
+        for (int kind = 0; kind < 2; kind++)
+            for (int r = 0; r < 6; r++) {
+                std::vector<int16_t> want(4 * (size_t)dw);
+                const uint32_t* s = src[kind].data() + (size_t)r * frame_width + 3;
+                pfx_kernels_ref.resize_row(want.data(), s, taps.data(), dw);
+                for (int k = 1; k < count; k++) {
+                    std::vector<int16_t> got(4 * (size_t)dw, 0x5A5A);
+                    sets[k]->resize_row(got.data(), s, taps.data(), dw);
+                    ASSERT_EQ(got, want) << sets[k]->name << " row " << dw << " from " << sw;
+                }
+                rows.push_back(want);
+            }
+        for (int kind = 0; kind < 2; kind++)
+            for (int y : {0, dw / 3, dw - 1}) {
+                std::vector<pfx_rs_tap> ty(dw);
+                pfx_k_resize_taps(ty.data(), dw, sw);
+                const int16_t* six[6];
+                for (int r = 0; r < 6; r++)
+                    six[r] = rows[6 * kind + r].data();
+                std::vector<uint32_t> want(dw);
+                pfx_kernels_ref.resize_col(want.data(), six, ty[y].w, dw);
+                for (int k = 1; k < count; k++) {
+                    std::vector<uint32_t> got(dw, 0xA5A5A5A5u);
+                    sets[k]->resize_col(got.data(), six, ty[y].w, dw);
+                    ASSERT_EQ(got, want) << sets[k]->name << " column " << dw << " from " << sw;
+                }
+            }
+    }
+}
+
+TEST_F(KernelSetsTest, Medians)
+{
+    for (int level : {1, 2, 3, 4, 9, 33})
+        for (int few = 0; few < 2; few++) {
+            auto q = [few](const uint32_t* s) {
+                std::vector<uint32_t> v(s, s + (size_t)frame_width * frame_height);
+                if (few)
+                    for (auto& p : v)
+                        p &= 0xC0E0F0F8u;
+                return v;
+            };
+            same_bytes("median rows", [&](const pfx_kernels* k, uint32_t* d, const uint32_t* s) {
+                k->median_rows(d, q(s).data(), frame_width, frame_height, level);
+            });
+            same_bytes("median columns", [&](const pfx_kernels* k, uint32_t* d, const uint32_t* s) {
+                k->median_cols(d, q(s).data(), frame_width, frame_height, level);
+            });
+        }
 }
 
 }  // namespace
