@@ -15,11 +15,15 @@
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "platform/plat_rand.h"
+#include "posteffects/kernels/pfx_k_block_swap.h"
 #include "posteffects/kernels/pfx_k_blur.h"
 #include "posteffects/kernels/pfx_k_contour.h"
 #include "posteffects/kernels/pfx_k_emboss.h"
 #include "posteffects/kernels/pfx_k_emboss_blur.h"
 #include "posteffects/kernels/pfx_k_luma.h"
+#include "posteffects/kernels/pfx_k_median.h"
+#include "posteffects/kernels/pfx_k_resize.h"
+#include "posteffects/kernels/pfx_k_sort.h"
 #include "posteffects/kernels/pfx_kernels.h"
 
 namespace {
@@ -32,6 +36,11 @@ const size_t N = (size_t)W * H;
 struct Frames {
     std::vector<uint32_t> src, work, copy, scratch[FX_FRAME_COUNT];
     std::vector<uint8_t> lut;
+    // The resize's taps for the window of zoom amount 200 and a ring of six
+    // resampled rows.
+    std::vector<pfx_rs_tap> tx, ty;
+    std::vector<int16_t> ring;
+    pfx_zoom_window win;
     uint16_t cells[PFX_LUMA_RAMP], cells8[256];
     uint8_t dist[PFX_LUMA_RAMP], dist8[256], gain[512];
     Frames()
@@ -56,6 +65,12 @@ struct Frames {
             fx_frames[i] = scratch[i].data();
         lut.resize(512 * 512);
         pfx_k_emboss_table(lut.data(), 0, 0, 100);
+        win = pfx_k_zoom_window(200);
+        tx.resize(W);
+        ty.resize(H);
+        pfx_k_resize_taps(tx.data(), W, win.cw);
+        pfx_k_resize_taps(ty.data(), H, win.ch);
+        ring.resize(6 * 4 * (size_t)W);
         for (int i = 0; i < PFX_LUMA_RAMP; i++) {
             cells[i] = (uint16_t)(1 + 16 * i / 767);
             dist[i] = (uint8_t)(16 * i / 767);
@@ -134,9 +149,41 @@ std::vector<Row> set_rows()
         {"luma_blur_rgb", 8, [&f, d, s](const pfx_kernels* k) { k->luma_blur_rgb(d, s, f.dist8, W, H); }},
         {"contour_luma_16", 8, [d, s](const pfx_kernels* k) { k->contour_luma(d, s, 16, W, H); }},
         {"contour_rgb_16", 8, [d, s](const pfx_kernels* k) { k->contour_rgb(d, s, 16, W, H); }},
+        // Both passes of the zoom's resize at amount 200 (each source row
+        // resampled once, as the kernel's ring does).
+        {"resize_200", 8, [&f, d, s](const pfx_kernels* k) {
+             int held = -1;
+             for (int y = 0; y < H; y++) {
+                 const int16_t* rows[6];
+                 for (int t = 0; t < 6; t++) {
+                     int r = std::min(std::max(f.ty[y].first + t, 0), f.win.ch - 1);
+                     int16_t* slot = f.ring.data() + (size_t)(r % 6) * 4 * W;
+                     if (r > held) {
+                         k->resize_row(slot, s + (size_t)(f.win.y0 + r) * W + f.win.x0, f.tx.data(), W);
+                         held = r;
+                     }
+                     rows[t] = slot;
+                 }
+                 k->resize_col(d + (size_t)y * W, rows, f.ty[y].w, W);
+             }
+         }},
+        {"median_rows_1", 8, [d, s](const pfx_kernels* k) { k->median_rows(d, s, W, H, 1); }},
+        {"median_rows_2", 8, [d, s](const pfx_kernels* k) { k->median_rows(d, s, W, H, 2); }},
+        {"median_rows_16", 8, [d, s](const pfx_kernels* k) { k->median_rows(d, s, W, H, 16); }},
+        {"median_rows_127", 8, [d, s](const pfx_kernels* k) { k->median_rows(d, s, W, H, 127); }},
+        {"median_cols_1", 8, [d, s](const pfx_kernels* k) { k->median_cols(d, s, W, H, 1); }},
+        {"median_cols_2", 8, [d, s](const pfx_kernels* k) { k->median_cols(d, s, W, H, 2); }},
+        {"median_cols_16", 8, [d, s](const pfx_kernels* k) { k->median_cols(d, s, W, H, 16); }},
     };
     rows.insert(rows.end(), more.begin(), more.end());
     return rows;
+}
+
+void median_call(int level, int type)
+{
+    Frames& f = frames();
+    memcpy(f.copy.data(), f.src.data(), 4 * N);
+    pfx_k_median(f.work.data(), f.copy.data(), level, type);
 }
 
 // Whole kernel calls on a channel's frame, as the effects make them (the
@@ -160,6 +207,36 @@ std::vector<Row> call_rows()
         {"call_contour_luma_add", 32, [](const pfx_kernels*) {
              memcpy(frame, frames().src.data(), 4 * N);
              pfx_k_countour_luma(&frame, 2, 64, 1);
+         }},
+        {"call_zoom_resize_200", 8, [&f](const pfx_kernels*) { pfx_k_zoom_resize(f.work.data(), f.src.data(), 200); }},
+        {"call_zoom_resize_900", 8, [&f](const pfx_kernels*) { pfx_k_zoom_resize(f.work.data(), f.src.data(), 900); }},
+        // The median may use its source as work space: on a fresh copy of
+        // the source (8 bytes of copy, 8 of median).
+        {"call_median_hor_1", 16, [](const pfx_kernels*) { median_call(1, 0); }},
+        {"call_median_hor_16", 16, [](const pfx_kernels*) { median_call(16, 0); }},
+        {"call_median_hor_127", 16, [](const pfx_kernels*) { median_call(127, 0); }},
+        {"call_median_ver_1", 16, [](const pfx_kernels*) { median_call(1, 1); }},
+        {"call_median_ver_16", 16, [](const pfx_kernels*) { median_call(16, 1); }},
+        {"call_median_ver_127", 16, [](const pfx_kernels*) { median_call(127, 1); }},
+        // The sorts on a fresh copy of the source: 8 bytes of copy, 8 of sort.
+        {"call_pixel_sort_rgb_asc", 16, [&f](const pfx_kernels*) {
+             memcpy(f.work.data(), f.src.data(), 4 * N);
+             pfx_k_pixel_sort(f.work.data(), PFX_PSORT_RGB_ASC);
+         }},
+        {"call_pixel_sort_rgb_dsc", 16, [&f](const pfx_kernels*) {
+             memcpy(f.work.data(), f.src.data(), 4 * N);
+             pfx_k_pixel_sort(f.work.data(), PFX_PSORT_RGB_DSC);
+         }},
+        {"call_pixel_sort_gray_asc", 16, [&f](const pfx_kernels*) {
+             memcpy(f.work.data(), f.src.data(), 4 * N);
+             pfx_k_pixel_sort(f.work.data(), PFX_PSORT_GRAY_ASC);
+         }},
+        // Clearing, then the blocks moved: 12 bytes a pixel.
+        {"call_block_swap_sqr_64", 12, [&f](const pfx_kernels*) {
+             pfx_k_block_swap(f.work.data(), f.src.data(), f.copy.data(), PFX_BSWAP_SQR, 64, 0, 256, 0, 23);
+         }},
+        {"call_block_swap_hor_32", 12, [&f](const pfx_kernels*) {
+             pfx_k_block_swap(f.work.data(), f.src.data(), f.copy.data(), PFX_BSWAP_HOR, 32, 0, 256, 0, 23);
          }},
     };
 }
