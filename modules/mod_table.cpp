@@ -2,6 +2,9 @@
 
 #include "gif/gifmaker.h"
 #include "modules/module_standin.h"
+#include "sources/generative/src_black.h"
+#include "sources/generative/src_curves.h"
+#include "sources/generative/src_scratch.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
 #include "sources/pictures1/src_picliner.h"
@@ -22,7 +25,7 @@
 #define TOOL(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 
 module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
-    SOURCE("black", "black"),
+    BUILT_SOURCE(src_black_proc, "black", "black"),
     // The maker-logo source: initialised without a key, never loaded.
     {mod_standin_proc, "korvalt", "korvalt", MOD_KIND_SOURCE, MOD_INIT_ALWAYS, nullptr, nullptr, nullptr, 0},
     SOURCE("rotozoom", "rotozum"),
@@ -57,14 +60,14 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("ms-dos", "ms-dos"),
     SOURCE("typer", "typer"),
     SOURCE("plasma", "plasma"),
-    SOURCE("curves", "curves"),
+    BUILT_SOURCE(src_curves_proc, "curves", "curves"),
     SOURCE("poemviz", "poemviz"),
     SOURCE("nightmural", "nightmural"),
     SOURCE("needlewood", "needlewood"),
     SOURCE("strings", "strings"),
     SOURCE("vectvid", "vectvid"),
     SOURCE("extra3d", "extra3d"),
-    SOURCE("scratch", "scratch"),
+    BUILT_SOURCE(src_scratch_proc, "scratch", "scratch"),
     SOURCE("vexlogo", "vexlog"),
     SOURCE("particles", "particl"),
     BUILT_SOURCE(src_lumatron_proc, "lumatron", "lumatrn"),

@@ -35,6 +35,31 @@ inline uint8_t src_key_down(const module_ctx* ctx)
     return env->key;
 }
 
+// Relative knobs: each layer slot (0 to 3) has a bank of eight, and a
+// controller event tells per knob whether it moved and by how many steps.
+// A setting a knob drives steps by the count x 8, or x 16 while left Control
+// is held. The step of knob k of the context's slot in this event: 0 when it
+// did not move, for other events and for the slots without knobs.
+#define SRC_KNOBS 8
+#define SRC_KNOB_SLOTS 4
+inline int32_t src_knob_step(const module_ctx* ctx, int32_t k)
+{
+    const mod_env* env = ctx->env;
+    if (!env || env->kind != MOD_EVENT_MIDI_CC || ctx->slot >= SRC_KNOB_SLOTS || k < 0 || k >= SRC_KNOBS)
+        return 0;
+    int32_t i = ctx->slot * SRC_KNOBS + k;
+    if (!env->knob_changed[i])
+        return 0;
+    return env->knob_delta[i] * (env->ctrl_left ? 16 : 8);
+}
+// Adds knob k's step to a setting. The sum is not brought into the setting's
+// range (where the setting is used does that); it only stays within 32 bits.
+inline void src_knob_add(const module_ctx* ctx, int32_t k, int32_t* field)
+{
+    int64_t v = (int64_t)*field + src_knob_step(ctx, k);
+    *field = v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v;
+}
+
 // The frames of a layer slot (0 to 3) besides its layer frame: the kept frame
 // that lasts from frame to frame, the scratch frame its posteffects share,
 // and the second scratch frame. Null for other slots.

@@ -56,6 +56,9 @@ void src_lines_save(const src_line_table* table, const void* instance, line_writ
 
 // Table rows: the field's offset in the state record S.
 #define SRC_I32(S, key, field, lo, hi) {key, SRC_LINE_I32, 0, offsetof(S, field), lo, hi, nullptr, nullptr}
+// A second key of an integer field, loaded only.
+#define SRC_I32_ALIAS(S, key, field, lo, hi) \
+    {key, SRC_LINE_I32, SRC_LINE_LOAD_ONLY, offsetof(S, field), lo, hi, nullptr, nullptr}
 #define SRC_I32_SFX(S, key, field, lo, hi, sfx) {key, SRC_LINE_I32, 0, offsetof(S, field), lo, hi, sfx, nullptr}
 #define SRC_U8(S, key, field, lo, hi) {key, SRC_LINE_U8, 0, offsetof(S, field), lo, hi, nullptr, nullptr}
 #define SRC_F32(S, key, field, lo, hi) {key, SRC_LINE_F32, 0, offsetof(S, field), lo, hi, nullptr, nullptr}

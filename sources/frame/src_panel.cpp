@@ -2,25 +2,43 @@
 
 #include "gui/tool_colors.h"
 
+// The background first, then the sliders, then the other elements; laid out.
+static void fill_window(gui_window* w, const char* title, gui_custom* background, src_panel_slider* sliders,
+                        int32_t slider_count, const src_panel_element* elements, int32_t count)
+{
+    *background = {0, mod_panel_background_draw, mod_panel_background_clear, nullptr, 0};
+    gui_window_init(w, title, 0, 0, 0, 0);
+    gui_window_add(w, 0, 0, background, GUI_KIND_CUSTOM);
+    for (int32_t i = 0; i < slider_count; i++)
+        gui_window_add(w, sliders[i].col, sliders[i].row, &sliders[i].slider, GUI_KIND_SLIDER);
+    for (int32_t i = 0; i < count; i++)
+        gui_window_add(w, elements[i].col, elements[i].row, elements[i].item, elements[i].kind);
+    gui_window_layout(w);
+}
+
 void src_panel_build(src_panels* panels, const char* title, src_panel_slider* sliders, int32_t slider_count,
                      const src_panel_element* elements, int32_t count, module_ctx* ctx)
 {
     if (!panels->built) {
-        panels->background = {0, mod_panel_background_draw, mod_panel_background_clear, nullptr, 0};
         for (gui_window& w : panels->windows) {
-            gui_window_init(&w, title, 0, 0, 0, 0);
-            gui_window_add(&w, 0, 0, &panels->background, GUI_KIND_CUSTOM);
-            for (int32_t i = 0; i < slider_count; i++)
-                gui_window_add(&w, sliders[i].col, sliders[i].row, &sliders[i].slider, GUI_KIND_SLIDER);
-            for (int32_t i = 0; i < count; i++)
-                gui_window_add(&w, elements[i].col, elements[i].row, elements[i].item, elements[i].kind);
-            gui_window_layout(&w);
+            fill_window(&w, title, &panels->background, sliders, slider_count, elements, count);
             gui_window_make_private(&w);
         }
         panels->built = 1;
     }
     ctx->panel1 = &panels->windows[0];
     ctx->panel2 = &panels->windows[1];
+}
+
+void src_panel_build_one(src_panel* panel, const char* title, src_panel_slider* sliders, int32_t slider_count,
+                         const src_panel_element* elements, int32_t count, module_ctx* ctx)
+{
+    if (!panel->built) {
+        fill_window(&panel->window, title, &panel->background, sliders, slider_count, elements, count);
+        panel->built = 1;
+    }
+    ctx->panel1 = &panel->window;
+    ctx->panel2 = nullptr;
 }
 
 void src_panel_colour(uint8_t* r, uint8_t* g, uint8_t* b)

@@ -1,9 +1,11 @@
-// The panels of the sources: two identical windows a source, built once from
-// tables of elements whose item records are bound to the fields of the
-// source's static state block (the GUI copies the edited slot's instance
-// into it around a panel's passes). Each window gets private copies of the
-// records. A panel lists the shared background first, then the source's
-// sliders, then its other elements.
+// The panels of the sources, built once from tables of elements whose item
+// records are bound to the fields of the source's static state block (the
+// GUI copies the edited slot's instance into it around a panel's passes).
+// Most sources have two identical windows, one for each panel position, each
+// with private copies of the records; some have one window, which uses the
+// records themselves and is shown only at the first position. A panel lists
+// the shared background first, then the source's sliders, then its other
+// elements.
 #pragma once
 #include <cstdint>
 
@@ -41,11 +43,21 @@ struct src_panels {
     uint8_t built;
 };
 
+struct src_panel {
+    gui_window window;
+    gui_custom background;
+    uint8_t built;
+};
+
 // Builds the two windows titled title the first time (later calls hand out
 // the same windows) and returns them as the context's first and second
 // panel.
 void src_panel_build(src_panels* panels, const char* title, src_panel_slider* sliders, int32_t slider_count,
                      const src_panel_element* elements, int32_t count, module_ctx* ctx);
+// The same with one window, returned as the first panel (the second is null).
+// Item fields that depend on the render size are set before the first call.
+void src_panel_build_one(src_panel* panel, const char* title, src_panel_slider* sliders, int32_t slider_count,
+                         const src_panel_element* elements, int32_t count, module_ctx* ctx);
 // The colour of a "col" button: the colors tool's first colour.
 void src_panel_colour(uint8_t* r, uint8_t* g, uint8_t* b);
 

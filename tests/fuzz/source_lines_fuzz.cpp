@@ -18,6 +18,9 @@
 #include "gfx/imgcache.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
+#include "sources/generative/src_black.h"
+#include "sources/generative/src_curves.h"
+#include "sources/generative/src_scratch.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
 #include "sources/pictures1/src_picliner.h"
@@ -50,6 +53,9 @@ const fuzz_source sources[] = {
     {src_mtadist_proc, "mtadist"},
     {src_genetron_proc, "genetron"},
     {src_lumatron_proc, "lumatron"},
+    {src_black_proc, "black"},
+    {src_curves_proc, "curves"},
+    {src_scratch_proc, "scratch"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 

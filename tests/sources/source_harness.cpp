@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "app/engine_state.h"
 #include "config/tga.h"
@@ -177,6 +178,51 @@ std::vector<std::string> SourceTest::save(mod_proc proc, int32_t slot)
     src_test_lines.clear();
     call(proc, MOD_CMD_SAVE, slot);
     return src_test_lines;
+}
+
+SourceTest::two_slot_hashes SourceTest::render_two_slots(mod_proc proc, const std::vector<std::string> lines[2],
+                                                         uint8_t elapsed)
+{
+    std::vector<uint8_t> placed[2];
+    for (int s = 0; s < 2; s++) {
+        place(proc, s);
+        for (const std::string& l : lines[s])
+            load(proc, s, l);
+        placed[s].assign(state<uint8_t>(s), state<uint8_t>(s) + SRC_TEST_STATE_BYTES);
+    }
+    two_slot_hashes h;
+    for (bool at_once : {false, true}) {
+        std::vector<uint64_t>* out = at_once ? h.together : h.alone;
+        for (int s = 0; s < 2; s++) {
+            memcpy(state<uint8_t>(s), placed[s].data(), placed[s].size());
+            fill(frame(s), 0);
+            fill(keep_frames[s], 0);
+            fill(fx_frames[s], 0);
+        }
+        for (int i = 0; i < 12; i++) {
+            engine_time_ms = 70 * i;
+            crt_srand(100 + i);
+            for (int s = 0; s < 2; s++)
+                tick(proc, s, elapsed);
+            std::thread workers[2];
+            for (int s = 0; s < 2; s++) {
+                auto one = [&, s] {
+                    crt_srand(1);
+                    render(proc, s);
+                };
+                if (at_once)
+                    workers[s] = std::thread(one);
+                else
+                    one();
+            }
+            for (auto& w : workers)
+                if (w.joinable())
+                    w.join();
+            for (int s = 0; s < 2; s++)
+                out[s].push_back(hash(frame(s)));
+        }
+    }
+    return h;
 }
 
 void SourceTest::picture_added(mod_proc proc, picture* pic, uint8_t flag)

@@ -59,6 +59,16 @@ struct SourceTest : TempDirTest {
     void load(mod_proc proc, int32_t slot, const std::string& line);
     std::vector<std::string> save(mod_proc proc, int32_t slot);
     void picture_added(mod_proc proc, picture* pic, uint8_t flag);
+    // Two render workers: slots 0 and 1 placed and given their lines, then
+    // twelve frames of both, first one slot after the other, then on two
+    // threads at once. A frame: engine time 70 x i, crt_srand(100 + i), a
+    // tick of elapsed ms for each slot, the two renders (each seeding its
+    // thread's generator with 1, as a new worker's is). The hashes of every
+    // frame of each slot, both ways.
+    struct two_slot_hashes {
+        std::vector<uint64_t> alone[2], together[2];
+    };
+    two_slot_hashes render_two_slots(mod_proc proc, const std::vector<std::string> lines[2], uint8_t elapsed);
     // The slot's instance, as the source's state record.
     template <class T>
     T* state(int32_t slot)

@@ -1,7 +1,8 @@
-// Checks a source's two panels against the table of its elements: place,
-// kind, label, range and the field of the static block each control is
-// bound to, the shared background first. Both windows carry the title, are
-// private and list the same elements.
+// Checks a source's panels against the table of its elements: place, kind,
+// label, range and the field of the static block each control is bound to,
+// the shared background first. Two windows: both carry the title, are private
+// and list the same elements. One window: the first panel, not private (its
+// elements use the records themselves), and no second panel.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -27,15 +28,22 @@ struct panel_row {
     const void* field3 = nullptr;      // palettes: blue
 };
 
-inline void expect_panel(const module_ctx& ctx, const char* title, const std::vector<panel_row>& rows)
+inline void expect_panel(const module_ctx& ctx, const char* title, const std::vector<panel_row>& rows,
+                         int windows = 2)
 {
     ASSERT_NE(ctx.panel1, nullptr);
-    ASSERT_NE(ctx.panel2, nullptr);
-    ASSERT_NE(ctx.panel1, ctx.panel2);
+    if (windows == 2) {
+        ASSERT_NE(ctx.panel2, nullptr);
+        ASSERT_NE(ctx.panel1, ctx.panel2);
+    } else {
+        ASSERT_EQ(ctx.panel2, nullptr);
+    }
     for (gui_window* w : {ctx.panel1, ctx.panel2}) {
+        if (!w)
+            continue;
         EXPECT_STREQ(w->name, title);
         EXPECT_EQ(w->x + w->y + w->w + w->h, 0);
-        EXPECT_EQ(w->private_items, 1);
+        EXPECT_EQ(w->private_items, windows == 2 ? 1 : 0);
         const gui_element* e = w->elements;
         for (const panel_row& c : rows) {
             SCOPED_TRACE(std::string(title) + " element at " + std::to_string(c.col) + "," + std::to_string(c.row));

@@ -1,0 +1,97 @@
+// The generative sources' frames at 1920 x 1080: one tick and render of a
+// source in slot 0 per iteration, next to memcpy of one frame in the same
+// run. Counters: "ms", milliseconds a frame; "x_frame", the frame's time
+// over that of the frame copy.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "bench/bench_ratio.h"
+#include "gfx/coltab.h"
+#include "platform/plat_rand.h"
+#include "sources/generative/src_black.h"
+#include "sources/generative/src_curves.h"
+#include "sources/generative/src_scratch.h"
+
+namespace {
+
+const int32_t kW = 1920, kH = 1080;
+
+struct bench_frames {
+    std::vector<uint32_t> layer, copy;
+    uint32_t* target = nullptr;
+
+    bench_frames()
+    {
+        frame_width = kW;
+        frame_height = kH;
+        coltab_build(nullptr, 0);
+        size_t n = (size_t)kW * (kH + 1);
+        layer.assign(n, 0);
+        copy.assign(n, 0);
+        target = layer.data();
+    }
+};
+
+bench_frames& frames()
+{
+    static bench_frames f;
+    return f;
+}
+
+// A source's defaults in slot 0, changed by setup; each iteration ticks it
+// 20 ms and renders it.
+template <class State, class Setup>
+void run_source(benchmark::State& state, mod_proc proc, Setup setup)
+{
+    bench_frames& f = frames();
+    crt_srand(1);
+    module_ctx ctx{};
+    ctx.slot = 0;
+    proc(MOD_CMD_RESET, &ctx);
+    State st;
+    memcpy(&st, ctx.state_block, sizeof st);
+    setup(st);
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            module_ctx c{};
+            c.slot = 0;
+            c.arg = 20;
+            c.instance = &st;
+            c.target = &f.target;
+            proc(MOD_CMD_TICK, &c);
+            proc(MOD_CMD_RENDER, &c);
+            benchmark::DoNotOptimize(f.target);
+        },
+        [&] {
+            memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(f.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
+// One colour over the whole frame.
+void BM_BlackFill(benchmark::State& state)
+{
+    run_source<black_state>(state, src_black_proc, [](black_state& st) { st.levels = {200, 40, 90}; });
+}
+BENCHMARK(BM_BlackFill)->Unit(benchmark::kMillisecond);
+
+// 32 pieces of five anti-aliased lines on a cleared frame.
+void BM_Curves(benchmark::State& state)
+{
+    run_source<curves_state>(state, src_curves_proc, [](curves_state&) {});
+}
+BENCHMARK(BM_Curves)->Unit(benchmark::kMillisecond);
+
+// 24 strokes of 4 x 99 short lines and 12 lines of five full-height columns.
+void BM_Scratch(benchmark::State& state)
+{
+    run_source<scratch_state>(state, src_scratch_proc, [](scratch_state&) {});
+}
+BENCHMARK(BM_Scratch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
