@@ -14,6 +14,7 @@
 
 #include "app/engine_state.h"
 #include "app/mem.h"
+#include "gfx/coltab.h"
 #include "platform/plat_rand.h"
 #include "posteffects/kernels/pfx_k_block_swap.h"
 #include "posteffects/kernels/pfx_k_blur.h"
@@ -22,6 +23,7 @@
 #include "posteffects/kernels/pfx_k_emboss_blur.h"
 #include "posteffects/kernels/pfx_k_luma.h"
 #include "posteffects/kernels/pfx_k_median.h"
+#include "posteffects/kernels/pfx_k_modulo.h"
 #include "posteffects/kernels/pfx_k_resize.h"
 #include "posteffects/kernels/pfx_k_sort.h"
 #include "posteffects/kernels/pfx_kernels.h"
@@ -43,6 +45,8 @@ struct Frames {
     pfx_zoom_window win;
     uint16_t cells[PFX_LUMA_RAMP], cells8[256];
     uint8_t dist[PFX_LUMA_RAMP], dist8[256], gain[512];
+    uint8_t ramp_x[W], ramp_y[H], dither16[256];
+    const uint8_t *hue_keep, *hue_put;
     Frames()
     {
         frame_width = W;
@@ -81,6 +85,14 @@ struct Frames {
         }
         for (int d = -256; d < 256; d++)
             gain[d + 256] = (uint8_t)(d >= 0 ? 64 * d / 255 : 64 * (-d - 1) / 255);
+        for (int i = 0; i < 256; i++)
+            dither16[i] = (uint8_t)(i * 97);
+        pfx_modulo_ramp(ramp_x, W, 1);
+        pfx_modulo_ramp(ramp_y, H, 1);
+        coltab_build(nullptr, 0);
+        coltab_rows rows = coltab_mix_rows(coltab, 200 % 128);
+        hue_keep = rows.keep;
+        hue_put = rows.put;
     }
 };
 
@@ -174,6 +186,26 @@ std::vector<Row> set_rows()
         {"median_cols_1", 8, [d, s](const pfx_kernels* k) { k->median_cols(d, s, W, H, 1); }},
         {"median_cols_2", 8, [d, s](const pfx_kernels* k) { k->median_cols(d, s, W, H, 2); }},
         {"median_cols_16", 8, [d, s](const pfx_kernels* k) { k->median_cols(d, s, W, H, 16); }},
+        // In place on the work frame (its content stays a picture of the
+        // same kind from call to call).
+        {"negate", 8, [d](const pfx_kernels* k) { k->negate(d, N); }},
+        {"difference_light", 16, [&f, d](const pfx_kernels* k) { k->difference(d, f.copy.data(), 1, N); }},
+        // From a fresh copy of the source: remainders shrink the bytes.
+        {"modulo_tent_copy", 16, [&f, d](const pfx_kernels* k) {
+             memcpy(d, f.src.data(), 4 * N);
+             k->modulo(d, f.ramp_x, f.ramp_y, W, H);
+         }},
+        {"hue_200", 8, [&f, d](const pfx_kernels* k) { k->hue(d, f.hue_keep, f.hue_put, 1, N); }},
+        {"posterize_64", 8, [d](const pfx_kernels* k) { k->posterize(d, 64, N); }},
+        // From a fresh copy of the source: the dither leaves two colours.
+        {"dither_16_copy", 16, [&f, d](const pfx_kernels* k) {
+             memcpy(d, f.src.data(), 4 * N);
+             k->dither(d, f.dither16, 16, 0xFFFFFFu, 0, W, H);
+         }},
+        {"tile_rows_64", 8, [d](const pfx_kernels* k) {
+             for (int i = 0; i < 64; i++)
+                 k->tile_rows(d + (size_t)i * W, d + (size_t)(H - 1 - i) * W, W, 0xFF0000u - 0x3FC0u * i, 0x3FC0u * i);
+         }},
     };
     rows.insert(rows.end(), more.begin(), more.end());
     return rows;

@@ -29,6 +29,16 @@ void img_shift_wrap(uint32_t* dst, const uint32_t* src, int dx, int dy);
 // 16.16 texture positions; (cx, cy) places the picture's centre.
 void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float angle, float zoom);
 
+// The mix step of every frame mix: mixes oth into dst by type at level
+// 0..255 (any direction already turned into the operands), through the
+// luma-key tables of `slot`. The offset type displaces dst by oth into work,
+// and from level `upper` on blends work toward oth by 2 x level - 256 (the
+// frame mixer's upper half starts at 127, the posteffects' at 128); its
+// result is in work. Returns the frame holding the result: work for offset
+// (null without work), dst for the others; a type above 9 mixes nothing.
+uint32_t* img_mix_step(int slot, uint32_t* dst, const uint32_t* oth, uint32_t* work, int level, uint8_t type,
+                       int upper);
+
 // Mixes the frames *a and *b by type at level 0..255. dir 0 mixes *b into
 // *a; otherwise *a is mixed into *b at 255 - level (lumashade keeps the
 // level) and *b is then copied into *a. Either way *a ends with the result.

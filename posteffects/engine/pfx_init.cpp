@@ -40,11 +40,14 @@ static void renew(T** block, size_t bytes)
 static void alloc_channels()
 {
     const size_t pixels = engine_frame_pixels();
+    // The kept frames change places with the channel's frame (feedback,
+    // merge): like every frame they have the spare row.
+    const size_t frame_bytes = engine_frame_bytes();
     for (int32_t c = 0; c < PFX_CHANNELS; c++) {
-        renew(&pfx_shot_frames[c], pixels * 4);
+        renew(&pfx_shot_frames[c], frame_bytes);
         renew(&pfx_zoom_maps[c], pixels * 4);
-        renew(&pfx_feedback_frames[c], pixels * 4);
-        renew(&pfx_merge_frames[c], pixels * 4);
+        renew(&pfx_feedback_frames[c], frame_bytes);
+        renew(&pfx_merge_frames[c], frame_bytes);
         renew(&pfx_emboss_lut[c], PFX_EMBOSS_LUT_BYTES);
         renew(&pfx_gapper_frames[2 * c], pixels * 4);
         renew(&pfx_gapper_frames[2 * c + 1], pixels * 4);

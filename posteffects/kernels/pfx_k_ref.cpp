@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gfx/pix_kernels.h"
+#include "posteffects/kernels/pfx_k_colour_loops.h"
 #include "posteffects/kernels/pfx_k_loops.h"
 #include "posteffects/kernels/pfx_k_median_loops.h"
 #include "posteffects/kernels/pfx_k_resize_loops.h"
@@ -126,6 +127,53 @@ void contour_rgb_ref(uint32_t* d, const uint32_t* s, int step, int w, int h)
             }
 }
 
+void negate_ref(uint32_t* v, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        v[i] ^= PFX_RGB_MASK;
+}
+
+void difference_ref(uint32_t* f, uint32_t* p, int type, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        uint32_t v = f[i];
+        f[i] = pfx_diff_pixel(v, p[i], type);
+        p[i] = v;
+    }
+}
+
+void modulo_ref(uint32_t* v, const uint8_t* xs, const uint8_t* ys, int w, int h)
+{
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            v[(long)y * w + x] = pfx_modulo_pixel(v[(long)y * w + x], xs[x], ys[y]);
+}
+
+void hue_ref(uint32_t* v, const uint8_t* keep, const uint8_t* put, int third, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        v[i] = pfx_hue_pixel(v[i], keep, put, third);
+}
+
+void tile_rows_ref(uint32_t* t, uint32_t* b, int w, uint32_t near, uint32_t far)
+{
+    for (int x = 0; x < w; x++)
+        pfx_tile_rows_pixel(t + x, b + x, near, far);
+}
+
+void posterize_ref(uint32_t* v, int level, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        v[i] = pfx_posterize_pixel(v[i], level);
+}
+
+void dither_ref(uint32_t* v, const uint8_t* m, int side, uint32_t high, uint32_t low, int w, int h)
+{
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            v[(long)y * w + x] = pfx_dither_pixel(v[(long)y * w + x], m[y % side * side + x % side], high, low);
+}
+
 }  // namespace
 
 extern const pfx_kernels pfx_kernels_ref;
@@ -144,4 +192,12 @@ const pfx_kernels pfx_kernels_ref = {
     pfx_rs_col_ref,
     pfx_median_rows_ref,
     pfx_median_cols_ref,
+    negate_ref,
+    difference_ref,
+    modulo_ref,
+    hue_ref,
+    pfx_tile_row,
+    tile_rows_ref,
+    posterize_ref,
+    dither_ref,
 };

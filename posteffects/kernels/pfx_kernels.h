@@ -4,6 +4,7 @@
 // call the best set this CPU runs. Every loop works on frames of w x h
 // pixels, rows w pixels apart, and reads only its source frame.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #define PFX_BLUR_SIZES 6
@@ -47,6 +48,29 @@ struct pfx_kernels {
     // (h - level - 2) of d; nothing else of d is written.
     void (*median_rows)(uint32_t* d, const uint32_t* s, int w, int h, int level);
     void (*median_cols)(uint32_t* d, const uint32_t* s, int w, int h, int level);
+    // B, G, R of n pixels inverted, alpha kept.
+    void (*negate)(uint32_t* v, size_t n);
+    // Difference of n pixels f against p by type 0..2, p then f's old bytes.
+    void (*difference)(uint32_t* f, uint32_t* p, int type, size_t n);
+    // Colour bytes modulo ramps: B = ys[y] mod B, G = xs[x] mod G,
+    // R = (xs[x] + ys[y]) mod R, 0 for a byte of 0; alpha kept.
+    void (*modulo)(uint32_t* v, const uint8_t* xs, const uint8_t* ys, int w, int h);
+    // Hue of n pixels: new R, G, B = keep[byte from] + put[byte to] with the
+    // bytes of the third (0..2) as pfx_k_hue chooses them; both rows are
+    // readable 3 bytes past entry 255 (rows of coltab).
+    void (*hue)(uint32_t* v, const uint8_t* keep, const uint8_t* put, int third, size_t n);
+    // Tile seams: the left and right bands of one row of w pixels, `size`
+    // steps of `step`; then the top row t and bottom row b at one distance
+    // (t and b may be one row).
+    void (*tile_row)(uint32_t* row, int w, int size, uint32_t step);
+    void (*tile_rows)(uint32_t* t, uint32_t* b, int w, uint32_t near, uint32_t far);
+    // Posterize: B, G, R = floor(byte / level) x level, level 1..255; alpha
+    // kept.
+    void (*posterize)(uint32_t* v, int level, size_t n);
+    // Dither: a pixel becomes high when floor((B + G + R) / 3) is above the
+    // entry [y mod side][x mod side] of the side x side matrix m (side 4, 8
+    // or 16), else low.
+    void (*dither)(uint32_t* v, const uint8_t* m, int side, uint32_t high, uint32_t low, int w, int h);
 };
 
 extern const pfx_kernels pfx_kernels_ref;

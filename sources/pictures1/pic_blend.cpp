@@ -5,7 +5,6 @@
 #include "app/engine_state.h"
 #include "gfx/img_mix.h"
 #include "gfx/pix_ops.h"
-#include "mixer/fader_luma.h"
 
 // The luma-key rows the layer slots own.
 #define PIC_BLEND_LUMA_ROWS 4
@@ -31,42 +30,10 @@ void pic_blend_mix(int32_t slot, uint32_t* o, uint32_t* s, int32_t level, int32_
     if (!o || !s || o == s || engine_frame_pixels() == 0)
         return;
     bool luma_row = slot >= 0 && slot < PIC_BLEND_LUMA_ROWS;
-    switch (mode) {
-    case PFX_MIX_CROSS:
-        pix_blend(o, s, level, -1);
-        break;
-    case PFX_MIX_LUMAKEY:
-        if (luma_row) {
-            fader_lumakey_tables(slot, 0);
-            pix_blend_lumakey(slot, o, s, level, -1);
-        }
-        break;
-    case PFX_MIX_LUMASHADE:
-        if (luma_row)
-            fader_lumashade(slot, o, s, level);
-        break;
-    case PFX_MIX_COLORIZE:
-        pix_mul_mix(o, s, level);
-        break;
-    case PFX_MIX_ADD:
-        pix_add_fold_mix(o, s, level, -1);
-        break;
-    case PFX_MIX_ADDSATUR:
-        pix_add_mix(o, s, level, -1);
-        break;
-    case PFX_MIX_DIF:
-        pix_sub_fold_mix(o, s, level);
-        break;
-    case PFX_MIX_OFFSET:
+    if (mode == PFX_MIX_OFFSET)
         mix_offset(o, s, level);
-        break;
-    case PFX_MIX_LUMACUT:
-        fader_lumacut(o, s, level);
-        break;
-    case PFX_MIX_LUMACUTINV:
-        fader_lumacut_inv(o, s, 255 - level);
-        break;
-    }
+    else if (luma_row || (mode != PFX_MIX_LUMAKEY && mode != PFX_MIX_LUMASHADE))
+        img_mix_step(slot, o, s, nullptr, level, (uint8_t)mode, 127);
 }
 
 int32_t pic_blend_next(int32_t mode)

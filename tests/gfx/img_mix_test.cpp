@@ -275,4 +275,32 @@ TEST_F(Mix, OutOfRangeLevelsAndMissingFrames)
     EXPECT_EQ(a0, keep);
 }
 
+// The shared mix step: the luma-key slot it is given, the offset type's
+// upper half and its work frame, and what it returns.
+TEST_F(Mix, StepSlotsOffsetHalvesAndResults)
+{
+    fader_lumakey_tables(0, 50);
+    std::vector<uint32_t> slot0(fader_lumakey_weights[0], fader_lumakey_weights[0] + FADER_LUMAKEY_WORDS);
+    frame_buf d = a0, e = a0, w = frame_of(0);
+    EXPECT_EQ(img_mix_step(3, d.data(), b0.data(), w.data(), 90, PFX_MIX_LUMAKEY, 128), d.data());
+    fader_lumakey_tables(3, 0);
+    pix_blend_lumakey(3, e.data(), b0.data(), 90, -1);
+    EXPECT_EQ(d, e);
+    EXPECT_EQ(0, memcmp(slot0.data(), fader_lumakey_weights[0], sizeof(uint32_t) * FADER_LUMAKEY_WORDS));
+
+    // Level 127: below an upper half from 128 the amount is 127, in one from
+    // 127 it is 255 - 127 = 128; neither blends.
+    for (int upper : {127, 128}) {
+        d = a0;
+        frame_buf want = frame_of(0);
+        pix_displace(want.data(), a0.data(), b0.data(), upper == 128 ? 127 : 128);
+        EXPECT_EQ(img_mix_step(1, d.data(), b0.data(), w.data(), 127, PFX_MIX_OFFSET, upper), w.data());
+        EXPECT_EQ(0, memcmp(w.data(), want.data(), 4 * 62 * 21)) << upper;
+        EXPECT_EQ(d, a0) << "the offset type builds in the work frame";
+    }
+    EXPECT_EQ(img_mix_step(1, d.data(), b0.data(), nullptr, 100, PFX_MIX_OFFSET, 128), nullptr);
+    EXPECT_EQ(img_mix_step(1, d.data(), b0.data(), w.data(), 100, 10, 128), d.data());
+    EXPECT_EQ(d, a0);
+}
+
 }  // namespace

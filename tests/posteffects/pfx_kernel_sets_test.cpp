@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "gfx/coltab.h"
 #include "pfx_kernel_fixture.h"
+#include "posteffects/kernels/pfx_k_modulo.h"
 #include "posteffects/kernels/pfx_k_resize.h"
 #include "posteffects/kernels/pfx_kernels.h"
 
@@ -203,6 +205,88 @@ TEST_F(KernelSetsTest, Medians)
                 k->median_cols(d, q(s).data(), frame_width, frame_height, level);
             });
         }
+}
+
+// The colour kernels' loops work in place on d (and on a copy of s as the
+// previous frame); the bytes of both are compared.
+TEST_F(KernelSetsTest, NegateAndDifference)
+{
+    same_bytes("negate", [](const pfx_kernels* k, uint32_t* d, const uint32_t*) {
+        k->negate(d, (size_t)frame_width * frame_height);
+    });
+    for (int type = 0; type < 3; type++)
+        for (uint32_t near_mask : {0xFFFFFFFFu, 0x03030303u})
+            same_bytes("difference", [=](const pfx_kernels* k, uint32_t* d, const uint32_t* s) {
+                size_t n = (size_t)frame_width * frame_height;
+                // Previous frames far from the frame, or a few steps away.
+                std::vector<uint32_t> p(n);
+                for (size_t i = 0; i < n; i++)
+                    p[i] = near_mask == 0xFFFFFFFFu ? s[i] : d[i] ^ (s[i] & near_mask);
+                k->difference(d, p.data(), type, n);
+                for (size_t i = 0; i < n; i++)
+                    d[i] ^= p[i] * 3;
+            });
+}
+
+TEST_F(KernelSetsTest, Modulo)
+{
+    for (int type = 0; type < PFX_MODULO_TYPES; type++)
+        for (uint32_t mask : {0xFFFFFFFFu, 0x0F0F0F0Fu, 0x01030103u})
+            same_bytes("modulo", [=](const pfx_kernels* k, uint32_t* d, const uint32_t*) {
+                int w = frame_width, h = frame_height;
+                std::vector<uint8_t> xs(w), ys(h);
+                pfx_modulo_ramp(xs.data(), w, type == PFX_MODULO_TENT);
+                pfx_modulo_ramp(ys.data(), h, type != PFX_MODULO_FALL);
+                for (size_t i = 0; i < (size_t)w * h; i++)
+                    d[i] &= mask | 0xFF000000u;
+                k->modulo(d, xs.data(), ys.data(), w, h);
+            });
+}
+
+TEST_F(KernelSetsTest, Hue)
+{
+    if (!coltab)
+        ASSERT_EQ(coltab_build(nullptr, 0), 0);
+    for (int level : {0, 1, 64, 127, 128, 200, 256, 383}) {
+        coltab_rows rows = coltab_mix_rows(coltab, level % 128);
+        same_bytes("hue", [=](const pfx_kernels* k, uint32_t* d, const uint32_t*) {
+            k->hue(d, rows.keep, rows.put, level / 128, (size_t)frame_width * frame_height);
+        });
+    }
+}
+
+TEST_F(KernelSetsTest, TileRows)
+{
+    for (uint32_t far : {0u, 1u, 65536u, 0x7F8000u, 0xFF0000u - 65536u, 0xFF0000u})
+        same_bytes("tile rows", [=](const pfx_kernels* k, uint32_t* d, const uint32_t*) {
+            int w = frame_width, h = frame_height;
+            k->tile_rows(d, d + (size_t)(h - 1) * w, w, 0xFF0000u - far, far);
+            k->tile_rows(d + w, d + w, w, 0xFF0000u - far, far);   // one row with itself
+            k->tile_row(d + 2 * (size_t)w, w, std::min(w, 5), 0xFF0000u / 5);
+        });
+}
+
+TEST_F(KernelSetsTest, PosterizeAndDither)
+{
+    for (int level = 1; level < 256; level += level < 8 ? 1 : 37)
+        same_bytes("posterize", [=](const pfx_kernels* k, uint32_t* d, const uint32_t*) {
+            k->posterize(d, level, (size_t)frame_width * frame_height);
+        });
+    same_bytes("posterize 255", [](const pfx_kernels* k, uint32_t* d, const uint32_t*) {
+        k->posterize(d, 255, (size_t)frame_width * frame_height);
+    });
+    for (int side : {4, 8, 16}) {
+        uint8_t m[256];
+        for (auto& v : m)
+            v = (uint8_t)crt_rand();
+        same_bytes("dither", [&](const pfx_kernels* k, uint32_t* d, const uint32_t* s) {
+            // Means near the thresholds: pixels of three equal bytes too.
+            size_t n = (size_t)frame_width * frame_height;
+            for (size_t i = 0; i < n; i += 2)
+                d[i] = (s[i] & 0xFF) * 0x010101u;
+            k->dither(d, m, side, 0x12345678u, 0x9ABCDEF0u, frame_width, frame_height);
+        });
+    }
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+// The posteffects' process functions and their kernels on 1920 x 1080
+// frames, each call timed against a memcpy of one frame in the same run
+// ("x_memcpy": 1 is as fast as copying one frame; "ms": one call). The engine is started
+// once; every row runs on channel 1 from the channel defaults with its own
+// settings, as the pipeline calls the effect. A new effect is one row in
+// effect_rows(), a kernel call one row in kernel_rows().
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "app/mem.h"
+#include "bench/bench_frames.h"
+#include "gfx/coltab.h"
+#include "gfx/img_mix.h"
+#include "posteffects/effects/pfx_fx.h"
+#include "posteffects/kernels/pfx_k_difference.h"
+#include "posteffects/kernels/pfx_k_hue.h"
+#include "posteffects/kernels/pfx_k_modulo.h"
+#include "posteffects/kernels/pfx_k_tile.h"
+#include "posteffects/pfx_buffers.h"
+#include "posteffects/pfx_proc.h"
+
+namespace {
+
+const int W = 1920, H = 1080, CHANNEL = 1;
+const size_t N = (size_t)W * H;
+
+// The engine's frames this bench needs, the posteffects started, a random
+// picture and its copy.
+struct Engine {
+    std::vector<uint32_t> scratch[FX_FRAME_COUNT + TMP_FRAME_COUNT], src, work, copy;
+    uint32_t* frame;
+    pfx_record rec;
+    Engine()
+    {
+        frame_width = W;
+        frame_height = H;
+        for (auto& s : scratch)
+            s.assign(N + W, 0);
+        for (int i = 0; i < FX_FRAME_COUNT; i++)
+            fx_frames[i] = scratch[i].data();
+        for (int i = 0; i < TMP_FRAME_COUNT; i++)
+            tmp_frames[i] = scratch[FX_FRAME_COUNT + i].data();
+        coltab_build(nullptr, 0);
+        module_ctx ctx{};
+        pfx_proc(MOD_CMD_INIT, &ctx);
+        bench_random_frame(src, N + W);
+        work = copy = src;
+        frame = work.data();
+        for (uint32_t* kept : {pfx_shot_frames[CHANNEL], pfx_feedback_frames[CHANNEL], pfx_merge_frames[CHANNEL]})
+            memcpy(kept, src.data(), 4 * N);
+    }
+    // The channel's defaults with a row's settings.
+    void settings(const std::function<void(pfx_record&)>& set)
+    {
+        module_ctx ctx{};
+        ctx.slot = CHANNEL;
+        pfx_proc(MOD_CMD_RESET, &ctx);
+        rec = pfx_work;
+        set(rec);
+    }
+    void run(void (*fx)(module_ctx*))
+    {
+        module_ctx ctx{};
+        ctx.slot = CHANNEL;
+        ctx.instance = &rec;
+        ctx.target = &frame;
+        fx(&ctx);
+    }
+};
+
+Engine& engine()
+{
+    static Engine e;
+    return e;
+}
+
+void copy_frame()
+{
+    Engine& e = engine();
+    memcpy(e.copy.data(), e.src.data(), 4 * N);
+    benchmark::ClobberMemory();
+}
+
+struct EffectRow {
+    std::string name;
+    void (*fx)(module_ctx*);
+    std::function<void(pfx_record&)> set;
+};
+
+std::vector<EffectRow> effect_rows()
+{
+    std::vector<EffectRow> rows = {
+        {"gray", pfx_fx_gray, [](pfx_record& r) { r.gray = 1; }},
+        {"nega", pfx_fx_nega, [](pfx_record& r) { r.nega = 1; }},
+        {"strobo_hard", pfx_fx_strobo, [](pfx_record& r) { r.strobo = 1; }},
+        {"strobo_faded", pfx_fx_strobo, [](pfx_record& r) {
+             r.strobo = r.strobo_xfd = r.strobo_fade_up = 1;
+             r.strobo_delay = 100;
+         }},
+        {"threshold_luma", pfx_fx_threshold, [](pfx_record& r) { r.trashhold = 1; }},
+        {"threshold_rgb", pfx_fx_threshold, [](pfx_record& r) { r.trashhold = r.trashhold_mix = 1; }},
+        {"threshold_fading", pfx_fx_threshold, [](pfx_record& r) {
+             r.trashhold = 1;
+             r.xfade_mode[PFX_XF_TRASHHOLD] = PFX_XFADE_IN;
+             r.xfade_level = 100;
+         }},
+        {"posterize", pfx_fx_posterize, [](pfx_record& r) { r.posterize = 1; }},
+        {"levels", pfx_fx_levels, [](pfx_record& r) { r.red_level = 128; }},
+        {"hue", pfx_fx_hue, [](pfx_record& r) { r.hue = 1, r.hue_level = 200; }},
+        {"modulo", pfx_fx_modulo, [](pfx_record& r) { r.modulo = 1; }},
+        {"difference_gray", pfx_fx_difference, [](pfx_record& r) { r.difference = r.gray = 1; }},
+        {"screenshot_held", pfx_fx_screenshot, [](pfx_record& r) { r.screenshot_held = 1; }},
+        {"feedback_in", pfx_fx_feedback_in, [](pfx_record& r) { r.feedback = 1; }},
+        {"merge_swap", pfx_fx_merge_swap, [](pfx_record& r) { r.merge_swap = 1; }},
+    };
+    for (int type = 0; type < 5; type++)
+        rows.push_back({"dither_" + std::to_string(type), pfx_fx_dither, [type](pfx_record& r) {
+                            r.dither = 1;
+                            r.dither_type = (uint8_t)type;
+                            r.dither_level = 20;
+                        }});
+    static const char* const types[3] = {"normal", "light", "shadow"};
+    for (int type = 0; type < 3; type++)
+        rows.push_back({std::string("difference_") + types[type], pfx_fx_difference, [type](pfx_record& r) {
+                            r.difference = 1;
+                            r.difference_type = (uint8_t)type;
+                        }});
+    static const char* const mixes[10] = {"cross", "lumakey", "lumashade", "colorize", "add",
+                                          "addsatur", "dif", "offset", "lumacut", "lumacutinv"};
+    for (int type = 0; type < 10; type++)
+        for (int dir = 0; dir < 2; dir++)
+            rows.push_back({std::string("feedback_out_") + mixes[type] + (dir ? "_down" : "_up"), pfx_fx_feedback_out,
+                            [type, dir](pfx_record& r) {
+                                r.feedback = 1;
+                                r.feedback_level = 100;
+                                r.feedback_fader = (uint8_t)type;
+                                r.feedback_level_dir = (uint8_t)dir;
+                            }});
+    return rows;
+}
+
+// Times call() against a copy of one frame, the frame given back its
+// picture before each call (not timed): effects and kernels in place would
+// otherwise work on their own results.
+void timed(benchmark::State& state, const std::function<void()>& call)
+{
+    Engine& e = engine();
+    double t = 0, base = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        memcpy(e.frame, e.src.data(), 4 * N);
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        call();
+        benchmark::ClobberMemory();
+        auto t1 = std::chrono::steady_clock::now();
+        copy_frame();
+        auto t2 = std::chrono::steady_clock::now();
+        t += std::chrono::duration<double>(t1 - t0).count();
+        base += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["x_memcpy"] = base > 0 ? t / base : 0;
+    state.counters["ms"] = 1e3 * t / (double)state.iterations();
+}
+
+void run_effect(benchmark::State& state, const EffectRow& row)
+{
+    Engine& e = engine();
+    e.settings(row.set);
+    timed(state, [&] { e.run(row.fx); });
+}
+
+struct KernelRow {
+    const char* name;
+    std::function<void(uint32_t*)> call;
+};
+
+std::vector<KernelRow> kernel_rows()
+{
+    return {
+        {"pfx_k_negate", [](uint32_t* f) { pfx_k_negate(f); }},
+        {"pfx_k_hue", [](uint32_t* f) { pfx_k_hue(f, 200, -1); }},
+        {"pfx_k_modulo", [](uint32_t* f) { pfx_k_modulo(f, PFX_MODULO_TENT); }},
+        {"pfx_k_difference", [](uint32_t* f) { pfx_k_difference(pfx_shot_frames[CHANNEL], PFX_DIFF_LIGHT, f); }},
+        {"pfx_k_difference_prev",
+         [](uint32_t* f) { pfx_k_difference_prev(pfx_shot_frames[CHANNEL], PFX_DIFF_LIGHT, f); }},
+        {"pfx_k_tile_seams_64", [](uint32_t* f) { pfx_k_tile_seams(f, 64); }},
+        {"pfx_k_tile_seams_255", [](uint32_t* f) { pfx_k_tile_seams(f, 255); }},
+    };
+}
+
+void run_kernel(benchmark::State& state, const KernelRow& row)
+{
+    Engine& e = engine();
+    timed(state, [&] { row.call(e.frame); });
+}
+
+int register_all()
+{
+    for (const EffectRow& row : effect_rows())
+        benchmark::RegisterBenchmark(row.name.c_str(), run_effect, row)->Unit(benchmark::kMillisecond);
+    for (const KernelRow& row : kernel_rows())
+        benchmark::RegisterBenchmark(row.name, run_kernel, row)->Unit(benchmark::kMillisecond);
+    return 0;
+}
+
+const int registered = register_all();
+
+}  // namespace
