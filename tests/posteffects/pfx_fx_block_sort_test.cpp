@@ -19,6 +19,8 @@ struct BlockSortFx : PfxTest {
     void SetUp() override
     {
         PfxTest::SetUp();
+        // The channel buffers at this frame size: the defaults clear them.
+        start();
         crt_srand(5);
         records[2] = defaults(2);
         frame.resize(engine_frame_pixels() + (size_t)frame_width);
