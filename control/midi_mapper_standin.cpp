@@ -1,6 +1,7 @@
 // Stand-in for the MIDI mapper until it is built: no map; the touchpad's
-// links follow the touchpad state; a controller value reaches the modules
-// (without relative knobs, touchpad or mixer keys).
+// links and the source slot it aims at follow the touchpad state; a
+// controller value reaches the modules (without relative knobs, touchpad or
+// mixer keys).
 #include "control/midi_mapper.h"
 #include "control/midi_touchpad.h"
 #include "modules/mod_input.h"
@@ -36,4 +37,9 @@ void midi_apply_controller(uint8_t controller, uint8_t value)
     for (int32_t c = 0; c < MOD_CHANNELS; c++)
         mod_pfx_call(c, MOD_CMD_INPUT, &ctx);
     in.cc_changed[controller] = 0;
+}
+
+int32_t midi_touchpad_targets_slot(int32_t slot)
+{
+    return midi_touchpad.on && midi_touchpad.slot_target == slot ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "sources/generative/src_scratch.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
+#include "sources/pictures1/src_picblur.h"
 #include "sources/pictures1/src_picliner.h"
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
@@ -43,7 +44,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("shifter", "shifter"),
     SOURCE("render", "render"),
     SOURCE("capture", "capture"),
-    SOURCE("picblur", "picblur"),
+    BUILT_SOURCE(src_picblur_proc, "picblur", "picblur"),
     SOURCE("aviplay", "aviplay"),
     BUILT_SOURCE(src_picliner_proc, "picliner", "picline"),
     BUILT_SOURCE(src_picblock_proc, "picblock", "picblck"),

@@ -42,6 +42,9 @@ static void load_value(const src_line_table* table, const src_line* row, uint8_t
         }
         break;
     }
+    case SRC_LINE_MARK:
+        *field = (uint8_t)row->max;
+        break;
     case SRC_LINE_PIC: {
         int32_t c;
         memcpy(&c, field, sizeof c);
@@ -113,6 +116,11 @@ void src_lines_save(const src_line_table* table, const void* instance, line_writ
             snprintf(text, sizeof text, "%s,%f%s", row->key, d, sfx);
             break;
         }
+        case SRC_LINE_MARK:
+            if (*field != (uint8_t)row->max)
+                continue;
+            snprintf(text, sizeof text, "%s", row->key);
+            break;
         default:
             continue;
         }

@@ -49,6 +49,11 @@ int pg_write_png_rgba(const std::string& path, const pg_image& img);
 int pg_write_png_grey(const std::string& path, int32_t w, int32_t h, const std::vector<uint8_t>& grey);
 // An 8-bit grey TGA (the show's own TGA writer).
 int pg_write_tga_grey(const std::string& path, int32_t w, int32_t h, const std::vector<uint8_t>& grey);
+// A looping GIF animation of frames w x h images through the writer of our
+// GIF codec: one global table of 256 colours (colour(i)), every frame's
+// pixel (x, y) the index index(f, x, y), 4/100 s a frame.
+int pg_write_gif_loop(const std::string& path, int32_t w, int32_t h, int32_t frames, pg_pixel (*colour)(int32_t i),
+                      uint8_t (*index)(int32_t f, int32_t x, int32_t y));
 // A list file: one line each, ended by CR LF.
 int pg_write_list(const std::string& path, const std::vector<std::string>& lines);
 
@@ -57,3 +62,4 @@ int pg_set_alfapic();
 int pg_set_picblock();
 int pg_set_picliner();
 int pg_set_noise();
+int pg_set_picblur();

@@ -21,6 +21,7 @@ static const pg_set sets[] = {
     {"picblock", pg_set_picblock},
     {"picliner", pg_set_picliner},
     {"noise", pg_set_noise},
+    {"picblur", pg_set_picblur},
 };
 
 static bool wanted(const char* name, int argc, char** argv)

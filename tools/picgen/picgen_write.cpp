@@ -1,15 +1,19 @@
 // The writers of the show picture generator: JPEG through libjpeg's
 // compressor, PNG through stb_image_write, grey TGA through the show's TGA
-// writer, list files with CR LF.
+// writer, looping GIFs through our GIF codec's writer, list files with CR LF.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "config/tga.h"
+#include "gif/gif_file.h"
+#include "gif/gif_model.h"
 #include "tools/picgen/picgen.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -103,4 +107,86 @@ int pg_write_list(const std::string& path, const std::vector<std::string>& lines
     for (const std::string& l : lines)
         fprintf(f, "%s\r\n", l.c_str());
     return fclose(f) == 0 ? 0 : -1;
+}
+
+// An extension block of the label with the sub-blocks' bytes.
+static gif_block* extension(int32_t label, const std::vector<std::vector<uint8_t>>& subs)
+{
+    gif_block* b = gif_block_new();
+    gif_extension* e = b ? gif_extension_new() : nullptr;
+    gif_subblock** list = e ? (gif_subblock**)gif_alloc(subs.size(), sizeof(gif_subblock*)) : nullptr;
+    if (!list) {
+        free(e);
+        gif_block_free(b);
+        return nullptr;
+    }
+    b->introducer = GIF_INTRODUCER_EXTENSION;
+    b->extension = e;
+    e->label = label;
+    e->subblocks = list;
+    for (const std::vector<uint8_t>& s : subs) {
+        gif_subblock* sb = gif_subblock_new((int32_t)s.size());
+        if (!sb)
+            break;
+        std::copy(s.begin(), s.end(), sb->bytes);
+        list[e->num_subblocks++] = sb;
+    }
+    return b;
+}
+
+int pg_write_gif_loop(const std::string& path, int32_t w, int32_t h, int32_t frames, pg_pixel (*colour)(int32_t i),
+                      uint8_t (*index)(int32_t f, int32_t x, int32_t y))
+{
+    make_folder(path);
+    gif_file* file = gif_file_new();
+    if (!file)
+        return -1;
+    memcpy(file->signature, "GIF89a", 7);
+    gif_screen* s = file->screen;
+    s->width = w;
+    s->height = h;
+    s->has_global_table = 1;
+    s->color_resolution = 8;
+    s->table_size_bits = 8;
+    s->palette->count = 256;
+    s->palette->entries = (gif_color*)gif_alloc(256, sizeof(gif_color));
+    bool ok = s->palette->entries != nullptr;
+    for (int32_t i = 0; ok && i < 256; i++) {
+        const pg_pixel p = colour(i);
+        s->palette->entries[i] = {255, byte(p.r), byte(p.g), byte(p.b)};
+    }
+    // Loops forever in every viewer.
+    const std::vector<uint8_t> ident = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    ok = ok && gif_file_add_block(file, extension(0xFF, {ident, {1, 0, 0}}));
+    for (int32_t f = 0; ok && f < frames; f++) {
+        ok = gif_file_add_block(file, extension(0xF9, {{0, 4, 0, 0}}));
+        gif_block* b = ok ? gif_block_new() : nullptr;
+        gif_image* im = b ? gif_image_new() : nullptr;
+        ok = im != nullptr;
+        if (ok) {
+            b->introducer = GIF_INTRODUCER_IMAGE;
+            b->image = im;
+            im->width = w;
+            im->height = h;
+            im->rows = (uint8_t**)gif_alloc((size_t)h, sizeof(uint8_t*));
+            uint8_t* px = im->rows ? (uint8_t*)gif_alloc((size_t)w * h, 1) : nullptr;
+            ok = px != nullptr;
+            for (int32_t y = 0; ok && y < h; y++) {
+                im->rows[y] = px + (size_t)y * w;
+                for (int32_t x = 0; x < w; x++)
+                    im->rows[y][x] = index(f, x, y);
+            }
+            if (!ok && im->rows) {
+                free(im->rows);
+                im->rows = nullptr;
+            }
+        }
+        if (!ok || !gif_file_add_block(file, b)) {
+            gif_block_free(b);
+            ok = false;
+        }
+    }
+    ok = ok && gif_file_write(below(path).c_str(), file) == 1;
+    gif_file_free(file);
+    return ok ? 0 : -1;
 }

@@ -1,0 +1,19 @@
+// What the source selection windows share with the module panels: the slot
+// each of the two source areas shows, and the area being drawn or handled.
+#pragma once
+#include <cstdint>
+
+struct gui_area_state_rec {
+    int32_t selected_slot[2];   // per area: the slot whose window is shown
+    int32_t current_area;       // the area whose window or panel is being run
+    int32_t shown_module[2];    // per area: the module whose panel is embedded, -1 none
+};
+
+extern gui_area_state_rec gui_area_state;
+
+// The layer slot whose panel the GUI is running now.
+inline int32_t gui_panel_slot()
+{
+    const int32_t a = gui_area_state.current_area == 1 ? 1 : 0;
+    return gui_area_state.selected_slot[a];
+}

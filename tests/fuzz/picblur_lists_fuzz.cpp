@@ -1,0 +1,212 @@
+// Picblur's bank lists, "load" lines and keys with the loaders faked. The
+// input is four parts split at 0 bytes: the top list, the text every other
+// list reads (bank lists, so bank lines may name themselves), parameter
+// lines loaded into an instance in slot 1 (split at line feeds), and key
+// bytes (a letter or digit in the low bits, left Ctrl and left Alt in the
+// high ones). Pictures, headers, GIFs and browse folders are made up from
+// the path: sizes and failures follow a hash of it. Then the instance
+// ticks and renders a 64 x 48 frame three times, saves its lines and leaves
+// its slot.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "app/mem.h"
+#include "config/confman.h"
+#include "gfx/bilinear_weights.h"
+#include "gfx/coltab.h"
+#include "gfx/imgcache.h"
+#include "gfx/scalers.h"
+#include "gif/gif_file.h"
+#include "sources/pictures1/src_picblur.h"
+
+namespace {
+
+const int32_t W = 64, H = 48;
+const int SLOT = 1;
+std::vector<uint32_t> frames[4];
+uint32_t* layer;
+uint8_t instance[sizeof(picblur_state)];
+std::string lists[2];
+char found[32];
+
+uint32_t path_hash(const char* path)
+{
+    uint32_t h = 2166136261u;
+    for (const char* p = path; *p; p++)
+        h = (h ^ (uint8_t)*p) * 16777619u;
+    return h;
+}
+
+int32_t read_list(const char* path, uint8_t** text)
+{
+    const std::string& t = strcmp(path, "pictures\\fz\\list.txt") == 0 ? lists[0] : lists[1];
+    *text = (uint8_t*)malloc(t.size() + 1);
+    memcpy(*text, t.data(), t.size());
+    (*text)[t.size()] = 0;
+    return (int32_t)t.size();
+}
+
+// Sizes from 1 to 200 around the frame's; one path in seven fails.
+int32_t make_picture(const char* path, picture* pic, bool pixels)
+{
+    const uint32_t h = path_hash(path);
+    if (h % 7 == 0)
+        return 1;
+    const int32_t w = 1 + (int32_t)(h >> 3) % 200, ht = 1 + (int32_t)(h >> 11) % 200;
+    picture p{};
+    const bool grey = (h >> 19) % 4 == 0;
+    if (pixels) {
+        if (!(grey ? gfx_pic_create8(&p, w, ht) : gfx_pic_create32(&p, w, ht)))
+            return 1;
+        uint8_t* b = (uint8_t*)p.pixels;
+        for (size_t i = 0; i < (size_t)w * ht * (grey ? 1 : 4); i++)
+            b[i] = (uint8_t)(i * 31 + h);
+    } else {
+        p.kind = grey ? PIC_8BIT : PIC_32BIT;
+        p.width = w;
+        p.height = ht;
+    }
+    p.format = (uint8_t)((h >> 23) & 2);
+    *pic = p;
+    return 0;
+}
+
+int32_t load_picture(const char* path, picture* pic)
+{
+    return make_picture(path, pic, true);
+}
+
+int32_t picture_info(const char* path, picture* pic)
+{
+    return make_picture(path, pic, false);
+}
+
+// A GIF of two 1 x 1 images on a screen of up to 63 x 63 (0 x 0 too); one
+// path in three gives none.
+gif_file* read_gif(const char* path)
+{
+    const uint32_t h = path_hash(path);
+    if (h % 3 == 0)
+        return nullptr;
+    uint8_t bytes[] = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+                       0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,
+                       0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, ';'};
+    bytes[6] = (uint8_t)((h >> 4) % 64);
+    bytes[8] = (uint8_t)((h >> 10) % 64);
+    FILE* f = fmemopen(bytes, sizeof bytes, "rb");
+    if (!f)
+        return nullptr;
+    gif_file* g = gif_file_new();
+    gif_file_read_stream(f, g);
+    fclose(f);
+    return g;
+}
+
+int32_t folder_count(const char* pattern)
+{
+    return (int32_t)(path_hash(pattern) % 4);
+}
+
+const char* folder_nth(const char* pattern, int32_t n)
+{
+    snprintf(found, sizeof found, "f%u_%d.jpg", path_hash(pattern) % 5, n);
+    return found;
+}
+
+void noop_writer(const char*)
+{
+}
+
+void prepare()
+{
+    frame_width = W;
+    frame_height = H;
+    for (auto& f : frames)
+        f.assign((size_t)W * (H + 1), 0x11223344);
+    layer = frames[0].data();
+    keep_frames[SLOT] = frames[1].data();
+    fx_frames[SLOT] = frames[2].data();
+    tmp_frames[SLOT] = frames[3].data();
+    coltab_build(nullptr, 0);
+    gfx_bilinear_weights_init();
+    img_bilinear_weights_init();
+    confman_add_line("picblur_dir=fz");
+    picblur_io = {read_list, load_picture, picture_info, read_gif, folder_count, folder_nth};
+}
+
+void call(uint8_t cmd, module_ctx* ctx)
+{
+    ctx->slot = SLOT;
+    ctx->instance = instance;
+    ctx->target = &layer;
+    src_picblur_proc(cmd, ctx);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool ready = false;
+    if (!ready) {
+        prepare();
+        ready = true;
+    }
+    std::string parts[4];
+    int k = 0;
+    for (size_t i = 0; i < size; i++) {
+        if (data[i] == 0 && k < 3)
+            k++;
+        else
+            parts[k] += (char)data[i];
+    }
+    lists[0] = parts[0];
+    lists[1] = parts[1];
+
+    module_ctx ctx{};
+    src_picblur_proc(MOD_CMD_INIT, &ctx);
+    ctx = {};
+    ctx.slot = SLOT;
+    src_picblur_proc(MOD_CMD_RESET, &ctx);
+    memcpy(instance, ctx.state_block, sizeof instance);
+
+    size_t at = 0;
+    while (at <= parts[2].size()) {
+        size_t end = parts[2].find('\n', at);
+        if (end == std::string::npos)
+            end = parts[2].size();
+        std::string line = parts[2].substr(at, end - at);
+        ctx = {};
+        ctx.line = line.c_str();
+        call(MOD_CMD_LOAD_LINE, &ctx);
+        at = end + 1;
+    }
+    mod_env env{};
+    env.kind = MOD_EVENT_KEY_DOWN;
+    for (char c : parts[3]) {
+        const uint8_t b = (uint8_t)c;
+        env.key = (uint8_t)((b & 63) < 26 ? 'A' + (b & 63) : '0' + (b & 63) % 10);
+        env.ctrl_left = env.ctrl = (b >> 6) & 1;
+        env.alt_left = env.alt = b >> 7;
+        ctx = {};
+        ctx.env = &env;
+        call(MOD_CMD_INPUT, &ctx);
+    }
+    for (int f = 0; f < 3; f++) {
+        ctx = {};
+        ctx.env = &env;
+        ctx.arg = 40;
+        call(MOD_CMD_TICK, &ctx);
+        call(MOD_CMD_RENDER, &ctx);
+    }
+    ctx.line_writer = noop_writer;
+    call(MOD_CMD_SAVE, &ctx);
+    call(MOD_CMD_RELEASE, &ctx);
+    picblur_forget();
+    gfx_imgcache_clear();
+    return 0;
+}
