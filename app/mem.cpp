@@ -4,6 +4,7 @@
 
 #include "app/engine_state.h"
 #include "app/log.h"
+#include "mixer/fader_maps.h"
 
 uint32_t* mix_frame;
 uint32_t* out_frame;
@@ -40,9 +41,8 @@ size_t engine_frame_bytes()
     return (size_t)frame_width * 4 * ((size_t)frame_height + 1);
 }
 
-void engine_alloc_frames()
+static int frame_set_members(uint32_t** members[ENGINE_FRAME_COUNT])
 {
-    uint32_t** members[ENGINE_FRAME_COUNT];
     int n = 0;
     members[n++] = &mix_frame;
     members[n++] = &out_frame;
@@ -57,18 +57,44 @@ void engine_alloc_frames()
     members[n++] = &hold_frame;
     for (int i = 0; i < DELAY_FRAME_COUNT; i++)
         members[n++] = &delay_frames[i];
+    return n;
+}
 
+// Bytes of one frame of the set held now (counted in loaded_bytes).
+static size_t held_bytes;
+
+void engine_frames_release()
+{
+    // While a frame is made, frames change holders: the kernels exchange
+    // their target with a scratch frame of the set, the compositor exchanges
+    // the mix with layer frames, and mix_frame may be left naming a frame a
+    // scratch pointer holds while cur_frame holds the one nobody else names.
+    // Every holder is gathered and each frame freed once.
+    uint32_t** holders[ENGINE_FRAME_COUNT + 1 + LAYER_FRAMES];
+    int n = frame_set_members(holders);
+    holders[n++] = &cur_frame;
+    for (int i = 0; i < LAYER_FRAMES; i++)
+        holders[n++] = &layer_frames[i];
+    for (int i = 0; i < n; i++) {
+        uint32_t* f = *holders[i];
+        if (!f)
+            continue;
+        for (int j = i; j < n; j++)
+            if (*holders[j] == f)
+                *holders[j] = nullptr;
+        free(f);
+        loaded_bytes.fetch_sub((int64_t)held_bytes);
+    }
+}
+
+void engine_alloc_frames()
+{
     // A set still held from an earlier start of the engine in the same
     // process is given back first, so starting again never leaks a set.
-    static size_t held_bytes;
-    size_t bytes = engine_frame_bytes();
-    for (int i = 0; i < n; i++) {
-        if (*members[i]) {
-            free(*members[i]);
-            *members[i] = nullptr;
-            loaded_bytes.fetch_sub((int64_t)held_bytes);
-        }
-        mem_alloc(members[i], bytes, 1);
-    }
-    held_bytes = bytes;
+    engine_frames_release();
+    uint32_t** members[ENGINE_FRAME_COUNT];
+    int n = frame_set_members(members);
+    held_bytes = engine_frame_bytes();
+    for (int i = 0; i < n; i++)
+        mem_alloc(members[i], held_bytes, 1);
 }

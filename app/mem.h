@@ -52,5 +52,8 @@ extern uint32_t* cur_frame;
 // Bytes of one frame-set member at the current frame size.
 size_t engine_frame_bytes();
 // Allocates the frame set at the current frame size, zero-filled and counted;
-// a set held from an earlier start of the engine is given back first.
+// the frames held from an earlier start of the engine are given back first.
 void engine_alloc_frames();
+// Frees every frame the set, cur_frame and the layer frames hold, each once
+// whichever pointer holds it now, and leaves all those pointers null.
+void engine_frames_release();

@@ -3,6 +3,7 @@
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "app/mem.h"
+#include "mixer/fader_maps.h"
 #include "tests/log_capture.h"
 
 namespace {
@@ -80,14 +81,6 @@ uint32_t** frame_members(int i)
     return table[i];
 }
 
-void free_frames()
-{
-    for (int i = 0; i < ENGINE_FRAME_COUNT; i++) {
-        free(*frame_members(i));
-        *frame_members(i) = nullptr;
-    }
-}
-
 TEST_F(MemTest, FrameSetAt640x480)
 {
     frame_width = 640;
@@ -103,7 +96,7 @@ TEST_F(MemTest, FrameSetAt640x480)
     const uint8_t* last = (const uint8_t*)delay_frames[7];
     for (size_t i = bytes - 640 * 4; i < bytes; i++)
         ASSERT_EQ(last[i], 0);
-    free_frames();
+    engine_frames_release();
 }
 
 TEST_F(MemTest, OneFailedMemberLeavesTheRest)
@@ -119,7 +112,48 @@ TEST_F(MemTest, OneFailedMemberLeavesTheRest)
     EXPECT_EQ(*frame_members(11), nullptr);
     EXPECT_NE(delay_frames[7], nullptr);
     EXPECT_EQ(error_flag.load(), 1);
-    free_frames();
+    engine_frames_release();
+    frame_width = 640;
+    frame_height = 480;
+}
+
+// Frames change holders while a frame is made; the set is still given back
+// frame by frame, once each, on a second start and on release.
+TEST_F(MemTest, ExchangedFramesAreFreedOnce)
+{
+    frame_width = 32;
+    frame_height = 16;
+    const size_t bytes = engine_frame_bytes();
+    // The engine start allocates the set, then the layer frames.
+    engine_alloc_frames();
+    for (uint32_t*& f : layer_frames)
+        ASSERT_EQ(mem_alloc(&f, bytes, 1), 1);
+    cur_frame = mix_frame;
+    EXPECT_EQ(loaded_bytes.load(), (int64_t)((ENGINE_FRAME_COUNT + LAYER_FRAMES) * bytes));
+
+    // A kernel exchanges the mix with its scratch frame; the compositor
+    // exchanges the mix with a layer frame and a render keeps the result.
+    mem_swap_ptr(&cur_frame, &fx_frames[2]);
+    mem_swap_ptr(&cur_frame, &layer_frames[1]);
+    mem_swap_ptr(&cur_frame, &tmp_frames[3]);
+    ASSERT_EQ(mix_frame, fx_frames[2]);
+
+    // Under the address sanitizer a frame freed twice or lost fails here.
+    engine_alloc_frames();
+    for (int i = 0; i < ENGINE_FRAME_COUNT; i++)
+        ASSERT_NE(*frame_members(i), nullptr) << i;
+    EXPECT_EQ(cur_frame, nullptr);
+    for (uint32_t* f : layer_frames)
+        EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(loaded_bytes.load(), (int64_t)(ENGINE_FRAME_COUNT * bytes));
+
+    cur_frame = mix_frame;
+    mem_swap_ptr(&cur_frame, &keep_frames[0]);
+    engine_frames_release();
+    for (int i = 0; i < ENGINE_FRAME_COUNT; i++)
+        ASSERT_EQ(*frame_members(i), nullptr) << i;
+    EXPECT_EQ(cur_frame, nullptr);
+    EXPECT_EQ(loaded_bytes.load(), 0);
     frame_width = 640;
     frame_height = 480;
 }

@@ -58,7 +58,7 @@ struct ReplaySetup : TempDirTest {
     }
     void TearDown() override
     {
-        engine_frames_free();
+        engine_frames_release();
         mod_table = saved_table;
         mod_pfx_proc = saved_pfx;
         confman_clear();
@@ -145,7 +145,7 @@ TEST_F(ReplaySetup, Restart)
 TEST_F(ReplaySetup, RestartTimesAtOrBelowZeroSkipNothing)
 {
     for (const char* line : {"restart_time=0", "restart_time=-500"}) {
-        engine_frames_free();
+        engine_frames_release();
         confman_clear();
         with_log("00:00:01.000,a\r\n00:00:02.000,start\r\n", {"restart", line});
         replay_setup();
