@@ -19,3 +19,11 @@ void win_pfx_pipeline_layout();
 void win_pfx_update_ranges();
 // Set to make the posteffects windows repaint.
 extern uint8_t pfx_windows_redraw;
+// The tab each channel's window shows: 0 to 2 the effect sets, then the
+// pipeline and the combos.
+#define PFX_TAB_PIPELINE 3
+#define PFX_TAB_COMBO 4
+extern int32_t pfx_tab[4];
+// Draws the upper-case name of combo slot n with the 8 x 8 font into the
+// slot's 8-bit name bitmap.
+void win_combo_name_bitmap(int32_t slot);

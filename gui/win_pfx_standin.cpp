@@ -1,11 +1,13 @@
-// Stand-in until the posteffects windows are built: channel 0 is shown, the
-// running order is sorted, there is no label layout and no window to update.
+// Stand-in until the posteffects windows are built: channel 0 is shown on
+// its first tab, the running order is sorted, there is no label layout, no
+// window to update and no combo name to draw.
 #include "gui/win_pfx.h"
 
 #include "posteffects/pfx_record.h"
 
 int32_t pfx_gui_channel;
 uint8_t pfx_windows_redraw;
+int32_t pfx_tab[4];
 
 // Rows by label height, rows of one height in table order, entries that
 // name no row last.
@@ -34,5 +36,9 @@ void win_pfx_pipeline_layout()
 }
 
 void win_pfx_update_ranges()
+{
+}
+
+void win_combo_name_bitmap(int32_t)
 {
 }

@@ -13,24 +13,43 @@
 
 #include <filesystem>
 
-struct TempDirTest : ::testing::Test {
+// A fresh folder below /tmp made the current directory; leave() goes back
+// and removes it.
+struct temp_cwd {
     std::string dir;
     std::string old_cwd;
 
-    void SetUp() override
+    bool enter()
     {
         char tmpl[] = "/tmp/zelvane-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        if (!mkdtemp(tmpl))
+            return false;
         dir = tmpl;
         old_cwd = std::filesystem::current_path().string();
         std::filesystem::current_path(dir);
+        return true;
     }
-    void TearDown() override
+    void leave()
     {
+        if (dir.empty())
+            return;
         std::filesystem::current_path(old_cwd);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
+        dir.clear();
     }
+};
+
+struct TempDirTest : ::testing::Test {
+    std::string dir;
+    temp_cwd cwd;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(cwd.enter());
+        dir = cwd.dir;
+    }
+    void TearDown() override { cwd.leave(); }
 
     // Writes a file below the test folder, making its folders.
     static void put_file(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -13,6 +14,7 @@
 #include "posteffects/pfx_buffers.h"
 #include "posteffects/pfx_effect.h"
 #include "posteffects/pfx_proc.h"
+#include "tests/temp_dir.h"
 
 struct PfxTest : ::testing::Test {
     int32_t w0 = frame_width, h0 = frame_height;
@@ -89,4 +91,23 @@ struct PfxTest : ::testing::Test {
         return ctx;
     }
     static size_t pixels() { return engine_frame_pixels(); }
+};
+
+// The same in a fresh current folder (loose files are read below "dat/"),
+// removed afterwards.
+struct PfxDirTest : PfxTest {
+    std::string dir;
+    temp_cwd cwd;
+
+    void SetUp() override
+    {
+        PfxTest::SetUp();
+        ASSERT_TRUE(cwd.enter());
+        dir = cwd.dir;
+    }
+    void TearDown() override
+    {
+        cwd.leave();
+        PfxTest::TearDown();
+    }
 };

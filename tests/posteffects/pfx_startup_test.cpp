@@ -17,17 +17,10 @@
 
 namespace {
 
-struct PfxStartup : PfxTest {
-    std::string dir, old_cwd;
-
+struct PfxStartup : PfxDirTest {
     void SetUp() override
     {
-        PfxTest::SetUp();
-        char tmpl[] = "/tmp/zelvane-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        old_cwd = std::filesystem::current_path().string();
-        std::filesystem::current_path(dir);
+        PfxDirTest::SetUp();
         memset(&dpack_directory, 0, sizeof dpack_directory);
         TempDirTest::put_text("assets/readme.txt", "-");   // a pack needs one entry
         gfx_bilinear_weights_init();   // the picture scaler's, set up before the posteffects
@@ -37,10 +30,7 @@ struct PfxStartup : PfxTest {
         memset(&dpack_directory, 0, sizeof dpack_directory);
         pfx_fonts_clear();
         confman_clear();
-        std::filesystem::current_path(old_cwd);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-        PfxTest::TearDown();
+        PfxDirTest::TearDown();
     }
     void start_from_pack()
     {

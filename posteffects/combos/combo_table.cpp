@@ -1,0 +1,59 @@
+// The combo table, its count of used slots, and the channels' combo states.
+#include <cstdlib>
+#include <cstring>
+
+#include "config/picture_load.h"
+#include "posteffects/combo.h"
+
+combo_entry combo_table[COMBO_SLOTS + 1];
+int32_t combo_count;
+combo_state combo_states[PFX_CHANNELS];
+
+void combo_set_used(int32_t slot, uint8_t used)
+{
+    if (slot < 0 || slot >= COMBO_SLOTS)
+        return;
+    combo_table[slot].used = used ? 1 : 0;
+    int32_t n = 0;
+    for (int32_t i = 0; i < COMBO_SLOTS; i++)
+        n += combo_table[i].used ? 1 : 0;
+    combo_count = n;
+}
+
+// Frees what an entry owns and empties it.
+static void entry_release(combo_entry* e)
+{
+    dpack_picture_release(&e->name_bitmap);
+    dpack_picture_release(&e->icon);
+    free(e->record);
+    *e = combo_entry{};
+}
+
+void combo_release(int32_t slot)
+{
+    if (slot < 0 || slot > COMBO_DEFAULT)
+        return;
+    // A fade reads its target's record on every step.
+    for (int32_t c = 0; c < PFX_CHANNELS; c++)
+        if (combo_states[c].fading && combo_states[c].fade_target == slot)
+            combo_fade_stop(c);
+    entry_release(&combo_table[slot]);
+    combo_set_used(slot, 0);
+}
+
+void combo_table_clear()
+{
+    for (int32_t slot = 0; slot <= COMBO_DEFAULT; slot++)
+        combo_release(slot);
+}
+
+void combo_state_reset(int32_t channel)
+{
+    if (channel < 0 || channel >= PFX_CHANNELS)
+        return;
+    combo_state* s = &combo_states[channel];
+    memset(s, 0, sizeof *s);
+    s->autochange_time = 1;
+    s->last_step = -1;
+    s->fade_length = 5;
+}

@@ -1,0 +1,71 @@
+// Combo files of any text through the loader: one file beside an icon in a
+// folder of the target's own, loaded, checked and released.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "config/tga.h"
+#include "modules/mod_slot.h"
+#include "posteffects/combo.h"
+#include "posteffects/pfx_proc.h"
+
+static std::string folder;
+
+static void remove_folder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+static void setup()
+{
+    char tmpl[] = "/tmp/zelvane-fuzz-combo-XXXXXX";
+    if (!mkdtemp(tmpl) || chdir(tmpl) != 0)
+        abort();
+    folder = tmpl;
+    atexit(remove_folder);
+    std::filesystem::create_directories("dat/zelvane/combos");
+    std::filesystem::create_directories("dat/zelvane/gui");
+    std::vector<uint32_t> px(8 * 4, 0x00406080);
+    if (tga_save("dat/zelvane/combos/icon.tga", px.data(), 8, 4, 2, 0) != 0 ||
+        tga_save("dat/zelvane/gui/wpe_combo_noicon.tga", px.data(), 4, 2, 2, 0) != 0)
+        abort();
+    frame_width = 64;
+    frame_height = 48;
+    static pfx_record channel0;
+    mod_pfx_channel[0] = &channel0;
+    mod_pfx_record_size = (int32_t)sizeof(pfx_record);
+    mod_pfx_work = &pfx_work;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (folder.empty())
+        setup();
+    FILE* f = fopen("dat/zelvane/combos/f.cmb", "wb");
+    if (!f || fwrite(data, 1, size, f) != size || fclose(f) != 0)
+        abort();
+    pfx_defaults(0);
+    memcpy(mod_pfx_channel[0], &pfx_work, sizeof(pfx_record));
+    combo_load();
+    if (combo_count > 1 || !combo_table[COMBO_DEFAULT].record)
+        abort();
+    for (int32_t i = 0; i < COMBO_SLOTS; i++) {
+        const combo_entry& e = combo_table[i];
+        if (!e.used)
+            continue;
+        if (!e.record || strlen(e.name) > COMBO_TEXT_CUT || strlen(e.desc) > COMBO_TEXT_CUT || !e.icon.pixels)
+            abort();
+        for (const char* p = e.name; *p; p++)
+            if (*p >= 'a' && *p <= 'z')
+                abort();
+    }
+    combo_table_clear();
+    return 0;
+}

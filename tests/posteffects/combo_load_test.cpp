@@ -1,0 +1,227 @@
+// Combo files read into the combo table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "app/mem.h"
+#include "combo_fixture.h"
+#include "gui/win_pfx.h"
+#include "tests/log_capture.h"
+
+namespace {
+
+struct ComboLoad : ComboTest {
+    // A 4 x 2 fallback icon, told apart from the files' 64 x 24 ones.
+    void SetUp() override
+    {
+        ComboTest::SetUp();
+        put_picture("zelvane/gui/wpe_combo_noicon.tga", 4, 2, 0x00102030);
+    }
+    // The loader as the host runs it: channel 0 holds the defaults.
+    void load()
+    {
+        records[0] = base;
+        combo_load();
+    }
+    static std::vector<int32_t> used_slots()
+    {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < COMBO_SLOTS; i++)
+            if (combo_table[i].used)
+                out.push_back(i);
+        return out;
+    }
+};
+
+TEST_F(ComboLoad, NoFilesNoCombos)
+{
+    std::filesystem::create_directories("dat/zelvane/combos");
+    load();
+    EXPECT_EQ(combo_count, 0);
+    EXPECT_TRUE(used_slots().empty());
+    ASSERT_NE(combo_table[COMBO_DEFAULT].record, nullptr);
+    EXPECT_EQ(combo_table[COMBO_DEFAULT].used, 0);
+    EXPECT_EQ(memcmp(combo_table[COMBO_DEFAULT].record, &base, sizeof base), 0);
+}
+
+TEST_F(ComboLoad, ACommentsOnlyFileTakesTheFirstFreeSlotWithChannelZerosRecord)
+{
+    put_combo("a.cmb", "$combo_pos,0\r\ninit\r\ngausian\r\ngausian_size,40\r\nzoom,0\r\n");
+    put_combo("b.cmb", "# nothing but comments\r\n; and blank lines\r\n\r\n   \r\n");
+    load();
+    EXPECT_EQ(used_slots(), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(combo_count, 2);
+    const combo_entry& b = combo_table[1];
+    EXPECT_STREQ(b.name, "");
+    EXPECT_STREQ(b.desc, "");
+    EXPECT_EQ(b.icon.width, 4) << "the fallback icon";
+    EXPECT_EQ(b.icon.height, 2);
+    // What the first file left in channel 0, the zoom switch on in both.
+    pfx_record expect = base;
+    expect.gausian = 1;
+    expect.gausian_size = 40;
+    EXPECT_EQ(memcmp(b.record, &expect, sizeof expect), 0);
+    EXPECT_EQ(memcmp(combo_table[0].record, &expect, sizeof expect), 0);
+    EXPECT_EQ(b.record->zoom, 1);
+}
+
+TEST_F(ComboLoad, SlotsAskedForFreeContestedOrOutOfRange)
+{
+    put_combo("a.cmb", "$combo_name,first\r\n$combo_pos,7\r\n");
+    put_combo("b.cmb", "$combo_name,second\r\n$combo_pos,7\r\n");   // taken: dropped
+    put_combo("c.cmb", "$combo_name,free\r\n$combo_pos,<free>\r\n");
+    put_combo("d.cmb", "$combo_name,none\r\n");                          // no pos line: the same
+    put_combo("e.cmb", "$combo_name,big\r\n$combo_pos,450\r\n");         // dropped
+    put_combo("f.cmb", "$combo_name,neg\r\n$combo_pos,-1\r\n");          // the first free slot
+    put_combo("g.cmb", "$combo_name,abc\r\n$combo_pos,abc\r\n");         // slot 0, taken by then
+    put_combo("h.cmb", "$combo_name,last\r\n$combo_pos,449\r\n");
+    LogCapture log;
+    load();
+    EXPECT_EQ(lines_with(log.lines(), "error"), 0) << "dropped without a message";
+    EXPECT_EQ(used_slots(), (std::vector<int32_t>{0, 1, 2, 7, 449}));
+    EXPECT_STREQ(combo_table[7].name, "FIRST");
+    EXPECT_STREQ(combo_table[0].name, "FREE");
+    EXPECT_STREQ(combo_table[1].name, "NONE");
+    EXPECT_STREQ(combo_table[2].name, "NEG");
+    EXPECT_STREQ(combo_table[449].name, "LAST");
+    EXPECT_EQ(combo_count, 5);
+}
+
+TEST_F(ComboLoad, ANonNumericPositionIsSlotZero)
+{
+    put_combo("a.cmb", "$combo_pos,abc\r\n$combo_name,x\r\n");
+    load();
+    EXPECT_EQ(used_slots(), (std::vector<int32_t>{0}));
+}
+
+TEST_F(ComboLoad, KeywordLinesNamesDescriptionsAndIcons)
+{
+    put_picture("zelvane/combos/glow.tga", 64, 24, 0x00FF8000);
+    put_combo("a.cmb",
+              "$COMBO_NAME,  Mixed Name  \r\n"
+              "$Combo_Desc, soft, warm glow\r\n"
+              "$combo_icon,GLOW.TGA\r\n"
+              "$combo_pos,3\r\n"
+              "$combo_other,5\r\n");
+    put_combo("b.cmb",
+              "$combo_name,old\r\n$combo_name,new\r\n"
+              "$combo_icon,missing.tga\r\n"
+              "$combo_pos,9\r\n$combo_pos,4\r\n");
+    load();
+    const combo_entry& a = combo_table[3];
+    EXPECT_STREQ(a.name, "MIXED NAME");
+    EXPECT_STREQ(a.desc, "soft") << "the second field only";
+    EXPECT_EQ(a.icon.width, 64);
+    EXPECT_EQ(a.icon.height, 24);
+    ASSERT_NE(a.icon.pixels, nullptr);
+    EXPECT_EQ(pic_px32(&a.icon)[0] & 0xFFFFFF, 0xFF8000u);
+    const combo_entry& b = combo_table[4];
+    EXPECT_STREQ(b.name, "NEW") << "the last keyword wins";
+    EXPECT_EQ(b.icon.width, 4) << "a missing icon gives the fallback";
+    EXPECT_EQ(used_slots(), (std::vector<int32_t>{3, 4}));
+}
+
+TEST_F(ComboLoad, LongTextsAreCut)
+{
+    std::string name(80, 'n'), desc(80, 'd'), icon(100, 'i');
+    put_combo("a.cmb", "$combo_name," + name + "\r\n$combo_desc," + desc + "\r\n$combo_icon," + icon + "\r\n");
+    load();
+    EXPECT_EQ(std::string(combo_table[0].name), std::string(63, 'N'));
+    EXPECT_EQ(std::string(combo_table[0].desc), std::string(63, 'd'));
+    EXPECT_EQ(combo_table[0].icon.width, 4);
+}
+
+TEST_F(ComboLoad, ParameterLinesAreTrimmedLowerCasedAndCutAt127)
+{
+    // 127 characters, then the rest of the line read as a line of its own.
+    std::string cut = "saturation_level," + std::string(110, ' ');
+    put_combo("a.cmb", "  GAUSIAN  \r\n" + cut + "hue,300\r\n"
+                       "posterize\x0f\r\n"   // 0x0F ends a line
+                       "tile\r\n"
+                       "\x0fmosaic816\r\n");  // and at a line's start the reading
+    load();
+    const pfx_record* a = combo_table[0].record;
+    EXPECT_EQ(a->gausian, 1);
+    EXPECT_EQ(a->saturation_level, 0);
+    EXPECT_EQ(a->hue, 1);
+    EXPECT_EQ(a->hue_level, 300);
+    EXPECT_EQ(a->posterize, 1);
+    EXPECT_EQ(a->tile, 1);
+    EXPECT_EQ(a->mosaic816, 0);
+}
+
+TEST_F(ComboLoad, TheDefaultRecordIsCommandOnesDefaults)
+{
+    put_combo("a.cmb", "gausian\r\nshift_x,5\r\n");
+    load();
+    ASSERT_NE(combo_table[COMBO_DEFAULT].record, nullptr);
+    EXPECT_EQ(memcmp(combo_table[COMBO_DEFAULT].record, &base, sizeof base), 0);
+    EXPECT_EQ(memcmp(&pfx_work, &base, sizeof base), 0) << "the working record is reset";
+    EXPECT_EQ(combo_table[0].record->shift_x, 5);
+}
+
+TEST_F(ComboLoad, FilesThatCannotBeOpenedAndFoldersAreSkipped)
+{
+    std::filesystem::create_directories("dat/zelvane/combos/folder.cmb");
+    ASSERT_EQ(symlink("nowhere.cmb", "dat/zelvane/combos/broken.cmb"), 0);
+    put_combo("good.cmb", "$combo_name,good\r\n");
+    LogCapture log;
+    load();
+    EXPECT_EQ(lines_with(log.lines(), "> error loading zelvane\\combos\\broken.cmb combo"), 1);
+    EXPECT_EQ(used_slots(), (std::vector<int32_t>{0}));
+    EXPECT_STREQ(combo_table[0].name, "GOOD");
+}
+
+TEST_F(ComboLoad, AFailedRecordAllocationLeavesTheSlotFree)
+{
+    put_combo("a.cmb", "$combo_name,a\r\n");
+    put_combo("b.cmb", "$combo_name,b\r\n");
+    mem_fail_countdown = 1;
+    LogCapture log;
+    load();
+    mem_fail_countdown = 0;
+    EXPECT_EQ(lines_with(log.lines(), "ALLOC_MEM ERROR"), 1);
+    EXPECT_EQ(used_slots(), (std::vector<int32_t>{0}));
+    EXPECT_STREQ(combo_table[0].name, "B");
+    EXPECT_EQ(combo_count, 1);
+}
+
+TEST_F(ComboLoad, ReleasingASlotFreesItAndCountsAgain)
+{
+    put_combo("a.cmb", "$combo_name,a\r\n");
+    put_combo("b.cmb", "$combo_name,b\r\n");
+    load();
+    ASSERT_EQ(combo_count, 2);
+    combo_release(0);
+    EXPECT_EQ(combo_count, 1);
+    EXPECT_EQ(combo_table[0].used, 0);
+    EXPECT_EQ(combo_table[0].record, nullptr);
+    EXPECT_EQ(combo_table[0].icon.pixels, nullptr);
+    EXPECT_STREQ(combo_table[0].name, "");
+    combo_set_used(0, 1);
+    EXPECT_EQ(combo_count, 2);
+}
+
+// The show's own combos, read from loose files.
+TEST_F(ComboLoad, TheShowsOwnCombosLoad)
+{
+    std::filesystem::copy(std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane", "dat/zelvane",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    LogCapture log;
+    load();
+    std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(lines_with(lines, "ERROR"), 0);
+    EXPECT_EQ(lines_with(lines, "FILEREAD"), 0);
+    ASSERT_GE(combo_count, 6);
+    for (int32_t slot : used_slots()) {
+        const combo_entry& e = combo_table[slot];
+        EXPECT_NE(e.name[0], 0) << slot;
+        EXPECT_EQ(e.icon.width, 64) << slot;
+        EXPECT_EQ(e.icon.height, 24) << slot;
+        EXPECT_EQ(e.icon.kind, PIC_32BIT) << slot;
+        EXPECT_NE(memcmp(e.record, &base, sizeof base), 0) << slot << " changes something";
+    }
+}
+
+}  // namespace
