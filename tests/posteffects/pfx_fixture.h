@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct PfxTest : ::testing::Test {
     pfx_effect effects0[PFX_EFFECTS];
     std::vector<std::vector<uint32_t>> scratch;
     pfx_record records[MOD_CHANNELS];
+    bool started = false;
 
     // The frame size of the test.
     virtual int32_t width() { return 32; }
@@ -59,6 +61,26 @@ struct PfxTest : ::testing::Test {
         memcpy(pfx_effects, effects0, sizeof effects0);
         mod_pfx_record_size = record_size0;
         mod_pfx_work = work0;
+        if (started)
+            release_channel_buffers();
+    }
+    // The per-channel buffers start() made at this test's frame size: a
+    // later test at another size must not clear them by its own.
+    static void release_channel_buffers()
+    {
+        auto drop = [](auto* blocks, int n) {
+            for (int i = 0; i < n; i++) {
+                free(blocks[i]);
+                blocks[i] = nullptr;
+            }
+        };
+        drop(pfx_shot_frames, PFX_CHANNELS);
+        drop(pfx_zoom_maps, PFX_CHANNELS);
+        drop(pfx_feedback_frames, PFX_CHANNELS);
+        drop(pfx_merge_frames, PFX_CHANNELS);
+        drop(pfx_emboss_lut, PFX_CHANNELS);
+        drop(pfx_gapper_frames, 2 * PFX_CHANNELS);
+        drop(pfx_offset_maps, PFX_CHANNELS);
     }
 
     // Start-up with nothing to load, then each channel's defaults into its
@@ -67,6 +89,7 @@ struct PfxTest : ::testing::Test {
     {
         memset(&dpack_directory, 0, sizeof dpack_directory);
         module_ctx ctx{};
+        started = true;
         pfx_proc(MOD_CMD_INIT, &ctx);
         for (int32_t c = 0; c < MOD_CHANNELS; c++) {
             records[c] = defaults(c);
