@@ -1,0 +1,268 @@
+// The vectorize kernel: the point pool, the insertion sweep and the colour
+// split. Coordinates and circles are single precision throughout; a
+// triangle whose corners are collinear gets an infinite or undefined circle
+// and then never completes and never takes a point.
+#include "posteffects/kernels/pfx_k_vectorize.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/plat_rand.h"
+
+pfx_vz_work pfx_vz;
+
+void pfx_k_vectorize_free()
+{
+    free(pfx_vz.points);
+    free(pfx_vz.pool);
+    free(pfx_vz.edges);
+    free(pfx_vz.done);
+    free(pfx_vz.tris);
+    memset(&pfx_vz, 0, sizeof pfx_vz);
+}
+
+static void super_triangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    const float xmid = ((float)(x0 - 1) + (float)(x1 + 1)) * 0.5f;
+    const float ymid = ((float)(y0 - 1) + (float)(y1 + 1)) * 0.5f;
+    const float dx = (float)(x1 + 1) - (float)(x0 - 1), dy = (float)(y1 + 1) - (float)(y0 - 1);
+    const float dmax = dx > dy ? dx : dy;
+    pfx_vz.super[0] = {(float)((double)xmid - 2.0 * (double)dmax), ymid - dmax};
+    pfx_vz.super[1] = {xmid, ymid + dmax};
+    pfx_vz.super[2] = {(float)((double)xmid + 2.0 * (double)dmax), ymid - dmax};
+}
+
+// 2048 points up to 40 pixels beyond the bounds, then clamped; a draw that
+// repeats an earlier point (as clamped) is drawn again.
+static void fill_pool(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    std::unordered_set<uint64_t> taken;
+    taken.reserve(2 * PFX_VZ_POOL);
+    auto key = [](int32_t x, int32_t y) { return (uint64_t)(uint32_t)x << 32 | (uint32_t)y; };
+    for (int i = 0; i < PFX_VZ_POOL; i++) {
+        int32_t x, y;
+        do {
+            x = x0 + crt_rand() % (x1 - x0 + 80) - 40;
+            y = y0 + crt_rand() % (y1 - y0 + 80) - 40;
+        } while (taken.count(key(x, y)));
+        x = x < x0 ? x0 : x > x1 ? x1 : x;
+        y = y < y0 ? y0 : y > y1 ? y1 : y;
+        taken.insert(key(x, y));
+        pfx_vz.pool[i] = {(float)x, (float)y};
+    }
+    memcpy(pfx_vz.pool + PFX_VZ_POOL, pfx_vz.pool, PFX_VZ_WINDOW_MAX * sizeof(pfx_vz_point));
+}
+
+int32_t pfx_k_vectorize_setup(int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    pfx_k_vectorize_free();
+    if (n < 1 || n > 1 << 20 || x1 < x0 || y1 < y0 || (int64_t)x1 - x0 > 1 << 24 || (int64_t)y1 - y0 > 1 << 24)
+        return 0;
+    const size_t un = (size_t)n;
+    pfx_vz.points = (pfx_vz_point*)malloc((73 * un + 3) * sizeof(pfx_vz_point));
+    pfx_vz.pool = (pfx_vz_point*)malloc((PFX_VZ_POOL + PFX_VZ_WINDOW_MAX) * sizeof(pfx_vz_point));
+    pfx_vz.edges = (pfx_vz_edge*)malloc(3 * un * sizeof(pfx_vz_edge));
+    pfx_vz.done = (uint8_t*)malloc(18 * un);
+    pfx_vz.tris = (pfx_vz_triangle*)malloc(18 * un * sizeof(pfx_vz_triangle));
+    if (!pfx_vz.points || !pfx_vz.pool || !pfx_vz.edges || !pfx_vz.done || !pfx_vz.tris) {
+        pfx_k_vectorize_free();
+        return 0;
+    }
+    pfx_vz.capacity = n;
+    pfx_vz.x0 = x0;
+    pfx_vz.y0 = y0;
+    pfx_vz.x1 = x1;
+    pfx_vz.y1 = y1;
+    super_triangle(x0, y0, x1, y1);
+    fill_pool(x0, y0, x1, y1);
+    return 1;
+}
+
+int32_t pfx_k_vectorize_fits(int32_t w, int32_t h)
+{
+    return pfx_vz.capacity > 0 && pfx_vz.x0 >= 0 && pfx_vz.y0 >= 0 && pfx_vz.x1 < w && pfx_vz.y1 < h;
+}
+
+int pfx_k_vectorize_cmp_y(const void* a, const void* b)
+{
+    const float ya = ((const pfx_vz_point*)a)->y, yb = ((const pfx_vz_point*)b)->y;
+    return ya < yb ? -1 : ya > yb ? 1 : 0;
+}
+
+static void circle(pfx_vz_triangle& t, const pfx_vz_point* p)
+{
+    const float x1 = p[t.p1].x, y1 = p[t.p1].y, x2 = p[t.p2].x, y2 = p[t.p2].y, x3 = p[t.p3].x, y3 = p[t.p3].y;
+    const float ux = x2 - x1, uy = y2 - y1, vx = x3 - x1, vy = y3 - y1;
+    const float e = (x1 + x2) * ux + (y1 + y2) * uy;
+    const float f = (x1 + x3) * vx + (y1 + y3) * vy;
+    const float g = 2.0f * ((y3 - y2) * ux - (x3 - x2) * uy);
+    t.xc = (vy * e - uy * f) / g;
+    t.yc = (f * ux - e * vx) / g;
+    const float dx = x1 - t.xc, dy = y1 - t.yc;
+    t.r2 = dx * dx + dy * dy;
+}
+
+static pfx_vz_triangle triangle(int32_t a, int32_t b, int32_t c, uint32_t colour = 0)
+{
+    return {a, b, c, 0.0f, 0.0f, -1.0f, colour};
+}
+
+// Removes triangle j: the last one takes its place.
+static void remove_triangle(int32_t j, int32_t& nt)
+{
+    nt--;
+    pfx_vz.tris[j] = pfx_vz.tris[nt];
+    pfx_vz.done[j] = pfx_vz.done[nt];
+}
+
+// Inserts point k; the cavity's triangles go, the fan of its outline from
+// the point comes. An insertion that does not fit the areas puts the
+// removed triangles back (as uncached ones) and leaves the point out.
+static void insert(int32_t k, int32_t& nt, int32_t tri_cap)
+{
+    pfx_vz_triangle* tris = pfx_vz.tris;
+    pfx_vz_edge* edges = pfx_vz.edges;
+    const pfx_vz_point* pts = pfx_vz.points;
+    const int32_t edge_cap = 3 * pfx_vz.capacity;
+    const float px = pts[k].x, py = pts[k].y;
+    int32_t ne = 0;
+    bool fits = true;
+    for (int32_t j = 0; j < nt;) {
+        if (pfx_vz.done[j]) {
+            j++;
+            continue;
+        }
+        pfx_vz_triangle& t = tris[j];
+        if (t.r2 < 0.0f)
+            circle(t, pts);
+        const float dy = py - t.yc, dx = px - t.xc;
+        if (dy * dy > t.r2)
+            pfx_vz.done[j] = 1;
+        if (t.r2 > dx * dx + dy * dy) {
+            if (ne + 3 > edge_cap) {
+                fits = false;
+                break;
+            }
+            edges[ne++] = {t.p1, t.p2};
+            edges[ne++] = {t.p2, t.p3};
+            edges[ne++] = {t.p3, t.p1};
+            remove_triangle(j, nt);
+            continue;
+        }
+        j++;
+    }
+    // Shared edges (listed once each way) cancel; a cancelled edge keeps
+    // its corners as ~a, ~b so that the cavity can still be put back.
+    int32_t fan = ne;
+    if (fits)
+        for (int32_t i = 0; i < ne; i++)
+            for (int32_t m = i + 1; m < ne && edges[i].a >= 0; m++)
+                if (edges[m].a >= 0 && edges[i].a == edges[m].b && edges[i].b == edges[m].a) {
+                    edges[i] = {~edges[i].a, ~edges[i].b};
+                    edges[m] = {~edges[m].a, ~edges[m].b};
+                    fan -= 2;
+                }
+    if (!fits || nt + fan > tri_cap) {
+        auto corner = [](int32_t a) { return a < 0 ? ~a : a; };
+        for (int32_t i = 0; i < ne; i += 3) {
+            tris[nt] = triangle(corner(edges[i].a), corner(edges[i + 1].a), corner(edges[i + 2].a));
+            pfx_vz.done[nt++] = 0;
+        }
+        return;
+    }
+    for (int32_t i = 0; i < ne; i++)
+        if (edges[i].a >= 0) {
+            tris[nt] = triangle(edges[i].a, edges[i].b, k);
+            pfx_vz.done[nt++] = 0;
+        }
+}
+
+// Colours triangle i from the frame and splits it by its corner colours;
+// new points go at np on, new triangles at nt on.
+static void colour_split(int32_t i, const uint32_t* src, int32_t width, int32_t& np, int32_t& nt)
+{
+    pfx_vz_point* pts = pfx_vz.points;
+    pfx_vz_triangle* tris = pfx_vz.tris;
+    const int32_t p1 = tris[i].p1, p2 = tris[i].p2, p3 = tris[i].p3;
+    auto pixel = [&](int32_t p) { return src[(int64_t)(int32_t)pts[p].x + (int64_t)width * (int32_t)pts[p].y]; };
+    const uint32_t c1 = pixel(p1), c2 = pixel(p2), c3 = pixel(p3);
+    auto mid = [&](int32_t a, int32_t b) {
+        pts[np] = {(pts[a].x + pts[b].x) * 0.5f, (pts[a].y + pts[b].y) * 0.5f};
+        return np++;
+    };
+    auto add = [&](int32_t a, int32_t b, int32_t c, uint32_t colour) { tris[nt++] = triangle(a, b, c, colour); };
+    if (c1 == c2 && c2 == c3) {
+        tris[i].colour = c1;
+    } else if (c1 == c2) {
+        const int32_t m13 = mid(p1, p3), m23 = mid(p2, p3);
+        tris[i] = triangle(p1, p2, m13, c1);
+        add(m23, p2, m13, c1);
+        add(m23, p3, m13, c3);
+    } else if (c1 == c3) {
+        const int32_t m12 = mid(p1, p2), m23 = mid(p2, p3);
+        tris[i] = triangle(p1, p3, m12, c1);
+        add(m23, p3, m12, c1);
+        add(m23, p2, m12, c2);
+    } else if (c2 == c3) {
+        const int32_t m12 = mid(p1, p2), m13 = mid(p1, p3);
+        tris[i] = triangle(p2, p3, m12, c2);
+        add(m13, p3, m12, c2);
+        add(m13, p1, m12, c1);
+    } else {
+        const int32_t m12 = mid(p1, p2), m13 = mid(p1, p3), m23 = mid(p2, p3);
+        pts[np] = {((pts[p1].x + pts[p2].x) + pts[p3].x) / 3.0f, ((pts[p1].y + pts[p2].y) + pts[p3].y) / 3.0f};
+        const int32_t m = np++;
+        tris[i] = triangle(p1, m12, m13, c1);
+        add(m, m12, m13, c1);
+        add(p2, m23, m12, c2);
+        add(m, m23, m12, c2);
+        add(p3, m13, m23, c3);
+        add(m, m13, m23, c3);
+    }
+}
+
+void pfx_k_vectorize_triangulate(const uint32_t* src, int32_t width, pfx_vz_triangle** tris, int32_t* tri_count,
+                                 pfx_vz_point** points, int32_t* point_count, int32_t count)
+{
+    *tris = nullptr;
+    *points = nullptr;
+    *tri_count = *point_count = 0;
+    const int32_t n = pfx_vz.capacity;
+    if (n < 1 || !src || width <= pfx_vz.x1 || pfx_vz.x0 < 0 || pfx_vz.y0 < 0)
+        return;
+    const int32_t most = n < PFX_VZ_WINDOW_MAX ? n : PFX_VZ_WINDOW_MAX;
+    count = count < 0 ? 0 : count > most ? most : count;
+    pfx_vz_point* pts = pfx_vz.points;
+
+    pfx_vz.pool_pos %= PFX_VZ_POOL;
+    if (pfx_vz.pool_pos < 0)
+        pfx_vz.pool_pos += PFX_VZ_POOL;
+    memcpy(pts, pfx_vz.pool + pfx_vz.pool_pos, (size_t)count * sizeof(pfx_vz_point));
+    qsort(pts, (size_t)count, sizeof(pfx_vz_point), pfx_k_vectorize_cmp_y);
+    pfx_vz.pool_pos += count >> 3;
+
+    memcpy(pts + count, pfx_vz.super, sizeof pfx_vz.super);
+    int32_t nt = 1;
+    pfx_vz.tris[0] = triangle(count, count + 1, count + 2);
+    pfx_vz.done[0] = 0;
+    // Room for every triangle to be split into six.
+    const int32_t sweep_cap = 3 * n;
+    for (int32_t k = 0; k < count; k++)
+        insert(k, nt, sweep_cap);
+    for (int32_t j = 0; j < nt;) {
+        const pfx_vz_triangle& t = pfx_vz.tris[j];
+        if (t.p1 >= count || t.p2 >= count || t.p3 >= count)
+            remove_triangle(j, nt);
+        else
+            j++;
+    }
+    int32_t np = count;
+    const int32_t kept = nt;
+    for (int32_t i = 0; i < kept; i++)
+        colour_split(i, src, width, np, nt);
+    *tris = pfx_vz.tris;
+    *tri_count = nt;
+    *points = pts;
+    *point_count = np;
+}
