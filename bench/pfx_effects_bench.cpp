@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "gfx/coltab.h"
 #include "gfx/img_mix.h"
 #include "posteffects/effects/pfx_fx.h"
+#include "posteffects/kernels/pfx_font.h"
 #include "posteffects/kernels/pfx_k_difference.h"
 #include "posteffects/kernels/pfx_k_hue.h"
 #include "posteffects/kernels/pfx_k_modulo.h"
@@ -54,6 +56,12 @@ struct Engine {
         frame = work.data();
         for (uint32_t* kept : {pfx_shot_frames[CHANNEL], pfx_feedback_frames[CHANNEL], pfx_merge_frames[CHANNEL]})
             memcpy(kept, src.data(), 4 * N);
+        // An 8 x 8 font of 64 glyphs, inked more toward the end.
+        const int glyphs = 64;
+        uint8_t* font = (uint8_t*)malloc(8 * glyphs);
+        for (int i = 0; i < 8 * glyphs; i++)
+            font[i] = (uint8_t)(src[(size_t)i * 97] >> 5) & (uint8_t)(0xFF << (8 - (i / 8) % 9));
+        pfx_font_add("bench.fnt", "8x8", font, 8 * glyphs);
     }
     // The channel's defaults with a row's settings.
     void settings(const std::function<void(pfx_record&)>& set)
@@ -118,7 +126,33 @@ std::vector<EffectRow> effect_rows()
         {"screenshot_held", pfx_fx_screenshot, [](pfx_record& r) { r.screenshot_held = 1; }},
         {"feedback_in", pfx_fx_feedback_in, [](pfx_record& r) { r.feedback = 1; }},
         {"merge_swap", pfx_fx_merge_swap, [](pfx_record& r) { r.merge_swap = 1; }},
+        {"blur_1", pfx_fx_blur, [](pfx_record& r) { r.blur_size = 1; }},
+        {"blur_4", pfx_fx_blur, [](pfx_record& r) { r.blur_size = 4; }},
+        {"blur_6", pfx_fx_blur, [](pfx_record& r) { r.blur_size = 6; }},
+        {"gausian_hv_32", pfx_fx_gausian, [](pfx_record& r) { r.gausian_size = 32, r.gausian_type = 2; }},
+        {"emboss_normal", pfx_fx_emboss, [](pfx_record& r) { r.emboss_x = 3, r.emboss_y = -2, r.emboss_level = 100; }},
+        {"emboss_blur_64", pfx_fx_emboss_blur, [](pfx_record& r) { r.emboss_blur_size = 64; }},
+        {"luma_blur_light_luma_64", pfx_fx_luma_blur, [](pfx_record& r) { r.luma_blur_size = 64; }},
+        {"luma_pixel_dark_rgb_64", pfx_fx_luma_pixel, [](pfx_record& r) { r.luma_pixel_size = 64, r.luma_pixel_type = 3; }},
+        {"pixelate_interpol_40", pfx_fx_pixelate_interpol, [](pfx_record& r) { r.pixelate_interpol_size = 40; }},
+        {"pixelate_interpol_4", pfx_fx_pixelate_interpol, [](pfx_record& r) { r.pixelate_interpol_size = 4; }},
+        {"countour_light_rgb_64", pfx_fx_countour, [](pfx_record& r) { r.countour_step = 64, r.countour_type = 4; }},
+        {"vectorize_wire_200", pfx_fx_vectorize, [](pfx_record& r) { r.vectorize_level = 200, r.vectorize_type = 0; }},
+        {"vectorize_flat_200", pfx_fx_vectorize, [](pfx_record& r) { r.vectorize_level = 200, r.vectorize_type = 1; }},
+        {"vectorize_flat_1000", pfx_fx_vectorize, [](pfx_record& r) { r.vectorize_level = 1000, r.vectorize_type = 1; }},
+        {"font_8x8_luma", pfx_fx_font, [](pfx_record& r) { r.font_face = 0, r.font_mix = 0; }},
+        {"font_8x8_rgb", pfx_fx_font, [](pfx_record& r) { r.font_face = 0, r.font_mix = 1; }},
     };
+    static const char* const mosaics[3] = {"sqr", "hor", "ver"};
+    for (int type = 0; type < 3; type++)
+        rows.push_back({std::string("mosaic_") + mosaics[type] + "_12", pfx_fx_mosaic, [type](pfx_record& r) {
+                            r.mosaic_size = 12;
+                            r.mosaic_type = (uint8_t)type;
+                        }});
+    static const char* const cells[6] = {"8", "8_interpol", "8_smooth", "16", "16_interpol", "16_smooth"};
+    for (int type = 0; type < 6; type++)
+        rows.push_back({std::string("mosaic_") + cells[type], pfx_fx_mosaic816,
+                        [type](pfx_record& r) { r.mosaic816_type = (uint8_t)type; }});
     for (int type = 0; type < 5; type++)
         rows.push_back({"dither_" + std::to_string(type), pfx_fx_dither, [type](pfx_record& r) {
                             r.dither = 1;
