@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "pfx_fixture.h"
+#include "pfx_fx_fixture.h"
 #include "platform/plat_rand.h"
 #include "posteffects/effects/pfx_fx.h"
 #include "posteffects/kernels/pfx_font.h"
@@ -24,20 +24,19 @@ uint64_t hash_of(const uint32_t* p, size_t n)
     return h;
 }
 
-struct CellsFx : PfxTest {
+struct CellsFx : PfxFxTest {
     int32_t w = 64, h = 48;
     int32_t width() override { return w; }
     int32_t height() override { return h; }
-    static const int C = 1;   // a layer channel
-    std::vector<uint32_t> picture, frame;
-    uint32_t* target = nullptr;
-    module_ctx ctx{};
+    static const int C = 1;   // the fixture's channel
+    std::vector<uint32_t> picture, buf;
 
     void SetUp() override
     {
-        PfxTest::SetUp();
+        PfxFxTest::SetUp();
+        // The vectorize pool of a known generator state.
         crt_srand(7);
-        start();
+        ASSERT_EQ(pfx_k_vectorize_setup(1000, 0, 0, w - 1, h - 1), 1);
         picture.resize(pixels());
         // Gradients with steps and a few sharp blocks, alpha varying.
         for (int y = 0; y < h; y++)
@@ -48,37 +47,35 @@ struct CellsFx : PfxTest {
                     b = 255 - b, r = 30;
                 picture[(size_t)y * w + x] = a << 24 | r << 16 | g << 8 | b;
             }
-        ctx.slot = C;
-        ctx.instance = &records[C];
         reset_frame();
     }
     void TearDown() override
     {
         pfx_fonts_clear();
-        PfxTest::TearDown();
+        PfxFxTest::TearDown();
     }
     // The fixed picture as the frame, the channel's scratch frames as they
     // started (zero).
     void reset_frame()
     {
-        frame.assign(picture.begin(), picture.end());
-        frame.resize(pixels() + (size_t)w, 0);
-        target = frame.data();
-        ctx.target = &target;
+        buf.assign(picture.begin(), picture.end());
+        buf.resize(pixels() + (size_t)w, 0);
+        frame = buf.data();
         fx_frames[C] = scratch[C].data();
         tmp_frames[C] = scratch[FX_FRAME_COUNT + C].data();
         std::fill(scratch[C].begin(), scratch[C].end(), 0u);
         std::fill(scratch[FX_FRAME_COUNT + C].begin(), scratch[FX_FRAME_COUNT + C].end(), 0u);
     }
-    std::vector<uint32_t> now() const { return {target, target + pixels()}; }
-    uint64_t run(void (*fx)(module_ctx*))
+    std::vector<uint32_t> now() const { return shown(); }
+    // The effect on the fixed picture, the vectorize window from the pool's
+    // start: the hash of the result.
+    uint64_t go(void (*fx)(module_ctx*))
     {
         reset_frame();
         pfx_vz.pool_pos = 0;
-        fx(&ctx);
-        return hash_of(target, pixels());
+        run(fx);
+        return hash_of(frame, pixels());
     }
-    pfx_record& rec() { return records[C]; }
 };
 
 TEST_F(CellsFx, BlurSizesOutsideTheTableChangeNothing)
@@ -86,16 +83,16 @@ TEST_F(CellsFx, BlurSizesOutsideTheTableChangeNothing)
     for (int size : {0, 7, -1, 100}) {
         rec().blur_size = size;
         reset_frame();
-        pfx_fx_blur(&ctx);
-        EXPECT_EQ(target, frame.data()) << size;
+        run(pfx_fx_blur);
+        EXPECT_EQ(frame, buf.data()) << size;
         EXPECT_EQ(now(), picture) << size;
     }
     // Sizes 1..6 work through the scratch frame.
     for (int size = 1; size <= 6; size++) {
         rec().blur_size = size;
         reset_frame();
-        pfx_fx_blur(&ctx);
-        EXPECT_EQ(target, scratch[C].data()) << size;
+        run(pfx_fx_blur);
+        EXPECT_EQ(frame, scratch[C].data()) << size;
         EXPECT_NE(now(), picture) << size;
     }
 }
@@ -107,25 +104,25 @@ TEST_F(CellsFx, ContourTypesChooseKernelAndMode)
     rec().countour_step = 64;
     for (uint8_t type = 0; type < 6; type++) {
         rec().countour_type = type;
-        run(pfx_fx_countour);
+        go(pfx_fx_countour);
         std::vector<uint32_t> got = now();
         reset_frame();
-        (type < 3 ? pfx_k_countour_luma : pfx_k_countour_rgb)(&target, C, 64, type % 3);
+        (type < 3 ? pfx_k_countour_luma : pfx_k_countour_rgb)(&frame, C, 64, type % 3);
         EXPECT_EQ(got, now()) << (int)type;
     }
     // Type 4 is the rgb kernel in mode 1 and differs from the luma one.
     rec().countour_type = 4;
-    run(pfx_fx_countour);
+    go(pfx_fx_countour);
     std::vector<uint32_t> rgb_light = now();
     reset_frame();
-    pfx_k_countour_luma(&target, C, 64, 1);
+    pfx_k_countour_luma(&frame, C, 64, 1);
     EXPECT_NE(rgb_light, now());
     // A step below 16 is raised to 16.
     rec().countour_step = 3;
-    run(pfx_fx_countour);
+    go(pfx_fx_countour);
     std::vector<uint32_t> low = now();
     reset_frame();
-    pfx_k_countour_rgb(&target, C, 16, 1);
+    pfx_k_countour_rgb(&frame, C, 16, 1);
     EXPECT_EQ(low, now());
 }
 
@@ -136,16 +133,16 @@ TEST_F(CellsFx, Mosaic816PlainLeavesThePartColumns)
     h = 20;
     SetUp();
     rec().mosaic816_type = 0;
-    run(pfx_fx_mosaic816);
+    go(pfx_fx_mosaic816);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             const uint32_t want = x >= 32 || y >= 16 ? picture[(size_t)y * w + x]
                                                      : picture[(size_t)(y - y % 8) * w + x - x % 8];
-            ASSERT_EQ(target[(size_t)y * w + x], want) << x << "," << y;
+            ASSERT_EQ(frame[(size_t)y * w + x], want) << x << "," << y;
         }
     // Types past the table do nothing.
     rec().mosaic816_type = 6;
-    run(pfx_fx_mosaic816);
+    go(pfx_fx_mosaic816);
     EXPECT_EQ(now(), picture);
 }
 
@@ -153,17 +150,17 @@ TEST_F(CellsFx, MosaicSizeThroughItsLink)
 {
     rec().mosaic_type = 0;
     rec().mosaic_size = 0;
-    run(pfx_fx_mosaic);
+    go(pfx_fx_mosaic);
     EXPECT_EQ(now(), picture) << "size 0";
     rec().mosaic_size = 6;
-    const uint64_t six = run(pfx_fx_mosaic);
+    const uint64_t six = go(pfx_fx_mosaic);
     rec().mosaic_size = 2;
     rec().mosaic_size_gen = 4;
     rec().gens[3].out_a = 4;
-    EXPECT_EQ(run(pfx_fx_mosaic), six);
+    EXPECT_EQ(go(pfx_fx_mosaic), six);
     EXPECT_EQ(rec().mosaic_size, 2);
     rec().gens[3].out_a = -50;   // clamped to 0: nothing
-    run(pfx_fx_mosaic);
+    go(pfx_fx_mosaic);
     EXPECT_EQ(now(), picture);
 }
 
@@ -177,14 +174,14 @@ TEST_F(CellsFx, EmbossRebuildsItsTableOnlyOnChange)
     rec().emboss_y = -2;
     rec().emboss_level = 100;
     EXPECT_EQ(rec().emboss_built_level, -1);
-    run(pfx_fx_emboss);
+    go(pfx_fx_emboss);
     EXPECT_EQ(rec().emboss_built_x, 3);
     EXPECT_EQ(rec().emboss_built_y, -2);
     EXPECT_EQ(rec().emboss_built_level, 100);
     std::vector<uint8_t> built(lut, lut + PFX_EMBOSS_LUT_BYTES);
     memset(lut, 0x5A, PFX_EMBOSS_LUT_BYTES);
-    run(pfx_fx_emboss);
-    run(pfx_fx_emboss);
+    go(pfx_fx_emboss);
+    go(pfx_fx_emboss);
     EXPECT_EQ(std::vector<uint8_t>(lut, lut + PFX_EMBOSS_LUT_BYTES), std::vector<uint8_t>(PFX_EMBOSS_LUT_BYTES, 0x5A));
     struct {
         int32_t* field;
@@ -193,14 +190,14 @@ TEST_F(CellsFx, EmbossRebuildsItsTableOnlyOnChange)
     for (auto& c : changes) {
         memset(lut, 0x5A, PFX_EMBOSS_LUT_BYTES);
         *c.field = c.value;
-        run(pfx_fx_emboss);
+        go(pfx_fx_emboss);
         EXPECT_LT(std::count(lut, lut + PFX_EMBOSS_LUT_BYTES, 0x5A), PFX_EMBOSS_LUT_BYTES);
     }
     // Back to the first inputs: the first table.
     rec().emboss_x = 3;
     rec().emboss_y = -2;
     rec().emboss_level = 100;
-    run(pfx_fx_emboss);
+    go(pfx_fx_emboss);
     EXPECT_EQ(std::vector<uint8_t>(lut, lut + PFX_EMBOSS_LUT_BYTES), built);
 }
 
@@ -220,7 +217,7 @@ TEST_F(CellsFx, VectorizeLevelHeldTo200To1000)
         rec().vectorize_level = k.level;
         rec().vectorize_level_gen = k.link;
         rec().gens[1].out_a = k.out;
-        run(pfx_fx_vectorize);
+        go(pfx_fx_vectorize);
         EXPECT_EQ(pfx_vz.pool_pos, k.step) << k.level << " " << k.out;
         EXPECT_EQ(rec().vectorize_level, k.level);
     }
@@ -231,17 +228,17 @@ TEST_F(CellsFx, VectorizeWithoutWorkAreasLeavesTheFrame)
     pfx_k_vectorize_free();
     for (uint8_t type : {0, 1}) {
         rec().vectorize_type = type;
-        run(pfx_fx_vectorize);
+        go(pfx_fx_vectorize);
         EXPECT_EQ(now(), picture);
     }
     // Work areas made for a larger frame do not fit this one.
     ASSERT_EQ(pfx_k_vectorize_setup(1000, 0, 0, w, h - 1), 1);
-    run(pfx_fx_vectorize);
+    go(pfx_fx_vectorize);
     EXPECT_EQ(now(), picture);
 }
 
-// Two channels on two threads at once: each gets the mesh it gets alone
-// (the cursor moves twice), under the one lock.
+// Two channels on two threads at once, taking turns under the one lock:
+// each call moves the cursor once and draws its frame.
 TEST_F(CellsFx, VectorizeChannelsOnTwoThreads)
 {
     records[2] = records[C];
@@ -249,7 +246,9 @@ TEST_F(CellsFx, VectorizeChannelsOnTwoThreads)
     f2.resize(pixels() + (size_t)w, 0);
     std::vector<uint32_t> f1 = f2;
     uint32_t *t1 = f1.data(), *t2 = f2.data();
-    module_ctx c1 = ctx, c2 = ctx;
+    module_ctx c1{}, c2{};
+    c1.slot = C;
+    c1.instance = &records[C];
     c1.target = &t1;
     c2.slot = 2;
     c2.instance = &records[2];
@@ -264,6 +263,7 @@ TEST_F(CellsFx, VectorizeChannelsOnTwoThreads)
     }
     EXPECT_EQ(pfx_vz.pool_pos, 40 * 25);
     EXPECT_NE(std::vector<uint32_t>(f1.begin(), f1.begin() + pixels()), picture);
+    EXPECT_NE(std::vector<uint32_t>(f2.begin(), f2.begin() + pixels()), picture);
 }
 
 TEST_F(CellsFx, FontWithoutAFontDoesNothing)
@@ -271,17 +271,17 @@ TEST_F(CellsFx, FontWithoutAFontDoesNothing)
     ASSERT_EQ(pfx_font_count, 0);
     for (uint8_t mix : {0, 1}) {
         rec().font_mix = mix;
-        run(pfx_fx_font);
+        go(pfx_fx_font);
         EXPECT_EQ(now(), picture);
     }
     uint8_t* glyphs = (uint8_t*)malloc(8 * 4);
     memset(glyphs, 0xF0, 8 * 4);
     ASSERT_EQ(pfx_font_add("a.fnt", "8x8", glyphs, 8 * 4), 1);
     rec().font_face = 1;
-    run(pfx_fx_font);
+    go(pfx_fx_font);
     EXPECT_EQ(now(), picture) << "face past the count";
     rec().font_face = 0;
-    run(pfx_fx_font);
+    go(pfx_fx_font);
     EXPECT_NE(now(), picture);
 }
 
@@ -366,7 +366,7 @@ TEST_F(CellsFx, GoldenPictures)
     const uint64_t unchanged = hash_of(picture.data(), picture.size());
     for (const Case& k : cases) {
         k.set(r);
-        const uint64_t got = run(k.fx);
+        const uint64_t got = go(k.fx);
         EXPECT_NE(got, unchanged) << k.name;
         EXPECT_EQ(got, k.want) << k.name << ": 0x" << std::hex << got << "ull";
     }
