@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "app/engine_state.h"
 #include "app/mem.h"
+#include "config/confman.h"
 #include "bench/bench_ratio.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/coltab.h"
@@ -19,6 +22,7 @@
 #include "sources/frame/src_pics.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
+#include "sources/pictures1/src_picblur.h"
 #include "sources/pictures1/src_picliner.h"
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
@@ -407,5 +411,71 @@ void BM_Lumatron(benchmark::State& state)
     });
 }
 BENCHMARK(BM_Lumatron)->Unit(benchmark::kMillisecond);
+
+// picblur on the show's own pictures (the assets folder as the data
+// folder, "picblur_dir" "morunda"): entry e selected, then setup. Pictures
+// loaded on demand load in the first iteration.
+template <class Setup>
+void run_picblur(benchmark::State& state, int32_t e, Setup setup)
+{
+    static bool started = false;
+    if (!started) {
+        char tmpl[] = "/tmp/zelvane-bench-picblur-XXXXXX";
+        if (!mkdtemp(tmpl))
+            abort();
+        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets",
+                                                  std::string(tmpl) + "/dat");
+        std::filesystem::current_path(tmpl);
+        scene();
+        confman_add_line("picblur_dir=morunda");
+        module_ctx ctx{};
+        src_picblur_proc(MOD_CMD_INIT, &ctx);
+        started = true;
+    }
+    run_source<picblur_state>(state, src_picblur_proc, [&](picblur_state& st) {
+        src_picblur_select(&st, e);
+        setup(st);
+    });
+}
+
+// The full-HD stage picture as it is.
+void BM_PicblurAsIs(benchmark::State& state)
+{
+    run_picblur(state, 0, [](picblur_state&) {});
+}
+BENCHMARK(BM_PicblurAsIs)->Unit(benchmark::kMillisecond);
+
+// The 2560 x 1440 picture shrunk again every frame by the scale swing.
+void BM_PicblurZoomSwing(benchmark::State& state)
+{
+    run_picblur(state, 1, [](picblur_state& st) { st.scale_anim = 1; });
+}
+BENCHMARK(BM_PicblurZoomSwing)->Unit(benchmark::kMillisecond);
+
+// The tall picture fitted to the frame width once, then panned.
+void BM_PicblurFit(benchmark::State& state)
+{
+    run_picblur(state, 5, [](picblur_state&) {});
+}
+BENCHMARK(BM_PicblurFit)->Unit(benchmark::kMillisecond);
+
+// The 480 x 270 loop of 24 frames placed on a cleared frame.
+void BM_PicblurGif(benchmark::State& state)
+{
+    run_picblur(state, 3, [](picblur_state&) {});
+}
+BENCHMARK(BM_PicblurGif)->Unit(benchmark::kMillisecond);
+
+// The stage picture with fire, flash and a colour cut that clears low bits.
+void BM_PicblurFireFlashCut(benchmark::State& state)
+{
+    run_picblur(state, 0, [](picblur_state& st) {
+        st.fire = 1;
+        st.flash = 1;
+        st.color_cut_type = 1;
+        st.color_cut = 3;
+    });
+}
+BENCHMARK(BM_PicblurFireFlashCut)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -49,8 +49,8 @@ static void src_picblur_preview_wheel(gui_picture_item*)
         step(w < 0 ? -1 : 1);
 }
 
-#define SLIDER(col, row, label, lo, hi, field) \
-    {col, row, {GUI_SLIDER_VERTICAL, label, 3, 4, lo, hi, field, -1, "", 0, nullptr, {}, 0, 0, 0, 0, 0, 0}}
+#define SLIDER(col, row, label, lo, hi, field) SRC_SLIDER_SIZED(col, row, label, 3, 4, lo, hi, field)
+// The numbers have no help.
 #define NUMBER(label, lo, hi, field) gui_number{"~169~~167~~167~~170~" label, lo, hi, field, -1, "", -1}
 
 static src_panel_slider sliders[] = {

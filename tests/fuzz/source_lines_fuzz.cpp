@@ -23,6 +23,7 @@
 #include "sources/generative/src_scratch.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
+#include "sources/pictures1/src_picblur.h"
 #include "sources/pictures1/src_picliner.h"
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
@@ -56,6 +57,7 @@ const fuzz_source sources[] = {
     {src_black_proc, "black"},
     {src_curves_proc, "curves"},
     {src_scratch_proc, "scratch"},
+    {src_picblur_proc, "picblur"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -133,6 +135,14 @@ void prepare()
     write_file("dat/noise/grey.tga", tga(W + 6, H + 2, true));
     const char* noise = "full.tga\r\nhalf.tga\r\ngrey.tga\r\n";
     write_file("dat/noise/list.txt", std::vector<uint8_t>(noise, noise + strlen(noise)));
+    // picblur: a picture larger than the frame, a bank of on-demand ones.
+    write_file("dat/pictures/big.tga", tga(90, 70, false));
+    write_file("dat/pictures/lazy/small.tga", tga(20, 12, false));
+    write_file("dat/pictures/lazy/grey.tga", tga(W + 6, H + 2, true));
+    const char* blur = "a big.tga\r\nbank,1,lazy,noload\r\n";
+    write_file("dat/pictures/list.txt", std::vector<uint8_t>(blur, blur + strlen(blur)));
+    const char* lazy = "s small.tga\r\ng grey.tga\r\n";
+    write_file("dat/pictures/lazy/list.txt", std::vector<uint8_t>(lazy, lazy + strlen(lazy)));
 
     static picture shared{};
     gfx_pic_create32(&shared, 40, 30);

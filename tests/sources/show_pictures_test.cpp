@@ -5,10 +5,13 @@
 #include <filesystem>
 
 #include "app/engine_state.h"
+#include "config/confman.h"
+#include "gif/gif_frames.h"
 #include "gfx/imgcache.h"
 #include "sources/frame/src_pics.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
+#include "sources/pictures1/src_picblur.h"
 #include "sources/pictures1/src_picliner.h"
 #include "sources/pictures2/src_genetron.h"
 #include "sources/pictures2/src_lumatron.h"
@@ -162,6 +165,47 @@ TEST_F(ShowPicturesTest, GenetronTakesTheFullHdPicturesOfAlfapicAndNoise)
     start(src_lumatron_proc, "lumatron");
     ASSERT_EQ(src_pics_count(&lumatron_pics), 4);
     EXPECT_EQ(lumatron_pics.pics[3], genetron_pics.pics[3]);
+}
+
+TEST_F(ShowPicturesTest, PicblurHasStillsGifLoopsAndAnOnDemandBank)
+{
+    show_size();
+    picblur_forget();
+    confman_clear();
+    confman_add_line("picblur_dir=morunda");
+    start(src_picblur_proc, "picblur");
+    ASSERT_EQ(picblur_count(), 6);
+    struct want {
+        const char* file;
+        uint8_t bank, gif, on_demand;
+        int32_t w, h;
+    };
+    const want wants[] = {{"stage.jpg", 0, 0, 0, 1920, 1080}, {"zoom.jpg", 0, 0, 0, 2560, 1440},
+                          {"rings.gif", 1, 1, 1, 400, 240},   {"swirl.gif", 1, 1, 1, 480, 270},
+                          {"bands.jpg", 2, 0, 1, 2400, 800},  {"tall.jpg", 2, 0, 1, 960, 1080}};
+    for (int i = 0; i < 6; i++) {
+        const picblur_entry& e = picblur_entries[i];
+        EXPECT_STREQ(e.file, wants[i].file) << i;
+        EXPECT_EQ(e.bank, wants[i].bank) << i;
+        EXPECT_EQ(e.gif, wants[i].gif) << i;
+        EXPECT_EQ(e.on_demand, wants[i].on_demand) << i;
+        EXPECT_EQ(e.image.width, wants[i].w) << i;
+        EXPECT_EQ(e.image.height, wants[i].h) << i;
+        EXPECT_EQ(e.image.pixels != nullptr, !wants[i].on_demand) << i;
+    }
+    // The GIF loops: 16 and 24 frames.
+    const int32_t frames[2] = {16, 24};
+    for (int i = 0; i < 2; i++) {
+        int32_t n = 0;
+        picture** f = gif_decode_frames(&n, picblur_entries[2 + i].gif_file);
+        EXPECT_EQ(n, frames[i]);
+        gif_frames_free(f, n);
+    }
+    // Covering: the zoom picture's width, the tall one's fitted height.
+    EXPECT_EQ(picblur_work[0].width, 2560);
+    EXPECT_EQ(picblur_work[0].height, 2160);
+    picblur_forget();
+    confman_clear();
 }
 
 }  // namespace

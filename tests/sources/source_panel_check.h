@@ -26,6 +26,8 @@ struct panel_row {
     const gui_xy_pad* pad = nullptr;   // pads: the expected record
     const void* field2 = nullptr;      // palettes: green
     const void* field3 = nullptr;      // palettes: blue
+    const char* help = nullptr;        // numbers and links: a help other than their usual one
+    int32_t second_col = 5;            // links: the second link's column
 };
 
 inline void expect_panel(const module_ctx& ctx, const char* title, const std::vector<panel_row>& rows,
@@ -87,7 +89,7 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
                 EXPECT_EQ(n->min, c.min);
                 EXPECT_EQ(n->max, c.max);
                 EXPECT_EQ((const void*)n->value, c.field);
-                EXPECT_STREQ(n->help, "^HELP^");
+                EXPECT_STREQ(n->help, c.help ? c.help : "^HELP^");
                 break;
             }
             case GUI_KIND_LINKS: {
@@ -96,10 +98,23 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
                 EXPECT_EQ(l->head.on_click, c.on_click);
                 EXPECT_EQ(std::string(l->links[0].label) + "," + l->links[1].label, c.label);
                 EXPECT_EQ(l->links[0].col, 0);
-                EXPECT_EQ(l->links[1].col, 5);
+                EXPECT_EQ(l->links[1].col, c.second_col);
                 EXPECT_EQ(l->links[0].row + l->links[1].row, 0);
-                EXPECT_STREQ(l->links[0].help, "");
-                EXPECT_STREQ(l->links[1].help, "");
+                EXPECT_STREQ(l->links[0].help, c.help ? c.help : "");
+                EXPECT_STREQ(l->links[1].help, c.help ? c.help : "");
+                break;
+            }
+            case GUI_KIND_HOOK: {
+                const gui_hook* h = (const gui_hook*)e->item;
+                EXPECT_EQ(h->mask, c.min);
+                EXPECT_NE(h->fn, nullptr);
+                break;
+            }
+            case GUI_KIND_PICTURE: {
+                const gui_picture_item* p = (const gui_picture_item*)e->item;
+                EXPECT_STREQ(p->help, c.label);
+                EXPECT_NE(p->input, nullptr);
+                EXPECT_NE(p->refresh, nullptr);
                 break;
             }
             case GUI_KIND_BUTTON: {
@@ -190,6 +205,16 @@ inline panel_row panel_palette(int32_t col, int32_t row, const void* r, const vo
 inline panel_row panel_links(int32_t col, int32_t row, const char* labels, void (*on_click)(int32_t))
 {
     return {col, row, GUI_KIND_LINKS, labels, 0, 0, nullptr, 0, on_click, nullptr};
+}
+// A hook on the messages of the mask.
+inline panel_row panel_hook(int32_t col, int32_t row, int32_t mask)
+{
+    return {col, row, GUI_KIND_HOOK, nullptr, mask, 0, nullptr, 0, nullptr, nullptr};
+}
+// A picture element with its help and both callbacks.
+inline panel_row panel_picture(int32_t col, int32_t row, const char* help)
+{
+    return {col, row, GUI_KIND_PICTURE, help, 0, 0, nullptr, 0, nullptr, nullptr};
 }
 inline panel_row panel_button(int32_t col, int32_t row, const char* label, void (*action)())
 {
