@@ -40,6 +40,7 @@
 #include "modules/module_standin.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_main.h"
+#include "platform/plat_rand.h"
 #include "platform/plat_msg.h"
 #include "platform/plat_thread.h"
 #include "platform/plat_window.h"
@@ -655,8 +656,10 @@ TEST_F(EngineTest, OutputIsTheSameWithNoneOneOrThreeWorkers)
 // The show as "zelvane win" starts it, on the show's own assets and the X
 // display, this thread doing the main thread's window work and the engine
 // thread's frames: the windowed GUI shows the output frame exactly, and the
-// mixed layers (alfapic and two patterns through faders 1 and 2) after 12
-// frames of the fixed clock add up to their golden sum.
+// mixed layers (picblur, picmaze and noise through faders 1 and 2) after 12
+// frames of the fixed clock add up to their golden sum. Start-up seeds the
+// engine thread's random numbers from the time; the slots are placed again
+// after a fixed seed, so that picmaze's walkers start where they always do.
 TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
 {
     if (!XScreen::available())
@@ -686,6 +689,9 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
     app_main_window.store(show);
     engine_go.store(1);
     engine_start();
+    crt_srand(1);
+    for (int32_t s = 0; s < 3; s++)
+        mod_slot_reset(s);
     // The main thread places the windowed GUI once the engine is up.
     app_window_centre(app_main_window.load(), frame_width, frame_height);
     plat_window_raise(app_main_window.load());
@@ -707,7 +713,7 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
     uint64_t sum = 0;
     for (size_t i = 0; i < engine_frame_pixels(); i++)
         sum += (out_frame[i] & 0xFF) + (out_frame[i] >> 8 & 0xFF) + (out_frame[i] >> 16 & 0xFF);
-    EXPECT_EQ(sum, 420370453u) << "the mixed layers";
+    EXPECT_EQ(sum, 426063687u) << "the mixed layers";
 
     int x = 0, y = 0;
     SDL_GetWindowPosition(plat_window_sdl(app_main_window.load()), &x, &y);

@@ -283,6 +283,34 @@ std::string windows_of(pid_t pid)
     return out;
 }
 
+// The window's pixels as R, G, B bytes (ImageMagick's import); empty when
+// they cannot be read.
+std::vector<uint8_t> window_pixels(const std::string& id, const std::string& file)
+{
+    capture({"/usr/bin/import", "-silent", "-window", id, "-depth", "8", "rgb:" + file});
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(file.c_str());
+    return rgb;
+}
+
+// The share of pixels not black, and of pixels that differ between two grabs.
+double lit_share(const std::vector<uint8_t>& rgb)
+{
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        n += rgb[i] + rgb[i + 1] + rgb[i + 2] > 0;
+    return rgb.empty() ? 0 : (double)n * 3 / (double)rgb.size();
+}
+
+double changed_share(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return a.empty() ? 0 : (double)n * 3 / (double)a.size();
+}
+
 // An X server of the test's own (Xvfb, on a display number it picks
 // itself): the windows, focus changes, full-screen modes and GL contexts of
 // the other tests on the suite's shared display can never get in the way.
@@ -334,8 +362,8 @@ struct private_x {
 TEST(Program, ShowAndSetupWindowsUnderX)
 {
     if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0 ||
-        access("/usr/bin/xwininfo", X_OK) != 0)
-        GTEST_SKIP() << "needs Xvfb, xdotool and xwininfo (scripts/bootstrap installs them)";
+        access("/usr/bin/xwininfo", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
+        GTEST_SKIP() << "needs Xvfb, xdotool, xwininfo and ImageMagick's import (scripts/bootstrap installs them)";
     private_x x;
     ASSERT_FALSE(x.display.empty()) << "the test's own X server starts";
     std::string dir = temp_dir();
@@ -362,7 +390,9 @@ TEST(Program, ShowAndSetupWindowsUnderX)
 
     // Show mode in a window (the frame size of the built-in configuration,
     // 1920 x 1080, placed once the show runs), an empty argument before the
-    // word skipped: Esc ends it with exit code 0.
+    // word skipped: 5 s on, the window shows the show's picture sources
+    // mixed, moving from one second to the next; Esc ends it with exit
+    // code 0.
     {
         child show(start(program, {"", "win"}, env, dir, -1, err));
         ASSERT_GT(show.pid, 0);
@@ -372,6 +402,15 @@ TEST(Program, ShowAndSetupWindowsUnderX)
                                 << ")\n"
                                 << windows_of(show.pid) << file_text(err);
         EXPECT_EQ(info_value(info, "Height: "), 1080);
+        plat_sleep_ms(5000);
+        const std::vector<uint8_t> first = window_pixels(w, dir + "/grab.rgb");
+        plat_sleep_ms(1000);
+        const std::vector<uint8_t> second = window_pixels(w, dir + "/grab.rgb");
+        ASSERT_EQ(first.size(), (size_t)1920 * 1080 * 3) << "the window is read";
+        ASSERT_EQ(second.size(), first.size());
+        EXPECT_GE(lit_share(first), 0.2);
+        EXPECT_GE(lit_share(second), 0.2);
+        EXPECT_GE(changed_share(first, second), 0.02);
         int code = -1;
         for (int attempt = 0; attempt < 20 && code < 0; attempt++) {
             capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});
