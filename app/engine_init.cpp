@@ -149,9 +149,11 @@ static void subsystems_init()
 
 static void output_shader_load()
 {
+    // A mask of an earlier start is given back, with or without a new one.
+    picture* p = &output_shader;
+    dpack_picture_free(p);
     if (!confman_has("output_shader"))
         return;
-    picture* p = &output_shader;
     if (dpack_load_picture(confman_get("output_shader"), p, -1, -1) == 0 && p->pixels && p->kind == PIC_32BIT &&
         p->width == frame_width && p->height == frame_height)
         return;

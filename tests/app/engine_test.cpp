@@ -656,10 +656,11 @@ TEST_F(EngineTest, OutputIsTheSameWithNoneOneOrThreeWorkers)
 // The show as "zelvane win" starts it, on the show's own assets and the X
 // display, this thread doing the main thread's window work and the engine
 // thread's frames: the windowed GUI shows the output frame exactly, and the
-// mixed layers (picblur, picmaze and noise through faders 1 and 2) after 12
-// frames of the fixed clock add up to their golden sum. Start-up seeds the
-// engine thread's random numbers from the time; the slots are placed again
-// after a fixed seed, so that picmaze's walkers start where they always do.
+// mixed layers (picblur, picmaze and noise through faders 1 and 2) under the
+// show's output mask after 12 frames of the fixed clock add up to their
+// golden sum. Start-up seeds the engine thread's random numbers from the
+// time; the slots are placed again after a fixed seed, so that picmaze's
+// walkers start where they always do.
 TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
 {
     if (!XScreen::available())
@@ -710,10 +711,11 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
     EXPECT_EQ(frame_width, 1920);
     EXPECT_EQ(frame_height, 1080);
     EXPECT_EQ(app_gui_window_up, 1) << "the windowed GUI shows the frame";
+    EXPECT_EQ(output_shader.width, 1920) << "the output mask is loaded";
     uint64_t sum = 0;
     for (size_t i = 0; i < engine_frame_pixels(); i++)
         sum += (out_frame[i] & 0xFF) + (out_frame[i] >> 8 & 0xFF) + (out_frame[i] >> 16 & 0xFF);
-    EXPECT_EQ(sum, 426063687u) << "the mixed layers";
+    EXPECT_EQ(sum, 381368393u) << "the mixed layers under the mask";
 
     int x = 0, y = 0;
     SDL_GetWindowPosition(plat_window_sdl(app_main_window.load()), &x, &y);
