@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/mem.h"
 #include "bench/bench_ratio.h"
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
+#include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 
 namespace {
@@ -20,7 +22,7 @@ namespace {
 const int32_t kW = 1920, kH = 1080;
 
 struct bench_frames {
-    std::vector<uint32_t> layer, copy;
+    std::vector<uint32_t> layer, copy, ring;
     uint32_t* target = nullptr;
 
     bench_frames()
@@ -31,6 +33,7 @@ struct bench_frames {
         size_t n = (size_t)kW * (kH + 1);
         layer.assign(n, 0);
         copy.assign(n, 0);
+        ring.assign(n, 0x00405060);
         target = layer.data();
     }
 };
@@ -93,5 +96,21 @@ void BM_Scratch(benchmark::State& state)
     run_source<scratch_state>(state, src_scratch_proc, [](scratch_state&) {});
 }
 BENCHMARK(BM_Scratch)->Unit(benchmark::kMillisecond);
+
+// The render ring's entry of age 3 copied into the layer.
+void BM_RenderCopy(benchmark::State& state)
+{
+    bench_frames& f = frames();
+    uint32_t* saved[DELAY_FRAME_COUNT];
+    memcpy(saved, delay_frames, sizeof saved);
+    for (uint32_t*& d : delay_frames)
+        d = f.ring.data();
+    run_source<render_state>(state, src_render_proc, [](render_state& st) {
+        st.fresh = 0;
+        st.render_pos = 3;
+    });
+    memcpy(delay_frames, saved, sizeof saved);
+}
+BENCHMARK(BM_RenderCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace

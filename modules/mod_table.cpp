@@ -4,6 +4,7 @@
 #include "modules/module_standin.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
+#include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
@@ -42,7 +43,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     TOOL("clipboard", "clipbrd"),
     TOOL("generators", "generat"),
     SOURCE("shifter", "shifter"),
-    SOURCE("render", "render"),
+    BUILT_SOURCE(src_render_proc, "render", "render"),
     SOURCE("capture", "capture"),
     BUILT_SOURCE(src_picblur_proc, "picblur", "picblur"),
     SOURCE("aviplay", "aviplay"),

@@ -42,15 +42,19 @@ inline uint8_t src_key_down(const module_ctx* ctx)
 // did not move, for other events and for the slots without knobs.
 #define SRC_KNOBS 8
 #define SRC_KNOB_SLOTS 4
-inline int32_t src_knob_step(const module_ctx* ctx, int32_t k)
+// The knob's own count of steps in this event, not multiplied (0 likewise).
+inline int32_t src_knob_count(const module_ctx* ctx, int32_t k)
 {
     const mod_env* env = ctx->env;
     if (!env || env->kind != MOD_EVENT_MIDI_CC || ctx->slot >= SRC_KNOB_SLOTS || k < 0 || k >= SRC_KNOBS)
         return 0;
     int32_t i = ctx->slot * SRC_KNOBS + k;
-    if (!env->knob_changed[i])
-        return 0;
-    return env->knob_delta[i] * (env->ctrl_left ? 16 : 8);
+    return env->knob_changed[i] ? env->knob_delta[i] : 0;
+}
+inline int32_t src_knob_step(const module_ctx* ctx, int32_t k)
+{
+    const mod_env* env = ctx->env;
+    return src_knob_count(ctx, k) * (env && env->ctrl_left ? 16 : 8);
 }
 // Adds knob k's step to a setting. The sum is not brought into the setting's
 // range (where the setting is used does that); it only stays within 32 bits.

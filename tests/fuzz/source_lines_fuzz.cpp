@@ -20,6 +20,7 @@
 #include "gfx/scalers.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
+#include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
@@ -58,12 +59,14 @@ const fuzz_source sources[] = {
     {src_curves_proc, "curves"},
     {src_scratch_proc, "scratch"},
     {src_picblur_proc, "picblur"},
+    {src_render_proc, "render"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
 const int32_t W = 64, H = 48;
 const int SLOT = 1;
 std::vector<uint32_t> frames[8];
+std::vector<uint32_t> ring[DELAY_FRAME_COUNT];
 uint32_t* layer;
 uint8_t instance[65536];
 
@@ -112,6 +115,10 @@ void prepare()
     keep_frames[SLOT] = frames[1].data();
     fx_frames[SLOT] = frames[2].data();
     tmp_frames[SLOT] = frames[3].data();
+    for (int i = 0; i < DELAY_FRAME_COUNT; i++) {
+        ring[i].assign((size_t)W * (H + 1), 0xFF000000u + (uint32_t)i);
+        delay_frames[i] = ring[i].data();
+    }
     coltab_build(nullptr, 0);
     gfx_bilinear_weights_init();
     img_bilinear_weights_init();
