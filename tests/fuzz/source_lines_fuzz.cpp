@@ -18,6 +18,7 @@
 #include "gfx/imgcache.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
+#include "sources/generative/src_asd.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_render.h"
@@ -60,6 +61,7 @@ const fuzz_source sources[] = {
     {src_scratch_proc, "scratch"},
     {src_picblur_proc, "picblur"},
     {src_render_proc, "render"},
+    {src_asd_proc, "asd"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 

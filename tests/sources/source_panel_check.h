@@ -30,8 +30,9 @@ struct panel_row {
     int32_t second_col = 5;            // links: the second link's column
 };
 
+// With whole false the rows are the panel's first elements only.
 inline void expect_panel(const module_ctx& ctx, const char* title, const std::vector<panel_row>& rows,
-                         int windows = 2)
+                         int windows = 2, bool whole = true)
 {
     ASSERT_NE(ctx.panel1, nullptr);
     if (windows == 2) {
@@ -174,7 +175,9 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
             }
             e = e->next;
         }
-        EXPECT_EQ(e, nullptr);
+        if (whole) {
+            EXPECT_EQ(e, nullptr);
+        }
     }
 }
 
