@@ -5,15 +5,20 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/engine_state.h"
 #include "app/mem.h"
+#include "config/dpack.h"
 #include "bench/bench_ratio.h"
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
+#include "r3d/model3d_file.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
+#include "sources/generative/src_korvalt.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 
@@ -22,7 +27,7 @@ namespace {
 const int32_t kW = 1920, kH = 1080;
 
 struct bench_frames {
-    std::vector<uint32_t> layer, copy, ring;
+    std::vector<uint32_t> layer, copy, ring, scratch1, scratch2;
     uint32_t* target = nullptr;
 
     bench_frames()
@@ -34,7 +39,11 @@ struct bench_frames {
         layer.assign(n, 0);
         copy.assign(n, 0);
         ring.assign(n, 0x00405060);
+        scratch1.assign(n, 0);
+        scratch2.assign(n, 0);
         target = layer.data();
+        fx_frames[0] = scratch1.data();
+        tmp_frames[0] = scratch2.data();
     }
 };
 
@@ -112,5 +121,34 @@ void BM_RenderCopy(benchmark::State& state)
     memcpy(delay_frames, saved, sizeof saved);
 }
 BENCHMARK(BM_RenderCopy)->Unit(benchmark::kMillisecond);
+
+// One frame of the about screen on the show's assets, read as loose files
+// (the model straight from its file) from a scratch folder whose "dat" leads
+// to the assets.
+void BM_AboutScreen(benchmark::State& state)
+{
+    frames();
+    namespace fs = std::filesystem;
+    const fs::path home = fs::current_path();
+    const fs::path scratch = fs::temp_directory_path() / "zelvane-bench-korvalt";
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    fs::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", scratch / "dat");
+    fs::current_path(scratch);
+    module_ctx init{};
+    src_korvalt_proc(MOD_CMD_INIT, &init);
+    uint8_t* bytes = nullptr;
+    const int32_t n = dpack_read_file("dat/zelvane/korvalt/korvalt.3d", &bytes, 1);
+    korvalt_model_ok = n > 0 && model3d_parse(bytes, (size_t)n, &korvalt_model) && korvalt_model.object_count > 0;
+    free(bytes);
+    fs::current_path(home);
+    fs::remove_all(scratch);
+    if (!korvalt_model_ok || !korvalt_texture_ok || !korvalt_font_ok || !korvalt_logo_ok) {
+        state.SkipWithError("the screen's assets did not load");
+        return;
+    }
+    run_source<korvalt_state>(state, src_korvalt_proc, [](korvalt_state&) {});
+}
+BENCHMARK(BM_AboutScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

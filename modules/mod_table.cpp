@@ -4,6 +4,7 @@
 #include "modules/module_standin.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
+#include "sources/generative/src_korvalt.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/pictures1/src_alfapic.h"
@@ -29,7 +30,7 @@
 module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_black_proc, "black", "black"),
     // The maker-logo source: initialised without a key, never loaded.
-    {mod_standin_proc, "korvalt", "korvalt", MOD_KIND_SOURCE, MOD_INIT_ALWAYS, nullptr, nullptr, nullptr, 0},
+    {src_korvalt_proc, "korvalt", "korvalt", MOD_KIND_SOURCE, MOD_INIT_ALWAYS, nullptr, nullptr, nullptr, 0},
     SOURCE("rotozoom", "rotozum"),
     BUILT_SOURCE(src_alfapic_proc, "alfapic", "alfapic"),
     SOURCE("tq-3d", "tq-3d"),

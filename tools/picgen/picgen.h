@@ -54,6 +54,8 @@ int pg_write_tga_grey(const std::string& path, int32_t w, int32_t h, const std::
 // pixel (x, y) the index index(f, x, y), 4/100 s a frame.
 int pg_write_gif_loop(const std::string& path, int32_t w, int32_t h, int32_t frames, pg_pixel (*colour)(int32_t i),
                       uint8_t (*index)(int32_t f, int32_t x, int32_t y));
+// A 24-bit colour TGA (loaded as a 32-bit picture).
+int pg_write_tga32(const std::string& path, const pg_image& img);
 // A list file: one line each, ended by CR LF.
 int pg_write_list(const std::string& path, const std::vector<std::string>& lines);
 
@@ -63,3 +65,4 @@ int pg_set_picblock();
 int pg_set_picliner();
 int pg_set_noise();
 int pg_set_picblur();
+int pg_set_korvalt();

@@ -22,6 +22,7 @@ static const pg_set sets[] = {
     {"picliner", pg_set_picliner},
     {"noise", pg_set_noise},
     {"picblur", pg_set_picblur},
+    {"korvalt", pg_set_korvalt},
 };
 
 static bool wanted(const char* name, int argc, char** argv)

@@ -98,6 +98,17 @@ int pg_write_tga_grey(const std::string& path, int32_t w, int32_t h, const std::
     return tga_save(below(path).c_str(), grey.data(), w, h, 1, 0) == 0 ? 0 : -1;
 }
 
+int pg_write_tga32(const std::string& path, const pg_image& img)
+{
+    std::vector<uint32_t> px(img.px.size());
+    for (size_t i = 0; i < px.size(); i++) {
+        const pg_pixel& p = img.px[i];
+        px[i] = 0xFF000000u | (uint32_t)byte(p.r) << 16 | (uint32_t)byte(p.g) << 8 | byte(p.b);
+    }
+    make_folder(path);
+    return tga_save(below(path).c_str(), px.data(), img.w, img.h, 2, 0) == 0 ? 0 : -1;
+}
+
 int pg_write_list(const std::string& path, const std::vector<std::string>& lines)
 {
     make_folder(path);

@@ -1,0 +1,239 @@
+// The about screen's frame. F is the frame the target points at, K1 and K2
+// the slot's two scratch frames; results change places by exchanging the
+// three pointers, so no pixels move but the trail's.
+#include <cmath>
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "app/mem.h"
+#include "gfx/gfx_blit.h"
+#include "gfx/gfx_fill.h"
+#include "gfx/gfx_line.h"
+#include "gfx/gfx_ramp.h"
+#include "gfx/gfx_text_strip.h"
+#include "gfx/pix_ops.h"
+#include "gfx/scalers.h"
+#include "mixer/fader_luma.h"
+#include "platform/plat_rand.h"
+#include "posteffects/kernels/pfx_k_luma.h"
+#include "posteffects/kernels/pfx_k_row.h"
+#include "r3d/r3d_tri_textured.h"
+#include "r3d/scene/r3d_cull.h"
+#include "r3d/scene/r3d_draw_faces.h"
+#include "r3d/scene/r3d_transform.h"
+#include "sources/frame/src_frame.h"
+#include "sources/generative/src_korvalt.h"
+
+#define KORVALT_NEAR 100
+#define KORVALT_FAR 1000
+#define KORVALT_PROBE_X 320          // the wobble reads this column
+#define KORVALT_ZOOM_X 320           // the dotted outlines zoom about this point
+#define KORVALT_ZOOM_Y 240
+
+// The state the face callbacks read while a frame is drawn (engine thread
+// only).
+static const korvalt_state* drawing;
+
+static int32_t korvalt_face_textured(uint32_t* frame, int32_t channel, model3d_face* face)
+{
+    face->texture = &korvalt_texture;
+    korvalt_texture.pixels = korvalt_texture_base + (size_t)drawing->tex_row * KORVALT_TEX_W;
+    r3d_tri_textured(frame, channel, face, 0);
+    return 0;
+}
+
+static int32_t korvalt_face_outline(uint32_t* frame, int32_t, model3d_face* face)
+{
+    static const uint8_t red[3] = {200, 0, 0};
+    const float k = (float)(0.5 + 0.5 * sin(drawing->pulse));
+    gfx_face_outline_aa(frame, r3d_face_shrink(face, k), red);
+    return 0;
+}
+
+int32_t korvalt_dot_step(uint8_t beat)
+{
+    return beat < 16 ? beat + 2 : 31 - beat + 2;
+}
+
+// A corner coordinate moved away from the zoom centre, held to 32 bits.
+static int32_t zoomed(int32_t s, int32_t centre, float z)
+{
+    return src_clamp32(src_trunc64((float)(s - centre) * z + (float)centre));
+}
+
+static int32_t korvalt_face_dotted(uint32_t* frame, int32_t, model3d_face* face)
+{
+    uint8_t colour[3];
+    colour[0] = (uint8_t)(crt_rand() % 32);
+    colour[1] = (uint8_t)(crt_rand() % 128);
+    colour[2] = (uint8_t)(crt_rand() % 192);
+    const float z = (float)(sin(drawing->pulse) / 6 + 1.2);
+    for (model3d_vertex* v : face->v) {
+        v->sx = zoomed(v->sx, KORVALT_ZOOM_X, z);
+        v->sy = zoomed(v->sy, KORVALT_ZOOM_Y, z);
+    }
+    const int32_t step = korvalt_dot_step(drawing->beat);
+    const model3d_vertex *a = face->v[0], *b = face->v[1], *c = face->v[2];
+    gfx_line_dotted(frame, a->sx, a->sy, b->sx, b->sy, step, colour);
+    gfx_line_dotted(frame, a->sx, a->sy, c->sx, c->sy, step, colour);
+    gfx_line_dotted(frame, c->sx, c->sy, b->sx, b->sy, step, colour);
+    return 0;
+}
+
+// A pixel's four bytes in the four 16-bit lanes of a 64-bit word, and back.
+static inline uint64_t lanes(uint32_t p)
+{
+    uint64_t v = p;
+    v = (v | v << 16) & 0x0000FFFF0000FFFFull;
+    return (v | v << 8) & 0x00FF00FF00FF00FFull;
+}
+
+static inline uint32_t packed(uint64_t v)
+{
+    v &= 0x00FF00FF00FF00FFull;
+    v = (v | v >> 8) & 0x0000FFFF0000FFFFull;
+    return (uint32_t)(v | v >> 16);
+}
+
+void korvalt_fire()
+{
+    uint32_t* t = korvalt_trail;
+    const int32_t w = frame_width, h = frame_height;
+    if (!t || w < 3 || h < 3)
+        return;
+    // Row y - 1 takes the blur of rows y and y + 1: written once they are
+    // read, so the pass works in place from the top.
+    for (int32_t y = 1; y < h - 1; y++) {
+        uint32_t* up = t + (size_t)(y - 1) * w;
+        const uint32_t* row = t + (size_t)y * w;
+        const uint32_t* below = row + w;
+        for (int32_t x = 1; x < w - 1; x++) {
+            const uint64_t sum = lanes(row[x - 1]) + lanes(row[x + 1]) +
+                                 2 * (lanes(below[x - 1]) + lanes(below[x]) + lanes(below[x + 1]));
+            up[x] = packed(sum >> 3);
+        }
+    }
+    memset(t, 0, (size_t)w * 4);
+    memset(t + (size_t)(h - 1) * w, 0, (size_t)w * 4);
+    for (int32_t y = 0; y < h; y++)
+        t[(size_t)y * w] = t[(size_t)y * w + w - 1] = 0;
+}
+
+void korvalt_draw_credits(uint32_t* frame, const char* const* credits)
+{
+    static const uint8_t white[3] = {255, 255, 255}, amber[3] = {255, 192, 0}, grey[3] = {128, 128, 128},
+                         sand[3] = {192, 180, 128};
+    for (int32_t i = 0; credits[i]; i++) {
+        const uint8_t* colour = nullptr;
+        switch (credits[i][0]) {
+        case '_': colour = white; break;
+        case '!': colour = amber; break;
+        case '-': colour = grey; break;
+        case '=': colour = sand; break;
+        default: break;
+        }
+        if (colour)
+            gfx_text_strip(frame, &korvalt_font, 10, 10 + 15 * i, credits[i] + 1, colour);
+    }
+}
+
+// The logo turned and drawn into F twice (textured, then the pulsing
+// outlines): the image L.
+static void draw_logo(const korvalt_state* st, uint32_t* f, int32_t c, model3d_object* obj)
+{
+    r3d_mat_identity(&obj->matrix);
+    r3d_mat_rotate_z(&obj->matrix, st->spin);
+    r3d_mat_scale_w(&obj->matrix, 0.1f);
+    r3d_mat_translate(&obj->matrix, 0, 0, 100);
+    r3d_mat_rotate_x(&obj->matrix, st->tilt);
+    r3d_set_near_clip(c, KORVALT_NEAR);
+    r3d_set_far_clip(c, KORVALT_FAR);
+    r3d_cull_build_lists(c, obj, &st->view_matrix);
+    r3d_transform_listed(obj, &st->view_matrix);
+    r3d_project_listed(obj);
+    if (korvalt_texture_ok) {
+        r3d_set_face_callback(c, korvalt_face_textured);
+        r3d_draw_faces_clipped(f, c, obj, R3D_DRAW_ALL, 0);
+    }
+    r3d_set_face_callback(c, korvalt_face_outline);
+    r3d_draw_faces_clipped(f, c, obj, R3D_DRAW_ALL, 0);
+}
+
+// Each row of K1 (L) into K2 shifted sideways by an amount that follows the
+// brightness down column 320 of F, in blue, green and red.
+static void wobble(const korvalt_state* st, const uint32_t* f, const uint32_t* k1, uint32_t* k2)
+{
+    const int32_t w = frame_width, h = frame_height;
+    const int32_t a = 256 - std::abs((int32_t)(sin(st->phase) * 256));
+    int32_t acc = 0;
+    for (int32_t y = 0; y < h; y++) {
+        const uint32_t p = f[(size_t)y * w + KORVALT_PROBE_X];
+        const int32_t v = (int32_t)((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)) >> 4;
+        acc = (acc - v + 24) / 2;
+        const int32_t s = (a * acc) >> 10;
+        const uint8_t* src = (const uint8_t*)(k1 + (size_t)y * w);
+        uint8_t* dst = (uint8_t*)(k2 + (size_t)y * w);
+        for (int lane = 0; lane < 3; lane++)
+            img_row_shift_lane(src + lane, dst + lane, s);
+    }
+}
+
+void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
+{
+    uint32_t*& F = *frame;
+    uint32_t** k1 = src_scratch_frame(c);
+    uint32_t** k2 = src_scratch2_frame(c);
+    gfx_clear(F);
+    const int32_t w = frame_width, h = frame_height;
+    // The page needs 640 x 360 pixels, the screen the model.
+    if (w < KORVALT_PAGE_W || h < KORVALT_PAGE_H || !korvalt_model_ok || !korvalt_trail || !k1 || !*k1 || !k2 ||
+        !*k2 || c >= R3D_CALLBACK_CHANNELS)
+        return;
+    uint32_t*& K1 = *k1;
+    uint32_t*& K2 = *k2;
+    model3d_object* obj = &korvalt_model.objects[0];
+    const r3d_face_callback saved_cb = r3d_face_cb[c];
+    const int32_t saved_near = r3d_near_dist[c], saved_far = r3d_far_dist[c];
+    drawing = st;
+
+    draw_logo(st, F, c, obj);
+    // Streaks from L's middle row: rising from black, then falling.
+    const int32_t m = h / 2;
+    const uint32_t* middle = F + (size_t)(m - 1) * w;
+    gfx_rows_ramp(K1, middle, m, GFX_RAMP_UP);
+    gfx_rows_ramp(K1 + (size_t)m * w, middle, m, GFX_RAMP_DOWN);
+    mem_swap_ptr(&F, &K1);
+    mem_swap_ptr(&F, &K2);   // F: W, K1: L, K2: streaks S
+    // Dotted outlines into the trail, which rises; then S over it twice.
+    gfx_clear(F);
+    r3d_set_face_callback(c, korvalt_face_dotted);
+    r3d_draw_faces_clipped(F, c, obj, R3D_DRAW_ALL, 0);
+    pix_add_mix(korvalt_trail, F, 130, -1);
+    korvalt_fire();
+    memcpy(F, korvalt_trail, engine_frame_pixels() * 4);
+    pix_add_mix(F, K2, 128, -1);
+    pix_add_mix(F, K2, 128, -1);
+    mem_swap_ptr(&F, &K2);
+    mem_swap_ptr(&K1, &F);   // F: L, K1: S, K2: W
+    // The logo blurred by its darkness: F: B, K1: L.
+    const uint8_t level = (uint8_t)((int32_t)((0.5 + 0.5 * sin(st->phase)) * 64 + 32) & 255);
+    pfx_k_luma_blur_luma(&F, c, 0, level);
+    mem_swap_ptr(&F, &K2);   // F: W, K2: B
+    pix_add_mix(F, K2, 128, -1);
+    pix_add_mix(F, K1, 128, -1);
+    wobble(st, F, K1, K2);   // K2: V
+    mem_swap_ptr(&F, &K2);   // F: V, K2: W
+    if (korvalt_font_ok)
+        korvalt_draw_credits(F, korvalt_credits);
+    if (korvalt_logo_ok)
+        gfx_blit_add(F, 58, 7, -1, -1, &korvalt_logo, 0, 0);
+    mem_swap_ptr(&F, &K2);   // F: W, K2: the page P
+    gfx_scale_bilinear32(K1, w, h, K2, KORVALT_PAGE_W, KORVALT_PAGE_H, w, w);
+    fader_luma_outline(F, K1, 250, 0);
+    fader_lumacut(F, K1, 250);
+
+    korvalt_texture.pixels = korvalt_texture_base;
+    r3d_face_cb[c] = saved_cb;
+    r3d_near_dist[c] = saved_near;
+    r3d_far_dist[c] = saved_far;
+}

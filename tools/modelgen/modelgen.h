@@ -1,0 +1,20 @@
+// The show's model generator: meshes built from a few numbers, written as
+// ".3d" files into an assets folder, one function a set (a source's models).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One object as the model holds it: points x, y, z with texture u, v, and
+// triangles of point numbers.
+struct mg_object {
+    std::vector<std::array<float, 5>> points;
+    std::vector<std::array<uint16_t, 3>> faces;
+};
+
+// Writes the objects as a ".3d" file (path below the assets folder); 0 when
+// written.
+int mg_write(const std::string& path, const std::vector<mg_object>& objects);
+
+int mg_set_korvalt();
