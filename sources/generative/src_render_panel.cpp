@@ -22,8 +22,13 @@ static void preview_show(gui_picture_item* item)
     item->repaint = gui_repaint_count;
 }
 
+// A click on the preview does nothing.
+static void preview_input(gui_picture_item*)
+{
+}
+
 static gui_hook hook = {1 << GUI_MSG_REFRESH, render_panel_refresh};
-static gui_picture_item preview = {nullptr, SRC_PANEL_HELP, nullptr, preview_show, 0};
+static gui_picture_item preview = {nullptr, SRC_PANEL_HELP, preview_input, preview_show, 0};
 static gui_cycle_of<2> store_point = {{2, &render_ring_at_output, -1}, {{"mixer2", ""}, {"output", ""}}};
 static gui_number age = SRC_NUMBER("~169~~167~~167~~170~len", 0, RENDER_AGES - 1, &render_block.render_pos);
 

@@ -143,19 +143,6 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
                 EXPECT_STREQ(p->help, "^HELP^");
                 break;
             }
-            case GUI_KIND_HOOK: {
-                const gui_hook* h = (const gui_hook*)e->item;
-                EXPECT_EQ(h->mask, c.min);
-                EXPECT_NE(h->fn, nullptr);
-                break;
-            }
-            case GUI_KIND_PICTURE: {
-                const gui_picture_item* p = (const gui_picture_item*)e->item;
-                EXPECT_STREQ(p->help, c.label);
-                EXPECT_EQ(p->input, nullptr);
-                EXPECT_NE(p->refresh, nullptr);
-                break;
-            }
             case GUI_KIND_CYCLE: {
                 const gui_cycle_of<2>* cy = (const gui_cycle_of<2>*)e->item;
                 ASSERT_EQ(cy->head.count, 2);
@@ -217,16 +204,6 @@ inline panel_row panel_pad(int32_t col, int32_t row, const gui_xy_pad& want)
     panel_row r{col, row, GUI_KIND_XY_PAD, nullptr, 0, 0, nullptr, 0, nullptr, nullptr};
     r.pad = &want;
     return r;
-}
-// A hook on the messages of its mask.
-inline panel_row panel_hook(int32_t col, int32_t row, int32_t mask)
-{
-    return {col, row, GUI_KIND_HOOK, nullptr, mask, 0, nullptr, 0, nullptr, nullptr};
-}
-// A picture with its help, drawn by its refresh callback, taking no input.
-inline panel_row panel_picture(int32_t col, int32_t row, const char* help)
-{
-    return {col, row, GUI_KIND_PICTURE, help, 0, 0, nullptr, 0, nullptr, nullptr};
 }
 // A cycler of two options ("first,second") over a byte.
 inline panel_row panel_cycle(int32_t col, int32_t row, const char* labels, const void* field)
