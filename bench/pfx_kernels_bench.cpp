@@ -16,6 +16,7 @@
 #include "app/mem.h"
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
+#include "posteffects/kernels/pfx_k_3dsphere.h"
 #include "posteffects/kernels/pfx_k_block_swap.h"
 #include "posteffects/kernels/pfx_k_blur.h"
 #include "posteffects/kernels/pfx_k_contour.h"
@@ -26,6 +27,7 @@
 #include "posteffects/kernels/pfx_k_modulo.h"
 #include "posteffects/kernels/pfx_k_resize.h"
 #include "posteffects/kernels/pfx_k_sort.h"
+#include "posteffects/kernels/pfx_k_vertical3d.h"
 #include "posteffects/kernels/pfx_kernels.h"
 
 namespace {
@@ -47,6 +49,7 @@ struct Frames {
     uint8_t dist[PFX_LUMA_RAMP], dist8[256], gain[512];
     uint8_t ramp_x[W], ramp_y[H], dither16[256];
     const uint8_t *hue_keep, *hue_put;
+    uint8_t lift[768], lift8[256];   // vertical 3D at level 180
     Frames()
     {
         frame_width = W;
@@ -93,6 +96,11 @@ struct Frames {
         coltab_rows rows = coltab_mix_rows(coltab, 200 % 128);
         hue_keep = rows.keep;
         hue_put = rows.put;
+        for (int i = 0; i < 768; i++)
+            lift[i] = (uint8_t)(i / 3 * 180 / 255);
+        for (int i = 0; i < 256; i++)
+            lift8[i] = (uint8_t)(i * 180 / 255);
+        pfx_k_3dsphere_init();
     }
 };
 
@@ -206,6 +214,11 @@ std::vector<Row> set_rows()
              for (int i = 0; i < 64; i++)
                  k->tile_rows(d + (size_t)i * W, d + (size_t)(H - 1 - i) * W, W, 0xFF0000u - 0x3FC0u * i, 0x3FC0u * i);
          }},
+        {"v3d_line_luma", 8, [&f, d, s](const pfx_kernels* k) { k->v3d_line_luma(d, s, f.lift, W, H); }},
+        {"v3d_line_rgb", 8, [&f, d, s](const pfx_kernels* k) { k->v3d_line_rgb(d, s, f.lift8, W, H); }},
+        {"v3d_wire_luma", 8, [&f, d, s](const pfx_kernels* k) { k->v3d_wire_luma(d, s, f.lift, W, H); }},
+        {"v3d_wire_rgb", 8, [&f, d, s](const pfx_kernels* k) { k->v3d_wire_rgb(d, s, f.lift8, W, H); }},
+        {"v3d_alfa_luma", 8, [&f, d, s](const pfx_kernels* k) { k->v3d_alfa_luma(d, s, f.lift, coltab, W, H); }},
     };
     rows.insert(rows.end(), more.begin(), more.end());
     return rows;
@@ -270,6 +283,10 @@ std::vector<Row> call_rows()
         {"call_block_swap_hor_32", 12, [&f](const pfx_kernels*) {
              pfx_k_block_swap(f.work.data(), f.src.data(), f.copy.data(), PFX_BSWAP_HOR, 32, 0, 256, 0, 23);
          }},
+        // 8 bytes of the pixel's ray and distance, 4 read and 4 written.
+        {"call_3dsphere_light_200", 16, [](const pfx_kernels*) { pfx_k_3dsphere(&frame, 1, 200, 0); }},
+        {"call_3dsphere_dark_90", 16, [](const pfx_kernels*) { pfx_k_3dsphere(&frame, 1, 90, 1); }},
+        {"call_vertical3d_line_luma", 8, [](const pfx_kernels*) { pfx_k_vertical3d_line_luma(&frame, 1, 180); }},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "posteffects/kernels/pfx_k_loops.h"
 #include "posteffects/kernels/pfx_k_median_loops.h"
 #include "posteffects/kernels/pfx_k_resize_loops.h"
+#include "posteffects/kernels/pfx_k_vertical3d_loops.h"
 #include "posteffects/kernels/pfx_kernels.h"
 
 namespace {
@@ -174,6 +175,29 @@ void dither_ref(uint32_t* v, const uint8_t* m, int side, uint32_t high, uint32_t
             v[(long)y * w + x] = pfx_dither_pixel(v[(long)y * w + x], m[y % side * side + x % side], high, low);
 }
 
+// Vertical 3D, one column at a time.
+void v3d_line_luma_ref(uint32_t* d, const uint32_t* s, const uint8_t* lift, int w, int h)
+{
+    for (int x = 0; x < w; x++)
+        v3d_line_luma_column(d, s, lift, w, h, x);
+}
+
+void v3d_line_rgb_ref(uint32_t* d, const uint32_t* s, const uint8_t* lift, int w, int h)
+{
+    for (int x = 0; x < w; x++)
+        v3d_line_rgb_column(d, s, lift, w, h, x);
+}
+
+void v3d_alfa_luma_ref(uint32_t* d, const uint32_t* s, const uint8_t* lift, const uint8_t* coltab, int w, int h)
+{
+    memset(d, 0, 4 * (size_t)w * h);
+    for (int x = 0; x < w; x++)
+        for (int y = 0; y < h; y++) {
+            const uint32_t px = s[(long)y * w + x];
+            v3d_streak(d + (long)y * w + x, px, lift[pix_rgb_sum(px)], y, w, coltab);
+        }
+}
+
 }  // namespace
 
 extern const pfx_kernels pfx_kernels_ref;
@@ -200,4 +224,9 @@ const pfx_kernels pfx_kernels_ref = {
     tile_rows_ref,
     posterize_ref,
     dither_ref,
+    v3d_line_luma_ref,
+    v3d_line_rgb_ref,
+    v3d_wire_luma,
+    v3d_wire_rgb,
+    v3d_alfa_luma_ref,
 };

@@ -71,6 +71,14 @@ struct pfx_kernels {
     // entry [y mod side][x mod side] of the side x side matrix m (side 4, 8
     // or 16), else low.
     void (*dither)(uint32_t* v, const uint8_t* m, int side, uint32_t high, uint32_t low, int w, int h);
+    // Vertical 3D reliefs into d, lifted by lift[B + G + R] (768 entries) or
+    // lift[byte] (256): solid columns write every colour byte of d (line_luma
+    // alpha too), wires and streaks all of d.
+    void (*v3d_line_luma)(uint32_t* d, const uint32_t* s, const uint8_t* lift, int w, int h);
+    void (*v3d_line_rgb)(uint32_t* d, const uint32_t* s, const uint8_t* lift, int w, int h);
+    void (*v3d_wire_luma)(uint32_t* d, const uint32_t* s, const uint8_t* lift, int w, int h);
+    void (*v3d_wire_rgb)(uint32_t* d, const uint32_t* s, const uint8_t* lift, int w, int h);
+    void (*v3d_alfa_luma)(uint32_t* d, const uint32_t* s, const uint8_t* lift, const uint8_t* coltab, int w, int h);
 };
 
 extern const pfx_kernels pfx_kernels_ref;

@@ -11,6 +11,7 @@
 #include "gfx/pix_simd.h"
 #include "posteffects/kernels/pfx_k_loops.h"
 #include "posteffects/kernels/pfx_simd_colour.h"
+#include "posteffects/kernels/pfx_k_vertical3d_simd.h"
 #include "posteffects/kernels/pfx_kernels.h"
 #include "posteffects/kernels/pfx_simd_resize_median.h"
 
@@ -299,5 +300,6 @@ PIX_FN void k_contour_rgb(uint32_t* d, const uint32_t* s, int step, int w, int h
             k_emboss_rows, k_emboss_blur_rows, k_luma_pixel_luma, k_luma_pixel_rgb, k_luma_blur_luma,  \
             k_luma_blur_rgb, k_contour_luma<V>, k_contour_rgb<V>, k_resize_row, k_resize_col<V>,       \
             k_median_rows<V>, k_median_cols<V>, k_negate<V>, k_difference<V>, k_modulo<V>, k_hue,      \
-            pfx_tile_row, k_tile_rows<V>, k_posterize<V>, k_dither<V>                                 \
+            pfx_tile_row, k_tile_rows<V>, k_posterize<V>, k_dither<V>, v3d_line_luma, v3d_line_rgb,   \
+            v3d_wire_luma, v3d_wire_rgb, k_v3d_alfa_luma<V>                                           \
     }

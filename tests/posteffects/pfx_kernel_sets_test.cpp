@@ -289,4 +289,34 @@ TEST_F(KernelSetsTest, PosterizeAndDither)
     }
 }
 
+// The vertical 3D reliefs at low, middle and full lifts, the streaks mixed
+// through a random table.
+TEST_F(KernelSetsTest, Vertical3d)
+{
+    std::vector<uint8_t> table(384 * 256);
+    for (auto& v : table)
+        v = (uint8_t)crt_rand();
+    for (int level : {1, 60, 255}) {
+        uint8_t luma[768], rgb[256];
+        for (int i = 0; i < 768; i++)
+            luma[i] = (uint8_t)(i / 3 * level / 255);
+        for (int i = 0; i < 256; i++)
+            rgb[i] = (uint8_t)(i * level / 255);
+        same_bytes("v3d", [&](const pfx_kernels* k, uint32_t* d, const uint32_t* s) {
+            const int w = frame_width, h = frame_height;
+            const size_t n = (size_t)w * h;
+            k->v3d_line_luma(d, s, luma, w, h);
+            std::vector<uint32_t> part(d, d + n);
+            for (auto run : {k->v3d_line_rgb, k->v3d_wire_luma, k->v3d_wire_rgb}) {
+                run(part.data(), s, run == k->v3d_wire_luma ? luma : rgb, w, h);
+                for (size_t i = 0; i < n; i++)
+                    d[i] = d[i] * 5 + part[i];
+            }
+            k->v3d_alfa_luma(part.data(), s, luma, table.data(), w, h);
+            for (size_t i = 0; i < n; i++)
+                d[i] = d[i] * 7 + part[i];
+        });
+    }
+}
+
 }  // namespace
