@@ -28,6 +28,11 @@ extern uint32_t* pfx_gapper_frames[2 * PFX_CHANNELS];
 extern int32_t* pfx_offset_maps[PFX_CHANNELS];        // same form as the zoom map
 extern int32_t* pfx_twirl_maps[PFX_CHANNELS];         // PFX_LENS_SIDE squared window indices
 extern int32_t* pfx_lens_maps[PFX_CHANNELS];
+// The lens and twirl window of each channel (PFX_LENS_SIDE squared pixels),
+// and the levels its two maps were last built for.
+extern uint32_t* pfx_lens_windows[PFX_CHANNELS];
+extern int32_t pfx_lens_built[PFX_CHANNELS];
+extern int32_t pfx_twirl_built[PFX_CHANNELS];
 
 // An offset picture pair: two 8-bit W x H pictures (the column and the row
 // each pixel is pulled toward), the pipeline window's 32 x 24 thumbnail and
@@ -47,7 +52,9 @@ extern int32_t pfx_offset_count;
 // the count hold 0.
 extern int32_t pfx_picture_list[PFX_PICTURE_LIST_MAX];
 extern int32_t pfx_picture_count;
-// The lens and twirl levels (0..255), shared by the channels.
+// The lens and twirl levels (0..255), shared by the channels: the line
+// reader writes them while render workers read them, so both go through
+// atomic loads and stores.
 extern int32_t pfx_lens_level;
 extern int32_t pfx_twirl_level;
 // The posteffects window's link selectors offer every link value.

@@ -12,6 +12,9 @@ uint32_t* pfx_gapper_frames[2 * PFX_CHANNELS];
 int32_t* pfx_offset_maps[PFX_CHANNELS];
 int32_t* pfx_twirl_maps[PFX_CHANNELS];
 int32_t* pfx_lens_maps[PFX_CHANNELS];
+uint32_t* pfx_lens_windows[PFX_CHANNELS];
+int32_t pfx_lens_built[PFX_CHANNELS];
+int32_t pfx_twirl_built[PFX_CHANNELS];
 
 uint8_t pfx_div3[768];
 int32_t* pfx_row_offsets;

@@ -62,6 +62,7 @@ static void build_lens_maps()
     for (int32_t c = 0; c < PFX_CHANNELS; c++) {
         renew(&pfx_twirl_maps[c], bytes);
         renew(&pfx_lens_maps[c], bytes);
+        renew(&pfx_lens_windows[c], bytes);
     }
     breathe();
     pfx_lens_level = PFX_LEVEL_START;
@@ -69,6 +70,8 @@ static void build_lens_maps()
     for (int32_t c = 0; c < PFX_CHANNELS; c++) {
         twirl_map_build(c, PFX_LENS_SIDE, PFX_LENS_SIDE, 0.5f);
         lens_map_build(c, PFX_LENS_SIDE, PFX_LENS_SIDE, 0.25f);
+        pfx_lens_built[c] = PFX_LEVEL_START;
+        pfx_twirl_built[c] = PFX_LEVEL_START;
     }
     breathe();
 }

@@ -1,6 +1,7 @@
 // The key table of the channel parameter lines, in the writer's order.
 #include "posteffects/engine/pfx_line_keys.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 
@@ -333,8 +334,9 @@ int32_t pfx_line_key_hi(const pfx_line_key* row)
 
 int32_t pfx_line_key_get(const pfx_line_key* row, const pfx_record* rec)
 {
+    // The lens and twirl levels are read by render workers at the same time.
     if (row->global)
-        return *row->global;
+        return std::atomic_ref<int32_t>(*row->global).load(std::memory_order_relaxed);
     const uint8_t* p = (const uint8_t*)rec + row->field;
     if (row->bytes == 1)
         return *p;
@@ -346,7 +348,7 @@ int32_t pfx_line_key_get(const pfx_line_key* row, const pfx_record* rec)
 void pfx_line_key_set(const pfx_line_key* row, pfx_record* rec, int32_t value)
 {
     if (row->global) {
-        *row->global = value;
+        std::atomic_ref<int32_t>(*row->global).store(value, std::memory_order_relaxed);
         return;
     }
     uint8_t* p = (uint8_t*)rec + row->field;
