@@ -3,7 +3,9 @@
 // ("x_memcpy": 1 is as fast as copying one frame; "ms": one call). The engine is started
 // once; every row runs on channel 1 from the channel defaults with its own
 // settings, as the pipeline calls the effect. A new effect is one row in
-// effect_rows(), a kernel call one row in kernel_rows().
+// effect_rows(), a kernel call one row in kernel_rows(); the kernels that
+// exchange the frame with the channel's scratch frame have their call rows
+// in pfx_kernels_bench.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include "bench/bench_frames.h"
 #include "gfx/coltab.h"
 #include "gfx/img_mix.h"
+#include "gfx/picture.h"
 #include "posteffects/effects/pfx_fx.h"
 #include "posteffects/kernels/pfx_font.h"
 #include "posteffects/kernels/pfx_k_difference.h"
@@ -25,6 +28,7 @@
 #include "posteffects/kernels/pfx_k_modulo.h"
 #include "posteffects/kernels/pfx_k_tile.h"
 #include "posteffects/pfx_buffers.h"
+#include "posteffects/pfx_maps.h"
 #include "posteffects/pfx_proc.h"
 
 namespace {
@@ -95,6 +99,31 @@ void copy_frame()
     benchmark::ClobberMemory();
 }
 
+// Without a data pack no offset pair loads: pair 0 then pulls every pixel
+// toward a swirl drawn here, with its full-strength table.
+void offset_pair()
+{
+    if (pfx_offset_count > 0)
+        return;
+    pfx_offset_pair& p = pfx_offset_pairs[0];
+    if (!gfx_pic_create8(&p.first, W, H) || !gfx_pic_create8(&p.second, W, H) || !mem_alloc(&p.table, 4 * N, 1))
+        return;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            pic_px8(&p.first)[(size_t)y * W + x] = (uint8_t)((x * 255 / W + y / 8) & 255);
+            pic_px8(&p.second)[(size_t)y * W + x] = (uint8_t)((y * 255 / H + x / 8) & 255);
+        }
+    offset_table_build(&p, p.table, 255, 1);
+    pfx_offset_count = 1;
+}
+
+// Zoom2x held at one step of its transition.
+void zoom2x_step3(module_ctx* ctx)
+{
+    ((pfx_record*)ctx->instance)->zoom2x_phase = 3;
+    pfx_fx_zoom2x(ctx);
+}
+
 struct EffectRow {
     std::string name;
     void (*fx)(module_ctx*);
@@ -142,6 +171,51 @@ std::vector<EffectRow> effect_rows()
         {"vectorize_flat_1000", pfx_fx_vectorize, [](pfx_record& r) { r.vectorize_level = 1000, r.vectorize_type = 1; }},
         {"font_8x8_luma", pfx_fx_font, [](pfx_record& r) { r.font_face = 0, r.font_mix = 0; }},
         {"font_8x8_rgb", pfx_fx_font, [](pfx_record& r) { r.font_face = 0, r.font_mix = 1; }},
+        {"flip_hor", pfx_fx_flip, [](pfx_record& r) { r.flip_hor = 1; }},
+        {"flip_ver", pfx_fx_flip, [](pfx_record& r) { r.flip_ver = 1; }},
+        {"flip_both_fading", pfx_fx_flip, [](pfx_record& r) {
+             r.flip_hor = r.flip_ver = 1;
+             r.xfade_mode[PFX_XF_FLIP_HOR] = r.xfade_mode[PFX_XF_FLIP_VER] = PFX_XFADE_IN;
+             r.xfade_level = 100;
+         }},
+        {"mirror_hor", pfx_fx_mirror, [](pfx_record& r) { r.mirror_hor = 1; }},
+        {"mirror_ver", pfx_fx_mirror, [](pfx_record& r) { r.mirror_ver = 1; }},
+        {"mirror_smooth_hor", pfx_fx_mirror_smooth, [](pfx_record& r) { r.mirror_hor_cross = 1; }},
+        {"mirror_smooth_ver", pfx_fx_mirror_smooth, [](pfx_record& r) { r.mirror_ver_cross = 1; }},
+        {"zoom2x_step3", zoom2x_step3, [](pfx_record& r) { r.zoom2x = r.zoom2x_dir = 1; }},
+        {"zoom2x_double", pfx_fx_zoom2x, [](pfx_record& r) {
+             r.zoom2x = r.zoom2x_dir = 1;
+             r.zoom2x_phase = 8;
+         }},
+        {"zoom_table_200", pfx_fx_zoom, [](pfx_record& r) { r.zoom_size = 200; }},
+        {"zoom_aa_200", pfx_fx_zoom, [](pfx_record& r) {
+             r.zoom_size = 200;
+             r.zoom_aa = 1;
+         }},
+        {"shift", pfx_fx_shift, [](pfx_record& r) {
+             r.pos_x = 333;
+             r.pos_y = 111;
+         }},
+        {"lens", pfx_fx_lens_twirl, [](pfx_record& r) { r.lens_twirl = 1; }},
+        {"twirl", pfx_fx_lens_twirl, [](pfx_record& r) { r.lens_twirl = r.twirl = 1; }},
+        {"offset_255", pfx_fx_offset, [](pfx_record& r) {
+             offset_pair();
+             r.offset = 1;
+         }},
+        {"offset_128", pfx_fx_offset, [](pfx_record& r) {
+             offset_pair();
+             r.offset = 1;
+             r.offset_level = 128;
+         }},
+        {"3dsphere_light_200", pfx_fx_3dsphere, [](pfx_record& r) {
+             r._3dsphere = 1;
+             r._3dsphere_size = 200;
+         }},
+        {"3dsphere_dark_90", pfx_fx_3dsphere, [](pfx_record& r) {
+             r._3dsphere = 1;
+             r._3dsphere_size = 90;
+             r._3dsphere_type = 1;
+         }},
     };
     static const char* const mosaics[3] = {"sqr", "hor", "ver"};
     for (int type = 0; type < 3; type++)
@@ -153,6 +227,13 @@ std::vector<EffectRow> effect_rows()
     for (int type = 0; type < 6; type++)
         rows.push_back({std::string("mosaic_") + cells[type], pfx_fx_mosaic816,
                         [type](pfx_record& r) { r.mosaic816_type = (uint8_t)type; }});
+    static const char* const reliefs[5] = {"line_luma", "line_rgb", "wire_luma", "wire_rgb", "alfa_luma"};
+    for (int type = 0; type < 5; type++)
+        rows.push_back({std::string("vertical3d_") + reliefs[type], pfx_fx_vertical3d, [type](pfx_record& r) {
+                            r.vertical3d = 1;
+                            r.vertical3d_type = (uint8_t)type;
+                            r.vertical3d_size = 180;
+                        }});
     for (int type = 0; type < 5; type++)
         rows.push_back({"dither_" + std::to_string(type), pfx_fx_dither, [type](pfx_record& r) {
                             r.dither = 1;
