@@ -1,6 +1,7 @@
 #include "gfx/coltab.h"
 
 #include <cstring>
+#include <vector>
 
 #include "app/mem.h"
 
@@ -18,6 +19,18 @@ void coltab_compute(uint8_t* rows)
     for (int r = 0; r < 256; r++)
         for (int v = 0; v < 256; v++)
             rows[r * 256 + v] = coltab_value(r, v);
+}
+
+int coltab_weights_computed(const uint8_t* table)
+{
+    static const std::vector<uint8_t> weights = [] {
+        std::vector<uint8_t> rows(128 * 256);
+        for (int k = 0; k < 128; k++)
+            for (int v = 0; v < 256; v++)
+                rows[k * 256 + v] = coltab_value(k, v);
+        return rows;
+    }();
+    return table && !memcmp(table, weights.data(), weights.size());
 }
 
 void coltab_mirror(uint8_t* table)

@@ -28,6 +28,10 @@ void coltab_mirror(uint8_t* table);
 // the table could not be allocated (coltab then stays null). A second build
 // reuses the block.
 int coltab_build(const uint8_t* file, long size);
+// 1 when rows 0..127 of table hold the computed weights (row k of value v
+// is v x k / 127, rounded down), so that kernels may multiply instead of
+// looking up; 0 for a table of other contents or none.
+int coltab_weights_computed(const uint8_t* table);
 
 // The two rows of a mix at weight k (0..127): put, row k, weighs the value
 // mixed in; keep, row 127 - k, the value it is mixed into.

@@ -63,6 +63,23 @@ TEST(Coltab, ComputedRowsWeighByKOver127AndNeverOverflow)
     EXPECT_EQ(row(191)[100], 100 + 155 * 64 / 128);
 }
 
+// Kernels multiply instead of looking up only when rows 0..127 are the
+// computed weights; the rows above them do not matter.
+TEST(Coltab, WeightsComputedOnlyForTheComputedRows)
+{
+    ASSERT_EQ(coltab_build(nullptr, 0), 0);
+    EXPECT_TRUE(coltab_weights_computed(coltab));
+    std::vector<uint8_t> t(coltab, coltab + COLTAB_BYTES);
+    t[128 * 256 + 9] ^= 1;
+    EXPECT_TRUE(coltab_weights_computed(t.data()));
+    for (int at : {0, 77 * 256 + 200, 127 * 256 + 255}) {
+        t[at] ^= 1;
+        EXPECT_FALSE(coltab_weights_computed(t.data())) << at;
+        t[at] ^= 1;
+    }
+    EXPECT_FALSE(coltab_weights_computed(nullptr));
+}
+
 TEST(Coltab, ShippedFileIsTheComputedTable)
 {
     std::vector<uint8_t> file(COLTAB_FILE_BYTES + 1), expect(COLTAB_FILE_BYTES);

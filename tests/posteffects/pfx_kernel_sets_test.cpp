@@ -290,12 +290,15 @@ TEST_F(KernelSetsTest, PosterizeAndDither)
 }
 
 // The vertical 3D reliefs at low, middle and full lifts, the streaks mixed
-// through a random table.
+// through a random table and through the computed one (multiplied out).
 TEST_F(KernelSetsTest, Vertical3d)
 {
-    std::vector<uint8_t> table(384 * 256);
+    std::vector<uint8_t> table(COLTAB_BYTES), computed(COLTAB_BYTES);
     for (auto& v : table)
         v = (uint8_t)crt_rand();
+    coltab_compute(computed.data());
+    coltab_mirror(computed.data());
+    ASSERT_TRUE(coltab_weights_computed(computed.data()));
     for (int level : {1, 60, 255}) {
         uint8_t luma[768], rgb[256];
         for (int i = 0; i < 768; i++)
@@ -312,9 +315,11 @@ TEST_F(KernelSetsTest, Vertical3d)
                 for (size_t i = 0; i < n; i++)
                     d[i] = d[i] * 5 + part[i];
             }
-            k->v3d_alfa_luma(part.data(), s, luma, table.data(), w, h);
-            for (size_t i = 0; i < n; i++)
-                d[i] = d[i] * 7 + part[i];
+            for (const auto* t : {&table, &computed}) {
+                k->v3d_alfa_luma(part.data(), s, luma, t->data(), w, h);
+                for (size_t i = 0; i < n; i++)
+                    d[i] = d[i] * 7 + part[i];
+            }
         });
     }
 }
