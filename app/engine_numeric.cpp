@@ -113,7 +113,7 @@ void engine_move_point(uint8_t mode, int32_t* x, int32_t* y, const pfx_record* r
     case 34: first = 2; break;
     case 56: first = 4; break;
     case 75:
-        if (midi_touchpad.on && midi_touchpad.target == channel) {
+        if (midi_touchpad.on && midi_touchpad.channel_target == channel) {
             int64_t span = (int64_t)max - min;
             *x = (int32_t)(min + midi_touchpad.x * span / 127);
             *y = (int32_t)(min + midi_touchpad.y * span / 127);

@@ -77,7 +77,8 @@ static void midi_in_clock_message(uint8_t status, uint32_t now)
 
 // Adds a controller change to the ring, folding it into the newest entry when
 // that one is of the same controller and in the same 20 ms slot. 0 when the
-// message repeats the newest entry in a later slot and is dropped.
+// message repeats the newest entry in a later slot, or the ring is full, and
+// is dropped.
 static int midi_in_ring_add(uint8_t controller, uint8_t value, uint8_t device, int32_t now)
 {
     midi_cc_ring_rec* ring = &midi_cc_ring;
@@ -92,8 +93,11 @@ static int midi_in_ring_add(uint8_t controller, uint8_t value, uint8_t device, i
                 return 0;
         }
     }
-    ring->write = (ring->write + 1) % MIDI_CC_RING_SIZE;
-    ring->entries[ring->write] = midi_cc_entry{now, controller, value, device};
+    int32_t next = (ring->write + 1) % MIDI_CC_RING_SIZE;
+    if (next == ring->read)
+        return 0;   // full: the waiting ones stay, the new one is dropped
+    ring->entries[next] = midi_cc_entry{now, controller, value, device};
+    ring->write = next;
     return 1;
 }
 

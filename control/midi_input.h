@@ -1,8 +1,10 @@
 // Control input as the MIDI input side sees it: the controller ring, the
 // queues of launch-pad messages and notes for the next tick, the MIDI
-// monitor, the MIDI map lookup and the per-frame input tick.
+// monitor and the per-frame input tick.
 #pragma once
 #include <cstdint>
+
+#include "control/midi_map.h"
 
 #define MIDI_CC_RING_SIZE 1024
 
@@ -13,7 +15,8 @@ struct midi_cc_entry {
     uint8_t device;       // the input's index
 };
 
-// Empty when write equals read; the writer stores at (write + 1) mod size.
+// Empty when write equals read; the writer stores at (write + 1) mod size,
+// so at most MIDI_CC_RING_SIZE - 1 entries wait (then new ones are dropped).
 struct midi_cc_ring_rec {
     midi_cc_entry entries[MIDI_CC_RING_SIZE];
     int32_t write;
@@ -22,7 +25,8 @@ struct midi_cc_ring_rec {
 
 extern midi_cc_ring_rec midi_cc_ring;
 
-// Short messages waiting for the next tick.
+// Short messages waiting for the next tick. A full launch-pad queue drops
+// later messages; a full note queue keeps the newest note in its last entry.
 #define MIDI_POST_QUEUE 64
 
 struct midi_short_msg {
@@ -54,19 +58,10 @@ struct midi_monitor_rec {
 
 extern midi_monitor_rec midi_monitor_lines;
 
-// A row of the MIDI map; a row with a null name ends the table.
-struct midi_map_entry {
-    const char* name;   // begins with "midi_"
-    uint8_t controller;
-    uint8_t enabled;
-};
-
-extern const midi_map_entry* midi_map;
-
 void midi_post_note(uint8_t status, uint8_t note, uint8_t velocity);
 void lpad_post_message(uint8_t status, uint8_t data1, uint8_t data2);
-// The map name (after "midi_") of the enabled row bound to the controller.
-const char* midi_map_name_for_controller(int controller);
-// Per frame: takes in what the MIDI inputs received, then works off the
-// queues and the controller ring.
+// Per frame, on the engine thread: takes in what the MIDI inputs received,
+// hands every waiting launch-pad message to the launch pad, the newest
+// waiting note to the presets and slots 0-3, then each waiting controller
+// change in ring order, recorded as a "midi" event and then applied.
 void midi_input_tick();

@@ -44,13 +44,10 @@ static bool rec_layer_key()
            c == PLAT_VK_RETURN || c == '+' || c == '-' || mod_input.scan_code == SCAN_LAYER;
 }
 
-// The key's argument text: target word, the held modifiers, a dash when a
-// modifier is held, the key name.
-static std::string rec_key_text()
+std::string rec_modifier_words()
 {
     const mod_env& in = mod_input;
-    std::string t = rec_focus_words[mod_key_focus];
-    t += ',';
+    std::string t;
     if (in.ctrl_left)
         t += "lctrl";
     if (in.ctrl_right)
@@ -63,6 +60,17 @@ static std::string rec_key_text()
         t += "shift";
     if (in.ctrl || in.alt || in.shift)
         t += '-';
+    return t;
+}
+
+// The key's argument text: target word, the held modifiers, a dash when a
+// modifier is held, the key name.
+static std::string rec_key_text()
+{
+    const mod_env& in = mod_input;
+    std::string t = rec_focus_words[mod_key_focus];
+    t += ',';
+    t += rec_modifier_words();
     if (in.key == PLAT_VK_RETURN)
         t += "enter";
     else if (in.key == PLAT_VK_SPACE)

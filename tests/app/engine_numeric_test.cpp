@@ -44,7 +44,7 @@ TEST(EngineNumeric, MovePoint)
     EXPECT_EQ(x, 55);
     EXPECT_EQ(y, 80);
 
-    midi_touchpad = {1, 127, 0, 2, 0};
+    midi_touchpad = {.on = 1, .x = 127, .y = 0, .slot_target = -1, .channel_target = 2};
     x = 7;
     y = 7;
     engine_move_point(75, &x, &y, &rec, 0, 639, 2);
@@ -60,7 +60,7 @@ TEST(EngineNumeric, MovePoint)
     engine_move_point(13, &x, &y, &rec, 0, 639, 2);
     EXPECT_EQ(x, 7);
     EXPECT_EQ(y, 7);
-    midi_touchpad = {};
+    midi_touchpad_reset();
 }
 
 TEST(EngineNumeric, Angles)

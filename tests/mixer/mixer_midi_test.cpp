@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-
 #include "app/app_keyboard_hook.h"
 #include "app/engine_state.h"
 #include "control/midi_map.h"
@@ -10,17 +7,9 @@
 #include "gui/win_presets.h"
 #include "mixer_fixture.h"
 #include "modules/mod_input.h"
+#include "tests/midi_live.h"
 
 namespace {
-
-// The controller messages being applied in this tick, by key.
-std::map<std::string, int32_t> live;
-
-int32_t live_value(const char* key)
-{
-    auto it = live.find(key);
-    return it == live.end() ? -1 : it->second;
-}
 
 struct MixerMidiTest : MixerTest {
     presets_gui_rec saved_gui;
@@ -36,12 +25,9 @@ struct MixerMidiTest : MixerTest {
         saved_record = frame_record;
         saved_gui_shown = gui_shown;
         presets_gui = {};
-        live.clear();
-        midi_map_live_value = live_value;
     }
     void TearDown() override
     {
-        midi_map_live_value = [](const char*) { return -1; };
         presets_gui = saved_gui;
         mod_input = saved_input;
         monoscope = saved_monoscope;
@@ -56,9 +42,8 @@ struct MixerMidiTest : MixerTest {
     // One tick in which the key's controller brought the value.
     static void tick(const char* key, int32_t value)
     {
-        live = {{key, value}};
+        midi_live_keys live({{key, value}});
         mixer_midi_control();
-        live.clear();
     }
 };
 
@@ -137,10 +122,11 @@ TEST_F(MixerMidiTest, RotateDirectionTurnsOncePerTick)
 {
     mixer_state.fader.rotate_dir = 1;
     // Two moves within one tick reach the mixer as one new value.
-    live = {{"midi_mixer_fader_rotate_dir", 10}};
-    mixer_midi_control();
+    {
+        midi_live_keys live({{"midi_mixer_fader_rotate_dir", 10}});
+        mixer_midi_control();
+    }
     EXPECT_EQ(mixer_state.fader.rotate_dir, -1);
-    live.clear();
     mixer_midi_control();
     EXPECT_EQ(mixer_state.fader.rotate_dir, -1) << "nothing new in the next tick";
     tick("midi_mixer_fader_rotate_dir", 12);

@@ -186,17 +186,17 @@ TEST_F(PfxFrame, LevelModulation)
     EXPECT_EQ(pfx_fx_level(&ctx, &r.posterize_level, 0, 0, 255), 300) << "no link: the stored value as it is";
 
     // The touchpad's value counts from the next frame.
-    midi_touchpad = {1, 127, 0, 1};
+    midi_touchpad = {.on = 1, .x = 127, .y = 0, .slot_target = -1, .channel_target = 1};
     r.posterize_level = 10;
     EXPECT_EQ(pfx_fx_level(&ctx, &r.posterize_level, 76, 0, 200), 10);
     EXPECT_EQ(pfx_fx_level(&ctx, &r.posterize_level, 76, 0, 200), 200);
     EXPECT_EQ(pfx_fx_level(&ctx, &r.posterize_level, 77, 0, 200), 200);
     EXPECT_EQ(r.posterize_level, 0);
-    midi_touchpad.target = 2;
+    midi_touchpad.channel_target = 2;
     r.posterize_level = 10;
     pfx_fx_level(&ctx, &r.posterize_level, 76, 0, 200);
     EXPECT_EQ(pfx_fx_level(&ctx, &r.posterize_level, 76, 0, 200), 10) << "aimed at another channel";
-    midi_touchpad.target = 1;
+    midi_touchpad.channel_target = 1;
     midi_touchpad.on = 0;
     pfx_fx_level(&ctx, &r.posterize_level, 76, 0, 200);
     EXPECT_EQ(r.posterize_level, 10) << "pad off";

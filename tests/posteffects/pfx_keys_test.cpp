@@ -7,6 +7,7 @@
 #include "platform/plat_rand.h"
 #include "pfx_fixture.h"
 #include "posteffects/kernels/pfx_font.h"
+#include "tests/midi_live.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ enum : uint8_t {
 
 struct PfxKeys : PfxTest {
     int32_t fonts0 = pfx_font_count, pairs0 = pfx_offset_count;
-    int32_t (*live0)(const char*) = midi_map_live_value;
     mod_env env{};
 
     void SetUp() override
@@ -32,7 +32,6 @@ struct PfxKeys : PfxTest {
     {
         pfx_font_count = fonts0;
         pfx_offset_count = pairs0;
-        midi_map_live_value = live0;
         PfxTest::TearDown();
     }
     void modifiers(uint8_t m)
@@ -344,16 +343,17 @@ TEST_F(PfxKeys, EncodersByModifiers)
 // The outline controller sets the contour step after the encoders.
 TEST_F(PfxKeys, OutlineControllerOverridesEncoderEight)
 {
-    static int32_t outline = -1;
-    outline = 100;
-    midi_map_live_value = [](const char* key) { return strcmp(key, "midi_posteffects_outline") == 0 ? outline : -1; };
     pfx_record& r = records[0];
-    turn({{8, 50}}, RC | SHIFT, 0);
+    {
+        midi_live_keys live({{"midi_posteffects_outline", 100}});
+        turn({{8, 50}}, RC | SHIFT, 0);
+    }
     EXPECT_EQ(r.countour_step, 100);
-    outline = 3;
-    turn({}, 0, 0);
+    {
+        midi_live_keys live({{"midi_posteffects_outline", 3}});
+        turn({}, 0, 0);
+    }
     EXPECT_EQ(r.countour_step, 16);
-    outline = -1;
     turn({{8, 50}}, RC | SHIFT, 0);
     EXPECT_EQ(r.countour_step, 66);
 }

@@ -45,7 +45,7 @@ TEST_F(PfxLink, SingleValues)
 
 TEST_F(PfxLink, TouchpadAxesStoreTheValueForTheNextFrame)
 {
-    midi_touchpad = {1, 127, 0, 2, 0};
+    midi_touchpad = {.on = 1, .x = 127, .y = 0, .slot_target = -1, .channel_target = 2};
     int32_t v = 40;
     EXPECT_EQ(pfx_gen_link(&rec, 2, &v, 76, 10, 200, 0), 40);
     EXPECT_EQ(v, 200);
@@ -70,7 +70,7 @@ TEST_F(PfxLink, Points)
         EXPECT_EQ(x, 7);
         EXPECT_EQ(y, 8);
     }
-    midi_touchpad = {1, 127, 0, 1, 0};
+    midi_touchpad = {.on = 1, .x = 127, .y = 0, .slot_target = -1, .channel_target = 1};
     pfx_gen_link_point(&rec, 1, &x, &y, 75, -100, 100);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, -100);

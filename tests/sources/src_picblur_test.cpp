@@ -16,6 +16,7 @@
 #include "platform/plat_path.h"
 #include "modules/mod_input.h"
 #include "tests/log_capture.h"
+#include "tests/midi_live.h"
 #include "tests/sources/picblur_fixture.h"
 
 namespace {
@@ -638,12 +639,9 @@ TEST_F(PicblurInput, KnobsStepEntriesAndScaleAndTheTouchpadPlacesThePosition)
     EXPECT_EQ(st()->entry, 1);
 
     const midi_touchpad_state pad = midi_touchpad;
-    int32_t (*const live)(const char*) = midi_map_live_value;
     midi_touchpad.on = 1;
     midi_touchpad.slot_target = 0;
-    midi_map_live_value = [](const char* key) {
-        return strcmp(key, "midi_touchpad_x") == 0 ? 127 : strcmp(key, "midi_touchpad_y") == 0 ? 0 : -1;
-    };
+    midi_live_keys live({{"midi_touchpad_x", 127}, {"midi_touchpad_y", 0}});
     cmd(MOD_CMD_INPUT);
     EXPECT_FLOAT_EQ(st()->pos_x, 1.0f);
     EXPECT_FLOAT_EQ(st()->pos_y, 1.0f);
@@ -652,7 +650,6 @@ TEST_F(PicblurInput, KnobsStepEntriesAndScaleAndTheTouchpadPlacesThePosition)
     cmd(MOD_CMD_INPUT);
     EXPECT_FLOAT_EQ(st()->pos_x, 0.25f);
     midi_touchpad = pad;
-    midi_map_live_value = live;
 }
 
 // ---- lines -----------------------------------------------------------------
