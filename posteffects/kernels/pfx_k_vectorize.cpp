@@ -1,7 +1,12 @@
 // The vectorize kernel: the point pool, the insertion sweep and the colour
-// split. Coordinates and circles are single precision throughout; a
-// triangle whose corners are collinear gets an infinite or undefined circle
-// and then never completes and never takes a point.
+// split. Points are single precision. The pool's points lie on whole pixels
+// (the super triangle's corners on half pixels) and many share a border row
+// or column: there the in-circle question is answered exactly in integers,
+// since a rounded answer lets a point on a line of earlier points, or a
+// repeated point, leave flat triangles behind that later triangles overlap.
+// Points off that grid take the cached circles in double precision; a
+// triangle whose corners are collinear then gets an infinite or undefined
+// circle and never completes and never takes a point.
 #include "posteffects/kernels/pfx_k_vectorize.h"
 
 #include <cstdlib>
@@ -34,20 +39,22 @@ static void super_triangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 }
 
 // 2048 points up to 40 pixels beyond the bounds, then clamped; a draw that
-// repeats an earlier point (as clamped) is drawn again.
+// repeats an earlier point (as clamped) is drawn again while the bounds
+// hold points enough, so a window never holds one point twice.
 static void fill_pool(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     std::unordered_set<uint64_t> taken;
     taken.reserve(2 * PFX_VZ_POOL);
     auto key = [](int32_t x, int32_t y) { return (uint64_t)(uint32_t)x << 32 | (uint32_t)y; };
+    const bool room = ((int64_t)x1 - x0 + 1) * ((int64_t)y1 - y0 + 1) >= 2 * PFX_VZ_POOL;
     for (int i = 0; i < PFX_VZ_POOL; i++) {
         int32_t x, y;
         do {
             x = x0 + crt_rand() % (x1 - x0 + 80) - 40;
             y = y0 + crt_rand() % (y1 - y0 + 80) - 40;
-        } while (taken.count(key(x, y)));
-        x = x < x0 ? x0 : x > x1 ? x1 : x;
-        y = y < y0 ? y0 : y > y1 ? y1 : y;
+            x = x < x0 ? x0 : x > x1 ? x1 : x;
+            y = y < y0 ? y0 : y > y1 ? y1 : y;
+        } while (room && taken.count(key(x, y)));
         taken.insert(key(x, y));
         pfx_vz.pool[i] = {(float)x, (float)y};
     }
@@ -92,20 +99,51 @@ int pfx_k_vectorize_cmp_y(const void* a, const void* b)
 
 static void circle(pfx_vz_triangle& t, const pfx_vz_point* p)
 {
-    const float x1 = p[t.p1].x, y1 = p[t.p1].y, x2 = p[t.p2].x, y2 = p[t.p2].y, x3 = p[t.p3].x, y3 = p[t.p3].y;
-    const float ux = x2 - x1, uy = y2 - y1, vx = x3 - x1, vy = y3 - y1;
-    const float e = (x1 + x2) * ux + (y1 + y2) * uy;
-    const float f = (x1 + x3) * vx + (y1 + y3) * vy;
-    const float g = 2.0f * ((y3 - y2) * ux - (x3 - x2) * uy);
+    const double x1 = p[t.p1].x, y1 = p[t.p1].y, x2 = p[t.p2].x, y2 = p[t.p2].y, x3 = p[t.p3].x, y3 = p[t.p3].y;
+    const double ux = x2 - x1, uy = y2 - y1, vx = x3 - x1, vy = y3 - y1;
+    const double e = (x1 + x2) * ux + (y1 + y2) * uy;
+    const double f = (x1 + x3) * vx + (y1 + y3) * vy;
+    const double g = 2.0 * ((y3 - y2) * ux - (x3 - x2) * uy);
     t.xc = (vy * e - uy * f) / g;
     t.yc = (f * ux - e * vx) / g;
-    const float dx = x1 - t.xc, dy = y1 - t.yc;
+    const double dx = x1 - t.xc, dy = y1 - t.yc;
     t.r2 = dx * dx + dy * dy;
+}
+
+// A coordinate on the half-pixel grid, doubled, in *out; false off the grid
+// or beyond 2^19 pixels.
+static bool on_grid(float v, int64_t* out)
+{
+    const double d = 2.0 * (double)v;
+    if (!(d > -(double)(1 << 20) && d < (double)(1 << 20)) || d != (double)(int64_t)d)
+        return false;
+    *out = (int64_t)d;
+    return true;
+}
+
+// 1 when point k lies strictly inside the circle through the triangle's
+// corners, 0 when on it or outside (a flat triangle has no inside), -1 when
+// a point is off the grid and the exact answer cannot be had.
+static int in_circle_exact(const pfx_vz_triangle& t, const pfx_vz_point* p, int32_t k)
+{
+    int64_t ax, ay, bx, by, cx, cy, dx, dy;
+    if (!on_grid(p[t.p1].x, &ax) || !on_grid(p[t.p1].y, &ay) || !on_grid(p[t.p2].x, &bx) ||
+        !on_grid(p[t.p2].y, &by) || !on_grid(p[t.p3].x, &cx) || !on_grid(p[t.p3].y, &cy) ||
+        !on_grid(p[k].x, &dx) || !on_grid(p[k].y, &dy))
+        return -1;
+    const int64_t turn = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    if (turn == 0)
+        return 0;
+    const int64_t adx = ax - dx, ady = ay - dy, bdx = bx - dx, bdy = by - dy, cdx = cx - dx, cdy = cy - dy;
+    const __int128 det = (__int128)(adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) +
+                         (__int128)(bdx * bdx + bdy * bdy) * (cdx * ady - adx * cdy) +
+                         (__int128)(cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+    return turn > 0 ? det > 0 : det < 0;
 }
 
 static pfx_vz_triangle triangle(int32_t a, int32_t b, int32_t c, uint32_t colour = 0)
 {
-    return {a, b, c, 0.0f, 0.0f, -1.0f, colour};
+    return {a, b, c, 0.0, 0.0, -1.0, colour};
 }
 
 // Removes triangle j: the last one takes its place.
@@ -125,7 +163,7 @@ static void insert(int32_t k, int32_t& nt, int32_t tri_cap)
     pfx_vz_edge* edges = pfx_vz.edges;
     const pfx_vz_point* pts = pfx_vz.points;
     const int32_t edge_cap = 3 * pfx_vz.capacity;
-    const float px = pts[k].x, py = pts[k].y;
+    const double px = pts[k].x, py = pts[k].y;
     int32_t ne = 0;
     bool fits = true;
     for (int32_t j = 0; j < nt;) {
@@ -136,10 +174,13 @@ static void insert(int32_t k, int32_t& nt, int32_t tri_cap)
         pfx_vz_triangle& t = tris[j];
         if (t.r2 < 0.0f)
             circle(t, pts);
-        const float dy = py - t.yc, dx = px - t.xc;
-        if (dy * dy > t.r2)
+        const double dy = py - t.yc, dx = px - t.xc;
+        // Points come in rising y: once one lies below the circle, so do
+        // all later ones (a hair's margin keeps rounding on the safe side).
+        if (dy > 0 && dy * dy > t.r2 * (1 + 1e-9) + 1e-9)
             pfx_vz.done[j] = 1;
-        if (t.r2 > dx * dx + dy * dy) {
+        const int exact = in_circle_exact(t, pts, k);
+        if (exact < 0 ? t.r2 > dx * dx + dy * dy : exact == 1) {
             if (ne + 3 > edge_cap) {
                 fits = false;
                 break;

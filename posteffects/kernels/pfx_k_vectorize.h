@@ -6,8 +6,10 @@
 // in every (x1 - x0 + 80) on each border column and row), repeats the first
 // 1024 after them, and sizes the work areas for `points` points. Each
 // triangulation takes `count` pool points from the cursor, moves the cursor
-// by count / 8, inserts the points in rising y (Bowyer-Watson, single
-// precision, circles cached in the triangles), drops the triangles of the
+// by count / 8, inserts the points in rising y (Bowyer-Watson, circles
+// cached in the triangles, the in-circle question answered exactly for
+// points on the half-pixel grid, so that points on one line and repeated
+// points never leave flat or overlapping triangles), drops the triangles of the
 // enclosing super triangle and splits every triangle whose corner colours
 // differ so that each corner colour covers the part nearest its corner.
 //
@@ -22,8 +24,8 @@ struct pfx_vz_point {
 
 struct pfx_vz_triangle {
     int32_t p1, p2, p3;   // corner indices in the point array
-    float xc, yc;         // circle centre, cached
-    float r2;             // squared radius; negative until computed
+    double xc, yc;        // circle centre, cached
+    double r2;            // squared radius; negative until computed
     uint32_t colour;      // a frame pixel (B, G, R, A)
 };
 

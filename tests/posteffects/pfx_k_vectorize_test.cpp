@@ -45,80 +45,12 @@ struct VectorizeTest : ::testing::Test {
             pfx_vz.pool[i] = pfx_vz.pool[i + PFX_VZ_POOL] = pts[i];
         pfx_vz.pool_pos = 0;
     }
-    static double area(const Mesh& m, const pfx_vz_triangle& t)
+    // No circle holds another point, the triangles all turn the same way
+    // and no directed edge comes twice, so none overlap; together they cover
+    // the points' hull but for slivers along it that the super triangle's
+    // corners took away.
+    void expect_delaunay(const Mesh& m, int count)
     {
-        const pfx_vz_point &a = m.points[t.p1], &b = m.points[t.p2], &c = m.points[t.p3];
-        return ((double)b.x - a.x) * ((double)c.y - a.y) - ((double)c.x - a.x) * ((double)b.y - a.y);
-    }
-};
-
-TEST_F(VectorizeTest, ThePoolLiesWithinTheBoundsAndRepeatsItsStart)
-{
-    int left = 0, right = 0;
-    for (int i = 0; i < PFX_VZ_POOL; i++) {
-        const pfx_vz_point& p = pfx_vz.pool[i];
-        ASSERT_TRUE(p.x >= 0 && p.x <= w - 1 && p.y >= 0 && p.y <= h - 1);
-        ASSERT_EQ(p.x, std::floor(p.x));
-        left += p.x == 0;
-        right += p.x == w - 1;
-    }
-    for (int i = 0; i < PFX_VZ_WINDOW_MAX; i++)
-        ASSERT_TRUE(pfx_vz.pool[PFX_VZ_POOL + i].x == pfx_vz.pool[i].x && pfx_vz.pool[PFX_VZ_POOL + i].y == pfx_vz.pool[i].y);
-    // About 40 in every 240 points on each of the border columns.
-    EXPECT_GT(left, 2048 * 40 / 240 / 2);
-    EXPECT_LT(left, 2048 * 40 / 240 * 2);
-    EXPECT_GT(right, 2048 * 40 / 240 / 2);
-    EXPECT_EQ(pfx_vz.pool_pos, 0);
-    // The super triangle holds the bounds.
-    EXPECT_FLOAT_EQ(pfx_vz.super[1].x, 79.5f);
-    EXPECT_FLOAT_EQ(pfx_vz.super[1].y, 59.5f + 161.0f);
-    EXPECT_FLOAT_EQ(pfx_vz.super[0].x, 79.5f - 322.0f);
-    EXPECT_FLOAT_EQ(pfx_vz.super[2].y, 59.5f - 161.0f);
-}
-
-TEST_F(VectorizeTest, TheWindowAndItsCursor)
-{
-    pfx_vz.pool_pos = 2000;
-    std::vector<pfx_vz_point> want(pfx_vz.pool + 2000, pfx_vz.pool + 2048);
-    want.insert(want.end(), pfx_vz.pool, pfx_vz.pool + 952);
-    Mesh m = run(1000);
-    auto less = [](const pfx_vz_point& a, const pfx_vz_point& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); };
-    std::vector<pfx_vz_point> got(m.points, m.points + 1000);
-    for (size_t i = 1; i < got.size(); i++)
-        ASSERT_LE(got[i - 1].y, got[i].y) << "sorted in rising y";
-    std::sort(want.begin(), want.end(), less);
-    std::sort(got.begin(), got.end(), less);
-    for (size_t i = 0; i < want.size(); i++)
-        ASSERT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y) << i;
-    EXPECT_EQ(pfx_vz.pool_pos, 2125);
-    run(200);
-    EXPECT_EQ(pfx_vz.pool_pos, 77 + 25);
-    run(1000);
-    EXPECT_EQ(pfx_vz.pool_pos, 102 + 125);
-}
-
-TEST_F(VectorizeTest, NoPointsNoMesh)
-{
-    Mesh m = run(0);
-    EXPECT_EQ(m.tri_count, 0);
-    EXPECT_EQ(m.point_count, 0);
-    EXPECT_EQ(pfx_vz.pool_pos, 0);
-}
-
-// Points in general position (the pool's own lie on a grid, many on the
-// border lines and some on each other, where the single-precision tests
-// decide) on a uniform frame: no splits; every circle is empty of the other
-// points, the triangles all turn the same way and no directed edge comes
-// twice, so none overlap. They cover the points' hull but for slivers along
-// it that the super triangle's corners took away.
-TEST_F(VectorizeTest, TheMeshIsDelaunayAndCoversTheHull)
-{
-    std::vector<pfx_vz_point> pts(PFX_VZ_WINDOW_MAX);
-    for (auto& p : pts)
-        p = {(float)(crt_rand() % 15900) / 100.0f + 0.005f, (float)(crt_rand() % 11900) / 100.0f + 0.003f};
-    for (int count : {3, 10, 200, 1000}) {
-        place(pts);
-        Mesh m = run(count);
         ASSERT_EQ(m.point_count, count);
         ASSERT_GT(m.tri_count, 0);
         double sum = 0;
@@ -177,6 +109,86 @@ TEST_F(VectorizeTest, TheMeshIsDelaunayAndCoversTheHull)
             for (auto e : {std::pair{t.p1, t.p2}, {t.p2, t.p3}, {t.p3, t.p1}})
                 ASSERT_TRUE(edges.insert(e).second) << "edge " << e.first << " " << e.second << " twice";
         }
+    }
+    static double area(const Mesh& m, const pfx_vz_triangle& t)
+    {
+        const pfx_vz_point &a = m.points[t.p1], &b = m.points[t.p2], &c = m.points[t.p3];
+        return ((double)b.x - a.x) * ((double)c.y - a.y) - ((double)c.x - a.x) * ((double)b.y - a.y);
+    }
+};
+
+TEST_F(VectorizeTest, ThePoolLiesWithinTheBoundsAndRepeatsItsStart)
+{
+    int left = 0, right = 0;
+    for (int i = 0; i < PFX_VZ_POOL; i++) {
+        const pfx_vz_point& p = pfx_vz.pool[i];
+        ASSERT_TRUE(p.x >= 0 && p.x <= w - 1 && p.y >= 0 && p.y <= h - 1);
+        ASSERT_EQ(p.x, std::floor(p.x));
+        left += p.x == 0;
+        right += p.x == w - 1;
+    }
+    for (int i = 0; i < PFX_VZ_WINDOW_MAX; i++)
+        ASSERT_TRUE(pfx_vz.pool[PFX_VZ_POOL + i].x == pfx_vz.pool[i].x && pfx_vz.pool[PFX_VZ_POOL + i].y == pfx_vz.pool[i].y);
+    // About 40 in every 240 draws land on each border column, more than it
+    // has places: the repeats are drawn again, so each column fills almost
+    // up and no point comes twice.
+    EXPECT_GT(left, h * 3 / 4);
+    EXPECT_LE(left, h);
+    EXPECT_GT(right, h * 3 / 4);
+    std::set<std::pair<float, float>> seen;
+    for (int i = 0; i < PFX_VZ_POOL; i++)
+        ASSERT_TRUE(seen.insert({pfx_vz.pool[i].x, pfx_vz.pool[i].y}).second) << i;
+    EXPECT_EQ(pfx_vz.pool_pos, 0);
+    // The super triangle holds the bounds.
+    EXPECT_FLOAT_EQ(pfx_vz.super[1].x, 79.5f);
+    EXPECT_FLOAT_EQ(pfx_vz.super[1].y, 59.5f + 161.0f);
+    EXPECT_FLOAT_EQ(pfx_vz.super[0].x, 79.5f - 322.0f);
+    EXPECT_FLOAT_EQ(pfx_vz.super[2].y, 59.5f - 161.0f);
+}
+
+TEST_F(VectorizeTest, TheWindowAndItsCursor)
+{
+    pfx_vz.pool_pos = 2000;
+    std::vector<pfx_vz_point> want(pfx_vz.pool + 2000, pfx_vz.pool + 2048);
+    want.insert(want.end(), pfx_vz.pool, pfx_vz.pool + 952);
+    Mesh m = run(1000);
+    auto less = [](const pfx_vz_point& a, const pfx_vz_point& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); };
+    std::vector<pfx_vz_point> got(m.points, m.points + 1000);
+    for (size_t i = 1; i < got.size(); i++)
+        ASSERT_LE(got[i - 1].y, got[i].y) << "sorted in rising y";
+    std::sort(want.begin(), want.end(), less);
+    std::sort(got.begin(), got.end(), less);
+    for (size_t i = 0; i < want.size(); i++)
+        ASSERT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y) << i;
+    EXPECT_EQ(pfx_vz.pool_pos, 2125);
+    run(200);
+    EXPECT_EQ(pfx_vz.pool_pos, 77 + 25);
+    run(1000);
+    EXPECT_EQ(pfx_vz.pool_pos, 102 + 125);
+}
+
+TEST_F(VectorizeTest, NoPointsNoMesh)
+{
+    Mesh m = run(0);
+    EXPECT_EQ(m.tri_count, 0);
+    EXPECT_EQ(m.point_count, 0);
+    EXPECT_EQ(pfx_vz.pool_pos, 0);
+}
+
+// Points in general position (the pool's own lie on a grid, many on the
+// border lines and some on each other, where the single-precision tests
+// decide) on a uniform frame: no splits; every circle is empty of the other
+// points, the triangles all turn the same way and no directed edge comes
+// twice, so none overlap. They cover the points' hull but for slivers along
+// it that the super triangle's corners took away.
+TEST_F(VectorizeTest, TheMeshIsDelaunayAndCoversTheHull)
+{
+    std::vector<pfx_vz_point> pts(PFX_VZ_WINDOW_MAX);
+    for (auto& p : pts)
+        p = {(float)(crt_rand() % 15900) / 100.0f + 0.005f, (float)(crt_rand() % 11900) / 100.0f + 0.003f};
+    for (int count : {3, 10, 200, 1000}) {
+        place(pts);
+        expect_delaunay(run(count), count);
     }
 }
 
@@ -291,13 +303,11 @@ TEST_F(VectorizeTest, CountsBeyondTheCapacityAreHeldToIt)
     EXPECT_EQ(pfx_vz.pool_pos, 50 >> 3);
 }
 
-// Six points on one circle and a seventh inside it, below them all: the
-// single-precision circle tests of the co-circular points leave shared
-// edges of one direction, the cavities grow and the last one takes more
-// triangles than a capacity of seven holds edges for. That insertion is
-// left out (its point is in no triangle) and the mesh keeps its indices
-// within the points; with room for 1000 the point enters.
-TEST_F(VectorizeTest, AnOverfullCavityIsSkipped)
+// Six points on a ring and one inside it: the cavity of the last point is
+// the ring's inside, which a capacity of the window's seven points holds, so
+// the point enters with room for 7 as with room for 1000 and the meshes are
+// the same.
+TEST_F(VectorizeTest, TheCavityFitsTheWindowsCapacity)
 {
     std::vector<pfx_vz_point> ring;
     const double g = 60 * M_PI / 180;
@@ -316,16 +326,39 @@ TEST_F(VectorizeTest, AnOverfullCavityIsSkipped)
     Mesh roomy = run(7);
     EXPECT_EQ(roomy.tri_count, 5);
     EXPECT_EQ(uses_last(roomy), 5);
+    std::vector<pfx_vz_triangle> want(roomy.tris, roomy.tris + roomy.tri_count);
 
     ASSERT_EQ(pfx_k_vectorize_setup(7, 0, 0, w - 1, h - 1), 1);
     place(ring);
     Mesh tight = run(7);
-    EXPECT_EQ(tight.point_count, 7);
-    EXPECT_GT(tight.tri_count, 0);
-    EXPECT_LE(tight.tri_count, 18 * 7);
-    EXPECT_EQ(uses_last(tight), 0);
-    for (int i = 0; i < tight.tri_count; i++)
-        ASSERT_TRUE(tight.tris[i].p1 < 7 && tight.tris[i].p2 < 7 && tight.tris[i].p3 < 7);
+    ASSERT_EQ(tight.tri_count, (int)want.size());
+    for (size_t i = 0; i < want.size(); i++)
+        EXPECT_TRUE(tight.tris[i].p1 == want[i].p1 && tight.tris[i].p2 == want[i].p2 && tight.tris[i].p3 == want[i].p3);
+}
+
+// The show's own points: whole pixels, many on the border rows and columns
+// and in the corners, so many on one line. Every window of them meshes
+// without flat or overlapping triangles, at the effect's counts.
+TEST_F(VectorizeTest, ThePoolsPointsMeshSoundly)
+{
+    for (auto [fw, fh] : {std::pair{160, 120}, {640, 480}}) {
+        w = fw;
+        h = fh;
+        frame.assign((size_t)w * (h + 1), 0x00336699u);
+        crt_srand(11);
+        ASSERT_EQ(pfx_k_vectorize_setup(1000, 0, 0, w - 1, h - 1), 1);
+        for (int count : {200, 600, 1000})
+            for (int32_t start : {0, 900, 2040}) {
+                pfx_vz.pool_pos = start;
+                Mesh m = run(count);
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " " << count << " from " << start);
+                expect_delaunay(m, count);
+                if (HasFatalFailure())
+                    return;
+                for (int i = 0; i < m.tri_count; i++)
+                    ASSERT_NE(area(m, m.tris[i]), 0) << "flat triangle " << i;
+            }
+    }
 }
 
 // Collinear and coinciding points: the circles come out infinite or
