@@ -30,6 +30,9 @@ const char* program = ZELVANE_BINARY_DIR "/zelvane";
 
 // Bounds for waiting on the program: guards against a hang, not timings.
 const int HANG_GUARD_MS = 60000;
+// A window waits longer: the show under the address sanitizer on a machine
+// busy with other builds may take minutes to load its sources and open it.
+const uint32_t WINDOW_GUARD_MS = 180000;
 
 std::string temp_dir()
 {
@@ -256,7 +259,8 @@ int info_value(const std::string& info, const char* label)
 // its id and its xwininfo text, or "" when it never does.
 std::string wait_window(pid_t pid, const char* title, int width, std::string* info)
 {
-    for (int i = 0; i < HANG_GUARD_MS / 50 && running(pid); i++) {
+    const uint32_t start = plat_time_ms();
+    while (plat_time_ms() - start < WINDOW_GUARD_MS && running(pid)) {
         for (const std::string& w : windows_named(pid, title)) {
             *info = capture({"/usr/bin/xwininfo", "-id", w});
             if (info_value(*info, "Width: ") == width)
