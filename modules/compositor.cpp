@@ -19,6 +19,7 @@
 #include "modules/mod_input.h"
 #include "modules/mod_slot.h"
 #include "modules/mod_table.h"
+#include "modules/osd.h"
 
 #define LOGO_SOURCE "korvalt"
 
@@ -33,6 +34,7 @@ int32_t render_ring_users_prev;
 void compositor_init()
 {
     test_card_load();
+    osd_icons_load();
 }
 
 void render_ring_store(uint8_t at, const uint32_t* frame)
@@ -79,6 +81,7 @@ static bool solo_draw()
         mod_layer_render(s, nullptr);
         mem_swap_ptr(&cur_frame, &out_frame);
         output_finish();
+        osd_info(out_frame);
         return true;
     }
     return false;
@@ -113,4 +116,6 @@ void frame_render(int32_t elapsed_ms)
     xfade_frame_step();
     overlay_frame_step();
     output_finish();
+    // The status text and the pointer mark over what is shown.
+    osd_info(out_frame);
 }

@@ -11,8 +11,9 @@
 // Composes this frame's output; elapsed_ms is the engine time since the
 // previous frame. Engine thread only.
 void frame_render(int32_t elapsed_ms);
-// Loads the test card's pictures and makes its drawing buffer (engine start,
-// after the picture library). A second call replaces what the first made.
+// Loads the test card's pictures, makes its drawing buffer and loads the
+// status text's icons (engine start, after the picture library). A second
+// call replaces what the first made.
 void compositor_init();
 
 // The GLSL pass at a mix point: gl_shader_apply, unless a test puts its own.
