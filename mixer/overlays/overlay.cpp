@@ -38,7 +38,7 @@ static void overlay_stop(overlay_type* row)
 
 static void overlay_start(overlay_type* row, const char* times, const char* levels, const char* text)
 {
-    char part[32];
+    char part[PARSE_DEFINE_NAME];
     int32_t t[3];
     for (int32_t i = 0; i < 3; i++) {
         parse_field(times, part, sizeof part, i, '-', 1);
@@ -60,7 +60,8 @@ static void overlay_start(overlay_type* row, const char* times, const char* leve
 
 void fx_overlay(const char* text)
 {
-    char word[32], second[32], name[32], param[OVERLAY_TEXT_MAX + 1];
+    // Times may be three $define names.
+    char word[3 * PARSE_DEFINE_NAME], second[32], name[32], param[OVERLAY_TEXT_MAX + 1];
     parse_field(text, word, sizeof word, 0, ',', 1);
     parse_field(text, second, sizeof second, 1, ',', 1);
     const bool on = !strcmp(word, "on"), off = !strcmp(word, "off");

@@ -64,6 +64,17 @@ TEST_F(OverlayTest, EnvelopeEdges)
     EXPECT_EQ(p->level_start, 0);
     EXPECT_EQ(p->level_end, 100);
     EXPECT_EQ(overlay_count, 3);
+
+    // Long define names for all three times.
+    parse_define_add("intro_fade_in_length", 120);
+    parse_define_add("intro_hold_length_ms", 340);
+    parse_define_add("intro_fade_out_length", 560);
+    fx_overlay("$intro_fade_in_length-$intro_hold_length_ms-$intro_fade_out_length,0-100,rgb_split,1");
+    overlay_type* s = row("rgb_split");
+    EXPECT_EQ(s->fade_in, 120);
+    EXPECT_EQ(s->hold, 340);
+    EXPECT_EQ(s->fade_out, 560);
+    EXPECT_EQ(s->param, 1);
 }
 
 TEST_F(OverlayTest, ZeroTotalEndsUnseen)
