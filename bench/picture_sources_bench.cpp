@@ -31,6 +31,7 @@
 #include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
+#include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
 
 namespace {
@@ -477,5 +478,67 @@ void BM_PicblurFireFlashCut(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PicblurFireFlashCut)->Unit(benchmark::kMillisecond);
+
+// The slider's bank 1 of the two full-HD pictures, held by the instance as
+// the tick leaves them, rendered at phase ms of a 2000 + 1000 ms slide in
+// mode: the hold copies the first picture, the fade mixes in the second.
+void run_slider(benchmark::State& state, int64_t phase, uint8_t mode)
+{
+    bench_scene& s = scene();
+    slider_bank& b = slider_banks[1];
+    b = slider_bank{};
+    b.key = '1';
+    b.loaded = 1;
+    b.count = 2;
+    b.hold_ms = 2000;
+    b.fade_ms = 1000;
+    b.mode = mode;
+    slider_state st{};
+    st.bank = 1;
+    st.hold_ms = b.hold_ms;
+    st.fade_ms = b.fade_ms;
+    st.phase = phase;
+    st.pic_a = s.backdrop;
+    st.idx_a = 0;
+    st.pic_b = s.plasma;
+    st.idx_b = 1;
+    st.scroll = 1;
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            src_slider_render(&st, 0, s.target);
+            benchmark::DoNotOptimize(s.target);
+        },
+        [&] {
+            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(s.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+    b = slider_bank{};
+}
+
+void BM_SliderHold(benchmark::State& state)
+{
+    run_slider(state, 500, SLIDER_MODE_CROSS);
+}
+BENCHMARK(BM_SliderHold)->Unit(benchmark::kMillisecond);
+
+void BM_SliderCross(benchmark::State& state)
+{
+    run_slider(state, 2500, SLIDER_MODE_CROSS);
+}
+BENCHMARK(BM_SliderCross)->Unit(benchmark::kMillisecond);
+
+void BM_SliderAdd(benchmark::State& state)
+{
+    run_slider(state, 2500, SLIDER_MODE_ADD);
+}
+BENCHMARK(BM_SliderAdd)->Unit(benchmark::kMillisecond);
+
+void BM_SliderLuma(benchmark::State& state)
+{
+    run_slider(state, 2500, SLIDER_MODE_LUMA);
+}
+BENCHMARK(BM_SliderLuma)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
+#include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
 
 // Each row gets its module's own entry function (src_<name>_proc for sources,
@@ -57,7 +58,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_tq_schm_proc, "tq-schm", "tq-schm"),
     SOURCE("copper", "copper"),
     SOURCE("banner", "banner"),
-    SOURCE("slider", "slider"),
+    BUILT_SOURCE(src_slider_proc, "slider", "slider"),
     BUILT_SOURCE(src_mtadist_proc, "mtadist", "mtadist"),
     SOURCE("spectrum", "spectrm"),
     SOURCE("ms-dos", "ms-dos"),
