@@ -249,6 +249,9 @@ void src_slider_proc(uint8_t cmd, module_ctx* ctx)
     case MOD_CMD_SWAPPED:
         swapped(ctx);
         break;
+    case MOD_CMD_BUILD_GUI:
+        slider_build_panels(ctx);
+        break;
     default:
         break;
     }

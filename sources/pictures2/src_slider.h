@@ -99,6 +99,18 @@ int32_t slider_bank_of_key(uint8_t c);
 // Test seam: both tables emptied, thumbnails and previews released.
 void slider_forget();
 
+// The panel: the bank each of the 40 key cells shows (ten a row, four rows;
+// -1 none), made at every panel build, and per panel window the cell of the
+// bank shown, its live thumbnail and when that cell last changed.
+#define SLIDER_KEY_CELLS 40
+extern int32_t slider_key_grid[SLIDER_KEY_CELLS];
+struct slider_panel_view {
+    int32_t cell;          // -1 none
+    picture grid;          // 36 x 27, from the slot's preview
+    int32_t blink_start;   // engine time
+};
+extern slider_panel_view slider_views[2];
+
 // The show.
 void src_slider_tick(slider_state* st, int32_t slot, int32_t elapsed);
 void src_slider_render(slider_state* st, int32_t slot, uint32_t* frame);
