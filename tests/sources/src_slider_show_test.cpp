@@ -12,6 +12,7 @@
 #include "control/midi_map.h"
 #include "control/midi_touchpad.h"
 #include "gfx/pix_ops.h"
+#include "tests/midi_live.h"
 #include "tests/sources/slider_fixture.h"
 
 namespace {
@@ -151,13 +152,14 @@ TEST_F(SliderShow, TimeWrapsIntoTheCycleAndRunsBackWithTheTouchpad)
     EXPECT_EQ(st()->idx_a, 2);
 
     const midi_touchpad_state pad = midi_touchpad;
-    int32_t (*const live)(const char*) = midi_map_live_value;
     midi_touchpad.on = 1;
     midi_touchpad.slot_target = 0;
-    midi_map_live_value = [](const char* key) { return strcmp(key, "midi_touchpad_x") == 0 ? 127 : -1; };
     env = mod_env{};
     env.kind = MOD_EVENT_MIDI_CC;
-    cmd(MOD_CMD_INPUT);
+    {
+        midi_live_keys live({{"midi_touchpad_x", 127}});
+        cmd(MOD_CMD_INPUT);
+    }
     EXPECT_EQ(st()->speed_adj, -320);
     line("time,0");
     step(20);
@@ -165,33 +167,30 @@ TEST_F(SliderShow, TimeWrapsIntoTheCycleAndRunsBackWithTheTouchpad)
     step(20);
     EXPECT_EQ(st()->time, 5400);
     midi_touchpad = pad;
-    midi_map_live_value = live;
 }
-
-int32_t pad_y;
 
 TEST_F(SliderShow, TouchpadYOffsetsThePosition)
 {
     show(3, 100, 100);
     const midi_touchpad_state pad = midi_touchpad;
-    int32_t (*const live)(const char*) = midi_map_live_value;
     midi_touchpad.on = 1;
     midi_touchpad.slot_target = 0;
-    midi_map_live_value = [](const char* key) { return strcmp(key, "midi_touchpad_y") == 0 ? pad_y : -1; };
     env = mod_env{};
     env.kind = MOD_EVENT_MIDI_CC;
     const struct {
         int32_t v, offset;
     } cases[] = {{0, -47}, {47, 0}, {48, 1}, {49, 1}, {79, 1}, {80, 1}, {127, 48}, {79, 48}};
     for (const auto& c : cases) {
-        pad_y = c.v;
+        midi_live_keys live({{"midi_touchpad_y", c.v}});
         cmd(MOD_CMD_INPUT);
         EXPECT_EQ(st()->pos_offset, c.offset) << c.v;
     }
     // Another slot's touchpad does not reach this one.
     midi_touchpad.slot_target = 1;
-    pad_y = 0;
-    cmd(MOD_CMD_INPUT);
+    {
+        midi_live_keys live({{"midi_touchpad_y", 0}});
+        cmd(MOD_CMD_INPUT);
+    }
     EXPECT_EQ(st()->pos_offset, 48);
     // Offsets move the position, paused too.
     at(0);
@@ -200,7 +199,6 @@ TEST_F(SliderShow, TouchpadYOffsetsThePosition)
     at(0);
     EXPECT_EQ(st()->idx_a, 2);
     midi_touchpad = pad;
-    midi_map_live_value = live;
 }
 
 TEST_F(SliderShow, ATallPictureScrollsOverItsSlideOrIsCentred)
