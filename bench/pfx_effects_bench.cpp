@@ -216,6 +216,23 @@ std::vector<EffectRow> effect_rows()
              r._3dsphere_size = 90;
              r._3dsphere_type = 1;
          }},
+        {"saturation_100", pfx_fx_saturation, [](pfx_record& r) { r.saturation = 1, r.saturation_level = 100; }},
+        {"gamma_192", pfx_fx_gamma, [](pfx_record& r) { r.gamma = 1, r.gamma_level = 192; }},
+        {"copper_left_128", pfx_fx_copper, [](pfx_record& r) { r.copper = 1, r.copper_level = 128; }},
+        {"copper_left_right_shade_255", pfx_fx_copper, [](pfx_record& r) {
+             r.copper = r.copper_shade = 1;
+             r.copper_level = 255;
+             r.copper_type = 5;
+         }},
+        {"copper_top_bottom_shade_255", pfx_fx_copper, [](pfx_record& r) {
+             r.copper = r.copper_shade = 1;
+             r.copper_level = 255;
+             r.copper_type = 6;
+         }},
+        {"crt_v1", pfx_fx_crt, [](pfx_record& r) { r.crt = 1, r.crt_type = 0; }},
+        {"crt_v2", pfx_fx_crt, [](pfx_record& r) { r.crt = 1, r.crt_type = 1; }},
+        {"crt_v3", pfx_fx_crt, [](pfx_record& r) { r.crt = 1, r.crt_type = 2; }},
+        {"sharpen", pfx_fx_sharpen, [](pfx_record& r) { r.sharpen = 1; }},
     };
     static const char* const mosaics[3] = {"sqr", "hor", "ver"};
     for (int type = 0; type < 3; type++)

@@ -1,29 +1,8 @@
-// Stand-in for the saturation, gamma, copper, CRT, sharpen, RGB split, gradient
-// map and overlay effects until they are built: their rows leave the frame as
-// it is.
+// Stand-in for the RGB split, gradient map and overlay effects until they are
+// built: their rows leave the frame as it is.
 #include "posteffects/effects/pfx_fx.h"
 
-void pfx_fx_saturation(module_ctx*)
-{
-}
-
-void pfx_fx_gamma(module_ctx*)
-{
-}
-
-void pfx_fx_copper(module_ctx*)
-{
-}
-
-void pfx_fx_crt(module_ctx*)
-{
-}
-
 void pfx_fx_rgb_split(module_ctx*)
-{
-}
-
-void pfx_fx_sharpen(module_ctx*)
 {
 }
 

@@ -1,5 +1,5 @@
 // The per-pixel steps of the colour kernels' loops (negate, difference,
-// modulo, hue, tile seams): the reference loops are made of them and the
+// modulo, hue, tile seams, posterize, dither, sharpen): the reference loops are made of them and the
 // vector sets hand their leftover pixels to them.
 #pragma once
 #include <cstddef>
@@ -90,4 +90,22 @@ inline uint32_t pfx_posterize_pixel(uint32_t v, int level)
 inline uint32_t pfx_dither_pixel(uint32_t v, int threshold, uint32_t high, uint32_t low)
 {
     return (int)(((v & 0xFF) + ((v >> 8) & 0xFF) + ((v >> 16) & 0xFF)) / 3) > threshold ? high : low;
+}
+
+// One byte of the sharpen: 5 c - n - s - e - w, held to 0..255.
+inline uint32_t pfx_sharpen_byte(int c, int n, int s, int e, int w)
+{
+    int v = 5 * c - n - s - e - w;
+    return (uint32_t)(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// The sharpen of the pixel p (rows w pixels apart), all four bytes.
+inline uint32_t pfx_sharpen_pixel(const uint32_t* p, int w)
+{
+    uint32_t out = 0;
+    for (int k = 0; k < 32; k += 8) {
+        auto b = [k](uint32_t v) { return (int)((v >> k) & 0xFF); };
+        out |= pfx_sharpen_byte(b(p[0]), b(p[-w]), b(p[w]), b(p[1]), b(p[-1])) << k;
+    }
+    return out;
 }

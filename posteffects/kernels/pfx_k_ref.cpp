@@ -198,6 +198,13 @@ void v3d_alfa_luma_ref(uint32_t* d, const uint32_t* s, const uint8_t* lift, cons
         }
 }
 
+void sharpen_ref(uint32_t* d, const uint32_t* s, int w, int h)
+{
+    for (int y = 1; y < h - 1; y++)
+        for (int x = 1; x < w - 1; x++)
+            d[(long)y * w + x] = pfx_sharpen_pixel(s + (long)y * w + x, w);
+}
+
 }  // namespace
 
 extern const pfx_kernels pfx_kernels_ref;
@@ -229,4 +236,5 @@ const pfx_kernels pfx_kernels_ref = {
     v3d_wire_luma,
     v3d_wire_rgb,
     v3d_alfa_luma_ref,
+    sharpen_ref,
 };

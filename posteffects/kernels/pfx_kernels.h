@@ -79,6 +79,10 @@ struct pfx_kernels {
     void (*v3d_wire_luma)(uint32_t* d, const uint32_t* s, const uint8_t* lift, int w, int h);
     void (*v3d_wire_rgb)(uint32_t* d, const uint32_t* s, const uint8_t* lift, int w, int h);
     void (*v3d_alfa_luma)(uint32_t* d, const uint32_t* s, const uint8_t* lift, const uint8_t* coltab, int w, int h);
+    // Sharpen: the interior of d (rows and columns 1 .. h - 2, w - 2) from
+    // s, every byte 5 c - n - s - e - w held to 0..255; the border of d is
+    // not written.
+    void (*sharpen)(uint32_t* d, const uint32_t* s, int w, int h);
 };
 
 extern const pfx_kernels pfx_kernels_ref;

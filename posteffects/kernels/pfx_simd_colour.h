@@ -154,6 +154,36 @@ PIX_FN void k_posterize(uint32_t* v, int level, size_t n)
         v[i] = pfx_posterize_pixel(v[i], level);
 }
 
+// The sharpen in 16-bit lanes: 5 c - n - s - e - w lies in -1020..1275, and
+// the unsigned-saturating pack holds it to 0..255.
+template <class V>
+PIX_OP typename V::r sharpen_half(typename V::r c, typename V::r n, typename V::r s, typename V::r e,
+                                  typename V::r w)
+{
+    return V::sub16(V::sub16(V::mul16(c, V::set16(5)), V::add16(n, s)), V::add16(e, w));
+}
+
+template <class V>
+PIX_FN void k_sharpen(uint32_t* d, const uint32_t* s, int w, int h)
+{
+    typedef typename V::r r;
+    constexpr int lanes = (int)(V::bytes / 4);
+    for (int y = 1; y < h - 1; y++) {
+        const uint32_t* row = s + (long)y * w;
+        uint32_t* out = d + (long)y * w;
+        int x = 1;
+        for (; x + lanes <= w - 1; x += lanes) {
+            r c = V::load(row + x), n = V::load(row + x - w), so = V::load(row + x + w);
+            r e = V::load(row + x + 1), we = V::load(row + x - 1);
+            r lo = sharpen_half<V>(V::lo8(c), V::lo8(n), V::lo8(so), V::lo8(e), V::lo8(we));
+            r hi = sharpen_half<V>(V::hi8(c), V::hi8(n), V::hi8(so), V::hi8(e), V::hi8(we));
+            V::store(out + x, V::pack16(lo, hi));
+        }
+        for (; x < w - 1; x++)
+            out[x] = pfx_sharpen_pixel(row + x, w);
+    }
+}
+
 // The mean floor((B + G + R) / 3) as (sum x 43691) >> 17 (exact up to 765);
 // the thresholds of a run of pixels from the matrix row laid out twice over
 // (lanes and sides are powers of two, so a run never crosses the end).

@@ -301,5 +301,5 @@ PIX_FN void k_contour_rgb(uint32_t* d, const uint32_t* s, int step, int w, int h
             k_luma_blur_rgb, k_contour_luma<V>, k_contour_rgb<V>, k_resize_row, k_resize_col<V>,       \
             k_median_rows<V>, k_median_cols<V>, k_negate<V>, k_difference<V>, k_modulo<V>, k_hue,      \
             pfx_tile_row, k_tile_rows<V>, k_posterize<V>, k_dither<V>, v3d_line_luma, v3d_line_rgb,   \
-            v3d_wire_luma, v3d_wire_rgb, k_v3d_alfa_luma<V>                                           \
+            v3d_wire_luma, v3d_wire_rgb, k_v3d_alfa_luma<V>, k_sharpen<V>                             \
     }

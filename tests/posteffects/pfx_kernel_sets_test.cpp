@@ -324,4 +324,17 @@ TEST_F(KernelSetsTest, Vertical3d)
     }
 }
 
+TEST_F(KernelSetsTest, Sharpen)
+{
+    same_bytes("sharpen", [](const pfx_kernels* k, uint32_t* d, const uint32_t* s) {
+        k->sharpen(d, s, frame_width, frame_height);
+    });
+    same_bytes("sharpen of 0 and 255", [](const pfx_kernels* k, uint32_t* d, const uint32_t* s) {
+        std::vector<uint32_t> hard(s, s + (size_t)frame_width * frame_height);
+        for (auto& v : hard)
+            v = (v & 0x01010101u) * 255;
+        k->sharpen(d, hard.data(), frame_width, frame_height);
+    });
+}
+
 }  // namespace
