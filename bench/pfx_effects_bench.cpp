@@ -20,7 +20,9 @@
 #include "bench/bench_frames.h"
 #include "gfx/coltab.h"
 #include "gfx/img_mix.h"
+#include "gfx/imgcache.h"
 #include "gfx/picture.h"
+#include "mixer/fader_maps.h"
 #include "posteffects/effects/pfx_fx.h"
 #include "posteffects/kernels/pfx_font.h"
 #include "posteffects/kernels/pfx_k_difference.h"
@@ -40,6 +42,8 @@ const size_t N = (size_t)W * H;
 // picture and its copy.
 struct Engine {
     std::vector<uint32_t> scratch[FX_FRAME_COUNT + TMP_FRAME_COUNT], src, work, copy;
+    std::vector<uint8_t> map, grey;
+    picture pics[2];
     uint32_t* frame;
     pfx_record rec;
     Engine()
@@ -66,6 +70,21 @@ struct Engine {
         for (int i = 0; i < 8 * glyphs; i++)
             font[i] = (uint8_t)(src[(size_t)i * 97] >> 5) & (uint8_t)(0xFF << (8 - (i / 8) % 9));
         pfx_font_add("bench.fnt", "8x8", font, 8 * glyphs);
+        // A fader map from the picture's bytes; the overlay's pictures: the
+        // random picture whole and a 960 x 540 8-bit one.
+        map.resize(N);
+        for (size_t i = 0; i < N; i++)
+            map[i] = (uint8_t)(src[i] >> 9);
+        fader_maps[0].map = {PIC_8BIT, W, H, map.data(), nullptr, nullptr, 0};
+        fader_map_count = 1;
+        grey.resize((size_t)960 * 540);
+        for (size_t i = 0; i < grey.size(); i++)
+            grey[i] = (uint8_t)src[i];
+        pics[0] = {PIC_32BIT, W, H, src.data(), nullptr, nullptr, 0};
+        pics[1] = {PIC_8BIT, 960, 540, grey.data(), nullptr, nullptr, 0};
+        gfx_imgcache_add(&pics[0], "bench_full", "bench");
+        gfx_imgcache_add(&pics[1], "bench_grey", "bench");
+        pfx_picture_list_refresh();
     }
     // The channel's defaults with a row's settings.
     void settings(const std::function<void(pfx_record&)>& set)
@@ -233,6 +252,25 @@ std::vector<EffectRow> effect_rows()
         {"crt_v2", pfx_fx_crt, [](pfx_record& r) { r.crt = 1, r.crt_type = 1; }},
         {"crt_v3", pfx_fx_crt, [](pfx_record& r) { r.crt = 1, r.crt_type = 2; }},
         {"sharpen", pfx_fx_sharpen, [](pfx_record& r) { r.sharpen = 1; }},
+        {"rgb_split_int", pfx_fx_rgb_split, [](pfx_record& r) {
+             r.rgb_split = 1;
+             r.rgb_split_rx = 9, r.rgb_split_gy = -5, r.rgb_split_bx = -20, r.rgb_split_by = 7;
+         }},
+        {"grad_map_cross_128", pfx_fx_grad_map, [](pfx_record& r) { r.grad_map = 1, r.grad_map_level = 128; }},
+        {"grad_map_sin_offset_200", pfx_fx_grad_map, [](pfx_record& r) {
+             r.grad_map = 1, r.grad_map_level = 200, r.grad_map_fader = 7;
+             r.grad_interval = 50, r.grad_interval_type = 2;
+         }},
+        {"overlay_full_cross_128", pfx_fx_overlay, [](pfx_record& r) { r.overlay = 1, r.overlay_level = 128; }},
+        {"overlay_full_add_down_100", pfx_fx_overlay, [](pfx_record& r) {
+             r.overlay = 1, r.overlay_level = 100, r.overlay_fader = 4, r.overlay_level_dir = 1;
+         }},
+        {"overlay_full_alfa_200", pfx_fx_overlay, [](pfx_record& r) {
+             r.overlay = 1, r.overlay_level = 200, r.overlay_fader = 10;
+         }},
+        {"overlay_grey_half_alfa_255", pfx_fx_overlay, [](pfx_record& r) {
+             r.overlay = 1, r.overlay_pic = 1, r.overlay_level = 255, r.overlay_fader = 10;
+         }},
     };
     static const char* const mosaics[3] = {"sqr", "hor", "ver"};
     for (int type = 0; type < 3; type++)

@@ -18,6 +18,7 @@ enum pfx_mix_type : uint8_t {
     PFX_MIX_OFFSET = 7,
     PFX_MIX_LUMACUT = 8,
     PFX_MIX_LUMACUTINV = 9,
+    PFX_MIX_ALFA = 10,   // the overlay's own: its picture drawn by its alpha
 };
 
 // dst(x, y) = src((x - dx) mod W, (y + dy) mod H): the picture moves dx

@@ -1,7 +1,8 @@
 // The frame memory effects: screenshot holds a picture in the channel's
 // freeze frame; feedback and merge keep one in the feedback or merge frame at
 // one point of the pipeline and mix it back in at another (or on the next
-// frame), by a frame mix type in one of two directions.
+// frame), by a frame mix type in one of two directions. The gradient map and
+// the overlay mix their pictures from the scratch frame the same way.
 #include <cstring>
 #include <utility>
 
@@ -57,11 +58,40 @@ void pfx_fx_merge_swap(module_ctx* ctx)
         std::swap(*ctx->target, pfx_merge_frames[ctx->slot]);
 }
 
+// Mixes *other into *frame ("up", dir 0) at the level, or *frame into
+// *other at 255 - level (lumashade keeps the level) and exchanges the two so
+// that *frame shows the result. The offset mix builds in *work, which then
+// takes the place of the side mixed into.
+static void mix_pair(int32_t slot, uint32_t** frame, uint32_t** other, uint32_t** work, int32_t level, uint8_t type,
+                     uint8_t dir)
+{
+    uint32_t** dst = dir ? other : frame;
+    uint32_t** oth = dir ? frame : other;
+    if (dir && type != PFX_MIX_LUMASHADE)
+        level = 255 - level;
+    uint32_t* result = img_mix_step(slot, *dst, *oth, *work, level, type, PFX_OFFSET_UPPER);
+    if (result && result != *dst)
+        std::swap(*dst, *work);
+    if (dir)
+        std::swap(*frame, *other);
+}
+
+void pfx_frame_mix(uint32_t** frame, int32_t channel, int32_t level, uint8_t type, uint8_t dir)
+{
+    if (!frame || channel < 0 || channel >= PFX_CHANNELS || level < 1 || type > PFX_MIX_LUMACUTINV)
+        return;
+    uint32_t** scratch = pfx_scratch(channel);
+    uint32_t** work = pfx_scratch2(channel);
+    if (!*frame || !*scratch || *scratch == *frame)
+        return;
+    if (type == PFX_MIX_OFFSET && (!*work || *work == *frame || *work == *scratch))
+        return;
+    mix_pair(channel, frame, scratch, work, level > 255 ? 255 : level, type, dir);
+}
+
 // "up" (dir 0) mixes the kept picture into the frame at the level, which
-// stays kept; "down" mixes the frame into the kept picture at 255 - level
-// (lumashade keeps the level), shows the result and keeps the frame as it
-// was. The offset mix builds in the scratch frame, which then takes the place
-// of the frame mixed into.
+// stays kept; "down" mixes the frame into the kept picture, shows the result
+// and keeps the frame as it was. The offset mix builds in the scratch frame.
 static void frame_out(module_ctx* ctx, uint32_t** kept, int32_t* level_field, uint8_t link, uint8_t dir,
                       uint8_t type)
 {
@@ -70,18 +100,7 @@ static void frame_out(module_ctx* ctx, uint32_t** kept, int32_t* level_field, ui
     int32_t level = pfx_fx_level(ctx, level_field, link, 0, 255);
     if (level <= 0)
         return;
-    level = level > 255 ? 255 : level;
-    uint32_t** frame = ctx->target;
-    uint32_t** dst = dir ? kept : frame;
-    uint32_t** oth = dir ? frame : kept;
-    if (dir && type != PFX_MIX_LUMASHADE)
-        level = 255 - level;
-    uint32_t** scratch = pfx_scratch(ctx->slot);
-    uint32_t* result = img_mix_step(ctx->slot, *dst, *oth, *scratch, level, type, PFX_OFFSET_UPPER);
-    if (result && result != *dst)
-        std::swap(*dst, *scratch);
-    if (dir)
-        std::swap(*frame, *kept);
+    mix_pair(ctx->slot, ctx->target, kept, pfx_scratch(ctx->slot), level > 255 ? 255 : level, type, dir);
 }
 
 void pfx_fx_feedback_out(module_ctx* ctx)
