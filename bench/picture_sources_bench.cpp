@@ -27,12 +27,14 @@
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
 #include "sources/pictures1/src_picwave.h"
+#include "sources/pictures1/src_rotozoom.h"
 #include "sources/pictures2/src_genetron.h"
 #include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/pictures2/src_twister.h"
 
 namespace {
 
@@ -89,7 +91,7 @@ struct bench_scene {
         src_pics_append(&alfapic_pics, &backdrop);
         // The other sources take the backdrop and the sprite from the cache.
         for (src_pic_list* l : {&picblock_pics, &picmaze_pics, &picwave_pics, &picplasma_pics, &picliner_pics,
-                                 &noise_pics, &tq_schm_pics, &mtadist_pics}) {
+                                 &noise_pics, &tq_schm_pics, &mtadist_pics, &rotozoom_pics}) {
             src_pics_forget(l);
             src_pics_append(l, &backdrop);
             src_pics_append(l, &sprite);
@@ -542,3 +544,42 @@ void BM_SliderLuma(benchmark::State& state)
 BENCHMARK(BM_SliderLuma)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Rotozoom: both pictures wrapped over the frame, turning and swinging their
+// zoom, mixed at a swinging level (mode 4, add).
+void BM_RotozoomTwoWrapsAndMix(benchmark::State& state)
+{
+    run_source<rotozoom_state>(state, src_rotozoom_proc, [](rotozoom_state& st) {
+        st.p2 = 1;
+        st.blend = 4;
+        st.alfa = 120;
+        st.alfa_a = 100;
+        st.alfa_t = 4000;
+        st.anp1 = 3000;
+        st.anp2 = 5000;
+        st.zmt1 = 2000;
+        st.zma1 = 64;
+        st.zms2 = 90;
+    });
+}
+BENCHMARK(BM_RotozoomTwoWrapsAndMix)->Unit(benchmark::kMillisecond);
+
+// Twister: the 1280 x 720 tunnel field (the rest of the frame cleared), with
+// its tables built without a bump picture.
+void BM_TwisterField1280x720(benchmark::State& state)
+{
+    static std::vector<uint32_t> texture_px;
+    static picture texture{};
+    if (texture_px.empty()) {
+        texture_px.resize((size_t)TWISTER_TEXTURE_SIDE * TWISTER_TEXTURE_SIDE);
+        for (int32_t y = 0; y < TWISTER_TEXTURE_SIDE; y++)
+            for (int32_t x = 0; x < TWISTER_TEXTURE_SIDE; x++)
+                texture_px[(size_t)y * TWISTER_TEXTURE_SIDE + x] = 0xFF000000u | (uint32_t)(x ^ y) << 8 | (uint32_t)x;
+        texture = {PIC_32BIT, TWISTER_TEXTURE_SIDE, TWISTER_TEXTURE_SIDE, texture_px.data(), nullptr, nullptr, 0};
+        src_pics_forget(&twister_pics);
+        src_pics_append(&twister_pics, &texture);
+        twister_tables_build();
+    }
+    run_source<twister_state>(state, src_twister_proc, [](twister_state&) {});
+}
+BENCHMARK(BM_TwisterField1280x720)->Unit(benchmark::kMillisecond);

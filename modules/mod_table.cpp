@@ -14,6 +14,7 @@
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
 #include "sources/pictures1/src_picwave.h"
+#include "sources/pictures1/src_rotozoom.h"
 #include "sources/pictures2/src_genetron.h"
 #include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
@@ -32,7 +33,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_black_proc, "black", "black"),
     // The maker-logo source: initialised without a key, never loaded.
     {src_korvalt_proc, "korvalt", "korvalt", MOD_KIND_SOURCE, MOD_INIT_ALWAYS, nullptr, nullptr, nullptr, 0},
-    SOURCE("rotozoom", "rotozum"),
+    BUILT_SOURCE(src_rotozoom_proc, "rotozoom", "rotozum"),
     BUILT_SOURCE(src_alfapic_proc, "alfapic", "alfapic"),
     SOURCE("tq-3d", "tq-3d"),
     TOOL("shaders", "shaders"),

@@ -48,3 +48,19 @@ void src_panel_colour(uint8_t* r, uint8_t* g, uint8_t* b)
     *g = (uint8_t)c[1];
     *r = (uint8_t)c[2];
 }
+
+// Column and row of the cross in the 65 x 65 pads.
+#define SRC_PAD_MIDDLE 32
+#define SRC_PAD_CROSS 128
+
+void src_panel_pad_cross(gui_xy_pad* pad)
+{
+    picture& p = pad->pic;
+    if (!p.pixels || p.kind != PIC_8BIT || p.width <= SRC_PAD_MIDDLE || p.height <= SRC_PAD_MIDDLE)
+        return;
+    uint8_t* px = pic_px8(&p);
+    for (int32_t x = 0; x < p.width; x++)
+        px[(size_t)SRC_PAD_MIDDLE * p.width + x] = SRC_PAD_CROSS;
+    for (int32_t y = 0; y < p.height; y++)
+        px[(size_t)y * p.width + SRC_PAD_MIDDLE] = SRC_PAD_CROSS;
+}

@@ -60,6 +60,9 @@ void src_panel_build_one(src_panel* panel, const char* title, src_panel_slider* 
                          const src_panel_element* elements, int32_t count, module_ctx* ctx);
 // The colour of a "col" button: the colors tool's first colour.
 void src_panel_colour(uint8_t* r, uint8_t* g, uint8_t* b);
+// The background of the sources' 65 x 65 pads: a cross of colour index 128
+// through row and column 32 over the kit's fill.
+void src_panel_pad_cross(gui_xy_pad* pad);
 
 // Item records.
 // A vertical slider of width x height cells over an int32_t field, without

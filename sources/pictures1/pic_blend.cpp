@@ -5,6 +5,7 @@
 #include "app/engine_state.h"
 #include "gfx/img_mix.h"
 #include "gfx/pix_ops.h"
+#include "sources/frame/src_pics.h"
 
 // The luma-key rows the layer slots own.
 #define PIC_BLEND_LUMA_ROWS 4
@@ -47,4 +48,26 @@ int32_t pic_blend_prev(int32_t mode)
     if (m < 0)
         m += PIC_BLEND_MODES;
     return (int32_t)m;
+}
+
+int pic_blend_keys(const src_pic_list* list, uint8_t key, int32_t* first, int32_t* second, int32_t* mode)
+{
+    switch (key) {
+    case 'Q':
+    case 'W':
+        *first = src_pics_step(list, *first, key == 'W' ? 1 : -1, 0);
+        return 1;
+    case 'A':
+    case 'S':
+        *second = src_pics_step(list, *second, key == 'S' ? 1 : -1, 0);
+        return 1;
+    case 'Z':
+        *mode = pic_blend_prev(*mode);
+        return 1;
+    case 'X':
+        *mode = pic_blend_next(*mode);
+        return 1;
+    default:
+        return 0;
+    }
 }

@@ -17,3 +17,9 @@ void pic_blend_mix(int32_t slot, uint32_t* o, uint32_t* s, int32_t level, int32_
 // becomes m + 9 (0 gives 9; 10, out of range, gives 9 too).
 int32_t pic_blend_next(int32_t mode);
 int32_t pic_blend_prev(int32_t mode);
+
+struct src_pic_list;
+// The keys of the two-picture sources without layers: Q and W step the first
+// choice over the list, A and S the second, Z and X the mode. 1 when the key
+// is one of these.
+int pic_blend_keys(const src_pic_list* list, uint8_t key, int32_t* first, int32_t* second, int32_t* mode);

@@ -93,28 +93,7 @@ static void reset(alfapic_state* st)
 
 static void input(alfapic_state* st, const module_ctx* ctx)
 {
-    switch (src_key_down(ctx)) {
-    case 'Q':
-        st->pic1 = src_pics_step(&alfapic_pics, st->pic1, -1, 0);
-        break;
-    case 'W':
-        st->pic1 = src_pics_step(&alfapic_pics, st->pic1, 1, 0);
-        break;
-    case 'A':
-        st->pic2 = src_pics_step(&alfapic_pics, st->pic2, -1, 0);
-        break;
-    case 'S':
-        st->pic2 = src_pics_step(&alfapic_pics, st->pic2, 1, 0);
-        break;
-    case 'Z':
-        st->blend = pic_blend_prev(st->blend);
-        break;
-    case 'X':
-        st->blend = pic_blend_next(st->blend);
-        break;
-    default:
-        break;
-    }
+    pic_blend_keys(&alfapic_pics, src_key_down(ctx), &st->pic1, &st->pic2, &st->blend);
 }
 
 // A loaded move time restarts its path.

@@ -6,10 +6,6 @@
 
 #define B genetron_block
 
-// Column and row of the cross in the 65 x 65 pads.
-#define GENETRON_PAD_MIDDLE 32
-#define GENETRON_PAD_CROSS 128
-
 void src_genetron_pic1_step(int32_t index)
 {
     B.pic1 = src_pics_link_step(&genetron_pics, B.pic1, index);
@@ -22,14 +18,7 @@ void src_genetron_pic2_step(int32_t index)
 
 void src_genetron_pad_cross(gui_xy_pad* pad)
 {
-    picture& p = pad->pic;
-    if (!p.pixels || p.kind != PIC_8BIT || p.width <= GENETRON_PAD_MIDDLE || p.height <= GENETRON_PAD_MIDDLE)
-        return;
-    uint8_t* px = pic_px8(&p);
-    for (int32_t x = 0; x < p.width; x++)
-        px[(size_t)GENETRON_PAD_MIDDLE * p.width + x] = GENETRON_PAD_CROSS;
-    for (int32_t y = 0; y < p.height; y++)
-        px[(size_t)y * p.width + GENETRON_PAD_MIDDLE] = GENETRON_PAD_CROSS;
+    src_panel_pad_cross(pad);
 }
 
 static src_panel_slider sliders[] = {

@@ -30,11 +30,13 @@
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
 #include "sources/pictures1/src_picwave.h"
+#include "sources/pictures1/src_rotozoom.h"
 #include "sources/pictures2/src_genetron.h"
 #include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/pictures2/src_twister.h"
 #include "tests/fuzz/fuzz_reader.h"
 
 namespace {
@@ -62,6 +64,8 @@ const fuzz_source sources[] = {
     {src_picblur_proc, "picblur"},
     {src_render_proc, "render"},
     {src_asd_proc, "asd"},
+    {src_rotozoom_proc, "rotozoom"},
+    {src_twister_proc, "twister"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -152,6 +156,17 @@ void prepare()
     write_file("dat/pictures/list.txt", std::vector<uint8_t>(blur, blur + strlen(blur)));
     const char* lazy = "s small.tga\r\ng grey.tga\r\n";
     write_file("dat/pictures/lazy/list.txt", std::vector<uint8_t>(lazy, lazy + strlen(lazy)));
+
+    // rotozoom: a 32-bit and an 8-bit list picture; twister: a texture of
+    // its size and one it refuses.
+    write_file("dat/rotozoom/big.tga", tga(90, 70, false));
+    write_file("dat/rotozoom/grey.tga", tga(20, 12, true));
+    const char* roto = "big.tga\r\ngrey.tga\r\n";
+    write_file("dat/rotozoom/list.txt", std::vector<uint8_t>(roto, roto + strlen(roto)));
+    write_file("dat/twister/tex.tga", tga(1024, 1024, false));
+    write_file("dat/twister/small.tga", tga(90, 70, false));
+    const char* twist = "tex.tga\r\nsmall.tga\r\n";
+    write_file("dat/twister/list.txt", std::vector<uint8_t>(twist, twist + strlen(twist)));
 
     static picture shared{};
     gfx_pic_create32(&shared, 40, 30);

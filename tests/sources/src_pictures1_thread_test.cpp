@@ -1,6 +1,6 @@
-// Two slots rendering picblock, picmaze, picwave and picplasma at once, as
-// two render workers do: each on its own instance, frames and block buffer,
-// both reading the one picture list and the mask.
+// Two slots rendering picblock, picmaze, picwave, picplasma and rotozoom at
+// once, as two render workers do: each on its own instance, frames and block
+// buffer, both reading the one picture list and the mask.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
 #include "sources/pictures1/src_picwave.h"
+#include "sources/pictures1/src_rotozoom.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -29,6 +30,8 @@ const threaded_source sources[] = {
                                                   {"overlay,1", "v12,100", "v11,80", "v10,900", "mid,1"}}},
     {"picwave", src_picwave_proc, &picwave_pics, {{"overlay,1", "pic2,pics\\b.tga", "v5,64"}, {"v9,30", "cros,0"}}},
     {"picplasma", src_picplasma_proc, &picplasma_pics, {{"v3,9"}, {"pic,pics\\b.tga", "v6,3"}}},
+    {"rotozoom", src_rotozoom_proc, &rotozoom_pics, {{"anp1,1000", "p2,pics\\b.tga", "blend,4", "alfa_t,300", "alfa_a,200"},
+                                                     {"alfa,255", "zms1,50", "ant1,300", "ana1,60"}}},
 };
 
 TEST_P(Pictures1Thread, TwoSlotsRenderAtOnceAsTheyDoAlone)
@@ -44,7 +47,7 @@ TEST_P(Pictures1Thread, TwoSlotsRenderAtOnceAsTheyDoAlone)
         EXPECT_EQ(h.together[s], h.alone[s]) << src.name << " slot " << s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, Pictures1Thread, testing::Range(0, 4),
+INSTANTIATE_TEST_SUITE_P(Sources, Pictures1Thread, testing::Range(0, 5),
                          [](const testing::TestParamInfo<int>& info) { return std::string(sources[info.param].name); });
 
 }  // namespace
