@@ -26,12 +26,14 @@
 #include "sources/pictures1/src_picliner.h"
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
+#include "sources/pictures1/src_picslicer.h"
 #include "sources/pictures1/src_picwave.h"
 #include "sources/pictures1/src_rotozoom.h"
 #include "sources/pictures2/src_genetron.h"
 #include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
+#include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pictures2/src_twister.h"
@@ -91,7 +93,7 @@ struct bench_scene {
         src_pics_append(&alfapic_pics, &backdrop);
         // The other sources take the backdrop and the sprite from the cache.
         for (src_pic_list* l : {&picblock_pics, &picmaze_pics, &picwave_pics, &picplasma_pics, &picliner_pics,
-                                 &noise_pics, &tq_schm_pics, &mtadist_pics, &rotozoom_pics}) {
+                                 &noise_pics, &tq_schm_pics, &mtadist_pics, &rotozoom_pics, &picslicer_pics}) {
             src_pics_forget(l);
             src_pics_append(l, &backdrop);
             src_pics_append(l, &sprite);
@@ -583,3 +585,47 @@ void BM_TwisterField1280x720(benchmark::State& state)
     run_source<twister_state>(state, src_twister_proc, [](twister_state&) {});
 }
 BENCHMARK(BM_TwisterField1280x720)->Unit(benchmark::kMillisecond);
+
+// Picslicer: both passes with swinging sizes, shade over the bands, a skip
+// pattern, opacity, levels and the net over the result.
+void BM_PicslicerBothShadeGrid(benchmark::State& state)
+{
+    run_source<picslicer_state>(state, src_picslicer_proc, [](picslicer_state& st) {
+        st.dir_h = 1;
+        st.v3 = 40;
+        st.shade = 1;
+        st.skip = 3;
+        st.photo_alfa = 200;
+        st.levels = 220;
+        st.overlay = 1;
+    });
+}
+BENCHMARK(BM_PicslicerBothShadeGrid)->Unit(benchmark::kMillisecond);
+
+// Shifter: every stage, with maps built at the frame size.
+void BM_ShifterEveryStage(benchmark::State& state)
+{
+    static std::vector<uint8_t> twirl_x, twirl_y, shift;
+    if (shift.empty()) {
+        scene();   // the render size
+        twirl_x.resize((size_t)kW * kH);
+        twirl_y.resize(twirl_x.size());
+        shift.resize(twirl_x.size());
+        for (size_t i = 0; i < shift.size(); i++) {
+            twirl_x[i] = (uint8_t)(i * 7);
+            twirl_y[i] = (uint8_t)(i / kW * 3);
+            shift[i] = (uint8_t)(i % kW);
+        }
+        shifter_maps_build(twirl_x.data(), twirl_y.data(), shift.data());
+    }
+    run_source<shifter_state>(state, src_shifter_proc, [](shifter_state& st) {
+        st.fade_speed = 120;
+        st.shift_x = 3;
+        st.step_y = 0.5f;
+        st.clear_count = 200;
+        st.twirl = 1;
+        st.shift = 1;
+        st.fire = 1;
+    });
+}
+BENCHMARK(BM_ShifterEveryStage)->Unit(benchmark::kMillisecond);

@@ -13,12 +13,14 @@
 #include "sources/pictures1/src_picliner.h"
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
+#include "sources/pictures1/src_picslicer.h"
 #include "sources/pictures1/src_picwave.h"
 #include "sources/pictures1/src_rotozoom.h"
 #include "sources/pictures2/src_genetron.h"
 #include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
+#include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
 
@@ -45,14 +47,14 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     TOOL("browser", "browser"),
     TOOL("clipboard", "clipbrd"),
     TOOL("generators", "generat"),
-    SOURCE("shifter", "shifter"),
+    BUILT_SOURCE(src_shifter_proc, "shifter", "shifter"),
     BUILT_SOURCE(src_render_proc, "render", "render"),
     SOURCE("capture", "capture"),
     BUILT_SOURCE(src_picblur_proc, "picblur", "picblur"),
     SOURCE("aviplay", "aviplay"),
     BUILT_SOURCE(src_picliner_proc, "picliner", "picline"),
     BUILT_SOURCE(src_picblock_proc, "picblock", "picblck"),
-    SOURCE("picslicer", "picslic"),
+    BUILT_SOURCE(src_picslicer_proc, "picslicer", "picslic"),
     BUILT_SOURCE(src_picwave_proc, "picwave", "picwave"),
     BUILT_SOURCE(src_picmaze_proc, "picmaze", "picmaze"),
     BUILT_SOURCE(src_picplasma_proc, "picplasma", "picplsm"),

@@ -29,12 +29,14 @@
 #include "sources/pictures1/src_picliner.h"
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
+#include "sources/pictures1/src_picslicer.h"
 #include "sources/pictures1/src_picwave.h"
 #include "sources/pictures1/src_rotozoom.h"
 #include "sources/pictures2/src_genetron.h"
 #include "sources/pictures2/src_lumatron.h"
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
+#include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pictures2/src_twister.h"
 #include "tests/fuzz/fuzz_reader.h"
@@ -66,6 +68,8 @@ const fuzz_source sources[] = {
     {src_asd_proc, "asd"},
     {src_rotozoom_proc, "rotozoom"},
     {src_twister_proc, "twister"},
+    {src_picslicer_proc, "picslicer"},
+    {src_shifter_proc, "shifter"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -167,6 +171,11 @@ void prepare()
     write_file("dat/twister/small.tga", tga(90, 70, false));
     const char* twist = "tex.tga\r\nsmall.tga\r\n";
     write_file("dat/twister/list.txt", std::vector<uint8_t>(twist, twist + strlen(twist)));
+
+    // shifter: its three maps at the frame size.
+    write_file("dat/shifter/twirl_x.tga", tga(W, H, true));
+    write_file("dat/shifter/twirl_y.tga", tga(W, H, true));
+    write_file("dat/shifter/shift.tga", tga(W, H, true));
 
     static picture shared{};
     gfx_pic_create32(&shared, 40, 30);

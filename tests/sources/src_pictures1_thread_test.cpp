@@ -1,5 +1,5 @@
-// Two slots rendering picblock, picmaze, picwave, picplasma and rotozoom at
-// once, as two render workers do: each on its own instance, frames and block
+// Two slots rendering picblock, picmaze, picwave, picplasma, rotozoom and
+// picslicer at once, as two render workers do: each on its own instance, frames and block
 // buffer, both reading the one picture list and the mask.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "sources/pictures1/src_picblock.h"
 #include "sources/pictures1/src_picmaze.h"
 #include "sources/pictures1/src_picplasma.h"
+#include "sources/pictures1/src_picslicer.h"
 #include "sources/pictures1/src_picwave.h"
 #include "sources/pictures1/src_rotozoom.h"
 #include "tests/sources/source_harness.h"
@@ -32,6 +33,8 @@ const threaded_source sources[] = {
     {"picplasma", src_picplasma_proc, &picplasma_pics, {{"v3,9"}, {"pic,pics\\b.tga", "v6,3"}}},
     {"rotozoom", src_rotozoom_proc, &rotozoom_pics, {{"anp1,1000", "p2,pics\\b.tga", "blend,4", "alfa_t,300", "alfa_a,200"},
                                                      {"alfa,255", "zms1,50", "ant1,300", "ana1,60"}}},
+    {"picslicer", src_picslicer_proc, &picslicer_pics, {{"dir,1", "shade,1", "v3,30", "overlay,1", "photo_alfa,90"},
+                                                        {"photo,pics\\b.tga", "skip,2", "keep_bg,1", "levels,100"}}},
 };
 
 TEST_P(Pictures1Thread, TwoSlotsRenderAtOnceAsTheyDoAlone)
@@ -47,7 +50,7 @@ TEST_P(Pictures1Thread, TwoSlotsRenderAtOnceAsTheyDoAlone)
         EXPECT_EQ(h.together[s], h.alone[s]) << src.name << " slot " << s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, Pictures1Thread, testing::Range(0, 5),
+INSTANTIATE_TEST_SUITE_P(Sources, Pictures1Thread, testing::Range(0, 6),
                          [](const testing::TestParamInfo<int>& info) { return std::string(sources[info.param].name); });
 
 }  // namespace

@@ -1,0 +1,288 @@
+// The picslicer source: entry, defaults, keys, lines and the sliced render.
+#include "sources/pictures1/src_picslicer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "gfx/gfx_blit.h"
+#include "gfx/pix_ops.h"
+#include "gfx/sprite.h"
+#include "posteffects/kernels/pfx_k_luma_grid.h"
+#include "sources/frame/src_frame.h"
+
+picslicer_state picslicer_block;
+src_pic_list picslicer_pics;
+
+#define S picslicer_state
+// Saved in this order; "dir" is loaded only (below). The periods v2, v5 and
+// v7 load at their panel minimum 1 or above: the render divides by them.
+static const src_line picslicer_rows[] = {
+    SRC_I32(S, "v1", v1, 0, 100000),
+    SRC_I32(S, "v2", v2, 1, 100000),
+    SRC_I32(S, "v3", v3, 0, 100000),
+    SRC_I32(S, "v4", v4, 0, 100000),
+    SRC_I32(S, "v5", v5, 1, 100000),
+    SRC_I32(S, "v6", v6, 0, 100000),
+    SRC_I32(S, "v7", v7, 1, 100000),
+    SRC_I32(S, "v8", v8, 0, 100000),
+    SRC_I32(S, "v9", v9, 0, 100000),
+    SRC_PIC(S, "photo", photo, 0, "Picslicer: image %s not found"),
+    SRC_I32(S, "photo_alfa", photo_alfa, 0, 100000),
+    SRC_U8(S, "dir_h", dir_h, 0, 100000),
+    SRC_U8(S, "dir_v", dir_v, 0, 100000),
+    SRC_I32(S, "skip", skip, 0, 100000),
+    SRC_I32(S, "skip_add", skip_add, 0, 100000),
+    SRC_I32(S, "levels", levels, 0, 255),
+    SRC_U8(S, "keep_bg", keep_bg, 0, 1),
+    SRC_U8(S, "shade", shade, 0, 1),
+    SRC_U8(S, "overlay", overlay, 0, 1),
+    SRC_I32(S, "overlay_alfa", overlay_alfa, 0, 255),
+    SRC_I32(S, "pos_x", pos_x, -20000, 20000),
+    SRC_I32(S, "pos_y", pos_y, -20000, 20000),
+    SRC_I32(S, "level_x", level_x, -20000, 20000),
+    SRC_I32(S, "level_y", level_y, -20000, 20000),
+    SRC_I32(S, "pos2_x", pos2_x, -20000, 20000),
+    SRC_I32(S, "pos2_y", pos2_y, -20000, 20000),
+    SRC_I32(S, "level2_x", level2_x, -20000, 20000),
+    SRC_I32(S, "level2_y", level2_y, -20000, 20000),
+    SRC_U8(S, "col_r", col_r, 0, 255),
+    SRC_U8(S, "col_g", col_g, 0, 255),
+    SRC_U8(S, "col_b", col_b, 0, 255),
+};
+#undef S
+
+const src_line_table picslicer_lines = {picslicer_rows,
+                                        (int32_t)(sizeof picslicer_rows / sizeof picslicer_rows[0]),
+                                        &picslicer_pics};
+
+static void reset(picslicer_state* st)
+{
+    st->photo_alfa = 255;
+    st->photo = 0;
+    st->dir_h = 0;
+    st->dir_v = 1;
+    st->overlay = 0;
+    st->levels = 255;
+    st->v1 = 16;
+    st->v2 = 1000;
+    st->v3 = 0;
+    st->v4 = 200;
+    st->v5 = 10000;
+    st->v6 = 1;
+    st->v7 = 6000;
+    st->v8 = 2;
+    st->v9 = 16;
+    st->skip = 0;
+    st->skip_add = 0;
+    st->pos_x = st->pos_y = 0;
+    st->pos2_x = st->pos2_y = 5;
+    st->level_x = st->level_y = 128;
+    st->level2_x = st->level2_y = 128;
+    st->col_r = st->col_g = st->col_b = 255;
+    st->overlay_alfa = 255;
+    st->keep_bg = 0;
+    st->shade = 0;
+}
+
+// a taken into 0 .. n - 1.
+static int64_t wrap(int64_t a, int64_t n)
+{
+    int64_t r = a % n;
+    return r < 0 ? r + n : r;
+}
+
+// h + h x sin of the phase at time t with lag, period p.
+static double swing(double h, int64_t t, int64_t p)
+{
+    return h + h * sin(src_wave_angle(t, p));
+}
+
+// A slice is drawn unless the skip pattern leaves it out.
+static bool drawn(const picslicer_state* st, int64_t k)
+{
+    return st->skip == 0 || (k + st->skip_add) % st->skip == 0;
+}
+
+// Opacities past 255 (the load range is wider than the panel's) draw as 255.
+static uint8_t opacity(int64_t a)
+{
+    return a < 0 ? 0 : a > 255 ? 255 : (uint8_t)a;
+}
+
+// A block of P at (sx, sy) to (x, y): copied at full opacity, else mixed.
+static void put(const picslicer_state* st, uint32_t* frame, int64_t x, int64_t y, int64_t w, int64_t h,
+                const picture* p, int64_t sx, int64_t sy)
+{
+    int32_t bx = src_clamp32(x), by = src_clamp32(y), bw = src_clamp32(w), bh = src_clamp32(h);
+    if (st->photo_alfa == 255)
+        gfx_blit(frame, bx, by, bw, bh, p, (int32_t)sx, (int32_t)sy);
+    else
+        gfx_blit_sprite(frame, bx, by, bw, bh, p, (int32_t)sx, (int32_t)sy, 1, 0, opacity(st->photo_alfa));
+}
+
+// The opacity of shade line j.
+static uint8_t shade_alpha(const picslicer_state* st, int64_t j)
+{
+    return opacity(st->photo_alfa - j * st->photo_alfa / st->v9);
+}
+
+static void vertical(const picslicer_state* st, const picture* p, uint32_t* frame, int64_t t)
+{
+    const int64_t W = frame_width, H = frame_height, pw = p->width, ph = p->height;
+    const int64_t v2 = st->v2 > 0 ? st->v2 : 1, v5 = st->v5 > 0 ? st->v5 : 1, v7 = st->v7 > 0 ? st->v7 : 1;
+    const double h3 = st->v3 / 2;
+    const double q = (double)(((ph - H) >> 1) / 2);
+    int64_t k = 0;
+    for (int64_t x = 0; x < W; k++) {
+        int64_t w = src_trunc64(st->v1 + swing(h3, t - x * st->v4, v2));
+        if (w < 1)
+            w = 1;
+        int64_t first = src_trunc64(swing(q, t - x * st->v6, v5));
+        int64_t sy = wrap(src_trunc64((double)first + swing(q, t - x * st->v8, v7)), ph);
+        if (drawn(st, k)) {
+            if (!st->shade) {
+                put(st, frame, x, 0, w, H, p, wrap(x, pw), sy);
+            } else {
+                // Only the borders: v9 fading columns on each side.
+                for (int64_t j = 0; j < st->v9; j++) {
+                    uint8_t a = shade_alpha(st, j);
+                    if (x - j >= 0)
+                        gfx_blit_sprite(frame, (int)(x - j), 0, 1, (int)H, p, (int)wrap(x - j, pw), (int)sy, 1, 0, a);
+                    if (x + w + j < W)
+                        gfx_blit_sprite(frame, (int)(x + w + j), 0, 1, (int)H, p, (int)wrap(x + w + j, pw), (int)sy,
+                                        1, 0, a);
+                    if (x - j < 0 && x + w + j >= W)
+                        break;
+                }
+            }
+        }
+        x += w;
+    }
+}
+
+static void horizontal(const picslicer_state* st, const picture* p, uint32_t* frame, int64_t t)
+{
+    const int64_t W = frame_width, H = frame_height, pw = p->width, ph = p->height;
+    const int64_t v2 = st->v2 > 0 ? st->v2 : 1, v5 = st->v5 > 0 ? st->v5 : 1, v7 = st->v7 > 0 ? st->v7 : 1;
+    const double h3 = st->v3 / 2;
+    const double q = (double)(((pw - W) >> 1) / 2);
+    int64_t z = 0, k = 0;
+    for (int64_t y = 0; y < H; k++) {
+        int64_t h = src_trunc64(st->v1 + swing(h3, t - z * st->v4, v2));
+        if (h < 1)
+            h = 1;
+        int64_t e = src_trunc64(swing(q, t - z * st->v6, v5));
+        z = src_trunc64((double)e + swing(q, t - e * st->v8, v7));
+        if (drawn(st, k)) {
+            int64_t sx = wrap(z, pw);
+            put(st, frame, 0, y, W, h, p, sx, wrap(y, ph));
+            // The fading rows over the body, each from the picture row of
+            // its own row (wrapped like the body's).
+            for (int64_t j = 0; st->shade && j < st->v9; j++) {
+                uint8_t a = shade_alpha(st, j);
+                if (y - j >= 0)
+                    gfx_blit_sprite(frame, 0, (int)(y - j), (int)W, 1, p, (int)sx, (int)wrap(y - j, ph), 1, 0, a);
+                if (y + h + j < H)
+                    gfx_blit_sprite(frame, 0, (int)(y + h + j), (int)W, 1, p, (int)sx, (int)wrap(y + h + j, ph), 1,
+                                    0, a);
+                if (y - j < 0 && y + h + j >= H)
+                    break;
+            }
+        }
+        y += h;
+    }
+}
+
+void picslicer_grid(const picslicer_state* st, uint32_t* frame)
+{
+    const uint8_t colour[3] = {st->col_r, st->col_g, st->col_b};
+    img_luma_grid_lines(frame, 0, st->pos_x, st->pos_y, st->level_x, st->level_y, st->pos2_x, st->pos2_y,
+                        st->level2_x, st->level2_y, colour, st->overlay_alfa);
+}
+
+void src_picslicer_render(const picslicer_state* st, int32_t slot, uint32_t* frame)
+{
+    const picture* p = src_pics_entry(&picslicer_pics, st->photo);
+    if (!p || p->kind != PIC_32BIT || !p->pixels || p->width < 1 || p->height < 1)
+        return;
+    int64_t t = engine_time_ms;
+    uint32_t** scratch = src_scratch_frame(slot);
+    bool keep = st->keep_bg && scratch && *scratch && *scratch != frame;
+    if (keep)
+        memcpy(frame, *scratch, engine_frame_pixels() * 4);
+    if (st->dir_v)
+        vertical(st, p, frame, t);
+    if (st->dir_h)
+        horizontal(st, p, frame, t);
+    if (st->levels < 255) {
+        uint32_t l = (uint32_t)(st->levels < 0 ? 0 : st->levels);
+        pix_tint(frame, l << 16 | l << 8 | l);
+    }
+    if (keep)
+        memcpy(*scratch, frame, engine_frame_pixels() * 4);
+    if (st->overlay)
+        picslicer_grid(st, frame);
+}
+
+// "dir": horizontal slices on for a value other than 0, vertical ones on
+// for 0; the other switch keeps its value.
+static void load_line(picslicer_state* st, const char* line)
+{
+    static const src_line dir_row[] = {{"dir", SRC_LINE_I32, 0, 0, 0, 100000, nullptr, nullptr}};
+    static const src_line_table dir_table = {dir_row, 1, nullptr};
+    int32_t dir = 0;
+    if (src_lines_load(&dir_table, &dir, line)) {
+        if (dir != 0)
+            st->dir_h = 1;
+        else
+            st->dir_v = 1;
+        return;
+    }
+    src_lines_load(&picslicer_lines, st, line);
+}
+
+void src_picslicer_proc(uint8_t cmd, module_ctx* ctx)
+{
+    picslicer_state* st = src_instance<picslicer_state>(ctx);
+    const char* source = ctx->name ? ctx->name : "picslicer";
+    switch (cmd) {
+    case MOD_CMD_RESET:
+        reset(&picslicer_block);
+        break;
+    case MOD_CMD_INPUT: {
+        uint8_t key = src_key_down(ctx);
+        if (st && (key == 'Q' || key == 'W'))
+            st->photo = src_pics_step(&picslicer_pics, st->photo, key == 'W' ? 1 : -1, 0);
+        break;
+    }
+    case MOD_CMD_RENDER:
+        if (st && ctx->target && *ctx->target)
+            src_picslicer_render(st, ctx->slot, *ctx->target);
+        break;
+    case MOD_CMD_SAVE:
+        if (st)
+            src_lines_save(&picslicer_lines, st, ctx->line_writer);
+        break;
+    case MOD_CMD_LOAD_LINE:
+        if (st)
+            load_line(st, ctx->line);
+        break;
+    case MOD_CMD_BUILD_GUI:
+        picslicer_build_panel(ctx);
+        break;
+    case MOD_CMD_12:
+        if (st && st->overlay == 1 && ctx->target && *ctx->target)
+            picslicer_grid(st, *ctx->target);
+        break;
+    case MOD_CMD_INIT_DONE:
+        src_pics_gather(&picslicer_pics, source, nullptr);
+        break;
+    case MOD_CMD_PICTURE_ADDED:
+        src_pics_added(&picslicer_pics, ctx);
+        break;
+    default:
+        break;
+    }
+    src_report(ctx, picslicer_block);
+}
