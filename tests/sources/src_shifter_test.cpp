@@ -15,6 +15,7 @@
 #include "gfx/coltab.h"
 #include "mixer/mixer.h"
 #include "sources/pictures2/src_shifter.h"
+#include "tests/midi_live.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -361,29 +362,24 @@ TEST_F(ShifterTest, KeysKnobsTouchpadAndDrag)
 
     // The touchpad, when it drives this slot.
     const midi_touchpad_state pad = midi_touchpad;
-    int32_t (*const live)(const char*) = midi_map_live_value;
     midi_touchpad.on = 1;
     midi_touchpad.slot_target = 0;
     struct {
         int32_t v, shift_x;
     } xs[] = {{0, -61}, {30, -31}, {61, 0}, {63, 0}, {64, 0}, {65, 0}, {66, 1}, {127, 62}};
-    static int32_t tx, ty;
-    midi_map_live_value = [](const char* k) {
-        return strcmp(k, "midi_touchpad_x") == 0 ? tx : strcmp(k, "midi_touchpad_y") == 0 ? ty : -1;
-    };
     for (auto c : xs) {
-        tx = c.v;
-        ty = c.v;
+        midi_live_keys live({{"midi_touchpad_x", c.v}, {"midi_touchpad_y", c.v}});
         call(src_shifter_proc, MOD_CMD_INPUT, 0);
         EXPECT_EQ(st()->shift_x, c.shift_x) << c.v;
         EXPECT_EQ(st()->shift_y, 63 - c.v) << c.v;
     }
     midi_touchpad.slot_target = 1;
-    tx = 0;
-    call(src_shifter_proc, MOD_CMD_INPUT, 0);
-    EXPECT_EQ(st()->shift_x, 62) << "another slot's touchpad";
+    {
+        midi_live_keys live({{"midi_touchpad_x", 0}});
+        call(src_shifter_proc, MOD_CMD_INPUT, 0);
+        EXPECT_EQ(st()->shift_x, 62) << "another slot's touchpad";
+    }
     midi_touchpad = pad;
-    midi_map_live_value = live;
 
     // Right-button drag: the first event starts the drift at 0.
     env = mod_env{};
