@@ -1,0 +1,62 @@
+// Row lane rotation and shift, two pixels' lane bytes a step.
+#include "posteffects/kernels/pfx_k_row.h"
+
+#include <cstddef>
+
+#include "app/engine_state.h"
+
+// The amount in 0 .. w - 1 (any n, negative ones included).
+static int32_t lane_amount(int32_t n, int32_t w)
+{
+    int32_t m = n % w;
+    return m < 0 ? m + w : m;
+}
+
+// dst lane bytes [0, count) = src lane bytes [0, count).
+static void lane_copy(const uint8_t* src, uint8_t* dst, int32_t count)
+{
+    int32_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        dst[(size_t)i * 4] = src[(size_t)i * 4];
+        dst[(size_t)i * 4 + 4] = src[(size_t)i * 4 + 4];
+    }
+    if (i < count)
+        dst[(size_t)i * 4] = src[(size_t)i * 4];
+}
+
+static void lane_clear(uint8_t* dst, int32_t count)
+{
+    int32_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        dst[(size_t)i * 4] = 0;
+        dst[(size_t)i * 4 + 4] = 0;
+    }
+    if (i < count)
+        dst[(size_t)i * 4] = 0;
+}
+
+void pfx_k_row_rotate(const uint8_t* src, uint8_t* dst, int32_t n)
+{
+    const int32_t w = frame_width;
+    if (w <= 0 || !src || !dst)
+        return;
+    const int32_t m = lane_amount(n, w);
+    lane_copy(src + (size_t)m * 4, dst, w - m);
+    lane_copy(src, dst + (size_t)(w - m) * 4, m);
+}
+
+void img_row_shift_lane(const uint8_t* src, uint8_t* dst, int32_t n)
+{
+    const int32_t w = frame_width;
+    if (w <= 0 || !src || !dst)
+        return;
+    const int32_t m = lane_amount(n, w);
+    const int32_t r = w - m;
+    if (r > m) {
+        lane_copy(src + (size_t)m * 4, dst, r);
+        lane_clear(dst + (size_t)r * 4, m);
+    } else {
+        lane_clear(dst, r);
+        lane_copy(src, dst + (size_t)r * 4, m);
+    }
+}
