@@ -24,10 +24,13 @@
 #include "gfx/picture.h"
 #include "mixer/fader_maps.h"
 #include "posteffects/effects/pfx_fx.h"
+#include "posteffects/effects/pfx_fx_snap.h"
 #include "posteffects/kernels/pfx_font.h"
 #include "posteffects/kernels/pfx_k_difference.h"
 #include "posteffects/kernels/pfx_k_hue.h"
 #include "posteffects/kernels/pfx_k_modulo.h"
+#include "posteffects/kernels/pfx_k_raster.h"
+#include "posteffects/kernels/pfx_k_row.h"
 #include "posteffects/kernels/pfx_k_tile.h"
 #include "posteffects/pfx_buffers.h"
 #include "posteffects/pfx_maps.h"
@@ -141,6 +144,15 @@ void zoom2x_step3(module_ctx* ctx)
 {
     ((pfx_record*)ctx->instance)->zoom2x_phase = 3;
     pfx_fx_zoom2x(ctx);
+}
+
+// A snapshot on every call, handed over as the engine tick does (no fader
+// map is loaded here, so the hand-over only clears the flag).
+void fader_snap_taken(module_ctx* ctx)
+{
+    ((pfx_record*)ctx->instance)->fader_snap = 1;
+    pfx_fx_fader_snap(ctx);
+    pfx_fader_snap_take(ctx->slot);
 }
 
 struct EffectRow {
@@ -271,7 +283,19 @@ std::vector<EffectRow> effect_rows()
         {"overlay_grey_half_alfa_255", pfx_fx_overlay, [](pfx_record& r) {
              r.overlay = 1, r.overlay_pic = 1, r.overlay_level = 255, r.overlay_fader = 10;
          }},
+        {"median_hor_4", pfx_fx_median, [](pfx_record& r) { r.median = 1, r.median_level = 4; }},
+        {"median_ver_4", pfx_fx_median, [](pfx_record& r) { r.median = 1, r.median_level = 4, r.median_type = 1; }},
+        {"histo_dist_200", pfx_fx_histo_dist, [](pfx_record& r) { r.histodistort = 1, r.histodistort_level = 200; }},
+        {"gapper_8", pfx_fx_gapper, [](pfx_record& r) { r.gapper = 1, r.gapper_xfd = 0; }},
+        {"gapper_8_xfd", pfx_fx_gapper, [](pfx_record& r) { r.gapper = 1; }},
+        {"anaglyph_200", pfx_fx_anaglyph, [](pfx_record& r) { r.anaglyph = 1, r.anaglyph_level = 200; }},
+        {"fader_snap", fader_snap_taken, [](pfx_record& r) { r.fader_snap = 1; }},
     };
+    for (int type = 0; type < 8; type++)
+        rows.push_back({"raster_" + std::to_string(type), pfx_fx_raster, [type](pfx_record& r) {
+                            r.raster = 1;
+                            r.raster_type = (uint8_t)type;
+                        }});
     static const char* const mosaics[3] = {"sqr", "hor", "ver"};
     for (int type = 0; type < 3; type++)
         rows.push_back({std::string("mosaic_") + mosaics[type] + "_12", pfx_fx_mosaic, [type](pfx_record& r) {
@@ -346,6 +370,17 @@ void run_effect(benchmark::State& state, const EffectRow& row)
     timed(state, [&] { e.run(row.fx); });
 }
 
+// Every row's three colour lanes turned by seven times the row number into
+// the channel's scratch frame, as histo_dist turns them.
+void rotate_lanes(const uint32_t* f)
+{
+    const uint8_t* src = (const uint8_t*)f;
+    uint8_t* dst = (uint8_t*)fx_frames[CHANNEL];
+    for (int k = 0; k < 3; k++)
+        for (int y = 0; y < H; y++)
+            pfx_k_row_rotate(src + (size_t)y * W * 4 + k, dst + (size_t)y * W * 4 + k, y * 7);
+}
+
 struct KernelRow {
     const char* name;
     std::function<void(uint32_t*)> call;
@@ -362,6 +397,8 @@ std::vector<KernelRow> kernel_rows()
          [](uint32_t* f) { pfx_k_difference_prev(pfx_shot_frames[CHANNEL], PFX_DIFF_LIGHT, f); }},
         {"pfx_k_tile_seams_64", [](uint32_t* f) { pfx_k_tile_seams(f, 64); }},
         {"pfx_k_tile_seams_255", [](uint32_t* f) { pfx_k_tile_seams(f, 255); }},
+        {"pfx_k_row_rotate_lanes", [](uint32_t* f) { rotate_lanes(f); }},
+        {"pfx_k_raster_shuffle_8", [](uint32_t* f) { pfx_k_raster_shuffle(fx_frames[CHANNEL], f, 8); }},
     };
 }
 

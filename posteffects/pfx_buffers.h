@@ -25,6 +25,7 @@ extern uint32_t* pfx_feedback_frames[PFX_CHANNELS];
 extern uint32_t* pfx_merge_frames[PFX_CHANNELS];
 extern uint8_t* pfx_emboss_lut[PFX_CHANNELS];         // PFX_EMBOSS_LUT_BYTES
 extern uint32_t* pfx_gapper_frames[2 * PFX_CHANNELS];
+extern uint8_t* pfx_snap_maps[PFX_CHANNELS];           // fader_snap's grey snapshot, one byte a pixel
 extern int32_t* pfx_offset_maps[PFX_CHANNELS];        // same form as the zoom map
 extern int32_t* pfx_twirl_maps[PFX_CHANNELS];         // PFX_LENS_SIDE squared window indices
 extern int32_t* pfx_lens_maps[PFX_CHANNELS];

@@ -9,6 +9,7 @@ uint32_t* pfx_feedback_frames[PFX_CHANNELS];
 uint32_t* pfx_merge_frames[PFX_CHANNELS];
 uint8_t* pfx_emboss_lut[PFX_CHANNELS];
 uint32_t* pfx_gapper_frames[2 * PFX_CHANNELS];
+uint8_t* pfx_snap_maps[PFX_CHANNELS];
 int32_t* pfx_offset_maps[PFX_CHANNELS];
 int32_t* pfx_twirl_maps[PFX_CHANNELS];
 int32_t* pfx_lens_maps[PFX_CHANNELS];

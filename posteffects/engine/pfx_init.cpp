@@ -12,6 +12,7 @@
 #include "gfx/scalers.h"
 #include "platform/plat_clock.h"
 #include "posteffects/combo.h"
+#include "posteffects/effects/pfx_fx_snap.h"
 #include "posteffects/engine/pfx_startup.h"
 #include "posteffects/kernels/pfx_font.h"
 #include "posteffects/kernels/pfx_k_3dsphere.h"
@@ -43,6 +44,7 @@ static void alloc_channels()
     // The kept frames change places with the channel's frame (feedback,
     // merge): like every frame they have the spare row.
     const size_t frame_bytes = engine_frame_bytes();
+    pfx_fader_snap_drop();
     for (int32_t c = 0; c < PFX_CHANNELS; c++) {
         renew(&pfx_shot_frames[c], frame_bytes);
         renew(&pfx_zoom_maps[c], pixels * 4);
@@ -52,6 +54,7 @@ static void alloc_channels()
         renew(&pfx_gapper_frames[2 * c], pixels * 4);
         renew(&pfx_gapper_frames[2 * c + 1], pixels * 4);
         renew(&pfx_offset_maps[c], pixels * 4);
+        renew(&pfx_snap_maps[c], pixels);
     }
 }
 

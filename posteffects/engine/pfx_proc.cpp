@@ -7,6 +7,7 @@
 #include "gui/win_pfx.h"
 #include "mixer/gen.h"
 #include "posteffects/combo.h"
+#include "posteffects/effects/pfx_fx_snap.h"
 #include "posteffects/engine/pfx_channels.h"
 #include "posteffects/engine/pfx_lines.h"
 #include "posteffects/kernels/pfx_k_vectorize.h"
@@ -114,7 +115,10 @@ void pfx_proc(uint8_t cmd, module_ctx* ctx)
         switch (cmd) {
         case MOD_CMD_INIT: posteffects_init(ctx); break;
         case MOD_CMD_RESET: pfx_defaults(ctx->slot); break;
-        case MOD_CMD_TICK: combo_tick(ctx); break;
+        case MOD_CMD_TICK:
+            combo_tick(ctx);
+            pfx_fader_snap_take(ctx->slot);
+            break;
         case MOD_CMD_INPUT: posteffects_keys(ctx); break;
         case MOD_CMD_RENDER: posteffects_run_pipeline(ctx); break;
         case MOD_CMD_SAVE: posteffects_save(ctx); break;

@@ -21,11 +21,18 @@ void pfx_k_raster_draw(int32_t* pos, int32_t n)
 
 void pfx_k_raster_shuffle(uint32_t* dst, const uint32_t* src, int32_t n)
 {
-    const int32_t w = frame_width, h = frame_height;
-    if ((n != 4 && n != 8) || !dst || !src || dst == src || w <= 0 || h <= 0)
+    if ((n != 4 && n != 8) || !dst || !src || dst == src)
         return;
     int32_t pos[64];
     pfx_k_raster_draw(pos, n);
+    pfx_k_raster_apply(dst, src, n, pos);
+}
+
+void pfx_k_raster_apply(uint32_t* dst, const uint32_t* src, int32_t n, const int32_t* pos)
+{
+    const int32_t w = frame_width, h = frame_height;
+    if (n < 1 || n > 8 || !dst || !src || dst == src || !pos || w <= 0 || h <= 0)
+        return;
     ptrdiff_t off[64];
     for (int32_t k = 0; k < n * n; k++)
         off[k] = (ptrdiff_t)(pos[k] % n) + (ptrdiff_t)(pos[k] / n) * w;

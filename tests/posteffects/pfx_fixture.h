@@ -81,6 +81,7 @@ struct PfxTest : ::testing::Test {
         drop(pfx_emboss_lut, PFX_CHANNELS);
         drop(pfx_gapper_frames, 2 * PFX_CHANNELS);
         drop(pfx_offset_maps, PFX_CHANNELS);
+        drop(pfx_snap_maps, PFX_CHANNELS);
     }
 
     // Start-up with nothing to load, then each channel's defaults into its
