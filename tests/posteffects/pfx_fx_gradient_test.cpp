@@ -5,6 +5,7 @@
 #include "gfx/gfx_blit.h"
 #include "gfx/img_mix.h"
 #include "gfx/imgcache.h"
+#include "gfx/sprite.h"
 #include "mixer/fader_maps.h"
 #include "pfx_fx_fixture.h"
 #include "pfx_mix_model.h"
@@ -332,6 +333,7 @@ TEST_F(MixFx, OverlayAlfaAndAnimation)
     EXPECT_EQ(frame, a.data()) << "drawn straight onto the frame";
     EXPECT_TRUE(same(frame, want)) << "a plain grey copy";
 
+
     // Positions 1 to 4 cycle with a generator over len + 2 offsets; a
     // position past the list shows its last picture.
     for (int i = 0; i < 4; i++)
@@ -352,6 +354,20 @@ TEST_F(MixFx, OverlayAlfaAndAnimation)
     place(F, random(), random());
     run(pfx_fx_overlay);
     EXPECT_TRUE(same(frame, mixed(PFX_MIX_CROSS, F, drawn(pics[4], 0, 0), 255, channel))) << "past the list";
+
+    // A 32-bit picture is drawn as a sprite by its alpha at the level.
+    const picture& sprite = add(9, 5, true);
+    r.overlay_pic = 5;
+    r.overlay_fader = PFX_MIX_ALFA;
+    r.overlay_level = 200;
+    r.overlay_pos_x = -15;
+    place(F, random(), random());
+    run(pfx_fx_overlay);
+    want = F;
+    gfx_blit_sprite(want.data(), 11 - 15, 9, -1, -1, &sprite, 0, 0, 1, 0, 200);
+    EXPECT_EQ(frame, a.data());
+    EXPECT_TRUE(same(frame, want)) << "the sprite, cut at the left edge";
+    EXPECT_NE(shown(), shown(F));
 }
 
 }  // namespace
