@@ -69,7 +69,7 @@ void app_show_loop()
         pump_locked();
         app_inactive.store(plat_window_focused() != gui_window());
         plat_sleep_ms(SHOW_PASS_MS);
-        if (lpad_led_request.load())
+        if (lpad_refresh_pending.load())
             lpad_leds_refresh();
     }
 

@@ -18,6 +18,8 @@ extern int32_t midi_in_count;
 extern midi_device_entry midi_out_names[MIDI_DEVICES_MAX];
 extern int32_t midi_out_count;
 extern plat_midi_in* midi_in_handles[MIDI_DEVICES_MAX];
+// The output the launch pad's LEDs go to; null while none is open.
+extern plat_midi_out* midi_out_handle;
 // 1 while MIDI inputs are open; MIDI input work is skipped while it is 0.
 extern uint8_t midi_in_open;
 

@@ -34,7 +34,7 @@ void midi_mapper_init()
     midi_map = midi_map_table;
 
     midi_touchpad_reset();
-    lpad_led_request.store(0);
+    lpad_refresh_pending.store(0);
     if (confman_has("midi_touchpad_on")) {
         midi_touchpad.configured = 1;
         midi_touchpad.mode = 1;

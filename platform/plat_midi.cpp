@@ -18,3 +18,11 @@ void plat_midi_in_close(plat_midi_in* in)
     plat_midi_in_stop(in);
     in->open = 0;
 }
+
+int plat_midi_out_short(plat_midi_out* out, uint32_t message)
+{
+    if (!out || !out->open || !out->sink)
+        return -1;
+    out->sink(out, message);
+    return 0;
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/midi_devices.h"
 #include "app/midi_in.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_thread.h"
@@ -54,9 +55,13 @@ void midi_fake_proc(uint8_t cmd, module_ctx* ctx)
     midi_trace.push_back(s);
 }
 
-inline void midi_lpad_seen(int32_t status, int32_t data1, int32_t data2)
+// The launch pad's LED messages join the trace while this is set.
+inline bool midi_trace_leds = false;
+
+inline void midi_led_sink(plat_midi_out*, uint32_t m)
 {
-    midi_trace.push_back(midi_seen{'L', status, data1, 0, (uint8_t)data2, 0, 0, {}, {}, 0, 0});
+    if (midi_trace_leds)
+        midi_trace.push_back(midi_seen{'L', (int32_t)(m & 0xFF), (int32_t)(m >> 8 & 0xFF), 0, (uint8_t)(m >> 16), 0, 0, {}, {}, 0, 0});
 }
 
 // The event list as "command args" lines.
@@ -78,6 +83,8 @@ struct MidiFixture : ::testing::Test {
     pfx_record* channels[MOD_CHANNELS];
     uint8_t channel_bytes[16];
     int32_t lpad_device, clock_device;
+    plat_midi_out led_out{1, midi_led_sink};
+    plat_midi_out* out_handle;
     uint8_t shown;
     module_desc rows[2];
 
@@ -91,6 +98,9 @@ struct MidiFixture : ::testing::Test {
         mixer = mixer_state;
         memcpy(channels, mod_pfx_channel, sizeof channels);
         lpad_device = lpad_in_device;
+        out_handle = midi_out_handle;
+        midi_out_handle = &led_out;
+        midi_trace_leds = false;
         clock_device = midi_clock_device;
         shown = gui_shown;
 
@@ -112,7 +122,6 @@ struct MidiFixture : ::testing::Test {
         gui_shown = 0;
         lpad_in_device = -1;
         midi_clock_device = -1;
-        lpad_message_seen = midi_lpad_seen;
         midi_in_enabled = 1;
         engine_time_ms = 1000;
         rec_event_clear();
@@ -129,7 +138,14 @@ struct MidiFixture : ::testing::Test {
         lpad_queue = {};
         rec_event_clear();
         confman_clear();
-        lpad_message_seen = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(lpad_lock);
+            lpad_clear();
+            lpad_page = 0;
+            lpad_refresh_pending.store(0);
+        }
+        midi_out_handle = out_handle;
+        midi_trace_leds = false;
         host.restore();
         memcpy(midi_map_table, table, sizeof table);
         midi_map = map;

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,25 +61,37 @@ TEST_F(MidiTick, ARepeatWaitsForTheTick)
 
 TEST_F(MidiTick, LaunchPadThenNoteThenControllers)
 {
+    {
+        std::lock_guard<std::mutex> hold(lpad_lock);
+        lpad_pad_table[20].data = (uint8_t*)strdup("a");
+        lpad_pad_table[21].data = (uint8_t*)strdup("b");
+    }
+    midi_trace_leds = true;
     send(0xB0, 30, 9);
     send(0x91, 60, 0);    // velocity 0 is a note too
     send(0x90, 61, 100);  // the newer note wins
-    send(0x90, 36, 127, 3);
-    send(0x80, 36, 0, 3);   // a press and its release in one frame: both reach the pad
+    send(0x90, 36, 127, 3);   // the pad of row 2, column 4 lights
+    send(0x90, 37, 127, 3);   // the next pad: the old one back to the pad colour, the new one lit
+    send(0xB0, 105, 127, 3);  // a press and its release in one frame: both reach the pad
+    send(0xB0, 106, 0, 3);
     midi_input_tick();
-    ASSERT_EQ(midi_trace.size(), 2u + 4u + 8u);
-    EXPECT_EQ(midi_trace[0].who, 'L');
-    EXPECT_EQ(midi_trace[0].slot, 0x90);
-    EXPECT_EQ(midi_trace[1].who, 'L');
-    EXPECT_EQ(midi_trace[1].slot, 0x80);
-    for (int i = 2; i < 6; i++) {
+    ASSERT_EQ(midi_trace.size(), 3u + 4u + 8u);
+    const int32_t leds[3][2] = {{36, 0x0F}, {36, 0x0D}, {37, 0x0F}};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(midi_trace[i].who, 'L');
+        EXPECT_EQ(midi_trace[i].slot, 0x90);
+        EXPECT_EQ(midi_trace[i].kind, leds[i][0]);
+        EXPECT_EQ(midi_trace[i].value, leds[i][1]);
+    }
+    for (int i = 3; i < 7; i++) {
         EXPECT_EQ(midi_trace[i].who, 's');
-        EXPECT_EQ(midi_trace[i].slot, i - 2);
+        EXPECT_EQ(midi_trace[i].slot, i - 3);
         EXPECT_EQ(midi_trace[i].kind, MOD_EVENT_MIDI_NOTE);
         EXPECT_EQ(midi_trace[i].note, 61);
     }
-    EXPECT_EQ(midi_trace[6].kind, MOD_EVENT_MIDI_CC);
-    EXPECT_EQ(midi_trace[13].who, 'P');
+    EXPECT_EQ(midi_trace[7].kind, MOD_EVENT_MIDI_CC);
+    EXPECT_EQ(midi_trace[14].who, 'P');
+    EXPECT_EQ(lpad_page, 2) << "the release came last";
     midi_trace.clear();
     send(0x9F, 5, 0);
     midi_input_tick();
