@@ -101,6 +101,11 @@ struct MidiFixture : ::testing::Test {
         out_handle = midi_out_handle;
         midi_out_handle = &led_out;
         midi_trace_leds = false;
+        {
+            std::lock_guard<std::mutex> hold(lpad_lock);
+            lpad_clear();   // no pad selected
+            lpad_page = 0;
+        }
         clock_device = midi_clock_device;
         shown = gui_shown;
 
