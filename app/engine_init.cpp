@@ -12,6 +12,7 @@
 #include "config/confman.h"
 #include "config/picture_load.h"
 #include "control/midi_mapper.h"
+#include "control/osc.h"
 #include "gfx/font_ttf.h"
 #include "gfx/gfxlib.h"
 #include "mixer/fader_maps.h"
@@ -140,6 +141,7 @@ static void subsystems_init()
     compositor_init();
     plat_sleep_ms(1);
     midi_mapper_init();
+    osc_start();
     plat_sleep_ms(1);
     preset_clear_all();
     plat_sleep_ms(1);

@@ -5,6 +5,7 @@
 #include "app/engine_state.h"
 #include "app/midi_in.h"
 #include "control/lpad.h"
+#include "control/osc.h"
 #include "control/midi_mapper.h"
 #include "mixer/preset.h"
 #include "modules/mod_input.h"
@@ -69,6 +70,7 @@ static void midi_record(uint8_t controller, uint8_t value)
 
 void midi_input_tick()
 {
+    osc_drain();
     app_midi_in_tick();
     // Every launch-pad message: a press and its release may share a frame.
     for (int32_t i = 0; i < lpad_queue.count && i < MIDI_POST_QUEUE; i++)
