@@ -5,6 +5,7 @@
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "mixer/fader_maps.h"
+#include "mixer/mixer.h"
 
 uint32_t* mix_frame;
 uint32_t* out_frame;
@@ -68,11 +69,13 @@ void engine_frames_release()
     // While a frame is made, frames change holders: the kernels exchange
     // their target with a scratch frame of the set, the compositor exchanges
     // the mix with layer frames, and mix_frame may be left naming a frame a
-    // scratch pointer holds while cur_frame holds the one nobody else names.
-    // Every holder is gathered and each frame freed once.
-    uint32_t** holders[ENGINE_FRAME_COUNT + 1 + LAYER_FRAMES];
+    // scratch pointer holds while cur_frame holds the one nobody else names;
+    // the master blur exchanges the mix with the mixer's blur frame. Every
+    // holder is gathered and each frame freed once.
+    uint32_t** holders[ENGINE_FRAME_COUNT + 2 + LAYER_FRAMES];
     int n = frame_set_members(holders);
     holders[n++] = &cur_frame;
+    holders[n++] = &mixer_blur_frame;
     for (int i = 0; i < LAYER_FRAMES; i++)
         holders[n++] = &layer_frames[i];
     for (int i = 0; i < n; i++) {

@@ -54,6 +54,7 @@ size_t engine_frame_bytes();
 // Allocates the frame set at the current frame size, zero-filled and counted;
 // the frames held from an earlier start of the engine are given back first.
 void engine_alloc_frames();
-// Frees every frame the set, cur_frame and the layer frames hold, each once
-// whichever pointer holds it now, and leaves all those pointers null.
+// Frees every frame the set, cur_frame, the layer frames and the mixer's blur
+// frame hold, each once whichever pointer holds it now, and leaves all those
+// pointers null.
 void engine_frames_release();

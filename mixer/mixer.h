@@ -126,6 +126,10 @@ extern picture mixer_blur_mask_picture;   // 8-bit, render size
 extern uint32_t* mixer_blur_frame;        // the master blur's history frame
 extern uint32_t* mixer_tdist_ring;        // 17 render-size frames
 extern uint8_t* mixer_tdist_map;          // one byte a pixel
+extern uint8_t* mixer_tdist_luma;         // one byte a pixel: the brightness work area
+// The render size (in pixels) the buffers above were made for; 0 when one
+// of them is missing.
+extern size_t mixer_buffer_pixels;
 extern uint8_t mixer_satur_table[512];    // min(i, 255)
 extern uint8_t mixer_grey_table[768];     // (B + G + R) / 3
 // "f1".."f10" and "cf1".."cf10"; null where the key is absent.

@@ -9,14 +9,16 @@
 #include "config/picture_load.h"
 #include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
+#include "mixer/mixer_blur.h"
+#include "mixer/time_distort.h"
 #include "mixer/xfade.h"
-
-#define TDIST_RING_FRAMES 17
 
 picture mixer_blur_mask_picture;
 uint32_t* mixer_blur_frame;
 uint32_t* mixer_tdist_ring;
 uint8_t* mixer_tdist_map;
+uint8_t* mixer_tdist_luma;
+size_t mixer_buffer_pixels;
 uint8_t mixer_satur_table[512];
 uint8_t mixer_grey_table[768];
 const char* mixer_fkey_text[MIXER_FKEYS];
@@ -49,11 +51,17 @@ void mixer_init()
 {
     log_msg("> mixer < init");
     dpack_picture_free(&mixer_blur_mask_picture);
-    dpack_load_picture("zelvane\\motionblur\\mask.tga", &mixer_blur_mask_picture, frame_width, frame_height);
+    dpack_load_picture(MIXER_BLUR_MASK, &mixer_blur_mask_picture, frame_width, frame_height);
     size_t pixels = engine_frame_pixels();
+    // The blur frame changes places with the mix frame by pointer exchange:
+    // a frame of the same size is given back whichever it is, and the engine
+    // frees its frames with this holder among them.
     buffer(&mixer_blur_frame, engine_frame_bytes());
     buffer(&mixer_tdist_ring, pixels * 4 * TDIST_RING_FRAMES);
     buffer(&mixer_tdist_map, pixels);
+    buffer(&mixer_tdist_luma, pixels);
+    mixer_buffer_pixels = mixer_blur_frame && mixer_tdist_ring && mixer_tdist_map && mixer_tdist_luma ? pixels : 0;
+    mixer_time_distort_reset();
     for (int32_t i = 0; i < 512; i++)
         mixer_satur_table[i] = (uint8_t)(i < 255 ? i : 255);
     for (int32_t k = 0; k < 768; k++)

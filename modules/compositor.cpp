@@ -35,6 +35,7 @@ void compositor_init()
 {
     test_card_load();
     osd_icons_load();
+    master_chain_reset();
 }
 
 void render_ring_store(uint8_t at, const uint32_t* frame)
@@ -104,7 +105,7 @@ void frame_render(int32_t elapsed_ms)
         return;
     frame_faders_prepare(elapsed_ms);
     frame_crossfaders();
-    master_chain_run();
+    master_chain_run(elapsed_ms);
     output_badge();
     mod_input.x = mouse_x;
     mod_input.y = mouse_y;

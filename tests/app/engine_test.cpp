@@ -29,7 +29,9 @@
 #include "config/confman.h"
 #include "config/dpack.h"
 #include "gfx/imgcache.h"
+#include "gfx/pix_ops.h"
 #include "gui/gui_tools.h"
+#include "mixer/colour_tables.h"
 #include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_param.h"
@@ -601,9 +603,9 @@ module_desc pattern_table[] = {
     {},
 };
 
-// 200 frames of four pattern layers through the three faders, on the fixed
-// clock: a hash of the output frame after each.
-std::vector<uint64_t> output_hashes(uint8_t cores)
+// The engine at 64 x 48 on the fixed clock with the pattern source in the
+// first `layers` slots: false when the modules did not start.
+bool pattern_engine_start(int layers)
 {
     engine_values_reset();
     frame_width = 64;
@@ -616,15 +618,25 @@ std::vector<uint64_t> output_hashes(uint8_t cores)
     confman_add_line("source_pattern");
     replay_setup();
     fader_init();
+    mixer_init();
     mixer_reset();
-    std::vector<uint64_t> hashes;
     if (mod_init_all() != 1 || mod_init_posteffects() != 1)
-        return hashes;
-    for (int s = 0; s < MIXER_LAYERS; s++) {
+        return false;
+    for (int s = 0; s < layers; s++) {
         mod_slot_release(s);
         mod_slots[s].module = 0;
         mod_slot_reset(s);
     }
+    return true;
+}
+
+// 200 frames of four pattern layers through the three faders, on the fixed
+// clock: a hash of the output frame after each.
+std::vector<uint64_t> output_hashes(uint8_t cores)
+{
+    std::vector<uint64_t> hashes;
+    if (!pattern_engine_start(MIXER_LAYERS))
+        return hashes;
     mixer_state.cross_fade = 96;
     mixer_state.cross_fade2 = 64;
     mixer_state.cross_fade3 = 32;
@@ -653,14 +665,37 @@ TEST_F(EngineTest, OutputIsTheSameWithNoneOneOrThreeWorkers)
     EXPECT_EQ(output_hashes(4), none) << "three workers";
 }
 
+// The blur history changes places with the mix frame and channel 0's
+// scratch frame from frame to frame; starting the engine again (frames and
+// mixer buffers made anew) gives every block back once, wherever it ended
+// up: AddressSanitizer sees a double free, LeakSanitizer a lost block.
+TEST_F(EngineTest, BlurHistoryChangesPlacesAcrossStarts)
+{
+    for (const char* type : {"horizontal", "nope", "motion", "horizontal"}) {
+        ASSERT_TRUE(pattern_engine_start(1));
+        uint32_t* history = mixer_blur_frame;
+        snprintf(mixer_state.blur_type, MIXER_NAME, "%s", type);
+        mixer_state.blur = 5;
+        show_running.store(1);
+        for (int f = 0; f < 5; f++)   // the box blur's three places, the exchange's two
+            engine_frame();
+        if (strcmp(type, "motion") != 0)
+            EXPECT_NE(mixer_blur_frame, history) << type << ": the history has moved to another frame";
+        if (strcmp(type, "nope") != 0)
+            engine_memory_free();
+    }
+    mixer_init();
+}
+
 // The show as "zelvane win" starts it, on the show's own assets and the X
 // display, this thread doing the main thread's window work and the engine
-// thread's frames: the windowed GUI shows the output frame exactly, and the
+// thread's frames: the windowed GUI shows the output frame exactly, the
 // mixed layers (picblur, picmaze and noise through faders 1 and 2) under the
 // show's output mask after 12 frames of the fixed clock add up to their
-// golden sum. Start-up seeds the engine thread's random numbers from the
-// time; the slots are placed again after a fixed seed, so that picmaze's
-// walkers start where they always do.
+// golden sum, and the 13th frame at brightness 127 to its own: the mix
+// through the brightening curve, under the mask. Start-up seeds the engine
+// thread's random numbers from the time; the slots are placed again after a
+// fixed seed, so that picmaze's walkers start where they always do.
 TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
 {
     if (!XScreen::available())
@@ -696,8 +731,18 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
     // The main thread places the windowed GUI once the engine is up.
     app_window_centre(app_main_window.load(), frame_width, frame_height);
     plat_window_raise(app_main_window.load());
+    auto colour_sum = [] {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < engine_frame_pixels(); i++)
+            sum += (out_frame[i] & 0xFF) + (out_frame[i] >> 8 & 0xFF) + (out_frame[i] >> 16 & 0xFF);
+        return sum;
+    };
     for (int f = 0; f < 12; f++)
         engine_frame();
+    EXPECT_EQ(colour_sum(), 381368393u) << "the mixed layers under the mask";
+    // The master grading brightens the next frame all over.
+    mixer_state.brightness = 127;
+    engine_frame();
     // The window shows what was presented once X has mapped it.
     for (int i = 0; i < 20; i++) {
         {
@@ -712,10 +757,18 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
     EXPECT_EQ(frame_height, 1080);
     EXPECT_EQ(app_gui_window_up, 1) << "the windowed GUI shows the frame";
     EXPECT_EQ(output_shader.width, 1920) << "the output mask is loaded";
-    uint64_t sum = 0;
+    const uint64_t sum = colour_sum();
+    EXPECT_EQ(sum, 604508884u) << "brightness 127 under the mask";
+    // The mix through the brightening curve, under the mask.
+    std::vector<uint32_t> curved(engine_frame_pixels() + (size_t)frame_width);
     for (size_t i = 0; i < engine_frame_pixels(); i++)
-        sum += (out_frame[i] & 0xFF) + (out_frame[i] >> 8 & 0xFF) + (out_frame[i] >> 16 & 0xFF);
-    EXPECT_EQ(sum, 381368393u) << "the mixed layers under the mask";
+        for (int s = 0; s < 24; s += 8)
+            curved[i] |= (uint32_t)tone_curve_up[cur_frame[i] >> s & 0xFF] << s;
+    pix_mul(curved.data(), pic_px32(&output_shader));
+    uint64_t want = 0;
+    for (size_t i = 0; i < engine_frame_pixels(); i++)
+        want += (curved[i] & 0xFF) + (curved[i] >> 8 & 0xFF) + (curved[i] >> 16 & 0xFF);
+    EXPECT_EQ(sum, want);
 
     int x = 0, y = 0;
     SDL_GetWindowPosition(plat_window_sdl(app_main_window.load()), &x, &y);

@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "app/mem.h"
 #include "mixer/fader_maps.h"
+#include "mixer/mixer.h"
 #include "tests/log_capture.h"
 
 namespace {
@@ -152,6 +153,30 @@ TEST_F(MemTest, ExchangedFramesAreFreedOnce)
     engine_frames_release();
     for (int i = 0; i < ENGINE_FRAME_COUNT; i++)
         ASSERT_EQ(*frame_members(i), nullptr) << i;
+    EXPECT_EQ(cur_frame, nullptr);
+    EXPECT_EQ(loaded_bytes.load(), 0);
+    frame_width = 640;
+    frame_height = 480;
+}
+
+// The master blur exchanges the mix with the mixer's blur frame, a box blur
+// then the mix with channel 0's scratch frame: the release still frees every
+// frame once, the blur frame among them.
+TEST_F(MemTest, BlurFrameIsAmongTheHolders)
+{
+    frame_width = 32;
+    frame_height = 16;
+    const size_t bytes = engine_frame_bytes();
+    engine_alloc_frames();
+    ASSERT_EQ(mem_alloc(&mixer_blur_frame, bytes, 1), 1);
+    uint32_t* blur_block = mixer_blur_frame;
+    cur_frame = mix_frame;
+    mem_swap_ptr(&cur_frame, &mixer_blur_frame);
+    mem_swap_ptr(&cur_frame, &fx_frames[0]);
+    ASSERT_EQ(fx_frames[0], blur_block);
+    ASSERT_EQ(mixer_blur_frame, mix_frame) << "the mix frame is held twice";
+    engine_frames_release();
+    EXPECT_EQ(mixer_blur_frame, nullptr);
     EXPECT_EQ(cur_frame, nullptr);
     EXPECT_EQ(loaded_bytes.load(), 0);
     frame_width = 640;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "mixer_fixture.h"
@@ -33,4 +35,28 @@ TEST_F(MixerTest, InitFillsTablesBuffersAndFKeyTexts)
     confman_clear();
     mixer_init();
     EXPECT_EQ(mixer_fkey_text[2], nullptr) << "a second start reads the keys again";
+}
+
+// The shipped motion-blur mask loads at the render size, 8-bit, so the mask
+// blur can run; the buffers are made for the render size.
+TEST_F(MixerTest, InitLoadsTheMaskAtTheRenderSize)
+{
+    char tmpl[] = "/tmp/zelvane-mask-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir = tmpl, old = std::filesystem::current_path();
+    std::filesystem::create_directories(dir / "dat/zelvane/motionblur");
+    std::filesystem::copy_file(ZELVANE_SOURCE_DIR "/assets/zelvane/motionblur/mask.tga",
+                               dir / "dat/zelvane/motionblur/mask.tga");
+    std::filesystem::current_path(dir);
+    mixer_init();
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(mixer_blur_mask_picture.kind, PIC_8BIT);
+    EXPECT_EQ(mixer_blur_mask_picture.width, frame_width);
+    EXPECT_EQ(mixer_blur_mask_picture.height, frame_height);
+    EXPECT_NE(mixer_blur_mask_picture.pixels, nullptr);
+    EXPECT_NE(mixer_tdist_luma, nullptr);
+    EXPECT_EQ(mixer_buffer_pixels, (size_t)frame_width * frame_height);
+    mixer_init();
+    EXPECT_EQ(mixer_blur_mask_picture.pixels, nullptr) << "without the file no mask";
 }

@@ -14,6 +14,7 @@
 #include "gfx/pix_ops.h"
 #include "gfx/scalers.h"
 #include "modules/compositor.h"
+#include "modules/master_chain.h"
 #include "modules/mod_input.h"
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
@@ -149,6 +150,7 @@ void CompositorTest::SetUp()
     mod_input.y = 3;
 
     mixer_reset();
+    master_chain_reset();
     preview_mode = 0;
     render_cores = 0;
     monoscope = 0;
@@ -229,6 +231,18 @@ std::vector<uint32_t> CompositorTest::filled(uint32_t v)
 std::vector<uint32_t> CompositorTest::copy(const uint32_t* f)
 {
     return std::vector<uint32_t>(f, f + (size_t)W * H);
+}
+
+std::vector<uint32_t> CompositorTest::colours(const uint32_t* f)
+{
+    return colours(copy(f));
+}
+
+std::vector<uint32_t> CompositorTest::colours(std::vector<uint32_t> f)
+{
+    for (uint32_t& p : f)
+        p &= 0xFFFFFF;
+    return f;
 }
 
 std::vector<uint32_t> CompositorTest::crossed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int p)

@@ -46,6 +46,10 @@ struct CompositorTest : ::testing::Test {
     // A render-size frame filled with one value.
     static std::vector<uint32_t> filled(uint32_t v);
     static std::vector<uint32_t> copy(const uint32_t* f);
+    // Blue, green and red of each pixel (the grading keeps the output's
+    // alpha bytes).
+    static std::vector<uint32_t> colours(const uint32_t* f);
+    static std::vector<uint32_t> colours(std::vector<uint32_t> f);
     // a blended toward b by p as "cross" blends.
     static std::vector<uint32_t> crossed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int p);
     // The renders of slot s in this test.

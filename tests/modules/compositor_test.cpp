@@ -80,7 +80,7 @@ TEST_F(CompositorTest, CardWithoutPicturesShowsTheMix)
     types("cross");
     levels(0, 0, 0);
     frame();
-    EXPECT_EQ(copy(out_frame), filled(LAYER[0]));
+    EXPECT_EQ(colours(out_frame), colours(filled(LAYER[0])));
 }
 
 // ---- the crossfader stage
@@ -116,7 +116,7 @@ TEST_F(Crossfaders, ThreeFadersMixTheFourLayersInAChain)
     EXPECT_EQ(gl_run(), "1230");
     const Frame mix1 = crossed(filled(LAYER[0]), filled(LAYER[1]), 128);
     const Frame mix2 = crossed(mix1, filled(LAYER[2]), 64);
-    EXPECT_EQ(copy(out_frame), crossed(mix2, filled(LAYER[3]), 32));
+    EXPECT_EQ(colours(out_frame), colours(crossed(mix2, filled(LAYER[3]), 32)));
     for (int s = 0; s < 4; s++)
         EXPECT_EQ(renders(s), 1) << "layer " << s;
     EXPECT_EQ(mod_input.x, 7) << "the operator's pointer is back";
@@ -133,14 +133,14 @@ TEST_F(Crossfaders, FaderOneAloneLeavesOtherLayersUnrendered)
     EXPECT_EQ(faders_run(), "1");
     EXPECT_EQ(renders(0), 1);
     EXPECT_EQ(renders(1) + renders(2) + renders(3), 0) << "a layer nothing asks for costs nothing";
-    EXPECT_EQ(copy(out_frame), filled(LAYER[0]));
+    EXPECT_EQ(colours(out_frame), colours(filled(LAYER[0])));
 
     fake_calls.clear();
     levels(255, 0, 0);
     frame();
     EXPECT_EQ(renders(0), 0);
     EXPECT_EQ(renders(1), 1);
-    EXPECT_EQ(copy(out_frame), filled(LAYER[1])) << "layer 1 straight into the mix";
+    EXPECT_EQ(colours(out_frame), colours(filled(LAYER[1]))) << "layer 1 straight into the mix";
 }
 
 TEST_F(Crossfaders, FaderTwoAtTheEndWithPreviewFive)
@@ -152,7 +152,7 @@ TEST_F(Crossfaders, FaderTwoAtTheEndWithPreviewFive)
     EXPECT_EQ(faders_run(), "12");
     EXPECT_EQ(copy(hold_frame), crossed(filled(LAYER[0]), filled(LAYER[1]), 128)) << "fader 1's mix previewed";
     EXPECT_EQ(layer_frames[0], layer0) << "no exchange at 255";
-    EXPECT_EQ(copy(out_frame), filled(LAYER[2]));
+    EXPECT_EQ(colours(out_frame), colours(filled(LAYER[2])));
     EXPECT_EQ(blends[1].position, 255);
 
     // Without the preview fader 1 does not run at all.
@@ -162,7 +162,7 @@ TEST_F(Crossfaders, FaderTwoAtTheEndWithPreviewFive)
     frame();
     EXPECT_EQ(faders_run(), "2");
     EXPECT_EQ(renders(0) + renders(1), 0);
-    EXPECT_EQ(copy(out_frame), filled(LAYER[2]));
+    EXPECT_EQ(colours(out_frame), colours(filled(LAYER[2])));
 }
 
 TEST_F(Crossfaders, FaderTwoAtZeroAndPreviewSix)
@@ -173,7 +173,7 @@ TEST_F(Crossfaders, FaderTwoAtZeroAndPreviewSix)
     EXPECT_EQ(faders_run(), "1");
     const Frame mix1 = crossed(filled(LAYER[0]), filled(LAYER[1]), 64);
     EXPECT_EQ(copy(hold_frame), mix1);
-    EXPECT_EQ(copy(out_frame), mix1);
+    EXPECT_EQ(colours(out_frame), colours(mix1));
 }
 
 TEST_F(Crossfaders, FaderThreeCoveringSkipsFaderTwo)
@@ -218,14 +218,14 @@ TEST_F(Crossfaders, InputAStaysItsOwnAtTheEnd)
     fake_of('b').draw = 0x00405060;   // layer 1 transparent
     levels(255, 0, 0);
     frame();
-    EXPECT_EQ(copy(out_frame), filled(LAYER[0])) << "transparent B shows A";
+    EXPECT_EQ(colours(out_frame), colours(filled(LAYER[0]))) << "transparent B shows A";
     EXPECT_EQ(renders(1), 1);
 
     render_cores = 4;
     std::fill_n(layer_frames[1], W * H, 0x00405060u);
     std::fill_n(cur_frame, W * H, LAYER[0]);
     frame();
-    EXPECT_EQ(copy(out_frame), filled(LAYER[0]));
+    EXPECT_EQ(colours(out_frame), colours(filled(LAYER[0])));
 }
 
 TEST_F(Crossfaders, UnknownTypeBlendsNothingButKeepsItsGlPointAndTheView)
@@ -239,7 +239,7 @@ TEST_F(Crossfaders, UnknownTypeBlendsNothingButKeepsItsGlPointAndTheView)
     frame();
     EXPECT_EQ(faders_run(), "1");
     EXPECT_EQ(gl_run(), "120");
-    EXPECT_EQ(copy(out_frame), crossed(filled(LAYER[0]), filled(LAYER[1]), 64)) << "fader 1's mix stands";
+    EXPECT_EQ(colours(out_frame), colours(crossed(filled(LAYER[0]), filled(LAYER[1]), 64))) << "fader 1's mix stands";
     EXPECT_EQ(mixer_state.fader_map, 5);
     EXPECT_EQ(mixer_state.fader_key_level, 11);
 }
@@ -317,7 +317,7 @@ TEST_F(Crossfaders, PreviewLayersWithAndWithoutWorkers)
     EXPECT_EQ(renders(3), 0);
     for (int j = 0; j < 3; j++)
         EXPECT_EQ(copy(layer_frames[j]), filled(LAYER[j])) << "layer " << j;
-    EXPECT_EQ(copy(out_frame), filled(LAYER[0]));
+    EXPECT_EQ(colours(out_frame), colours(filled(LAYER[0])));
 }
 
 TEST_F(Crossfaders, MasterPosteffectsOnTheMixUnlessTheMasterHasThem)
@@ -521,7 +521,7 @@ TEST_F(Crossfaders, RenderRingAtTheMixer)
     levels(0, 0, 0);
     frame();
     EXPECT_EQ(render_ring_pos, 2);
-    EXPECT_EQ(copy(delay_frames[2]), filled(0xFF000002)) << "after both posteffects";
+    EXPECT_EQ(colours(delay_frames[2]), colours(filled(0xFF000002))) << "after both posteffects";
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST_F(TestCard, WithoutBothPicturesNoCard)
     types("cross");
     levels(0, 0, 0);
     frame();
-    EXPECT_EQ(copy(out_frame), filled(LAYER[0])) << "the mix is shown";
+    EXPECT_EQ(colours(out_frame), colours(filled(LAYER[0]))) << "the mix is shown";
 }
 
 TEST(TestCardArt, ShippedPicturesAreWhatTheCodeDraws)
