@@ -19,6 +19,7 @@
 #include "posteffects/kernels/pfx_k_3dsphere.h"
 #include "posteffects/kernels/pfx_k_block_swap.h"
 #include "posteffects/kernels/pfx_k_blur.h"
+#include "posteffects/kernels/pfx_k_box_average.h"
 #include "posteffects/kernels/pfx_k_contour.h"
 #include "posteffects/kernels/pfx_k_emboss.h"
 #include "posteffects/kernels/pfx_k_emboss_blur.h"
@@ -27,6 +28,7 @@
 #include "posteffects/kernels/pfx_k_modulo.h"
 #include "posteffects/kernels/pfx_k_resize.h"
 #include "posteffects/kernels/pfx_k_sort.h"
+#include "posteffects/kernels/pfx_k_squeeze.h"
 #include "posteffects/kernels/pfx_k_vertical3d.h"
 #include "posteffects/kernels/pfx_kernels.h"
 
@@ -287,6 +289,21 @@ std::vector<Row> call_rows()
         {"call_3dsphere_light_200", 16, [](const pfx_kernels*) { pfx_k_3dsphere(&frame, 1, 200, 0); }},
         {"call_3dsphere_dark_90", 16, [](const pfx_kernels*) { pfx_k_3dsphere(&frame, 1, 90, 1); }},
         {"call_vertical3d_line_luma", 8, [](const pfx_kernels*) { pfx_k_vertical3d_line_luma(&frame, 1, 180); }},
+        // The output frame averaged into the scratch frame and exchanged
+        // (division tables absent unless the engine built them: divisions).
+        {"call_box_average_4", 8, [](const pfx_kernels*) {
+             out_frame = frame;
+             pfx_k_box_average(nullptr, 1, 4);
+             frame = out_frame;
+         }},
+        // Shrinks to a quarter of each side: 16 bytes read per destination
+        // pixel, counted per source pixel (a sixteenth of them written).
+        {"call_shrink4x4_rgb32", 4, [&f](const pfx_kernels*) {
+             img_shrink4x4_rgb32(f.work.data(), W / 4, H / 4, f.src.data(), W, H, 0);
+         }},
+        {"call_shrink4x4_gray8", 1, [&f](const pfx_kernels*) {
+             img_shrink4x4_gray8(f.work.data(), W / 4, H / 4, f.src.data(), W, H, 0);
+         }},
     };
 }
 
