@@ -23,9 +23,11 @@
 #include "posteffects/kernels/pfx_k_contour.h"
 #include "posteffects/kernels/pfx_k_emboss.h"
 #include "posteffects/kernels/pfx_k_emboss_blur.h"
+#include "posteffects/kernels/pfx_k_luma_grid.h"
 #include "posteffects/kernels/pfx_k_luma.h"
 #include "posteffects/kernels/pfx_k_median.h"
 #include "posteffects/kernels/pfx_k_modulo.h"
+#include "posteffects/kernels/pfx_k_paint.h"
 #include "posteffects/kernels/pfx_k_resize.h"
 #include "posteffects/kernels/pfx_k_sort.h"
 #include "posteffects/kernels/pfx_k_squeeze.h"
@@ -300,6 +302,21 @@ std::vector<Row> call_rows()
         // pixel, counted per source pixel (a sixteenth of them written).
         {"call_shrink4x4_rgb32", 4, [&f](const pfx_kernels*) {
              img_shrink4x4_rgb32(f.work.data(), W / 4, H / 4, f.src.data(), W, H, 0);
+         }},
+        // The net of 12,096 lines over the picture at the picslicer's
+        // ranges (8 bytes: sampling aside, the lines touch a small share).
+        {"call_luma_grid_lines", 8, [&f](const pfx_kernels*) {
+             static const uint8_t colour[3] = {255, 200, 40};
+             memcpy(f.work.data(), f.src.data(), 4 * N);
+             img_luma_grid_lines(f.work.data(), 0, 0, 0, 2000, 2000, 10, 10, -2000, 2000, colour, 255);
+         }},
+        // The AVI player's settings: 400 walks of up to 75 segments on a
+        // cleared frame (4 bytes of clearing).
+        {"call_paint_strokes_walk", 4, [&f](const pfx_kernels*) {
+             memset(f.work.data(), 0, 4 * N);
+             crt_srand(4242);
+             img_paint_strokes(f.work.data(), 0, f.src.data(), 400, 75, GPF_SHADER_WALK, 255, 1, 8, 16, 0, 360, 360, 10,
+                               0, nullptr);
          }},
         {"call_shrink4x4_gray8", 1, [&f](const pfx_kernels*) {
              img_shrink4x4_gray8(f.work.data(), W / 4, H / 4, f.src.data(), W, H, 0);
