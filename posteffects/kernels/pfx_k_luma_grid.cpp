@@ -62,7 +62,9 @@ void img_luma_grid_lines(uint32_t* frame, uint8_t clear, int32_t pos_x, int32_t 
         return;
     const img_grid_line_fn line = img_luma_grid_line_hook ? img_luma_grid_line_hook : gfx_line_aa;
     const uint8_t a = (uint8_t)opacity;
-    auto join = [&](const img_grid_point& p, const img_grid_point& q) { line(frame, p.x, p.y, q.x, q.y, colour, a, 0); };
+    auto join = [&](const img_grid_point& p, const img_grid_point& q) {
+        line(frame, p.x, p.y, q.x, q.y, colour, a, 0);
+    };
     for (int i = 0; i < IMG_GRID_ROWS; i++)
         for (int k = 0; k < IMG_GRID_COLS - 1; k++) {
             const img_grid_point* top = &g.corners[i * (IMG_GRID_COLS + 1)];

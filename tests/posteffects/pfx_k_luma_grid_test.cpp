@@ -119,12 +119,15 @@ TEST_F(LumaGridTest, PixelsOpacityAndClear)
     // Drawn by hand with gfx_line_aa from the points over the same frame.
     kframe want = before;
     img_luma_grid_points(&g, before.data(), 0, 0, 500, 500, 2, 2, -500, 500);
+    auto line = [&](const img_grid_point& p, const img_grid_point& q) {
+        gfx_line_aa(want.data(), p.x, p.y, q.x, q.y, colour, 200, 0);
+    };
     for (int i = 0; i < 48; i++)
         for (int k = 0; k < 63; k++) {
-            gfx_line_aa(want.data(), corner(i, k + 1).x, corner(i, k + 1).y, centre(i, k).x, centre(i, k).y, colour, 200, 0);
-            gfx_line_aa(want.data(), centre(i, k).x, centre(i, k).y, corner(i + 1, k + 1).x, corner(i + 1, k + 1).y, colour, 200, 0);
-            gfx_line_aa(want.data(), corner(i, k + 1).x, corner(i, k + 1).y, centre(i, k + 1).x, centre(i, k + 1).y, colour, 200, 0);
-            gfx_line_aa(want.data(), centre(i, k + 1).x, centre(i, k + 1).y, corner(i + 1, k + 1).x, corner(i + 1, k + 1).y, colour, 200, 0);
+            line(corner(i, k + 1), centre(i, k));
+            line(centre(i, k), corner(i + 1, k + 1));
+            line(corner(i, k + 1), centre(i, k + 1));
+            line(centre(i, k + 1), corner(i + 1, k + 1));
         }
     img_luma_grid_lines(f.data(), 0, 0, 0, 500, 500, 2, 2, -500, 500, colour, 200);
     EXPECT_EQ(f, want);

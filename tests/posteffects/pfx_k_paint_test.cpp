@@ -145,7 +145,8 @@ TEST_F(PaintTest, WalkSegmentsChainDownTheFrame)
     ASSERT_EQ(recs.size(), (size_t)std::min(n, 75));
     kframe want = uniform(0);
     for (int i = 0; i < (int)recs.size(); i++) {
-        EXPECT_EQ(recs[i], (StrokeRec{VEC_REC_STROKE, x0, y0 + 3 * i, x0, y0 + 3 * i + 3, 0, 0, 0x10, 0x20, 0x30, 255}));
+        const int y = y0 + 3 * i;
+        EXPECT_EQ(recs[i], (StrokeRec{VEC_REC_STROKE, x0, y, x0, y + 3, 0, 0, 0x10, 0x20, 0x30, 255}));
         gfx_line_aa(want.data(), x0, y0 + 3 * i, x0, y0 + 3 * i + 3, (const uint8_t*)"\x10\x20\x30", 255, 0);
     }
     EXPECT_EQ(dst, want);
