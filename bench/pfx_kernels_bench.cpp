@@ -18,6 +18,7 @@
 #include "platform/plat_rand.h"
 #include "posteffects/kernels/pfx_k_3dsphere.h"
 #include "posteffects/kernels/pfx_k_block_swap.h"
+#include "posteffects/kernels/pfx_k_block_div.h"
 #include "posteffects/kernels/pfx_k_blur.h"
 #include "posteffects/kernels/pfx_k_box_average.h"
 #include "posteffects/kernels/pfx_k_contour.h"
@@ -105,6 +106,7 @@ struct Frames {
         for (int i = 0; i < 256; i++)
             lift8[i] = (uint8_t)(i * 180 / 255);
         pfx_k_3dsphere_init();
+        pfx_k_block_div_tables();
     }
 };
 
@@ -291,8 +293,8 @@ std::vector<Row> call_rows()
         {"call_3dsphere_light_200", 16, [](const pfx_kernels*) { pfx_k_3dsphere(&frame, 1, 200, 0); }},
         {"call_3dsphere_dark_90", 16, [](const pfx_kernels*) { pfx_k_3dsphere(&frame, 1, 90, 1); }},
         {"call_vertical3d_line_luma", 8, [](const pfx_kernels*) { pfx_k_vertical3d_line_luma(&frame, 1, 180); }},
-        // The output frame averaged into the scratch frame and exchanged
-        // (division tables absent unless the engine built them: divisions).
+        // The output frame averaged into the scratch frame and exchanged,
+        // means from the division tables.
         {"call_box_average_4", 8, [](const pfx_kernels*) {
              out_frame = frame;
              pfx_k_box_average(nullptr, 1, 4);
