@@ -5,13 +5,14 @@
 #include "app/engine_state.h"
 #include "app/log.h"
 
-static rec_event rec_event_spare = {0, {}, {}, 0, 0, 0, nullptr, &rec_event_spare};
+static rec_event rec_event_spare = {0, {}, {}, 0, 0, 0, 0, nullptr, &rec_event_spare};
 
 rec_event_list_rec rec_event_list = {&rec_event_spare, &rec_event_spare, 1, 0, &rec_event_spare, 0};
 rec_event_walk_rec rec_event_walk;
 int32_t rec_event_max = REC_EVENT_MAX;
 int32_t rec_event_chain_budget = REC_EVENT_CHAIN_BUDGET;
 int rec_event_fail_countdown;
+uint8_t rec_event_adding_owner;
 
 // Frees an unlinked event, or keeps it until the walk ends.
 static void rec_event_free(rec_event* e)
@@ -66,6 +67,10 @@ static rec_event* rec_event_new(int32_t time, const char* command, const char* a
     e->time = time;
     e->has_args = args ? 1 : 0;
     e->done = done;
+    const rec_event_walk_rec& w = rec_event_walk;
+    e->owner = rec_event_adding_owner;
+    if (e->owner == REC_OWNER_NONE && w.running && !w.running_gone)
+        e->owner = w.running->owner;
     return e;
 }
 
@@ -278,6 +283,36 @@ void rec_event_clear()
 {
     if (rec_event_list.first != rec_event_list.end)
         rec_event_cut(rec_event_list.first);
+}
+
+void rec_event_remove_owned(uint8_t owner)
+{
+    rec_event_list_rec& l = rec_event_list;
+    rec_event* cursor = l.cursor;
+    bool cursor_gone = false;
+    for (rec_event* e = l.first; e != l.end;) {
+        rec_event* next = e->next;
+        if (cursor_gone && e->owner != owner) {
+            cursor = e;
+            cursor_gone = false;
+        }
+        if (e->owner == owner) {
+            if (e == cursor)
+                cursor_gone = true;
+            if (e->prev)
+                e->prev->next = next;
+            else
+                l.first = next;
+            next->prev = e->prev;
+            rec_event_free(e);
+            l.count--;
+        }
+        e = next;
+    }
+    // Every event before the cursor was done and still is; the pairs out of
+    // order are counted afresh from it.
+    l.cursor = cursor_gone ? l.end : cursor;
+    l.descents = rec_event_descents_between(l.cursor, l.end);
 }
 
 void rec_event_purge_done()

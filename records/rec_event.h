@@ -19,6 +19,13 @@
 #define REC_EVENT_CHAIN_DEPTH 16
 #define REC_EVENT_CHAIN_BUDGET (1 << 20)
 
+// Who posted an event: the timeline removes its own events when it stops,
+// and everything else (live recordings above all) stays.
+enum rec_owner : uint8_t {
+    REC_OWNER_NONE = 0,
+    REC_OWNER_TIMELINE = 1,
+};
+
 struct rec_event {
     int32_t time = 0;        // due time in ms on the engine time axis (signed)
     std::string command;     // the command word
@@ -28,6 +35,7 @@ struct rec_event {
     uint8_t depth = 0;       // chain depth: 1 + the running event's for an
                              // event added due in the walk that runs it;
                              // never saved
+    uint8_t owner = 0;       // REC_OWNER_*: who posted it; never saved
     rec_event* prev = nullptr;
     rec_event* next = nullptr;
 };
@@ -71,6 +79,11 @@ extern int32_t rec_event_max;
 extern int32_t rec_event_chain_budget;
 // Test seam: when set to n > 0, the n-th following event allocation fails.
 extern int rec_event_fail_countdown;
+// The owner given to events added while it is set (the timeline sets it
+// around its adds). An event added while the walk runs an event keeps the
+// running event's owner when this is REC_OWNER_NONE, so what an owned event
+// posts (a state script's lines, a series) is owned too.
+extern uint8_t rec_event_adding_owner;
 
 // Inserts an event after the last event of the same or an earlier time; the
 // texts are copied (args may be null). Does nothing while recording is off or
@@ -91,6 +104,8 @@ void replay_skip_until(int32_t time);
 // Marks waiting again every done event at or after time.
 void replay_rearm_from(int32_t time);
 void rec_event_clear();
+// Removes every event of that owner, the others keeping their order.
+void rec_event_remove_owned(uint8_t owner);
 // With a done first event, removes the run of done events after it.
 void rec_event_purge_done();
 

@@ -88,7 +88,7 @@ struct scenario {
         std::string s = "list";
         for (rec_event* e = rec_event_list.first; e != rec_event_list.end; e = e->next)
             s += " " + std::to_string(e->time) + ":" + e->command + ":" + e->args + ":" + std::to_string(e->done) +
-                 ":" + std::to_string(e->depth);
+                 ":" + std::to_string(e->depth) + ":" + std::to_string(e->owner);
         trace.push_back(s);
     }
 
@@ -96,7 +96,7 @@ struct scenario {
     void act(bool in_walk)
     {
         static const char* const args[] = {"x", "{for,0,3,1,40}", "{rnd,1,9}", "y,z"};
-        int32_t what = pick(in_walk ? 14 : 11);
+        int32_t what = pick(in_walk ? 16 : 13);
         const char* a = args[pick(4)];
         switch (what) {
         case 0:
@@ -115,6 +115,16 @@ struct scenario {
         case 10:
             if (chance(5))
                 rec_event_clear();
+            break;
+        case 11:   // the timeline's rows
+            rec_event_adding_owner = REC_OWNER_TIMELINE;
+            rec_event_add(some_time(), "t", a, chance(20) ? 1 : 0);
+            rec_event_add(now, "u", a, 0);
+            rec_event_adding_owner = REC_OWNER_NONE;
+            break;
+        case 12:   // the timeline stops
+            if (chance(30))
+                rec_event_remove_owned(REC_OWNER_TIMELINE);
             break;
         default: break;   // the walk's own: most runs do nothing more
         }
