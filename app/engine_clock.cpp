@@ -2,6 +2,7 @@
 
 #include "app/app_keyboard_hook.h"
 #include "app/engine_state.h"
+#include "app/mem.h"
 #include "control/midi_input.h"
 #include "gui/gui_tools.h"
 #include "mixer/mixer.h"
@@ -11,6 +12,8 @@
 #include "platform/plat_clock.h"
 #include "records/rec_event.h"
 #include "records/replay.h"
+#include "records/state_snap.h"
+#include "records/timeline.h"
 
 #define BEAT_TICKS 24
 
@@ -166,8 +169,10 @@ void engine_tick()
         clipboard_paste_request = 0;
     }
     print_screen();
+    state_snap_serve(out_frame);
     mod_input_clear();
     replay_loop_restart();
+    timeline_loop_check();
     screen_snap_request = 0;
     state_snap_request = 0;
 }

@@ -1,7 +1,10 @@
 #include "app/sound.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "config/dpack.h"
+#include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
 sound_slot sound_slots[SOUND_SLOTS];
@@ -30,6 +33,23 @@ static sound_slot* sound_open_slot(int slot)
     return &sound_slots[slot];
 }
 
+// The file as the data pack (or "dat/") holds it: the decoder reads the
+// unpacked entry through the handle's name in /proc, the stream keeping the
+// content alive after the handle is closed. Null when there is none.
+static plat_audio_stream* sound_open_packed(const char* file)
+{
+    if (!plat_path_is_confined(file) || !dpack_file_exists(file))
+        return nullptr;
+    int fd = dpack_open_file(file);
+    if (fd < 0)
+        return nullptr;
+    char path[64];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    plat_audio_stream* stream = plat_audio_open(path);
+    plat_file_close(fd);
+    return stream;
+}
+
 int sound_open(int slot, const char* file)
 {
     sound_init();
@@ -42,6 +62,8 @@ int sound_open(int slot, const char* file)
     if (plat_path_resolve_data(file, path, sizeof path) != 0)
         return 1;
     s->stream = plat_audio_open(path);
+    if (!s->stream)
+        s->stream = sound_open_packed(file);
     if (!s->stream)
         return 1;
     s->open = 1;

@@ -19,7 +19,9 @@ extern sound_slot sound_slots[SOUND_SLOTS];
 extern int32_t sound_ready;
 
 void sound_init();
-// Opens a file (a name from data) in the slot, releasing what the slot held.
+// Opens a file (a name from data) in the slot, releasing what the slot held:
+// the file below the working folder, else the data pack's entry (or the
+// loose one under "dat/").
 // 0 on success, 1 on failure (missing file, nothing to decode, bad slot).
 int sound_open(int slot, const char* file);
 void sound_play(int slot);

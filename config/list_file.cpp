@@ -11,6 +11,7 @@
 #include "config/confman.h"
 #include "config/dpack.h"
 #include "config/file_ops.h"
+#include "config/file_save.h"
 #include "config/line_read.h"
 #include "platform/plat_file.h"
 #include "platform/plat_path.h"
@@ -224,10 +225,10 @@ void file_list_save(list_file* list, const list_field* fields, int32_t rows, voi
     // No separator after an empty folder: the file lies in "dat/" itself.
     const char* sep = flen == 0 || folder[flen - 1] == '\\' ? "" : "\\";
     char path[LIST_PATH_MAX];
-    int fd = -1;
-    if (snprintf(path, sizeof path, "%s%s%s", folder, sep, list->file_name ? list->file_name : "") < (int)sizeof path)
-        fd = file_open_write(path, 1, 1);
-    if (fd < 0) {
+    file_save save;
+    if (snprintf(path, sizeof path, "%s%s%s", folder, sep, list->file_name ? list->file_name : "") >=
+            (int)sizeof path ||
+        file_save_begin(&save, path, 1, 0600) != 0) {
         log_msg("confman: error saving config %s to file %s", list->tag, list->file_name);
         return;
     }
@@ -266,7 +267,8 @@ void file_list_save(list_file* list, const list_field* fields, int32_t rows, voi
             int w = snprintf(line + len, sizeof line - len, "%s%s", value, sep_after);
             len = w < 0 || (size_t)w >= sizeof line - len ? sizeof line - 1 : len + (size_t)w;
         }
-        plat_file_write_all(fd, line, len);
+        file_save_write(&save, line, len);
     }
-    close(fd);
+    if (file_save_end(&save) != 0)
+        log_msg("confman: error saving config %s to file %s", list->tag, list->file_name);
 }

@@ -69,7 +69,8 @@ uint8_t file_list_open(list_file* list);
 uint8_t file_list_next(list_file* list, const list_field* fields);
 // Releases the text; safe after a failed open.
 void file_list_close(list_file* list);
-// Writes rows under "dat/" (folder + file_name); fill(r) sets the variables
+// Writes rows under "dat/" (folder + file_name) through a temporary and a
+// rename (a failed save keeps the earlier file); fill(r) sets the variables
 // for row r before its line is written.
 void file_list_save(list_file* list, const list_field* fields, int32_t rows, void (*fill)(int32_t row));
 

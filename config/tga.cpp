@@ -5,6 +5,7 @@
 
 #include "app/log.h"
 #include "app/mem.h"
+#include "config/file_save.h"
 #include "config/picture_load.h"
 #include "platform/plat_endian.h"
 #include "platform/plat_file.h"
@@ -228,6 +229,17 @@ static int tga_size_ok(int32_t width, int32_t height)
     return width >= 0 && height >= 0 && width <= 0xFFFF && height <= 0xFFFF;
 }
 
+// Writes a whole file through a temporary and a rename: 0, or 1 when it
+// cannot be created or written (the earlier file stays).
+static int32_t tga_write_file(const char* name, uint8_t under_dat, const uint8_t* bytes, size_t len)
+{
+    file_save save;
+    if (file_save_begin(&save, name, under_dat, 0666) != 0)
+        return 1;
+    file_save_write(&save, bytes, len);
+    return file_save_end(&save) == 0 ? 0 : 1;
+}
+
 int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t height, int32_t type, uint8_t dat_prefix)
 {
     if ((type != 1 && type != 2) || !tga_size_ok(width, height) || !pixels)
@@ -237,14 +249,6 @@ int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t he
     uint8_t* buf = (uint8_t*)malloc(TGA_HEADER_LEN + row * height);
     if (!buf)
         return -1;
-
-    char path[PLAT_PATH_MAX];
-    int fd = plat_path_resolve_under(name, dat_prefix, path, sizeof path) == 0 ? plat_file_create(path) : -1;
-    if (fd < 0) {
-        log_printf("error saving %s", name);
-        free(buf);
-        return 1;
-    }
     tga_header(buf, type == 2 ? 2 : 3, width, height, type == 2 ? 24 : 8);
     for (int32_t y = 0; y < height; y++) {
         uint8_t* dst = buf + TGA_HEADER_LEN + (size_t)(height - 1 - y) * row;
@@ -259,10 +263,11 @@ int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t he
             memcpy(dst, (const uint8_t*)pixels + (size_t)y * width, (size_t)width);
         }
     }
-    plat_file_write_all(fd, buf, TGA_HEADER_LEN + row * height);
-    plat_file_close(fd);
+    int32_t r = tga_write_file(name, dat_prefix, buf, TGA_HEADER_LEN + row * height);
     free(buf);
-    return 0;
+    if (r != 0)
+        log_printf("error saving %s", name);
+    return r;
 }
 
 int32_t tga_save_palette(const char* name, const uint8_t* pixels, int32_t width, int32_t height,
@@ -272,12 +277,8 @@ int32_t tga_save_palette(const char* name, const uint8_t* pixels, int32_t width,
         return -1;
     const size_t body = (size_t)width * height;
     uint8_t* buf = (uint8_t*)malloc(TGA_HEADER_LEN + TGA_MAP_LEN + body);
-    char path[PLAT_PATH_MAX];
-    int fd = buf && plat_path_resolve(name, path, sizeof path) == 0 ? plat_file_create(path) : -1;
-    if (fd < 0) {
-        free(buf);
+    if (!buf)
         return -1;
-    }
     tga_header(buf, 1, width, height, 8);
     buf[1] = 1;
     plat_put_le16(buf + 5, 256);
@@ -291,8 +292,7 @@ int32_t tga_save_palette(const char* name, const uint8_t* pixels, int32_t width,
     }
     for (int32_t y = 0; y < height; y++)
         memcpy(map + TGA_MAP_LEN + (size_t)(height - 1 - y) * width, pixels + (size_t)y * width, (size_t)width);
-    plat_file_write_all(fd, buf, TGA_HEADER_LEN + TGA_MAP_LEN + body);
-    plat_file_close(fd);
+    int32_t r = tga_write_file(name, 0, buf, TGA_HEADER_LEN + TGA_MAP_LEN + body);
     free(buf);
-    return 0;
+    return r == 0 ? 0 : -1;
 }

@@ -24,8 +24,10 @@ int32_t tga_load(const char* path, int32_t offset, picture* pic);
 // -1 also for a header the loader refuses.
 int32_t tga_info(const char* path, int32_t offset, picture* pic);
 // Writes 24-bit colour (type 2, from 32-bit pixels) or 8-bit grey (type 1).
-// With dat_prefix the file is "dat/" + name. 0 when written, 1 when the file
-// cannot be created, -1 when memory ran out or the arguments are unusable.
+// With dat_prefix the file is "dat/" + name. Both writers go through a
+// temporary and a rename, so a failed save keeps the earlier file. 0 when
+// written, 1 when the file cannot be created or written, -1 when memory ran
+// out or the arguments are unusable.
 int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t height, int32_t type, uint8_t dat_prefix);
 // Writes an 8-bit colour-mapped file; the palette is 256 entries of R, G, B,
 // each 0-63. 0 when written, -1 on failure.

@@ -29,3 +29,5 @@ extern presets_gui_rec presets_gui;
 
 // Plays a preset with the window's cross-fade settings.
 void win_presets_pick(int32_t bank, int32_t entry);
+// Has the presets grid draw every cell again (a state was saved as a preset).
+void win_presets_reset_hover();

@@ -60,9 +60,9 @@ static void all_reset()
     mixer_keys_full_reset();
 }
 
-// The previous (step -1) or next state file of "browse_states_dir", posted
-// as an "insert" now. The folder comes from data: it must stay below the
-// current folder.
+// The previous (step -1) or next state file of "browse_states_dir" below
+// "dat/" (where "insert" reads saved states), posted as an "insert" now. The
+// folder comes from data: it must stay below "dat/".
 static void browse(int32_t step)
 {
     const char* folder = confman_get("browse_states_dir");
@@ -70,7 +70,7 @@ static void browse(int32_t step)
     if (!folder[0] || snprintf(pattern, sizeof pattern, "%s\\*.zrs", folder) >= (int)sizeof pattern ||
         !plat_path_is_confined(pattern))
         return;
-    int32_t n = file_count(pattern, 1);
+    int32_t n = file_count(pattern, 0);
     if (n <= 0)
         return;
     int32_t& i = mixer_browse_index;
@@ -78,7 +78,7 @@ static void browse(int32_t step)
         i = i <= 0 || i > n ? n - 1 : i - 1;
     else
         i = i >= n - 1 || i < 0 ? 0 : i + 1;
-    const char* name = file_find_nth(pattern, i, 1, nullptr);
+    const char* name = file_find_nth(pattern, i, 0, nullptr);
     char path[PLAT_PATH_MAX];
     if (!name || snprintf(path, sizeof path, "%s\\%s", folder, name) >= (int)sizeof path)
         return;

@@ -66,12 +66,12 @@ void preset_clear_all()
     preset_pending.set = 0;
 }
 
-// A state file from disk, up to PRESET_FILE_MAX bytes. 0, or -1 when it
-// cannot be read.
-static int32_t read_state(const char* path, std::string* text)
+// A state file from disk (a name below "dat/" with under_dat, else a path
+// of its own), up to PRESET_FILE_MAX bytes. 0, or -1 when it cannot be read.
+static int32_t read_state(const char* path, uint8_t under_dat, std::string* text)
 {
     char full[PLAT_PATH_MAX];
-    if (!path || plat_path_resolve(path, full, sizeof full) != 0)
+    if (!path || plat_path_resolve_under(path, under_dat, full, sizeof full) != 0)
         return -1;
     int fd = plat_file_open_read(full);
     if (fd < 0)
@@ -101,14 +101,14 @@ uint8_t preset_note_of(std::string_view script)
     return (uint8_t)parse_int_clamped(field, 0, 255);
 }
 
-// The thumbnail beside a state file: its path with ".tga" for its extension,
-// 32-bit; an empty record when none loads.
+// The thumbnail beside a state file below "dat/": its name with ".tga" for
+// its extension, 32-bit; an empty record when none loads.
 static picture load_icon(const char* path)
 {
-    char name[PLAT_PATH_MAX];
+    char name[PLAT_PATH_MAX], full[PLAT_PATH_MAX];
     file_copy_change_ext(name, sizeof name, path, ".tga");
     picture icon{};
-    if (tga_load(name, 0, &icon) != 0) {
+    if (plat_path_resolve_dat(name, full, sizeof full) != 0 || tga_load(full, 0, &icon) != 0) {
         dpack_picture_free(&icon);
         return picture{};
     }
@@ -119,7 +119,7 @@ static picture load_icon(const char* path)
 int32_t preset_add_state(const char* path, int32_t update)
 {
     std::string text;
-    if (read_state(path, &text) != 0) {
+    if (read_state(path, 1, &text) != 0) {
         log_msg("launcher add preset: error loading %s", path ? path : "");
         return 1;
     }
@@ -234,7 +234,7 @@ void preset_drop_file(const char* path)
     if (!file_has_ext(path, "zrs"))
         return;
     std::string text;
-    if (read_state(path, &text) != 0) {
+    if (read_state(path, 0, &text) != 0) {
         log_msg("FILEREAD ERROR: %s", path);
         return;
     }

@@ -47,7 +47,8 @@ extern preset_pending_rec preset_pending;
 
 // Empties every bank and the pending insert.
 void preset_clear_all();
-// Adds a saved state (update 0: into the first free entry) or replaces the
+// Adds a saved state, a name below "dat/" as the state writer saves it
+// (update 0: into the first free entry) or replaces the
 // text, note and thumbnail of the entry of that path (update not 0). 0 when
 // done, 1 when the file cannot be read, every entry is used or no entry has
 // the path.

@@ -1,5 +1,5 @@
 // Executor words that turn scripts into events: state scripts inserted from
-// the data pack or picked at random from a folder under "dat/", one script
+// "dat/" or the data pack or picked at random from a folder under "dat/", one script
 // line posted by its parts, and `$define` values.
 #include <cstdlib>
 #include <string>
@@ -9,20 +9,21 @@
 #include "app/log.h"
 #include "config/dpack.h"
 #include "config/file_ops.h"
+#include "config/list_file.h"
 #include "platform/plat_path.h"
 #include "platform/plat_rand.h"
 #include "records/rec_text.h"
 #include "records/script_words.h"
 #include "records/state_snap.h"
 
-// Reads a state script whole (from the pack, or with loose from the path on
-// disk) and posts its lines as events from the event's time; with plus the
-// script's absolute times count from the event's time too. A script that
-// cannot be read is logged and posts nothing.
+// Reads a state script whole (a copy saved below "dat/" before the pack's
+// entry, or with loose from the path on disk) and posts its lines as events
+// from the event's time; with plus the script's absolute times count from the
+// event's time too. A script that cannot be read is logged and posts nothing.
 static void insert_script(const rec_event* e, const char* name, const char* path, uint8_t loose, int32_t plus)
 {
     uint8_t* text = nullptr;
-    int32_t length = dpack_read_file(path, &text, loose);
+    int32_t length = loose ? dpack_read_file(path, &text, 1) : file_list_read_text(path, &text);
     if (length < 0) {
         log_printf("script > can't insert %s", name);
         return;
@@ -34,7 +35,8 @@ static void insert_script(const rec_event* e, const char* name, const char* path
     free(text);
 }
 
-// "insert" and "insert+": the whole text names an entry of the pack. A plain
+// "insert" and "insert+": the whole text names a state file below "dat/" or
+// an entry of the pack. A plain
 // insert starts the state afresh: a shader counts as named only when the
 // script names one again.
 void script_word_insert(rec_event* e, int32_t plus)

@@ -35,6 +35,7 @@
 #include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_param.h"
+#include "mixer/preset.h"
 #include "modules/mod_input.h"
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
@@ -47,7 +48,9 @@
 #include "platform/plat_thread.h"
 #include "platform/plat_window.h"
 #include "platform/plat_window_sdl.h"
+#include "records/rec_settings.h"
 #include "records/replay.h"
+#include "records/state_snap.h"
 #include "tests/engine_frames.h"
 #include "tests/log_capture.h"
 #include "tests/x_screen.h"
@@ -119,6 +122,26 @@ struct EngineTest : ::testing::Test {
     }
     module_desc* saved_table;
     mod_proc saved_pfx;
+};
+
+// A fresh working folder for a test's time (snapshots go below its "dat/").
+struct in_temp_folder {
+    std::string dir, old;
+    in_temp_folder()
+    {
+        char tmpl[] = "/tmp/zelvane-test-XXXXXX";
+        dir = mkdtemp(tmpl) ? tmpl : "";
+        old = std::filesystem::current_path().string();
+        if (!dir.empty())
+            std::filesystem::current_path(dir);
+    }
+    ~in_temp_folder()
+    {
+        std::filesystem::current_path(old);
+        std::error_code ec;
+        if (!dir.empty())
+            std::filesystem::remove_all(dir, ec);
+    }
 };
 
 // ---- engine initialisation
@@ -335,6 +358,7 @@ TEST_F(EngineTest, FrameRateOfEqualTimesIsOneThousand)
 
 TEST_F(EngineTest, PrintScreenMatrix)
 {
+    in_temp_folder folder;   // the state snapshot is written there
     struct {
         uint8_t ctrl, alt, lctrl, lalt, rctrl, record;
         uint8_t pending, screen, state, record_after, fps25_after;
@@ -369,6 +393,52 @@ TEST_F(EngineTest, PrintScreenMatrix)
         EXPECT_EQ(frame_record, c.record_after) << row;
         EXPECT_EQ(fps25, c.fps25_after) << row;
     }
+}
+
+// The stamps of new snapshots, one a call: "000000-000001", "000000-000002", ...
+int snapshot_stamps;
+void counted_stamp(char* dst, unsigned size)
+{
+    snprintf(dst, size, "000000-%06d", ++snapshot_stamps);
+}
+
+TEST_F(EngineTest, AStateSnapshotRequestIsServedOnceInItsFrame)
+{
+    in_temp_folder folder;
+    ASSERT_FALSE(folder.dir.empty());
+    void (*stamp)(char*, unsigned) = state_snap_timestamp;
+    state_snap_timestamp = counted_stamp;
+    snapshot_stamps = 0;
+    char state_dir[REC_DIR_SIZE];
+    memcpy(state_dir, rec_saveavi.state_dir, sizeof state_dir);
+    strcpy(rec_saveavi.state_dir, "state");
+    LogCapture log;
+
+    engine_request_state_snap();
+    engine_tick();
+    EXPECT_EQ(snapshot_stamps, 1);
+    EXPECT_TRUE(std::filesystem::exists("dat/state/zelv-000000-000001.zrs"));
+    EXPECT_EQ(state_snap_request, 0) << "lowered at the end of the tick";
+    engine_tick();
+    EXPECT_EQ(snapshot_stamps, 1) << "served once";
+
+    // The presets window's update, then a key: an update, then a new file.
+    state_snap_update_path = "state\\zelv-000000-000001.zrs";
+    state_snap_request = 1;
+    engine_tick();
+    EXPECT_TRUE(state_snap_update_path.empty()) << "the path is consumed";
+    engine_request_state_snap();
+    engine_tick();
+    EXPECT_EQ(snapshot_stamps, 2);
+    EXPECT_TRUE(std::filesystem::exists("dat/state/zelv-000000-000002.zrs"));
+    std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(lines_with(lines, "> STATE SAVE < state\\zelv-000000-000001.zrs"), 1);
+    EXPECT_EQ(lines_with(lines, "> STATE UPDATE < state\\zelv-000000-000001.zrs"), 1);
+    EXPECT_EQ(lines_with(lines, "> STATE SAVE < state\\zelv-000000-000002.zrs"), 1);
+
+    memcpy(rec_saveavi.state_dir, state_dir, sizeof state_dir);
+    state_snap_timestamp = stamp;
+    preset_clear_all();
 }
 
 TEST_F(EngineTest, SwitchingFixedStepsOffContinuesWithoutAJump)

@@ -11,6 +11,7 @@
 #include "gui/gui_input.h"
 #include "gui/midi_monitor_list.h"
 #include "platform/plat_thread.h"
+#include "records/timeline.h"
 #include "tests/app/sound_fixture.h"
 
 namespace {
@@ -321,6 +322,7 @@ protected:
     {
         midi_in_clock = plat_time_ms;
         show_ready = 0;
+        timeline_state = timeline_state_rec{};
         SoundThread::TearDown();
     }
 };
@@ -329,6 +331,7 @@ TEST_F(MidiInThread, StartAndStopDriveTheTimelineMusic)
 {
     write_clip("timeline.wav", 20000, 1);
     ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "timeline.wav"), 0);
+    timeline_state.music_loaded = timeline_state.music_on = 1;
     plat_audio_stream* music = sound_slots[SOUND_SLOT_TIMELINE].stream;
 
     send(CLOCK_DEV, 0xFA);

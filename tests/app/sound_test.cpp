@@ -3,9 +3,35 @@
 #include <cmath>
 #include <sys/stat.h>
 
+#include "config/dpack.h"
 #include "tests/app/sound_fixture.h"
+#include "tests/config/pack_test_util.h"
 
 namespace {
+
+// A name that is no file in the working folder plays from the data pack, or
+// from the loose file under "dat/".
+TEST_F(SoundThread, MusicFromThePackOrFromDat)
+{
+    memset(&dpack_directory, 0, sizeof dpack_directory);
+    mkdir("dat", 0700);
+    std::vector<int16_t> loose = write_clip("dat/loose.wav", 5000, 5);
+    ASSERT_EQ(sound_open(SOUND_SLOT_MUSIC, "loose.wav"), 0);
+    sound_play(SOUND_SLOT_MUSIC);
+    EXPECT_EQ(pull(5000, {SOUND_SLOT_MUSIC}), loose);
+
+    mkdir("pk", 0700);
+    std::vector<int16_t> packed = write_clip("pk/packed.wav", 8000, 6);
+    load_test_pack(dir, "pk");
+    unlink("pk/packed.wav");
+    ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "PACKED.WAV"), 0);
+    sound_seek(SOUND_SLOT_TIMELINE, 0.1);
+    sound_play(SOUND_SLOT_TIMELINE);
+    EXPECT_EQ(pull(3000, {SOUND_SLOT_TIMELINE}), slice(packed, 4410, 3000)) << "seeks work on the entry";
+    EXPECT_EQ(sound_open(SOUND_SLOT_TIMELINE, "missing.wav"), 1);
+    EXPECT_EQ(sound_open(SOUND_SLOT_TIMELINE, "../packed.wav"), 1);
+    memset(&dpack_directory, 0, sizeof dpack_directory);
+}
 
 TEST_F(SoundThread, MusicSlotPlaysTheFileSampleForSample)
 {

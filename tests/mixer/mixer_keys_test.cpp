@@ -520,7 +520,8 @@ TEST_F(MixerKeysTest, PrintableKeysGoToTheLayerOthersToTheMixer)
     EXPECT_TRUE(calls.empty());
 }
 
-// Three state files (and a thumbnail) in "states/" below a fresh current folder.
+// Three state files (and a thumbnail) in "dat/states/" below a fresh current
+// folder, where "insert" reads them; "states/" beside "dat/" is not looked at.
 struct MixerBrowseTest : MixerKeysTest {
     std::string dir, old_cwd;
     void SetUp() override
@@ -531,7 +532,8 @@ struct MixerBrowseTest : MixerKeysTest {
         dir = tmpl;
         old_cwd = std::filesystem::current_path().string();
         std::filesystem::current_path(dir);
-        for (const char* n : {"states/b.zrs", "states/a.zrs", "states/c.zrs", "states/c.tga"})
+        for (const char* n : {"dat/states/b.zrs", "dat/states/a.zrs", "dat/states/c.zrs", "dat/states/c.tga",
+                              "states/0.zrs"})
             TempDirTest::put_text(n, "x");
     }
     void TearDown() override

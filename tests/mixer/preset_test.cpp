@@ -35,11 +35,12 @@ struct PresetTest : TempDirTest {
         engine_time_ms = saved_time;
         TempDirTest::TearDown();
     }
-    // A state file "<name>.zrs" holding text; its path.
+    // A state file "<name>.zrs" below "dat/state/" holding text; its name
+    // below "dat/", as the state writer hands it over.
     static std::string state(const std::string& name, const std::string& text)
     {
         std::string path = "state/" + name + ".zrs";
-        put_text(path, text);
+        put_text("dat/" + path, text);
         return path;
     }
     static std::string pending_script()
@@ -112,8 +113,8 @@ TEST_F(PresetTest, UpdateReplacesTextNoteAndThumbnail)
     ASSERT_EQ(preset_add_state(path.c_str(), 0), 0);
     EXPECT_EQ(preset_icon(0, 0)->pixels, nullptr) << "no thumbnail: an empty icon";
     std::vector<uint8_t> grey(4 * 3, 200);
-    ASSERT_EQ(tga_save("state/u.tga", grey.data(), 4, 3, 1, 0), 0);
-    put_text(path, "value,midi_note,20\r\n");
+    ASSERT_EQ(tga_save("state/u.tga", grey.data(), 4, 3, 1, 1), 0);
+    put_text("dat/" + path, "value,midi_note,20\r\n");
     EXPECT_EQ(preset_add_state(path.c_str(), 1), 0);
     const preset_entry& p = preset_banks[0].entries[0];
     EXPECT_EQ(p.script, "value,midi_note,20\r\n");
@@ -133,6 +134,8 @@ TEST_F(PresetTest, UnreadableStateIsLoggedAndNotAdded)
     LogCapture log;
     EXPECT_EQ(preset_add_state("state/missing.zrs", 0), 1);
     EXPECT_EQ(preset_add_state("state", 0), 1) << "a folder is no state file";
+    put_text("outside.zrs", "x");
+    EXPECT_EQ(preset_add_state("../outside.zrs", 0), 1) << "only below dat/";
     auto lines = log.lines();
     EXPECT_EQ(lines_with(lines, "launcher add preset: error loading state/missing.zrs"), 1);
     EXPECT_FALSE(preset_is_used(0, 0));
@@ -176,7 +179,7 @@ TEST_F(PresetTest, UpdatingAWaitingPresetKeepsTheWaitingScript)
     std::string path = state("w", "old\r\n");
     ASSERT_EQ(preset_add_state(path.c_str(), 0), 0);
     preset_insert(0, 0, 10);
-    put_text(path, "new\r\n");
+    put_text("dat/" + path, "new\r\n");
     ASSERT_EQ(preset_add_state(path.c_str(), 1), 0);
     EXPECT_EQ(pending_script(), "old\r\n");
 }

@@ -67,11 +67,13 @@ TEST_F(ScriptInsert, AnUnreadableScriptIsLoggedAndPostsNothing)
     EXPECT_TRUE(rec_events().empty());
     EXPECT_EQ(state_shader_named, 0) << "insert clears it before reading";
 
-    // insert+ keeps the flag and the offset; loose files are not read.
+    // insert+ keeps the flag and the offset; a name that leaves "dat/" is
+    // not read.
     state_shader_named = 1;
     log.start();
-    exec("insert+", "loose.zrs", 100);
-    EXPECT_EQ(lines_with(log.lines(), "script > can't insert loose.zrs"), 1);
+    put_text("loose.zrs", "nop\r\n");
+    exec("insert+", "../loose.zrs", 100);
+    EXPECT_EQ(lines_with(log.lines(), "script > can't insert ../loose.zrs"), 1);
     EXPECT_EQ(state_shader_named, 1);
     EXPECT_EQ(script_time_offset, -1);
     EXPECT_TRUE(rec_events().empty());
@@ -81,6 +83,18 @@ TEST_F(ScriptInsert, AnUnreadableScriptIsLoggedAndPostsNothing)
     exec("insert", nullptr, 100);
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(state_shader_named, 1);
+}
+
+TEST_F(ScriptInsert, ASavedStateBelowDatComesBeforeThePacksEntry)
+{
+    pack();
+    put_text("dat/loose.zrs", "nop,loose\r\n");
+    put_text("dat/states/a.zrs", "nop,saved\r\n");
+    LogCapture log;
+    exec("insert", "loose.zrs", 100);
+    exec("insert", "STATES\\A.zrs", 200);
+    EXPECT_EQ(rec_events(), (std::vector<ev>{{100, "nop", "loose", 0}, {200, "nop", "saved", 0}}));
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(ScriptInsert, InsertRandPicksByTheGeneratorFromDatOnly)
