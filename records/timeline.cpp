@@ -24,8 +24,9 @@ timeline_state_rec timeline_state;
 int32_t timeline_cursor;
 
 // Thumbnails beside the table's state files, by state file; kept until the
-// next load (rows point into it).
-static std::map<std::string, picture> timeline_thumbs;
+// next load (rows point into it). The store lives for the run: it is never
+// destroyed at exit, so the pictures it holds stay reachable to the end.
+static std::map<std::string, picture>& timeline_thumbs = *new std::map<std::string, picture>;
 
 // The table's fields as the list reader and writer see them.
 static struct {

@@ -760,12 +760,13 @@ TEST_F(EngineTest, BlurHistoryChangesPlacesAcrossStarts)
 // The show as "zelvane win" starts it, on the show's own assets and the X
 // display, this thread doing the main thread's window work and the engine
 // thread's frames: the windowed GUI shows the output frame exactly, the
-// mixed layers (picblur, picmaze and noise through faders 1 and 2) under the
-// show's output mask after 12 frames of the fixed clock add up to their
-// golden sum, and the 13th frame at brightness 127 to its own: the mix
-// through the brightening curve, under the mask. Start-up seeds the engine
-// thread's random numbers from the time; the slots are placed again after a
-// fixed seed, so that picmaze's walkers start where they always do.
+// timeline's first state puts alfapic, picplasma and noise into the three
+// layers, the mixed layers under the show's output mask after 12 frames of
+// the fixed clock add up to their golden sum, and the 13th frame at
+// brightness 127 to its own: the mix through the brightening curve, under
+// the mask. Start-up seeds the engine thread's random numbers from the time;
+// a fixed seed follows before the first frame places the sources, so that
+// they start where they always do.
 TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
 {
     if (!XScreen::available())
@@ -809,7 +810,12 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
     };
     for (int f = 0; f < 12; f++)
         engine_frame();
-    EXPECT_EQ(colour_sum(), 381368393u) << "the mixed layers under the mask";
+    EXPECT_EQ(colour_sum(), 380698405u) << "the mixed layers under the mask";
+    const char* first_state[] = {"alfapic", "picplasma", "noise"};
+    for (int32_t s = 0; s < 3; s++) {
+        const module_desc* row = mod_row(mod_slots[s].module);
+        EXPECT_STREQ(row ? row->name : "<none>", first_state[s]) << "slot " << s;
+    }
     // The master grading brightens the next frame all over.
     mixer_state.brightness = 127;
     engine_frame();
@@ -828,7 +834,7 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
     EXPECT_EQ(app_gui_window_up, 1) << "the windowed GUI shows the frame";
     EXPECT_EQ(output_shader.width, 1920) << "the output mask is loaded";
     const uint64_t sum = colour_sum();
-    EXPECT_EQ(sum, 604508884u) << "brightness 127 under the mask";
+    EXPECT_EQ(sum, 606624087u) << "brightness 127 under the mask";
     // The mix through the brightening curve, under the mask.
     std::vector<uint32_t> curved(engine_frame_pixels() + (size_t)frame_width);
     for (size_t i = 0; i < engine_frame_pixels(); i++)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "config/dpack.h"
+#include "platform/plat_audio.h"
 #include "platform/plat_clock.h"
 #include "tests/test_files.h"
 
@@ -442,6 +443,54 @@ TEST(Program, ShowAndSetupWindowsUnderX)
         EXPECT_EQ(wait_exit(second.pid), 0);
     }
     unlink(err.c_str());
+    unlink((dir + "/Korvalt Zelvane.lock").c_str());
+    rmdir(dir.c_str());
+}
+
+// The show in a window plays its timeline's music: SDL's disk driver writes
+// what the sound card would play, in real time, 16-bit stereo at 44.1 kHz.
+// Within the first 5 seconds of sound after the show's loop starts, some
+// sample is not silent.
+TEST(Program, TheShowPlaysItsMusic)
+{
+    if (access("/usr/bin/Xvfb", X_OK) != 0)
+        GTEST_SKIP() << "needs Xvfb (scripts/bootstrap installs it)";
+    private_x x;
+    ASSERT_FALSE(x.display.empty()) << "the test's own X server starts";
+    std::string dir = temp_dir();
+    ASSERT_FALSE(dir.empty());
+    const std::string err = dir + "/stderr.txt", sound = dir + "/sound.raw";
+    auto env = environment({{"SDL_VIDEODRIVER", nullptr},
+                            {"SDL_AUDIODRIVER", "disk"},
+                            {"SDL_DISKAUDIOFILE", sound.c_str()},
+                            {"XDG_RUNTIME_DIR", dir.c_str()}});
+    {
+        child show(start(program, {"win"}, env, dir, -1, err));
+        ASSERT_GT(show.pid, 0);
+        ASSERT_TRUE(wait_text(show.pid, err, "inner loop start")) << file_text(err);
+        const size_t second = PLAT_AUDIO_RATE * 2 * sizeof(int16_t);
+        const size_t from = std::filesystem::exists(sound) ? std::filesystem::file_size(sound) : 0;
+        for (int i = 0; i < HANG_GUARD_MS / 10 && running(show.pid); i++) {
+            std::error_code ec;
+            if (std::filesystem::file_size(sound, ec) >= from + 5 * second)
+                break;
+            plat_sleep_ms(10);
+        }
+        std::ifstream in(sound, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), from + 5 * second) << "five seconds of sound written\n" << file_text(err);
+        size_t loud = 0;
+        for (size_t i = from & ~(size_t)1; i + 1 < from + 5 * second; i += 2) {
+            int16_t s;
+            memcpy(&s, &bytes[i], sizeof s);
+            loud += s != 0;
+        }
+        EXPECT_GT(loud, 0u) << "the music plays";
+        kill(show.pid, SIGTERM);
+        EXPECT_EQ(wait_exit(show.pid), 0);
+    }
+    unlink(err.c_str());
+    unlink(sound.c_str());
     unlink((dir + "/Korvalt Zelvane.lock").c_str());
     rmdir(dir.c_str());
 }

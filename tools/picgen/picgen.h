@@ -66,3 +66,4 @@ int pg_set_picliner();
 int pg_set_noise();
 int pg_set_picblur();
 int pg_set_korvalt();
+int pg_set_timeline();

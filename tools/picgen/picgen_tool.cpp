@@ -23,6 +23,7 @@ static const pg_set sets[] = {
     {"noise", pg_set_noise},
     {"picblur", pg_set_picblur},
     {"korvalt", pg_set_korvalt},
+    {"timeline", pg_set_timeline},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
