@@ -1,10 +1,12 @@
-// Takes the input as a state file (and as its thumbnail): added as a preset,
-// added again as an update, dropped on a window and played; the banks and the
-// pending insert must stay consistent.
+// Takes the input as a state file (and as its thumbnail): saved below "dat/"
+// and added as a preset, added again as an update, dropped on a window from
+// its full path and played; the banks and the pending insert must stay
+// consistent.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/engine_state.h"
@@ -21,11 +23,15 @@ struct work_folder {
         if (!mkdtemp(tmpl))
             abort();
         dir = tmpl;
+        // Saved states are names below "dat/" of the working folder.
+        if (mkdir((dir + "/dat").c_str(), 0755) != 0 || chdir(dir.c_str()) != 0)
+            abort();
     }
     ~work_folder()
     {
-        unlink((dir + "/s.zrs").c_str());
-        unlink((dir + "/s.tga").c_str());
+        unlink((dir + "/dat/s.zrs").c_str());
+        unlink((dir + "/dat/s.tga").c_str());
+        rmdir((dir + "/dat").c_str());
         rmdir(dir.c_str());
     }
 };
@@ -44,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static work_folder folder;
     static int32_t added;
-    std::string state = folder.dir + "/s.zrs";
-    put(state, data, size);
-    put(folder.dir + "/s.tga", data, size);
+    const std::string state = "s.zrs", full = folder.dir + "/dat/s.zrs";
+    put(full, data, size);
+    put(folder.dir + "/dat/s.tga", data, size);
     rec_event_list.recording = 1;
     norecord = 0;
 
@@ -63,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     preset_mark_set(bank, entry, 1);
     preset_play_midi_note(p.midi_note);
     preset_insert(bank, entry, (int32_t)size);
-    preset_drop_file(state.c_str());
+    preset_drop_file(full.c_str());
     std::string script;
     if (!preset_pending_take(INT32_MAX, &script) || script.size() != size)
         abort();
