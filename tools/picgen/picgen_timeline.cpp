@@ -1,6 +1,7 @@
 // The timeline's pictures: the thumbnails of the show's states (40 x 40,
-// 24-bit, beside each state file) and the timeline window's background,
-// marker heads and transport buttons.
+// 24-bit, beside each state file), the timeline window's background, marker
+// heads and transport buttons, and the presets' selection frame and
+// no-thumbnail picture, which its ruler shows too.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -105,9 +106,35 @@ static int buttons()
     return pg_write_tga32("zelvane/gui/tml_buttons.tga", img);
 }
 
+// The selection frame over a 40 x 40 thumbnail: a white and an amber ring on
+// grey (128, 128, 128), which is transparent; and the picture of a preset
+// without thumbnail: a dark tile with a grey cross.
+static int preset_pictures()
+{
+    pg_image mark(40, 40), none(40, 40);
+    const float grey = 128 / 255.0f;
+    fill(mark, 0, 0, 40, 40, {grey, grey, grey, 1});
+    fill(mark, 0, 0, 40, 2, {1, 1, 1, 1});
+    fill(mark, 0, 38, 40, 2, {1, 1, 1, 1});
+    fill(mark, 0, 0, 2, 40, {1, 1, 1, 1});
+    fill(mark, 38, 0, 2, 40, {1, 1, 1, 1});
+    fill(mark, 2, 2, 36, 1, {1, 0.75f, 0, 1});
+    fill(mark, 2, 37, 36, 1, {1, 0.75f, 0, 1});
+    fill(mark, 2, 2, 1, 36, {1, 0.75f, 0, 1});
+    fill(mark, 37, 2, 1, 36, {1, 0.75f, 0, 1});
+    fill(none, 0, 0, 40, 40, {0.12f, 0.12f, 0.14f, 1});
+    for (int32_t i = 8; i < 32; i++) {
+        fill(none, i, i, 1, 1, {0.45f, 0.45f, 0.5f, 1});
+        fill(none, 39 - i, i, 1, 1, {0.45f, 0.45f, 0.5f, 1});
+    }
+    if (pg_write_tga32("zelvane/gui/pst_sel.tga", mark) != 0)
+        return -1;
+    return pg_write_tga32("zelvane/gui/pst_noicon.tga", none);
+}
+
 int pg_set_timeline()
 {
-    if (thumbnails() != 0 || background() != 0 || markers() != 0)
+    if (thumbnails() != 0 || background() != 0 || markers() != 0 || buttons() != 0)
         return -1;
-    return buttons();
+    return preset_pictures();
 }
