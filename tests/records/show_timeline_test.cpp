@@ -1,7 +1,7 @@
 // The show's own timeline, event log and states as they ship in the assets:
-// every line is a word the executor knows, every file a row names is there,
-// every source a state puts into a slot is built and loaded by the
-// configuration that replays it.
+// every line is a word the executor knows, every file a row names is in the
+// data pack, every source a state puts into a slot is built and loaded by
+// the configuration that replays it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,17 +18,24 @@
 #include "records/script_exec.h"
 #include "records/timeline.h"
 #include "tests/records/rec_fixture.h"
+#include "tests/config/pack_test_util.h"
 #include "tests/temp_dir.h"
 
 namespace {
 
-// A working folder whose "dat/" is the assets folder; no pack.
+// The timeline's files of the assets folder in a data pack of their own, as
+// the build packs them; no "dat/".
 struct ShowTimeline : TempDirTest {
     void SetUp() override
     {
         TempDirTest::SetUp();
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
-        memset(&dpack_directory, 0, sizeof dpack_directory);
+        const std::string assets = std::string(ZELVANE_SOURCE_DIR) + "/assets/";
+        std::filesystem::create_directories("pk/zelvane");
+        for (const char* f : {"timeline-morunda.ztd", "timeline-morunda.ztl", "welcome.zrs"})
+            std::filesystem::create_symlink(assets + f, std::string("pk/") + f);
+        std::filesystem::create_directory_symlink(assets + "morunda", "pk/morunda");
+        std::filesystem::create_directory_symlink(assets + "zelvane/gui", "pk/zelvane/gui");
+        load_test_pack(dir, "pk");
         RecFixture::reset();
         confman_clear();
         timeline_clear();
@@ -39,6 +46,7 @@ struct ShowTimeline : TempDirTest {
         timeline_state = timeline_state_rec{};
         confman_clear();
         RecFixture::reset();
+        memset(&dpack_directory, 0, sizeof dpack_directory);
         TempDirTest::TearDown();
     }
     static std::string text_of(const char* name)
