@@ -26,6 +26,7 @@
 #include "posteffects/effects/pfx_fx.h"
 #include "posteffects/effects/pfx_fx_snap.h"
 #include "posteffects/kernels/pfx_font.h"
+#include "posteffects/kernels/pfx_k_anaglyph.h"
 #include "posteffects/kernels/pfx_k_difference.h"
 #include "posteffects/kernels/pfx_k_hue.h"
 #include "posteffects/kernels/pfx_k_modulo.h"
@@ -290,6 +291,28 @@ std::vector<EffectRow> effect_rows()
         {"gapper_8_xfd", pfx_fx_gapper, [](pfx_record& r) { r.gapper = 1; }},
         {"anaglyph_200", pfx_fx_anaglyph, [](pfx_record& r) { r.anaglyph = 1, r.anaglyph_level = 200; }},
         {"fader_snap", fader_snap_taken, [](pfx_record& r) { r.fader_snap = 1; }},
+        {"rotate_90_right", pfx_fx_rotate_90, [](pfx_record& r) { r.rotate_90 = 1; }},
+        {"rotate_90_left", pfx_fx_rotate_90, [](pfx_record& r) { r.rotate_90 = r.rotate_90_left = 1; }},
+        {"rotate_90_zoom", pfx_fx_rotate_90, [](pfx_record& r) { r.rotate_90 = r.rotate_90_zoom = 1; }},
+        {"tile_64", pfx_fx_tile, [](pfx_record& r) { r.tile = 1, r.tile_size = 64; }},
+        {"3dplane_default", pfx_fx_3dplane, [](pfx_record& r) { r._3dplane = 1; }},
+        {"3dplane_turned", pfx_fx_3dplane, [](pfx_record& r) {
+             r._3dplane = 1;
+             r._3dplane_angle_x = 200;
+             r._3dplane_angle_y = 320;
+             r._3dplane_angle_z = 290;
+         }},
+        {"stretch_hor_200", pfx_fx_stretch, [](pfx_record& r) { r.stretch = 1, r.stretch_level = 200; }},
+        {"stretch_skew_ver_60", pfx_fx_stretch, [](pfx_record& r) {
+             r.stretch = 1, r.stretch_level = 60;
+             r.stretch_type = 3;
+         }},
+        {"kaleido_v1_100", pfx_fx_kaleido, [](pfx_record& r) { r.kaleido = 1, r.kaleido_size = 100, r.kaleido_rot = 9; }},
+        {"kaleido_v2_100", pfx_fx_kaleido, [](pfx_record& r) {
+             r.kaleido = r.kaleido_type = 1;
+             r.kaleido_size = 100, r.kaleido_rot = 9;
+         }},
+        {"kaleido_v1_1080", pfx_fx_kaleido, [](pfx_record& r) { r.kaleido = 1, r.kaleido_size = 1080; }},
     };
     for (int type = 0; type < 8; type++)
         rows.push_back({"raster_" + std::to_string(type), pfx_fx_raster, [type](pfx_record& r) {

@@ -5,11 +5,21 @@
 
 #include "app/engine_state.h"
 #include "gfx/pix_ops.h"
+#include "posteffects/pfx_buffers.h"
 #include "posteffects/pfx_link.h"
 
 int32_t pfx_fx_level(module_ctx* ctx, int32_t* level, uint8_t link, int32_t lo, int32_t hi)
 {
     return pfx_gen_link((pfx_record*)ctx->instance, ctx->slot, level, link, lo, hi, 0);
+}
+
+uint32_t** pfx_fx_scratch(module_ctx* ctx)
+{
+    if (!ctx->instance || !ctx->target || !*ctx->target || ctx->slot >= PFX_CHANNELS || frame_width <= 0 ||
+        frame_height <= 0)
+        return nullptr;
+    uint32_t** s = pfx_scratch(ctx->slot);
+    return *s && *s != *ctx->target ? s : nullptr;
 }
 
 static uint8_t fade_mode(const pfx_record* rec, int32_t s)

@@ -16,6 +16,11 @@
 // brought into the range.
 int32_t pfx_fx_level(module_ctx* ctx, int32_t* level, uint8_t link, int32_t lo, int32_t hi);
 
+// The channel's scratch frame (as the variable that holds it) when the
+// effect can write it: a record, a frame, a frame size and a scratch frame
+// that is not the frame; else null.
+uint32_t** pfx_fx_scratch(module_ctx* ctx);
+
 // Switch fades: while a combo cross-fade fades switch s (PFX_XF_...) in or
 // out, the effect keeps the unprocessed frame in saved before its work and
 // afterwards blends its result back toward it, by the fade level when the

@@ -17,16 +17,6 @@
 
 #define ZOOM2X_STEPS 8
 
-// The channel's scratch frame when the effect can write it, else null.
-static uint32_t** scratch_of(module_ctx* ctx)
-{
-    if (!ctx->instance || !ctx->target || !*ctx->target || ctx->slot >= PFX_CHANNELS || frame_width <= 0 ||
-        frame_height <= 0)
-        return nullptr;
-    uint32_t** s = pfx_scratch(ctx->slot);
-    return *s && *s != *ctx->target ? s : nullptr;
-}
-
 static int32_t wrap(int64_t v, int32_t n)
 {
     const int64_t m = v % n;
@@ -48,7 +38,7 @@ static void double_at(const uint32_t* f, uint32_t* out, int32_t x0, int32_t y0)
 
 void pfx_fx_zoom2x(module_ctx* ctx)
 {
-    uint32_t** scratch = scratch_of(ctx);
+    uint32_t** scratch = pfx_fx_scratch(ctx);
     if (!scratch || frame_width < 2 || frame_height < 2)
         return;
     pfx_record* rec = (pfx_record*)ctx->instance;
@@ -77,7 +67,7 @@ void pfx_fx_zoom2x(module_ctx* ctx)
 
 void pfx_fx_zoom(module_ctx* ctx)
 {
-    uint32_t** scratch = scratch_of(ctx);
+    uint32_t** scratch = pfx_fx_scratch(ctx);
     if (!scratch)
         return;
     pfx_record* rec = (pfx_record*)ctx->instance;
@@ -104,7 +94,7 @@ void pfx_fx_zoom(module_ctx* ctx)
 
 void pfx_fx_shift(module_ctx* ctx)
 {
-    uint32_t** scratch = scratch_of(ctx);
+    uint32_t** scratch = pfx_fx_scratch(ctx);
     if (!scratch)
         return;
     pfx_record* rec = (pfx_record*)ctx->instance;
