@@ -309,6 +309,7 @@ TEST_F(GeometryFx, KaleidoDrawsOverTheEarlierPicture)
 TEST_F(GeometryFx, GoldenSums)
 {
     begin(640, 480);
+    crt_srand(38);   // start-up may draw random numbers of its own
     const pframe in = random();
     struct golden {
         const char* name;
@@ -325,7 +326,7 @@ TEST_F(GeometryFx, GoldenSums)
              r._3dplane_angle_z = 280;
              r._3dplane_scale = 80;
          },
-         0xf14eae7d8c35d701ull},
+         0xa9a883cc50e6783cull},
         {"kaleido v1", pfx_fx_kaleido,
          [](pfx_record& r) {
              r.kaleido = 1;
@@ -333,7 +334,7 @@ TEST_F(GeometryFx, GoldenSums)
              r.kaleido_pos_x = 10;
              r.kaleido_rot = 7;
          },
-         0x066a2252c16f700aull},
+         0xfb35548afe00e441ull},
         {"kaleido v2", pfx_fx_kaleido,
          [](pfx_record& r) {
              r.kaleido = 1;
@@ -342,7 +343,7 @@ TEST_F(GeometryFx, GoldenSums)
              r.kaleido_pos_y = -20;
              r.kaleido_rot = -30;
          },
-         0xc17f4a8ec3198509ull},
+         0x5b9eb370587f4666ull},
     };
     for (const golden& g : cases) {
         rec() = defaults(0);
