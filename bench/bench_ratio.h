@@ -5,7 +5,9 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 
 template <class A, class B>
 double bench_ratio(benchmark::State& state, const char* counter, A a, B b)
@@ -22,4 +24,19 @@ double bench_ratio(benchmark::State& state, const char* counter, A a, B b)
     }
     state.counters[counter] = tb > 0 ? ta / tb : 0;
     return ta;
+}
+
+// Seconds the fastest of 30 copies of `bytes` from src to dst takes: the
+// memcpy baseline the benchmarks' "x_memcpy" counters divide by.
+inline double bench_memcpy_best(void* dst, const void* src, size_t bytes)
+{
+    double best = 1e9;
+    for (int i = 0; i < 30; i++) {
+        auto t0 = std::chrono::steady_clock::now();
+        memcpy(dst, src, bytes);
+        benchmark::ClobberMemory();
+        auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
 }

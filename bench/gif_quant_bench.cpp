@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "gif/gif_model.h"
 #include "gif/gif_quant.h"
 #include "gif/gif_rec.h"
@@ -39,15 +40,7 @@ double memcpy_seconds()
 {
     static double s = [] {
         std::vector<uint32_t> a((size_t)W * H, 1), b((size_t)W * H);
-        double best = 1e9;
-        for (int i = 0; i < 30; i++) {
-            auto t0 = std::chrono::steady_clock::now();
-            memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
-            benchmark::ClobberMemory();
-            auto t1 = std::chrono::steady_clock::now();
-            best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-        }
-        return best;
+        return bench_memcpy_best(b.data(), a.data(), a.size() * sizeof(uint32_t));
     }();
     return s;
 }

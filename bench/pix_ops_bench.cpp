@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "bench/bench_frames.h"
@@ -76,15 +77,7 @@ double memcpy_seconds_per_byte()
 {
     static double s = [] {
         Frames& f = frames();
-        double best = 1e9;
-        for (int i = 0; i < 30; i++) {
-            auto t0 = std::chrono::steady_clock::now();
-            memcpy(f.c.data(), f.a.data(), 4 * N);
-            benchmark::ClobberMemory();
-            auto t1 = std::chrono::steady_clock::now();
-            best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-        }
-        return best / (8.0 * N);
+        return bench_memcpy_best(f.c.data(), f.a.data(), 4 * N) / (8.0 * N);
     }();
     return s;
 }
