@@ -1,22 +1,15 @@
 // The mixer's MIDI controls: the mixer keys of the MIDI map applied to the
 // mixer, the generators, the beat clock, snapshots, the timeline and the
 // presets' automatic change; and presets played by MIDI notes.
-#include <cstdio>
-#include <cstring>
-
 #include "app/engine_clock.h"
 #include "app/engine_state.h"
-#include "app/parse.h"
 #include "control/midi_map.h"
-#include "gfx/font.h"
-#include "gui/gui_kit.h"
 #include "gui/win_presets.h"
 #include "mixer/fader_maps.h"
 #include "mixer/gen.h"
 #include "mixer/mixer.h"
 #include "mixer/preset.h"
 #include "modules/mod_input.h"
-#include "records/rec_event.h"
 #include "records/timeline.h"
 
 int32_t mixer_master_volume_pct;
@@ -146,36 +139,11 @@ void mixer_midi_control()
         apply(c);
 }
 
-void preset_play(int32_t bank, int32_t entry)
-{
-    const char* path = preset_path_if_used(bank, entry);
-    if (!path)
-        return;
-    presets_gui_rec& w = presets_gui;
-    preset_insert(bank, entry, w.fade_type == PRESETS_FADE_MOTION ? w.xfade_time / 2 : 0);
-    w.last_path = path;
-    w.last_bank = (uint8_t)bank;
-    w.last_entry = (uint8_t)entry;
-    picture& pic = w.last_picture;
-    size_t bytes = pic_buffer_bytes(pic.kind, pic.width, pic.height);
-    if (pic.pixels && bytes != SIZE_MAX) {
-        memset(pic.pixels, 0, bytes);
-        font_printf(&pic, 255, 0, 1, 0, "%s", path);
-    }
-    w.last_repaint = gui_repaint_count;
-    if (w.xfade) {
-        char word[64], args[128];
-        parse_option_text(word, sizeof word, nullptr, w.fade_type, PRESETS_FADE_WORDS);
-        snprintf(args, sizeof args, "%d,%s,%d", w.xfade_time, word, w.fade_param);
-        rec_event_add(engine_time_ms, "fx_scene_fade", args, 0);
-    }
-}
-
 void preset_play_midi_note(int32_t note)
 {
     int32_t bank, entry;
     // PRESET_NOTE_NONE marks presets without a note: no note plays those.
     if (note < 0 || note > 127 || preset_find_by_note(note, &bank, &entry) != 0)
         return;
-    preset_play(bank, entry);
+    win_presets_pick(bank, entry);
 }

@@ -84,9 +84,6 @@ void preset_drop_file(const char* path);
 // *script, the insert cleared, 1. Otherwise 0.
 int32_t preset_pending_take(int32_t now, std::string* script);
 
-// Plays a used preset with the presets window's cross-fade settings: pending
-// insert (half the fade time later for "motion"), the window's last-preset
-// display and, with the cross-fade on, an "fx_scene_fade" event now.
-void preset_play(int32_t bank, int32_t entry);
-// Plays the preset bound to a MIDI note, if any.
+// Plays the preset bound to a MIDI note, if any, as the presets window plays
+// it (win_presets_pick).
 void preset_play_midi_note(int32_t note);

@@ -259,7 +259,7 @@ TEST_F(PresetTest, PlayWritesThePathIntoTheLastPresetPicture)
     }
     EXPECT_GT(lit, 0);
     EXPECT_EQ(pic_px8(&presets_gui.last_picture)[0], 0) << "the text starts one row down";
-    EXPECT_EQ(presets_gui.last_repaint, gui_repaint_count);
+    EXPECT_EQ(presets_last_item.repaint, gui_repaint_count);
     EXPECT_EQ(pending_script(), "x") << "a pick plays the preset";
     dpack_picture_free(&presets_gui.last_picture);
 }
