@@ -1,0 +1,114 @@
+// What the tq-3d face callbacks read and write: the per-slot values the model
+// passes hand over before each draw, the dot sprite items the dot style
+// queues, and the five face callbacks themselves.
+//
+// Everything here is per slot (0..3, the renderer channel), so slots drawn on
+// different render workers never meet. A callback called for another channel
+// draws nothing.
+#pragma once
+#include <cstdint>
+
+#include "gfx/picture.h"
+#include "r3d/model3d.h"
+
+#define TQ3D_SLOTS 4
+#define TQ3D_ITEMS_MAX 16384
+
+// Render effects of a model pass: the outline folds its corners, the textured
+// face wobbles; any other value draws plainly.
+#define TQ3D_EFFECT_FOLD 3
+#define TQ3D_EFFECT_WOBBLE 4
+
+// One set of dot parameters: base colour set and size index, their waves
+// (period in ms, peak-to-peak amplitude, phase lag in ms per phase number),
+// the size taken off per unit of camera depth (1024ths) and whether sizes
+// wrap (else they are clamped to 0..39).
+struct tq_3d_dot_set {
+    int32_t col = 0;
+    int32_t size = 8;
+    uint8_t size_wrap = 0;
+    int32_t sin = 5000;
+    int32_t amp = 0;
+    int32_t mul = 0;
+    int32_t zsub = 0;
+    int32_t size_sin = 5000;
+    int32_t size_amp = 0;
+    int32_t size_mul = 0;
+};
+
+// A set copied from any record with the same field names (the colors tool's
+// dot groups).
+template <class T>
+inline tq_3d_dot_set tq_3d_dot_set_of(const T& p)
+{
+    tq_3d_dot_set d;
+    d.col = p.col;
+    d.size = p.size;
+    d.size_wrap = p.size_wrap;
+    d.sin = p.sin;
+    d.amp = p.amp;
+    d.mul = p.mul;
+    d.zsub = p.zsub;
+    d.size_sin = p.size_sin;
+    d.size_amp = p.size_amp;
+    d.size_mul = p.size_mul;
+    return d;
+}
+
+struct tq_3d_face_param {
+    int32_t opacity;           // low byte counts
+    int32_t line_step;         // outline: 1 solid, n every n-th point
+    const uint8_t* colour;     // red, green, blue in the instance state
+    int32_t render_effect;
+    int32_t effect_level;
+    int32_t flat_level;        // 0 plain colour .. 255 shaded by the normal
+    tq_3d_dot_set dot;
+};
+
+extern tq_3d_face_param tq_3d_face_params[TQ3D_SLOTS];
+
+// A queued dot sprite.
+struct tq_3d_item {
+    int32_t x, y;       // screen point, the sprite's centre
+    uint8_t colour;     // colour set 0..31
+    uint8_t opacity;
+    uint8_t size;       // size index 0..39
+};
+
+struct tq_3d_item_list {
+    int32_t count;
+    tq_3d_item item[TQ3D_ITEMS_MAX];
+};
+
+// Empty between passes: the dot style fills its slot's list, the drain
+// empties it.
+extern tq_3d_item_list tq_3d_items[TQ3D_SLOTS];
+
+// The colour set (0..31) and size index (0..39) of a sprite of the set at the
+// engine time now, for colour phase a, size phase b and camera depth cz. A
+// zero period leaves its wave out.
+void tq_3d_dot_eval(const tq_3d_dot_set* set, int32_t now, int32_t a, int32_t b, float cz, uint8_t* colour,
+                    uint8_t* size);
+// The sprite of the dot table for a colour set and size index.
+const picture* tq_3d_dot_sprite(uint8_t colour, uint8_t size);
+
+// Draws the slot's queued sprites whose centre lies inside the frame's margin
+// (1 < x < W - 2, 0 < y < H - 2), in queue order, and empties the list.
+void tq_3d_items_drain(uint32_t* frame, int32_t slot);
+
+// The face callbacks (the channel is the slot).
+int32_t tq_3d_face_outline(uint32_t* frame, int32_t channel, model3d_face* face);
+int32_t tq_3d_face_flat(uint32_t* frame, int32_t channel, model3d_face* face);
+int32_t tq_3d_face_flat_tint(uint32_t* frame, int32_t channel, model3d_face* face);
+int32_t tq_3d_face_textured(uint32_t* frame, int32_t channel, model3d_face* face);
+int32_t tq_3d_face_dots(uint32_t* frame, int32_t channel, model3d_face* face);
+
+// Steps of the callbacks, on their own for the passes and the tests.
+// The shaded colour of the flat styles: each byte x f / 256 with f from the
+// flat level and the face normal's camera x.
+void tq_3d_shade(const uint8_t* colour, int32_t flat_level, float normal_cx, uint8_t out[3]);
+// The fold of the outline: moves the face's corners in place (level 0: none).
+void tq_3d_fold(model3d_face* face, int32_t level);
+// The wobbled copy of a face: corners copied into v and moved, face copied
+// into out with its corner pointers at v.
+void tq_3d_wobble(const model3d_face* face, int32_t level, model3d_face* out, model3d_vertex v[3]);
