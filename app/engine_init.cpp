@@ -27,7 +27,7 @@
 #include "records/replay.h"
 #include "records/timeline.h"
 
-static const char output_modes[] =
+const char engine_output_modes[] =
     "640x480|768x576|800x480|800x600|1024x576|1024x600|1024x768|1152x768|1152x864|1280x720|1280x768|1280x800|"
     "1280x864|1280x960|1280x1024|1366x768|1440x900|1440x960|1440x1050|1440x1080|1600x900|1600x1200|1680x1050|"
     "1920x1080|1920x1200|2560x1200|2560x1440|2560x1600|3840x2160";
@@ -104,10 +104,10 @@ static void display_roles()
 static void output_mode()
 {
     uint8_t index = 0xFF;
-    if (confman_has("output_mode") && parse_option_index(&index, confman_get("output_mode"), output_modes) &&
+    if (confman_has("output_mode") && parse_option_index(&index, confman_get("output_mode"), engine_output_modes) &&
         index < OUTPUT_MODE_COUNT) {
         char item[16];
-        parse_field(output_modes, item, sizeof item, index, '|', 1);
+        parse_field(engine_output_modes, item, sizeof item, index, '|', 1);
         output_mode_width = parse_field_int(item, 0, 'x');
         output_mode_height = parse_field_int(item, 1, 'x');
     } else {

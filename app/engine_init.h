@@ -3,3 +3,6 @@
 #pragma once
 
 void engine_init();
+
+// The output modes "output_mode" names, by index or by text.
+extern const char engine_output_modes[];

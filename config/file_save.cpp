@@ -26,6 +26,7 @@ int32_t file_save_begin(file_save* s, const char* name, uint8_t under_dat, uint3
     s->stream = nullptr;
     s->pending.clear();
     s->temp[0] = 0;
+    s->backup[0] = 0;
     if (!name || plat_path_resolve_under(name, under_dat, s->path, sizeof s->path) != 0)
         return -1;
     // A file name, not a folder's.
@@ -111,6 +112,34 @@ void file_save_set_sync(file_save* s)
     s->sync = 1;
 }
 
+int32_t file_save_keep_backup(file_save* s, const char* suffix)
+{
+    int n = snprintf(s->backup, sizeof s->backup, "%s%s", s->path, suffix ? suffix : "");
+    if (n < 0 || n >= (int)sizeof s->backup || !suffix || !suffix[0]) {
+        s->backup[0] = 0;
+        s->failed = 1;
+        return -1;
+    }
+    return 0;
+}
+
+// The earlier file becomes the backup while it still holds its name: a
+// second link to it replaces the old backup in one rename. 0, also when
+// there is no earlier file.
+static int file_save_backup(file_save* s)
+{
+    if (!s->backup[0])
+        return 0;
+    char link_name[PLAT_PATH_MAX + 8];
+    snprintf(link_name, sizeof link_name, "%s.link", s->temp);
+    if (link(s->path, link_name) != 0)
+        return errno == ENOENT ? 0 : -1;
+    int r = rename(link_name, s->backup);
+    // Gone after the rename, unless the backup was this file already.
+    unlink(link_name);
+    return r == 0 ? 0 : -1;
+}
+
 int32_t file_save_end(file_save* s)
 {
     if (s->fd < 0)
@@ -126,7 +155,7 @@ int32_t file_save_end(file_save* s)
     s->fd = -1;
     s->pending.clear();
     s->pending.shrink_to_fit();
-    if (!s->failed && rename(s->temp, s->path) == 0)
+    if (!s->failed && file_save_backup(s) == 0 && rename(s->temp, s->path) == 0)
         return 0;
     unlink(s->temp);
     return -1;

@@ -22,6 +22,7 @@ struct file_save {
     std::string pending;         // bytes not yet written
     char path[PLAT_PATH_MAX];    // the target
     char temp[PLAT_PATH_MAX];    // the temporary beside it
+    char backup[PLAT_PATH_MAX];  // where the earlier file goes; empty: nowhere
 };
 
 // Starts saving name; the file gets the permission bits mode (less the
@@ -42,6 +43,10 @@ void file_save_fail(file_save* s);
 // Has file_save_end sync the temporary to disk (fsync) before the rename; a
 // failed sync fails the save.
 void file_save_set_sync(file_save* s);
+// Has file_save_end keep the earlier file as the target's name followed by
+// the suffix (an earlier backup is replaced) just before the new file takes
+// its place. -1 when the name does not fit (the save is then failed).
+int32_t file_save_keep_backup(file_save* s, const char* suffix);
 // Ends the save: when every write went out (the stream flushed, the file
 // synced when asked and closed) the temporary takes the target's name (0),
 // else it is removed and the target keeps its earlier content (-1).
