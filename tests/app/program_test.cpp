@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -391,6 +392,66 @@ TEST(Program, ShowAndSetupWindowsUnderX)
         EXPECT_EQ(info_value(info, "Absolute upper-left Y: "), (screen_h - 296) / 2);
         kill(setup.pid, SIGTERM);
         EXPECT_EQ(wait_exit(setup.pid), 0);
+    }
+
+    // Setup mode: Return starts the program anew as a process of its own
+    // with the words fs, hdr and fgpu (one argument each), and the launcher
+    // ends with exit code 0. The new process becomes ours once the launcher
+    // is gone (a subreaper), is checked and ended at once.
+    {
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        child setup(start(program, {}, env, dir, -1, err));
+        ASSERT_GT(setup.pid, 0);
+        std::string info;
+        std::string w = wait_window(setup.pid, "ZELVANE", 960, &info);
+        ASSERT_FALSE(w.empty()) << "the setup window appears";
+        int code = -1;
+        for (int attempt = 0; attempt < 20 && code < 0; attempt++) {
+            capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});
+            capture({"/usr/bin/xdotool", "key", "Return"});
+            for (int i = 0; i < 100 && running(setup.pid); i++)
+                plat_sleep_ms(20);
+            if (!running(setup.pid))
+                code = wait_exit(setup.pid);
+        }
+        EXPECT_EQ(code, 0) << "Return ends the launcher\n" << file_text(err);
+        std::vector<std::string> words;
+        pid_t show = -1;
+        for (int i = 0; i < 250 && show < 0; i++) {
+            for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+                const std::string name = e.path().filename().string();
+                if (name.find_first_not_of("0123456789") != std::string::npos)
+                    continue;
+                std::istringstream stat(file_text(e.path().string() + "/stat"));
+                std::string pid_text, comm, state;
+                long parent = 0;
+                stat >> pid_text >> comm >> state >> parent;
+                if (parent != (long)getpid())
+                    continue;
+                std::string cmdline = file_text(e.path().string() + "/cmdline");
+                std::vector<std::string> argv;
+                for (size_t at = 0; at < cmdline.size();) {
+                    size_t end = cmdline.find('\0', at);
+                    if (end == std::string::npos)
+                        end = cmdline.size();
+                    argv.push_back(cmdline.substr(at, end - at));
+                    at = end + 1;
+                }
+                // The relaunch starts the program file through /proc/self/exe.
+                std::error_code ec;
+                const std::string exe = std::filesystem::read_symlink(e.path() / "exe", ec).string();
+                if (!argv.empty() && (exe == program || argv[0] == program || argv[0] == "/proc/self/exe")) {
+                    show = (pid_t)atol(name.c_str());
+                    words.assign(argv.begin() + 1, argv.end());
+                }
+            }
+            if (show < 0)
+                plat_sleep_ms(20);
+        }
+        ASSERT_GT(show, 0) << "the launcher started the show";
+        child started(show);
+        EXPECT_EQ(words, (std::vector<std::string>{"fs", "hdr", "fgpu"}));
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
     }
 
     // Show mode in a window (the frame size of the built-in configuration,
