@@ -1,6 +1,8 @@
 #include <cstring>
 
+#include "config/picture_load.h"
 #include "gui/win_pfx.h"
+#include "gui/windows/setup/setup_window.h"
 #include "modules/mod_slot.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/gui/gui_probe.h"
@@ -416,7 +418,10 @@ TEST_F(GuiWindows, StartUpEmptiesTheKitState)
     gui_width = 960;
     gui_height = 296;
     gui_setup_init();
-    EXPECT_EQ(gui_window_list, nullptr);
+    // The list holds the launcher window alone, built last.
+    ASSERT_NE(gui_window_list, nullptr);
+    EXPECT_EQ(gui_window_list->window, &setup_main_window);
+    EXPECT_EQ(gui_window_list->next, nullptr);
     EXPECT_EQ(gui_capture.captured, 0);
     EXPECT_EQ(gui_capture.recorded, 0);
     EXPECT_EQ(gui_input_state.mouse_x, 0);
@@ -435,6 +440,15 @@ TEST_F(GuiWindows, StartUpEmptiesTheKitState)
     EXPECT_EQ(gui_dirty_tracking, 1);
     EXPECT_EQ(gui_cell_screen.cols, 120);
     EXPECT_EQ(gui_ready.load(), 1);
+    gui_window_free(&setup_main_window);
+    while (setup_main_window.elements) {
+        gui_element* next = setup_main_window.elements->next;
+        free(setup_main_window.elements);
+        setup_main_window.elements = next;
+    }
+    free(setup_main_window.name);
+    setup_main_window = gui_window{};
+    dpack_picture_release(&setup_title_picture);
 }
 
 }  // namespace
