@@ -20,7 +20,6 @@
 #include "records/timeline.h"
 
 presets_gui_rec presets_gui;
-gui_grid presets_grid;
 gui_picture_item presets_last_item = {&presets_gui.last_picture, "the last preset played", nullptr, nullptr, 0};
 
 void win_presets_pick(int32_t bank, int32_t entry)

@@ -6,7 +6,6 @@
 
 #include "app/engine_state.h"
 #include "app/sound.h"
-#include "config/picture_load.h"
 #include "gui/gui_kit.h"
 #include "gui/kit/core/gui_blit.h"
 #include "gui/kit/core/gui_cells.h"
@@ -168,25 +167,6 @@ static gui_marker cursor_marker = {TIMELINE_RULER_PIXELS, marker_get_pos<2>, mar
 
 // ---- the window's own elements ----
 
-// The cells of the window that hold a glyph are painted again, in runs.
-static void texts_over_background(int32_t col0, int32_t row0)
-{
-    const gui_cell_screen_rec& s = gui_cell_screen;
-    for (int32_t row = std::max(row0, 0); row < std::min(row0 + TIMELINE_WINDOW_H, s.rows); row++) {
-        int32_t run = -1;
-        const int32_t end = std::min(col0 + TIMELINE_WINDOW_W, s.cols);
-        for (int32_t col = std::max(col0, 0); col <= end; col++) {
-            const bool text = col < end && s.glyph[row * s.cols + col] != GUI_GLYPH_EMPTY;
-            if (text && run < 0)
-                run = col;
-            if (!text && run >= 0) {
-                gui_cells_invalidate(run, row, col - run, 1);
-                run = -1;
-            }
-        }
-    }
-}
-
 // The background goes under the window's texts.
 static void background_draw(int32_t x, int32_t y, gui_custom*)
 {
@@ -194,7 +174,7 @@ static void background_draw(int32_t x, int32_t y, gui_custom*)
     gui_rect(x, y + 8, 1568, 120, frame_amber);
     if (tml_pics.background.pixels)
         gui_blit(x, y, -1, -1, &tml_pics.background, 0, 0);
-    texts_over_background(x / 8, y / 8);
+    gui_cells_invalidate_glyphs(x / 8, y / 8, TIMELINE_WINDOW_W, TIMELINE_WINDOW_H);
 }
 
 static void background_input(int32_t, int32_t, gui_custom*)
@@ -382,14 +362,7 @@ static gui_choice_of<2> active_switch = {
 
 // ---- the placement tables ----
 
-struct tml_placement {
-    int32_t kind;
-    int32_t col;
-    int32_t row;
-    void* item;
-};
-
-static const tml_placement window_places[] = {
+static const gui_placement window_places[] = {
     {GUI_KIND_CUSTOM, 0, 0, &background},
     {GUI_KIND_HOOK, 0, 0, &refresh_hook},
     {GUI_KIND_ICON_GROUP, 1, 2, &transport},
@@ -410,7 +383,7 @@ static const tml_placement window_places[] = {
     {-1, 0, 0, nullptr},
 };
 
-static const tml_placement editor_places[] = {
+static const gui_placement editor_places[] = {
     {GUI_KIND_LINKS, 0, 0, &step_links},
     {GUI_KIND_NUMBER_FN, 4, 0, &selected_number},
     {GUI_KIND_TIME, 14, 0, &edit_time},
@@ -422,31 +395,19 @@ static const tml_placement editor_places[] = {
     {-1, 0, 0, nullptr},
 };
 
-static void place_all(gui_window* w, const tml_placement* places)
-{
-    for (const tml_placement* p = places; p->kind != -1; p++)
-        gui_window_add(w, p->col, p->row, p->item, p->kind);
-}
-
-static void load_picture(const char* name, picture* pic)
-{
-    dpack_picture_release(pic);
-    dpack_load_picture(name, pic, -1, -1);
-}
-
 void timeline_window_build()
 {
     timeline_state.selected = -1;
-    load_picture("zelvane\\gui\\tml.tga", &tml_pics.background);
-    load_picture("zelvane\\gui\\tml_cur.tga", &tml_pics.heads);
-    load_picture("zelvane\\gui\\tml_buttons.tga", &tml_pics.buttons);
-    load_picture("zelvane\\gui\\pst_sel.tga", &tml_pics.mark);
-    load_picture("zelvane\\gui\\pst_noicon.tga", &tml_pics.no_icon);
+    gui_pic_load("zelvane\\gui\\tml.tga", &tml_pics.background);
+    gui_pic_load("zelvane\\gui\\tml_cur.tga", &tml_pics.heads);
+    gui_pic_load("zelvane\\gui\\tml_buttons.tga", &tml_pics.buttons);
+    gui_pic_load("zelvane\\gui\\pst_sel.tga", &tml_pics.mark);
+    gui_pic_load("zelvane\\gui\\pst_noicon.tga", &tml_pics.no_icon);
     gui_window_init(&timeline_window, "TIMELINE", TIMELINE_WINDOW_COL, TIMELINE_WINDOW_ROW, TIMELINE_WINDOW_W,
                     TIMELINE_WINDOW_H);
     gui_window_init(&timeline_preset_window, "TIMELINE PRESET", 0, 0, 64, 1);
-    place_all(&timeline_window, window_places);
-    place_all(&timeline_preset_window, editor_places);
+    gui_window_add_placements(&timeline_window, window_places);
+    gui_window_add_placements(&timeline_preset_window, editor_places);
     gui_window_register(&timeline_window);
     gui_window_layout(&timeline_window);
     gui_window_layout(&timeline_preset_window);

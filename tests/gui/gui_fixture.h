@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 
 #include "app/app_gui_window.h"
 #include "app/app_windows.h"
+#include "config/dpack.h"
 #include "config/tga.h"
 #include "gui/gui_kit.h"
 #include "gui/kit/core/gui_cells.h"
@@ -214,6 +217,48 @@ struct GuiFixture : ::testing::Test {
     static uint8_t glyph(int32_t col, int32_t row) { return gui_cell_screen.glyph[row * gui_cell_screen.cols + col]; }
     static uint8_t colour(int32_t col, int32_t row) { return gui_cell_screen.colour[row * gui_cell_screen.cols + col]; }
     static uint8_t state(int32_t col, int32_t row) { return gui_cell_screen.state[row * gui_cell_screen.cols + col]; }
+
+    // A window built by the code under test: its elements hear the free
+    // message, its element list and name are released and the record emptied.
+    static void release_window(gui_window* w)
+    {
+        gui_window_free(w);
+        while (w->elements) {
+            gui_element* next = w->elements->next;
+            free(w->elements);
+            w->elements = next;
+        }
+        free(w->name);
+        *w = gui_window{};
+    }
+
+    // A fresh current folder in which "dat/<below>" links to the show's
+    // assets folder "assets/<below>" (below "": dat itself), for windows that
+    // load their pictures; leave_show_folder goes back and removes it.
+    std::string show_dir, show_old_cwd;
+    void enter_show_folder(const std::string& below = "")
+    {
+        char tmpl[] = "/tmp/zelvane-gui-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        show_dir = tmpl;
+        show_old_cwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(show_dir);
+        const std::string link = below.empty() ? "dat" : "dat/" + below;
+        std::filesystem::create_directories(std::filesystem::path(link).parent_path().empty()
+                                                ? std::filesystem::path(".")
+                                                : std::filesystem::path(link).parent_path());
+        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets/" + below, link);
+        memset(&dpack_directory, 0, sizeof dpack_directory);
+    }
+    void leave_show_folder()
+    {
+        if (show_dir.empty())
+            return;
+        std::filesystem::current_path(show_old_cwd);
+        std::error_code ec;
+        std::filesystem::remove_all(show_dir, ec);
+        show_dir.clear();
+    }
 
     // The surface region (x, y, w, h) against tests/data/gui/<name>.tga,
     // colours compared exactly (the fourth byte is not kept); with

@@ -11,6 +11,7 @@
 #include "mixer/preset.h"
 #include "records/state_snap.h"
 #include "records/timeline.h"
+#include "tests/gui/presets_state.h"
 #include "tests/records/rec_fixture.h"
 #include "tests/temp_dir.h"
 
@@ -24,26 +25,12 @@ struct PresetsOps : TempDirTest {
         TempDirTest::SetUp();
         RecFixture::reset();
         saved_gui = presets_gui;
-        presets_gui = {};
-        presets_grid = gui_grid{};
-        presets_last_item.repaint = 0;
-        preset_clear_all();
-        timeline_clear();
-        timeline_state = timeline_state_rec{};
-        timeline_state.selected = -1;
-        timeline_cursor = 0;
-        state_snap_request = 0;
-        state_snap_update_path.clear();
+        presets_state_clear();
     }
     void TearDown() override
     {
-        preset_clear_all();
-        timeline_clear();
-        timeline_state = timeline_state_rec{};
-        timeline_cursor = 0;
+        presets_state_clear();
         presets_gui = saved_gui;
-        state_snap_request = 0;
-        state_snap_update_path.clear();
         RecFixture::reset();
         TempDirTest::TearDown();
     }

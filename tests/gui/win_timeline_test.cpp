@@ -20,18 +20,11 @@ namespace {
 constexpr int32_t kWinY = TIMELINE_WINDOW_ROW * 8, kRulerX = 8, kRulerY = kWinY + 32;
 
 struct WinTimeline : GuiFixture {
-    std::string dir, old_cwd;
     picture icon{};
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zelvane-wintl-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        old_cwd = std::filesystem::current_path().string();
-        std::filesystem::current_path(dir);
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
-        memset(&dpack_directory, 0, sizeof dpack_directory);
+        enter_show_folder();
         start(1600, 904);
         rec_event_clear();
         timeline_clear();
@@ -45,25 +38,15 @@ struct WinTimeline : GuiFixture {
     }
     void TearDown() override
     {
-        for (gui_window* w : {&timeline_window, &timeline_preset_window}) {
-            gui_window_free(w);
-            while (w->elements) {
-                gui_element* next = w->elements->next;
-                free(w->elements);
-                w->elements = next;
-            }
-            free(w->name);
-            *w = gui_window{};
-        }
+        for (gui_window* w : {&timeline_window, &timeline_preset_window})
+            release_window(w);
         gui_pic_release(&timeline_ruler.label_pic);
         timeline_clear();
         timeline_state = timeline_state_rec{};
         rec_event_clear();
         free(icon.pixels);
         GuiFixture::TearDown();
-        std::filesystem::current_path(old_cwd);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        leave_show_folder();
     }
     // Rows at the times given, each with the test's icon, then the window
     // built and painted.

@@ -67,3 +67,4 @@ int pg_set_noise();
 int pg_set_picblur();
 int pg_set_korvalt();
 int pg_set_timeline();
+int pg_set_windows();

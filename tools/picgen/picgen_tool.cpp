@@ -24,6 +24,7 @@ static const pg_set sets[] = {
     {"picblur", pg_set_picblur},
     {"korvalt", pg_set_korvalt},
     {"timeline", pg_set_timeline},
+    {"windows", pg_set_windows},
 };
 
 static bool wanted(const char* name, int argc, char** argv)

@@ -1,5 +1,6 @@
 #include "gui/kit/core/gui_cells.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -271,4 +272,23 @@ void gui_cells_repaint(uint32_t* pixels, int32_t pitch)
     }
     cur.last_col = cur.col;
     cur.last_row = cur.row;
+}
+
+void gui_cells_invalidate_glyphs(int32_t col, int32_t row, int32_t width, int32_t height)
+{
+    const gui_cell_screen_rec& s = gui_cell_screen;
+    const int64_t r1 = std::min<int64_t>((int64_t)row + height, s.rows);
+    const int64_t end = std::min<int64_t>((int64_t)col + width, s.cols);
+    for (int64_t r = std::max<int64_t>(row, 0); r < r1; r++) {
+        int64_t run = -1;
+        for (int64_t c = std::max<int64_t>(col, 0); c <= end; c++) {
+            const bool text = c < end && s.glyph[r * s.cols + c] != GUI_GLYPH_EMPTY;
+            if (text && run < 0)
+                run = c;
+            if (!text && run >= 0) {
+                gui_cells_invalidate((int32_t)run, (int32_t)r, (int32_t)(c - run), 1);
+                run = -1;
+            }
+        }
+    }
 }

@@ -66,6 +66,9 @@ void gui_set_bg_colour(int32_t index, uint32_t colour);
 void gui_cells_fill(int32_t col, int32_t row, int32_t width, int32_t height, uint8_t glyph, uint8_t colour);
 // Repaint where the colour byte is not 255.
 void gui_cells_invalidate(int32_t col, int32_t row, int32_t width, int32_t height);
+// Repaint, in runs along each row, the cells of the rectangle that hold a
+// glyph: texts that a window's own pixel drawing went over.
+void gui_cells_invalidate_glyphs(int32_t col, int32_t row, int32_t width, int32_t height);
 // Empty, without painting: the caller redraws the pixels beneath.
 void gui_cells_clear(int32_t col, int32_t row, int32_t width, int32_t height);
 // Written cells drawn over the output frame, darkened, without background.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "config/picture_load.h"
 #include "gui/kit/core/gui_cells.h"
 #include "gui/kit/core/gui_state.h"
 
@@ -189,4 +190,10 @@ void gui_pic_release(picture* pic)
         return;
     free(pic->pixels);
     pic->pixels = nullptr;
+}
+
+void gui_pic_load(const char* name, picture* pic)
+{
+    dpack_picture_release(pic);
+    dpack_load_picture(name, pic, -1, -1);
 }

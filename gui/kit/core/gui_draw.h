@@ -51,3 +51,6 @@ void gui_rect_pattern(int32_t x, int32_t y, int32_t w, int32_t h, int32_t tile);
 void gui_pic_cross(picture* pic, int32_t n);
 // Frees the picture's pixels (kind and size stay).
 void gui_pic_release(picture* pic);
+// A window's picture by name (the data pack, then dat/), replacing what the
+// record held; a missing file leaves it without pixels.
+void gui_pic_load(const char* name, picture* pic);

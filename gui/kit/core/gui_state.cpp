@@ -16,6 +16,7 @@ uint8_t gui_dirty_tracking;
 gui_display_size_rec gui_display_size;
 gui_pointer_rec gui_pointer;
 gui_draw_context_rec gui_draw_context;
+int32_t gui_x_shift;
 
 void gui_state_init()
 {

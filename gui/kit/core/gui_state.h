@@ -66,6 +66,10 @@ struct gui_draw_context_rec {
 };
 extern gui_draw_context_rec gui_draw_context;
 
+// The operator windows' horizontal offset in units of 20 cells: every window
+// builder adds 20 x this to its column; 0 unless set.
+extern int32_t gui_x_shift;
+
 // The shared part of GUI start-up, once gui_width and gui_height are set:
 // zeroes the surface, pointer, context and input records, then sets dirty
 // tracking, the display size to the surface size, the pointer to (512, 384)

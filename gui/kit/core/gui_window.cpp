@@ -45,6 +45,12 @@ gui_element* gui_window_add(gui_window* w, int32_t col, int32_t row, void* item,
     return e;
 }
 
+void gui_window_add_placements(gui_window* w, const gui_placement* rows, int32_t dcol, int32_t drow)
+{
+    for (const gui_placement* p = rows; p->kind != -1; p++)
+        gui_window_add(w, p->col + dcol, p->row + drow, p->item, p->kind);
+}
+
 gui_window* gui_window_register(gui_window* w)
 {
     gui_window_node* node;

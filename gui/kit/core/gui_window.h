@@ -61,6 +61,15 @@ extern gui_capture_rec gui_capture;
 int32_t gui_window_init(gui_window* w, const char* name, int32_t x, int32_t y, int32_t width, int32_t height);
 // Appends an enabled element; null when memory ran out.
 gui_element* gui_window_add(gui_window* w, int32_t col, int32_t row, void* item, int32_t kind);
+// A row of a window's placement table; a row of kind -1 ends the table.
+struct gui_placement {
+    int32_t kind;
+    int32_t col;
+    int32_t row;
+    void* item;
+};
+// Adds the table's rows in order, each moved by (dcol, drow) cells.
+void gui_window_add_placements(gui_window* w, const gui_placement* rows, int32_t dcol = 0, int32_t drow = 0);
 gui_window* gui_window_register(gui_window* w);
 void gui_window_set_hooks(gui_window* w, gui_hook_fn pre_hook, gui_hook_fn post_hook);
 // Marks the window private and gives each element its own copy of the part
