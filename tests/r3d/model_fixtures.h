@@ -11,7 +11,7 @@
 #include "config/dpack.h"
 #include "r3d/model3d.h"
 #include "tests/model3d_writer.h"
-#include "tests/tds_writer.h"
+#include "tools/modelgen/tds_writer.h"
 #include "tests/temp_dir.h"
 
 // A model that a refused load must leave alone.

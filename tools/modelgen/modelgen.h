@@ -1,5 +1,6 @@
 // The show's model generator: meshes built from a few numbers, written as
-// ".3d" files into an assets folder, one function a set (a source's models).
+// ".3d" or 3DS files into an assets folder, one function a set (a source's
+// models).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -16,5 +17,7 @@ struct mg_object {
 // Writes the objects as a ".3d" file (path below the assets folder); 0 when
 // written.
 int mg_write(const std::string& path, const std::vector<mg_object>& objects);
+// The same as a 3DS file (modelgen_3ds.h).
+int mg_write_3ds(const std::string& path, const std::vector<mg_object>& objects);
 
 int mg_set_korvalt();

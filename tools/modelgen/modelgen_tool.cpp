@@ -1,6 +1,7 @@
 // zelvane_modelgen <assets folder> [set ...]: writes the show's generated
 // models below the assets folder.
 #include "tools/modelgen/modelgen.h"
+#include "tools/modelgen/modelgen_3ds.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,10 +20,20 @@ static const mg_set sets[] = {
 
 static std::string assets_folder;
 
-int mg_write(const std::string& path, const std::vector<mg_object>& objects)
+// The bytes as a file below the assets folder (folders made); 0 when written.
+static int write_file(const std::string& path, const std::vector<uint8_t>& out)
 {
     fs::path p = fs::path(assets_folder) / path;
     fs::create_directories(p.parent_path());
+    FILE* f = fopen(p.c_str(), "wb");
+    if (!f)
+        return -1;
+    size_t n = fwrite(out.data(), 1, out.size(), f);
+    return fclose(f) == 0 && n == out.size() ? 0 : -1;
+}
+
+int mg_write(const std::string& path, const std::vector<mg_object>& objects)
+{
     std::vector<uint8_t> out;
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; i++)
@@ -45,11 +56,12 @@ int mg_write(const std::string& path, const std::vector<mg_object>& objects)
                 out.push_back((uint8_t)(v >> 8));
             }
     }
-    FILE* f = fopen(p.c_str(), "wb");
-    if (!f)
-        return -1;
-    size_t n = fwrite(out.data(), 1, out.size(), f);
-    return fclose(f) == 0 && n == out.size() ? 0 : -1;
+    return write_file(path, out);
+}
+
+int mg_write_3ds(const std::string& path, const std::vector<mg_object>& objects)
+{
+    return write_file(path, mg_3ds_bytes(objects));
 }
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
-// Writes 3DS model files chunk by chunk: the bytes of test fixtures and fuzz
-// seeds. Chunks nest: begin() opens one, end() writes its length.
+// Writes 3DS model files chunk by chunk: the model generator's 3DS output,
+// and the bytes of test fixtures and fuzz seeds. Chunks nest: begin() opens
+// one, end() writes its length.
 #pragma once
 #include <array>
 #include <cstdint>
