@@ -1,6 +1,8 @@
 #include "modules/mod_table.h"
 
 #include "gif/gifmaker.h"
+#include "gui/tool_colors.h"
+#include "gui/tools/tool_generators.h"
 #include "modules/module_standin.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
@@ -30,6 +32,7 @@
 #define SOURCE(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 #define BUILT_SOURCE(proc, name, short_name) {proc, name, short_name, MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 #define TOOL(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
+#define BUILT_TOOL(proc, name, short_name) {proc, name, short_name, MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 
 module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_black_proc, "black", "black"),
@@ -39,14 +42,14 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_alfapic_proc, "alfapic", "alfapic"),
     SOURCE("tq-3d", "tq-3d"),
     TOOL("shaders", "shaders"),
-    TOOL("colors", "colors"),
+    BUILT_TOOL(tool_colors_proc, "colors", "colors"),
     TOOL("launchpad", "launchp"),
     TOOL("painter", "painter"),
     SOURCE("painter", "painter"),   // same entry as the painter tool
     {tool_gifmaker_proc, "gifmaker", "gifmake", MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
     TOOL("browser", "browser"),
     TOOL("clipboard", "clipbrd"),
-    TOOL("generators", "generat"),
+    BUILT_TOOL(tool_generators_proc, "generators", "generat"),
     BUILT_SOURCE(src_shifter_proc, "shifter", "shifter"),
     BUILT_SOURCE(src_render_proc, "render", "render"),
     SOURCE("capture", "capture"),
