@@ -11,3 +11,6 @@ struct gui_window;
 void win_pfx_sets_place(int32_t set, gui_window* w);
 // Copies win_pfx_ranges into the bounds of the panels' controls.
 void win_pfx_sets_apply_ranges();
+// Adds the common strip of the set panels (plus-fx switch and position, the
+// channel's master switch, RST) to w at column 41, rows 47-52.
+void win_pfx_strip_place(gui_window* w);

@@ -20,4 +20,8 @@ struct gen_state {
     int32_t sel_b;
     uint8_t inv;
     uint8_t neg;
+    // Which of two controls a generator panel shows at one place: 0 the
+    // random (frequency) control, 1 the length (offset) control.
+    int32_t show_len;
+    int32_t show_off;
 };

@@ -274,6 +274,7 @@ struct pfx_record {
     int32_t key_col;
     int32_t key_fad;
     uint8_t key_gen[4];
+    uint8_t key_on;
     uint8_t push_rgb;
     uint8_t push_rgb_r;
     uint8_t push_rgb_g;

@@ -25,6 +25,7 @@
 #include "config/dpack.h"
 #include "config/tga.h"
 #include "gui/gui_kit.h"
+#include "gui/win_pfx.h"
 #include "gui/kit/core/gui_cells.h"
 #include "gui/kit/core/gui_draw.h"
 #include "gui/kit/core/gui_element.h"
@@ -33,6 +34,7 @@
 #include "gui/kit/core/gui_state.h"
 #include "gui/kit/core/gui_window.h"
 #include "modules/mod_input.h"
+#include "modules/mod_slot.h"
 #include "tests/golden_tga.h"
 #include "tests/test_files.h"
 
@@ -118,6 +120,17 @@ struct GuiFixture : ::testing::Test {
         app_dirty_count = 0;
         gui_paint(&at(0, 0), stride * 4);
         return reports();
+    }
+
+    // A paint pass as show mode runs it on a display: the posteffects record
+    // of the channel shown loaded around the windows' refresh, then the
+    // cells due (drawn over what the refresh painted).
+    void display_pass()
+    {
+        mod_pfx_channel_load(pfx_gui_channel);
+        gui_refresh_all();
+        mod_pfx_channel_store(pfx_gui_channel);
+        paint();
     }
 
     // A window owned by the test (its elements freed at the end),

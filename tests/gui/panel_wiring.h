@@ -23,6 +23,9 @@ struct wire_row {
     size_t size;         // 1 byte, 4 an int32, 12 three int32 (a colour)
     int32_t lo, hi;
     int32_t x = -1, y = -1;   // pixel of the element to press; -1 the kind's own
+    const void* also = nullptr;   // a second field the control may change
+    size_t also_size = 0;
+    bool held = false;   // checked while the button is still down
 };
 
 // The point a kind is worked at, relative to the element's pixel origin.
@@ -71,8 +74,9 @@ inline int64_t wire_value(const void* p, size_t size, size_t i)
 
 // Drives every element of w (whose pixel origin is at ox, oy) and checks
 // the rows in element order against the regions watched.
+// With whole false, elements after the rows (placed by others) are left.
 inline void expect_wiring(GuiFixture& f, gui_window* w, int32_t ox, int32_t oy, const std::vector<wire_row>& rows,
-                          const std::vector<wire_region>& watched)
+                          const std::vector<wire_region>& watched, bool whole = true)
 {
     const gui_element* e = w->elements;
     for (const wire_row& r : rows) {
@@ -95,30 +99,37 @@ inline void expect_wiring(GuiFixture& f, gui_window* w, int32_t ox, int32_t oy, 
         x += ox + e->col * 8;
         y += oy + e->row * 8;
         f.mouse(x, y, 1, 1);
+        std::vector<std::vector<uint8_t>> after_press;
+        if (r.held)
+            for (const wire_region& m : watched)
+                after_press.emplace_back((uint8_t*)m.base, (uint8_t*)m.base + m.size);
         f.mouse(x, y, 0, 0);
+        if (r.held)
+            for (size_t i = 0; i < watched.size(); i++)
+                memcpy(watched[i].base, after_press[i].data(), watched[i].size);
         if (!changed())
             f.mouse(x, y, 0, 0, 1);
         if (!changed())
             f.mouse(x, y, 0, 0, -1);
         f.pass();
-        size_t first = SIZE_MAX, last = 0;
-        const uint8_t* hit_base = nullptr;
+        // Every changed byte must lie in the field (or the second one).
+        int32_t changes = 0, in_field = 0;
         for (size_t i = 0; i < watched.size(); i++)
-            for (size_t b = 0; b < watched[i].size; b++)
-                if (before[i][b] != ((uint8_t*)watched[i].base)[b]) {
-                    if (!hit_base)
-                        hit_base = (uint8_t*)watched[i].base;
-                    first = std::min(first, (size_t)((uint8_t*)watched[i].base + b - hit_base));
-                    last = (size_t)((uint8_t*)watched[i].base + b - hit_base);
-                    EXPECT_EQ((uint8_t*)watched[i].base, hit_base) << "changes in two regions";
-                }
+            for (size_t b = 0; b < watched[i].size; b++) {
+                const uint8_t* at = (const uint8_t*)watched[i].base + b;
+                if (before[i][b] == *at)
+                    continue;
+                changes++;
+                const uint8_t* f0 = (const uint8_t*)r.field;
+                const uint8_t* a0 = (const uint8_t*)r.also;
+                const bool ok = (f0 && at >= f0 && at < f0 + r.size) || (a0 && at >= a0 && at < a0 + r.also_size);
+                in_field += ok && f0 && at >= f0 && at < f0 + r.size;
+                EXPECT_TRUE(ok) << "byte " << b << " of region " << i << " changed outside the field";
+            }
         if (!r.field) {
-            EXPECT_EQ(hit_base, nullptr) << "a change at byte " << first;
+            EXPECT_EQ(changes, 0);
         } else {
-            ASSERT_NE(hit_base, nullptr) << "nothing changed";
-            const uint8_t* f0 = (const uint8_t*)r.field;
-            EXPECT_GE(hit_base + first, f0) << "changed before the field";
-            EXPECT_LT(hit_base + last, f0 + r.size) << "changed after the field";
+            EXPECT_GT(in_field, 0) << "the field did not change";
             for (size_t i = 0; i < (r.size == 1 ? 1 : r.size / 4); i++) {
                 const int64_t v = wire_value(r.field, r.size, i);
                 EXPECT_GE(v, r.lo);
@@ -129,5 +140,7 @@ inline void expect_wiring(GuiFixture& f, gui_window* w, int32_t ox, int32_t oy, 
         gui_capture.captured = 0;
         e = e->next;
     }
-    EXPECT_EQ(e, nullptr) << "more elements than rows";
+    if (whole) {
+        EXPECT_EQ(e, nullptr) << "more elements than rows";
+    }
 }

@@ -57,15 +57,6 @@ struct ToolPanels : GuiFixture {
         pfx_gui_channel = channel0;
     }
 
-    // A paint pass as show mode runs it: the record of the channel shown
-    // loaded around it, the windows' refresh, then the cells due.
-    void show_pass()
-    {
-        mod_pfx_channel_load(pfx_gui_channel);
-        gui_refresh_all();
-        mod_pfx_channel_store(pfx_gui_channel);
-        paint();
-    }
     // The panel embedded at cell (1, 1) of a window of the panel area's size.
     void embed(gui_window* panel, int32_t col = 1)
     {
@@ -76,8 +67,8 @@ struct ToolPanels : GuiFixture {
         item.window = panel;
         gui_window_add(outer, 0, 0, &item, GUI_KIND_WINDOW);
         gui_window_show(outer);
-        show_pass();
-        show_pass();
+        display_pass();
+        display_pass();
     }
 };
 
@@ -264,8 +255,8 @@ TEST_F(ToolPanels, GeneratorsTitleAndSwitchesFollowTheChannel)
     embed(ctx.panel1);
     for (int32_t c = 0; c < PFX_CHANNELS; c++) {
         pfx_gui_channel = c;
-        show_pass();
-        show_pass();
+        display_pass();
+        display_pass();
         EXPECT_EQ(cell_text(1 + 10, 2, 24), "POSTEFFECTS " + std::to_string(c + 1) + " generators");
         // GEN 4's neg lamp: on only for channel 2's record.
         EXPECT_EQ(glyph(1 + 22 + 4, 1 + 16), c == 1 ? 162 : 160) << c;
