@@ -29,6 +29,7 @@ struct PfxSets : GuiFixture {
     int32_t size0 = mod_pfx_record_size, channel0 = pfx_gui_channel;
     int32_t offsets0 = pfx_offset_count, maps0 = fader_map_count, pics0 = pfx_picture_count;
     int32_t fonts0 = pfx_font_count, lens0 = pfx_lens_level, twirl0 = pfx_twirl_level;
+    win_pfx_ranges_rec ranges0 = win_pfx_ranges;
     pfx_font font_rows0[3];
     pfx_record records[PFX_CHANNELS];
     gui_window* panels[3] = {};
@@ -58,10 +59,8 @@ struct PfxSets : GuiFixture {
             memset(pfx_fonts[i].name, 0, sizeof pfx_fonts[i].name);
             memcpy(pfx_fonts[i].name, names[i], strlen(names[i]));
         }
-        pfx_offset_map_number.max = 4;
-        pfx_grad_map_number.max = pfx_vgrad_number.max = 5;
-        pfx_overlay_number.max = 6;
-        pfx_font_face.count = 3;
+        win_pfx_ranges = {639, 479, 4, 5, 3, 6};
+        win_pfx_sets_apply_ranges();
         pfx_lens_level = 64;
         pfx_twirl_level = 32;
         static const char* titles[3] = {"POSTEFFECTS SET 1", "POSTEFFECTS SET 2", "POSTEFFECTS SET 3"};
@@ -90,6 +89,8 @@ struct PfxSets : GuiFixture {
         pfx_font_count = fonts0;
         pfx_lens_level = lens0;
         pfx_twirl_level = twirl0;
+        win_pfx_ranges = ranges0;
+        win_pfx_sets_apply_ranges();
     }
 
     // Set s embedded at cell (1, 1) of a channel window, shown and painted.

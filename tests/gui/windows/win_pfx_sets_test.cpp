@@ -354,6 +354,25 @@ TEST_F(PfxSets, GeneratorPanelsShowTheirGeneratorsAndStepTheWave)
     EXPECT_EQ(panel_text(9, 48, 7), "077<169>len");
 }
 
+TEST_F(PfxSets, BoundsFollowTheRenderSizeAndTheLists)
+{
+    win_pfx_ranges = {799, 599, 2, 9, 5, 11};
+    win_pfx_sets_apply_ranges();
+    EXPECT_EQ(pfx_zoom2x_x.max + pfx_pos_x.max + pfx_pos_pad.x_max, 3 * 799);
+    EXPECT_EQ(pfx_zoom2x_y.max + pfx_pos_y.max + pfx_pos_pad.y_max, 3 * 599);
+    EXPECT_EQ(pfx_offset_map_number.max, 2);
+    EXPECT_EQ(pfx_grad_map_number.max + pfx_vgrad_number.max, 18);
+    EXPECT_EQ(pfx_overlay_number.max, 11);
+    EXPECT_EQ(pfx_font_face.count, 5);
+    // Through the kit: the zoom-2x x number stops at the new bound.
+    frame_width = 800;
+    frame_height = 600;
+    records[0].zoom2x_pos_x = 798;
+    show(0);
+    mouse(px(6), kOy + 8 * 12 + 4, 0, 0, 5);
+    EXPECT_EQ(records[0].zoom2x_pos_x, 799);
+}
+
 // Golden pictures of each set in channel 0 and in the master channel (the
 // channels' tints and pattern bands).
 TEST_F(PfxSets, PanelPictures)
