@@ -6,14 +6,15 @@
 
 #include "app/engine_numeric.h"
 #include "app/engine_state.h"
+#include "app/midi_monitor_list.h"
 #include "config/confman.h"
 #include "control/midi_input.h"
 #include "gui/gui_input.h"
-#include "gui/midi_monitor_list.h"
 #include "platform/plat_clock.h"
 #include "records/timeline.h"
 
 std::atomic<int32_t> midi_in_enabled{1};
+midi_monitor_list_rec midi_monitor_list;
 midi_clock_rec midi_clock;
 uint32_t (*midi_in_clock)() = plat_time_ms;
 

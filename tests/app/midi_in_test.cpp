@@ -9,7 +9,7 @@
 #include "config/confman.h"
 #include "control/midi_input.h"
 #include "gui/gui_input.h"
-#include "gui/midi_monitor_list.h"
+#include "app/midi_monitor_list.h"
 #include "platform/plat_thread.h"
 #include "records/timeline.h"
 #include "tests/app/sound_fixture.h"

@@ -17,6 +17,7 @@
 #include "config/confman.h"
 #include "config/file_save.h"
 #include "gui/windows/setup/setup_config.h"
+#include "gui/windows/setup/setup_midi.h"
 #include "gui/windows/setup/setup_rows.h"
 #include "tests/golden_tga.h"
 #include "tests/log_capture.h"
@@ -43,6 +44,7 @@ struct SetupConfig : ::testing::Test {
         ASSERT_TRUE(cwd.enter());
         confman_clear();
         setup_rows_reset();
+        setup_midi_names_reset();   // as the launcher starts
         file_save_fail_countdown = 0;
     }
     void TearDown() override

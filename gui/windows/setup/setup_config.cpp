@@ -10,7 +10,7 @@
 #include "app/app_shell.h"
 #include "config/confman.h"
 #include "config/file_save.h"
-#include "gui/setup_editor.h"
+#include "gui/windows/setup/setup_midi.h"
 
 static const char display_entries[] = "<none>|gui|output";
 static const char core_entries[] = "auto|1|2|4";

@@ -8,7 +8,7 @@
 #include "gui/kit/core/gui_cells.h"
 #include "gui/kit/core/gui_blit.h"
 #include "gui/kit/core/gui_draw.h"
-#include "gui/setup_editor.h"
+#include "gui/windows/setup/setup_report.h"
 #include "gui/windows/setup/setup_state.h"
 
 // The frame's size in pixels and the console's bottom row.

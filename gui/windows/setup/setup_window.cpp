@@ -11,6 +11,7 @@
 #include "gui/kit/elements/gui_callback.h"
 #include "gui/kit/elements/gui_choice.h"
 #include "gui/windows/setup/setup_launch.h"
+#include "gui/windows/setup/setup_midi.h"
 #include "gui/windows/setup/setup_pages.h"
 #include "gui/windows/setup/setup_rows.h"
 #include "gui/windows/setup/setup_state.h"
@@ -57,6 +58,7 @@ void setup_window_build()
 {
     setup_state_reset();
     setup_hotkeys_load();
+    setup_midi_names_reset();
     gui_window_init(&setup_main_window, "SETUP MAIN", 0, 0, 100, 100);
     gui_window_register(&setup_main_window);
     dpack_load_picture("morunda.tga", &setup_title_picture, -1, -1);

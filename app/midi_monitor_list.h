@@ -1,5 +1,7 @@
-// The MIDI monitor list shown by a GUI window: the last controller messages,
-// oldest first.
+// The MIDI monitor list: the last controller messages, oldest first, each
+// named on arrival (the mapped name or "cc %d (%x)"). The engine thread's MIDI
+// step writes it; the setup editor's monitor reads it and names entries
+// after its rows.
 #pragma once
 #include <cstdint>
 
@@ -10,7 +12,7 @@ struct midi_monitor_item {
     uint8_t controller;
     uint8_t value;
     uint8_t device;
-    uint8_t flag;
+    uint8_t flag;   // 0 until the setup editor named the entry, then 1
     int32_t time;   // engine time in ms
 };
 
