@@ -1,11 +1,17 @@
 #include "app/app_gui_window.h"
 
+#include <algorithm>
+
 #include "app/app_windows.h"
 #include "app/engine_state.h"
 #include "app/frame_copy.h"
 #include "app/log.h"
 #include "app/mem.h"
+#include "gfx/scalers.h"
 #include "gui/gui_kit.h"
+#include "gui/gui_preview.h"
+#include "gui/kit/core/gui_paint.h"
+#include "gui/win_main.h"
 #include "platform/plat_surface.h"
 
 uint32_t* app_gui_surface;
@@ -13,7 +19,7 @@ uint8_t app_gui_window_up;
 int32_t app_dirty_count;
 int32_t app_dirty_list[APP_DIRTY_MAX][4];
 
-static plat_surface* gui_surface;
+static plat_surface* window_surface;
 
 int32_t app_gui_window_setup()
 {
@@ -21,8 +27,8 @@ int32_t app_gui_window_setup()
     app_dirty_count = 0;
     gui_width = frame_width;
     gui_height = frame_height;
-    gui_surface = plat_surface_create(app_main_window.load(), frame_width, frame_height);
-    app_gui_surface = plat_surface_pixels(gui_surface);
+    window_surface = plat_surface_create(app_main_window.load(), frame_width, frame_height);
+    app_gui_surface = plat_surface_pixels(window_surface);
     if (!app_gui_surface)
         return -1;
     app_gui_window_up = 1;
@@ -33,8 +39,8 @@ int32_t app_gui_window_setup()
 
 void app_gui_window_close()
 {
-    plat_surface_destroy(gui_surface);
-    gui_surface = nullptr;
+    plat_surface_destroy(window_surface);
+    window_surface = nullptr;
     app_gui_surface = nullptr;
     app_gui_window_up = 0;
 }
@@ -76,7 +82,7 @@ void app_dirty_rect_merge(int32_t x, int32_t y, int32_t w, int32_t h)
 static void copy_whole()
 {
     const int32_t all[1][4] = {{0, 0, frame_width, frame_height}};
-    plat_surface_update(gui_surface, all, 1);
+    plat_surface_update(window_surface, all, 1);
 }
 
 void app_dirty_rect_flush()
@@ -86,13 +92,40 @@ void app_dirty_rect_flush()
         gui_full_redraw.store(0);
         return;
     }
-    plat_surface_update(gui_surface, app_dirty_list, app_dirty_count);
+    plat_surface_update(window_surface, app_dirty_list, app_dirty_count);
+}
+
+// The presented frame scaled into the main screen's 640 x 480 preview, black
+// above and below its picture.
+static void preview_draw()
+{
+    const int32_t left = gui_preview_pos * 160;
+    if (!out_frame || frame_width < 640 || frame_height < 480 || left < 0 || left + 640 > frame_width)
+        return;
+    int64_t h = (int64_t)640 * frame_height / frame_width;
+    if (h > 480)
+        h = 480;
+    const int32_t top = (480 - (int32_t)h) / 2;
+    uint32_t* dst = app_gui_surface + left;
+    for (int32_t y = 0; y < 480; y++)
+        if (y < top || y >= top + h)
+            std::fill_n(dst + (size_t)y * frame_width, 640, 0u);
+    gfx_scale_bilinear32(dst + (size_t)top * frame_width, 640, (int)h, out_frame, frame_width, frame_height,
+                         frame_width, frame_width);
 }
 
 void app_gui_window_show_frame()
 {
     if (!app_gui_window_up)
         return;
-    frame_copy_to_surface((uint8_t*)app_gui_surface, out_frame, frame_width * 4);
+    if (win_main_built && gui_ready.load()) {
+        // The main screen, its preview under the overlay views left alone.
+        if (!topbar_cover[0])
+            preview_draw();
+        app_dirty_count = 0;
+        gui_paint_display(app_gui_surface, 0, frame_width * 4);
+    } else {
+        frame_copy_to_surface((uint8_t*)app_gui_surface, out_frame, frame_width * 4);
+    }
     copy_whole();
 }

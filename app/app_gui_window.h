@@ -28,5 +28,6 @@ void app_dirty_rect_merge(int32_t x, int32_t y, int32_t w, int32_t h);
 // Copies the listed rectangles to the window, or the whole surface when a
 // full redraw was asked for (which then ends).
 void app_dirty_rect_flush();
-// The presented frame into the surface and the whole surface onto the window.
+// The presented frame into the surface (or, once the main screen is built,
+// the GUI with the frame in its preview) and the whole surface onto the window.
 void app_gui_window_show_frame();

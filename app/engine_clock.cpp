@@ -1,6 +1,7 @@
 #include "app/engine_clock.h"
 
 #include "app/app_keyboard_hook.h"
+#include "app/engine_numeric.h"
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "control/midi_input.h"
@@ -128,12 +129,7 @@ static void print_screen()
     } else if (mod_input.ctrl_right && frame_record == 0) {
         screenshot_request.store(0);
         fps25 = !fps25;
-        if (fps25) {
-            engine_time_f = engine_time_ms;
-            fps_now = (float)fps_video;
-        } else {
-            resume_real_time();
-        }
+        engine_reset_frame_timing();
     }
 }
 

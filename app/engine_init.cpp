@@ -54,6 +54,8 @@ static void settings_clear()
     fps25 = fps_nolimit = 0;
     fps_max = 0;
     fps_video = 0;
+    engine_snap_period = 4;
+    engine_snap_auto = 0;
     glgpu = 0;
     render_cores = 0;
     bpm = 0;

@@ -122,6 +122,10 @@ extern int32_t fps_max;
 extern uint8_t fps_nolimit;
 extern uint8_t fps25;
 extern int32_t fps_video;
+// The runtime setup's snapshot settings: period (4 after engine start) and
+// the auto-snap switch, which nothing reads.
+extern int32_t engine_snap_period;
+extern uint8_t engine_snap_auto;
 extern float fps_now;
 extern float fps_sum;
 extern int32_t fps_frames;

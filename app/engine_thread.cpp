@@ -27,6 +27,7 @@
 #include "control/lpad.h"
 #include "control/osc.h"
 #include "gui/gui_kit.h"
+#include "gui/win_main.h"
 #include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
 #include "modules/mod_slot.h"
@@ -197,6 +198,9 @@ void engine_start()
     }
     if (gui_windowed.load())
         windowed_gui_window();
+    // The windowed GUI shows the main screen (the timeline is loaded by now).
+    if (app_gui_window_up)
+        win_main_build();
     memset(&win_mouse, 0, sizeof win_mouse);
     win_mouse.x = 320;
     win_mouse.y = 240;

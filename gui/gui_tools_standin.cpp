@@ -2,7 +2,6 @@
 #include "gui/gui_tools.h"
 
 slot_action_arg slot_action_args[2];
-int32_t gui_snap_notice[2];
 
 void tool_clipboard_paste()
 {

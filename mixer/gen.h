@@ -19,6 +19,8 @@ int32_t gen_beat_phase();
 // Beat clock operations.
 void gen_bpm_resync();
 void gen_bpm_tap();
+// The wall time (ms) of the last tap, 0 before the first.
+int32_t gen_bpm_last_tap();
 void gen_bpm_sync_toggle();
 void gen_bpm_reset();
 // Left Windows key held: B toggles the sync, T taps, S resynchronises.

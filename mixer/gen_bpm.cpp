@@ -63,6 +63,11 @@ void gen_bpm_tap()
     tap_last_ms = now;
 }
 
+int32_t gen_bpm_last_tap()
+{
+    return tap_last_ms;
+}
+
 void engine_bpm_key()
 {
     if (!mod_input.win_key)

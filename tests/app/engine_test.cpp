@@ -30,7 +30,10 @@
 #include "config/dpack.h"
 #include "gfx/imgcache.h"
 #include "gfx/pix_ops.h"
+#include "gfx/scalers.h"
 #include "gui/gui_tools.h"
+#include "gui/kit/core/gui_window.h"
+#include "gui/win_main.h"
 #include "mixer/colour_tables.h"
 #include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
@@ -831,7 +834,7 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
 
     EXPECT_EQ(frame_width, 1920);
     EXPECT_EQ(frame_height, 1080);
-    EXPECT_EQ(app_gui_window_up, 1) << "the windowed GUI shows the frame";
+    EXPECT_EQ(app_gui_window_up, 1) << "the windowed GUI shows the main screen";
     EXPECT_EQ(output_shader.width, 1920) << "the output mask is loaded";
     const uint64_t sum = colour_sum();
     EXPECT_EQ(sum, 606624087u) << "brightness 127 under the mask";
@@ -860,14 +863,33 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
     std::ifstream in(grab, std::ios::binary);
     std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(rgb.size(), (size_t)w * h * 3);
+    // The window shows the main screen: the GUI surface, with the presented
+    // frame scaled into its 640 x 480 preview (640 x 360 under a 60-row band).
+    ASSERT_EQ(win_main_built, 1);
+    for (const char* title : {"PREVIEW", "UPBAR", "INFOVIEW", "MENU", "STRUCTURE", "ABOUT", "TIMELINE"}) {
+        bool found = false;
+        for (gui_window_node* n = gui_window_list; n; n = n->next)
+            found |= n->window && n->window->name && strcmp(n->window->name, title) == 0;
+        EXPECT_TRUE(found) << title;
+    }
+    std::vector<uint32_t> preview((size_t)640 * 360);
+    gfx_scale_bilinear32(preview.data(), 640, 360, out_frame, frame_width, frame_height, frame_width, 640);
+    size_t preview_wrong = 0;
+    for (int r = 0; r < 480; r++)
+        for (int c = 0; c < 640; c++) {
+            const uint32_t want = r < 60 || r >= 420 ? 0 : preview[(size_t)(r - 60) * 640 + c] & 0xFFFFFF;
+            preview_wrong += (app_gui_surface[(size_t)r * frame_width + c] & 0xFFFFFF) != want;
+        }
+    EXPECT_EQ(preview_wrong, 0u) << "the preview holds the presented frame";
     size_t wrong = 0;
     for (int r = 0; r < h; r++)
         for (int c = 0; c < w; c++) {
-            const uint32_t p = out_frame[(size_t)(r + top) * frame_width + c + left];
+            const uint32_t p = app_gui_surface[(size_t)(r + top) * frame_width + c + left];
             const uint8_t* s = &rgb[((size_t)r * w + c) * 3];
             wrong += s[0] != (p >> 16 & 0xFF) || s[1] != (p >> 8 & 0xFF) || s[2] != (p & 0xFF);
         }
-    EXPECT_EQ(wrong, 0u) << "the screen shows out_frame, window at " << x << "," << y;
+    EXPECT_EQ(wrong, 0u) << "the screen shows the GUI surface, window at " << x << "," << y;
+    win_main_built = 0;
     run_state.store(RUN_STATE_QUIT);
     engine_shutdown();
     app_gui_window_close();

@@ -43,6 +43,12 @@ int pg_text(pg_image& img, const char* text, const char* font, uint8_t size, flo
 // Alpha: 1 inside radius r0 of the centre, falling smoothly to 0 at r1.
 void pg_alpha_disc(pg_image& img, float r0, float r1);
 
+// A rectangle of one colour (clipped to the picture).
+void pg_fill(pg_image& img, int32_t x0, int32_t y0, int32_t w, int32_t h, pg_pixel c);
+// The text in the show's 6 x 6 bitmap font (fixed or proportional) with its
+// top left at (x, y); the pen's x after it.
+int32_t pg_bitmap_text(pg_image& img, int32_t x, int32_t y, const char* text, pg_pixel c, bool proportional = false);
+
 // Writers (paths below the assets folder, '/' between folders).
 int pg_write_jpeg(const std::string& path, const pg_image& img, int quality);
 int pg_write_png_rgba(const std::string& path, const pg_image& img);
@@ -68,3 +74,4 @@ int pg_set_picblur();
 int pg_set_korvalt();
 int pg_set_timeline();
 int pg_set_windows();
+int pg_set_mainscreen();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gfx/font_ttf.h"
+#include "gfx/font.h"
 #include "tools/picgen/picgen.h"
 
 #define STB_PERLIN_IMPLEMENTATION
@@ -147,4 +148,31 @@ void pg_alpha_disc(pg_image& img, float r0, float r1)
             float t = std::clamp((r1 - r) / (r1 - r0), 0.0f, 1.0f);
             img.at(x, y).a = t * t * (3 - 2 * t);
         }
+}
+
+void pg_fill(pg_image& img, int32_t x0, int32_t y0, int32_t w, int32_t h, pg_pixel c)
+{
+    for (int32_t y = std::max(0, y0); y < std::min(img.h, y0 + h); y++)
+        for (int32_t x = std::max(0, x0); x < std::min(img.w, x0 + w); x++)
+            img.at(x, y) = c;
+}
+
+int32_t pg_bitmap_text(pg_image& img, int32_t x, int32_t y, const char* text, pg_pixel c, bool proportional)
+{
+    const bitmap_font& f = bitmap_fonts[proportional ? FONT_6X6_PROP : FONT_6X6];
+    for (const char* p = text; *p; p++) {
+        const uint8_t code = (uint8_t)*p;
+        if (code < f.first_char || code > f.last_char)
+            continue;
+        const int32_t g = code - f.first_char;
+        const int32_t w = f.proportional ? f.data[f.width_table_offset + g] : f.default_width;
+        const uint8_t* glyph = f.data + (size_t)g * f.height * f.bytes_per_row;
+        for (int32_t r = 0; r < f.height; r++)
+            for (int32_t j = 0; j < w; j++)
+                if (glyph[r * f.bytes_per_row + j / 8] >> (7 - j % 8) & 1)
+                    if (x + j >= 0 && x + j < img.w && y + r >= 0 && y + r < img.h)
+                        img.at(x + j, y + r) = c;
+        x += w;
+    }
+    return x;
 }

@@ -39,13 +39,6 @@ static int thumbnails()
     return 0;
 }
 
-static void fill(pg_image& img, int32_t x0, int32_t y0, int32_t w, int32_t h, pg_pixel c)
-{
-    for (int32_t y = std::max(0, y0); y < std::min(img.h, y0 + h); y++)
-        for (int32_t x = std::max(0, x0); x < std::min(img.w, x0 + w); x++)
-            img.at(x, y) = c;
-}
-
 // The window's background, 196 x 16 cells: a dark panel darkening to the
 // bottom with an amber rule along its top; the ruler draws its own black.
 static int background()
@@ -56,8 +49,8 @@ static int background()
         for (int32_t x = 0; x < img.w; x++)
             img.at(x, y) = {k * 0.8f, k * 0.85f, k, 1};
     }
-    fill(img, 0, 0, img.w, 1, {0.98f, 0.82f, 0.34f, 1});
-    fill(img, 0, 127, img.w, 1, {0.3f, 0.25f, 0.1f, 1});
+    pg_fill(img, 0, 0, img.w, 1, {0.98f, 0.82f, 0.34f, 1});
+    pg_fill(img, 0, 127, img.w, 1, {0.3f, 0.25f, 0.1f, 1});
     return pg_write_tga32("zelvane/gui/tml.tga", img);
 }
 
@@ -70,11 +63,11 @@ static int markers()
     const pg_pixel cursor = {1.0f, 160 / 255.0f, 0, 1}, start = {160 / 255.0f, 1.0f, 205 / 255.0f, 1},
                    end = {160 / 255.0f, 224 / 255.0f, 1.0f, 1};
     for (int32_t y = 0; y < 5; y++)
-        fill(img, y, y, 9 - 2 * y, 1, cursor);
-    fill(img, 14, 0, 1, 11, start);          // start flag: pole on the right, cloth to its left
-    fill(img, 9, 0, 5, 6, start);
-    fill(img, 15, 0, 1, 11, end);            // end flag: pole on the left, cloth to its right
-    fill(img, 16, 0, 5, 6, end);
+        pg_fill(img, y, y, 9 - 2 * y, 1, cursor);
+    pg_fill(img, 14, 0, 1, 11, start);          // start flag: pole on the right, cloth to its left
+    pg_fill(img, 9, 0, 5, 6, start);
+    pg_fill(img, 15, 0, 1, 11, end);            // end flag: pole on the left, cloth to its right
+    pg_fill(img, 16, 0, 5, 6, end);
     return pg_write_tga32("zelvane/gui/tml_cur.tga", img);
 }
 
@@ -88,20 +81,20 @@ static int buttons()
     for (int32_t look = 0; look < 4; look++) {
         const pg_pixel c = looks[look];
         const int32_t y0 = look * 11;
-        fill(img, 0, y0, 44, 11, {0.08f, 0.08f, 0.1f, 1});
+        pg_fill(img, 0, y0, 44, 11, {0.08f, 0.08f, 0.1f, 1});
         for (int32_t i = 0; i < 4; i++)
-            fill(img, i * 11 + 10, y0, 1, 11, {0.2f, 0.2f, 0.25f, 1});
+            pg_fill(img, i * 11 + 10, y0, 1, 11, {0.2f, 0.2f, 0.25f, 1});
         for (int32_t y = 0; y < 9; y++)   // play: a triangle pointing right
-            fill(img, 2, y0 + 1 + y, 1 + std::min(y, 8 - y), 1, c);
-        fill(img, 13, y0 + 2, 7, 7, c);   // stop: a square
-        fill(img, 24, y0 + 1, 2, 9, c);   // loop start: "[" with a dot
-        fill(img, 24, y0 + 1, 5, 2, c);
-        fill(img, 24, y0 + 8, 5, 2, c);
-        fill(img, 28, y0 + 5, 2, 1, c);
-        fill(img, 39, y0 + 1, 2, 9, c);   // loop end: "]" with a dot
-        fill(img, 36, y0 + 1, 5, 2, c);
-        fill(img, 36, y0 + 8, 5, 2, c);
-        fill(img, 35, y0 + 5, 2, 1, c);
+            pg_fill(img, 2, y0 + 1 + y, 1 + std::min(y, 8 - y), 1, c);
+        pg_fill(img, 13, y0 + 2, 7, 7, c);   // stop: a square
+        pg_fill(img, 24, y0 + 1, 2, 9, c);   // loop start: "[" with a dot
+        pg_fill(img, 24, y0 + 1, 5, 2, c);
+        pg_fill(img, 24, y0 + 8, 5, 2, c);
+        pg_fill(img, 28, y0 + 5, 2, 1, c);
+        pg_fill(img, 39, y0 + 1, 2, 9, c);   // loop end: "]" with a dot
+        pg_fill(img, 36, y0 + 1, 5, 2, c);
+        pg_fill(img, 36, y0 + 8, 5, 2, c);
+        pg_fill(img, 35, y0 + 5, 2, 1, c);
     }
     return pg_write_tga32("zelvane/gui/tml_buttons.tga", img);
 }
@@ -113,19 +106,19 @@ static int preset_pictures()
 {
     pg_image mark(40, 40), none(40, 40);
     const float grey = 128 / 255.0f;
-    fill(mark, 0, 0, 40, 40, {grey, grey, grey, 1});
-    fill(mark, 0, 0, 40, 2, {1, 1, 1, 1});
-    fill(mark, 0, 38, 40, 2, {1, 1, 1, 1});
-    fill(mark, 0, 0, 2, 40, {1, 1, 1, 1});
-    fill(mark, 38, 0, 2, 40, {1, 1, 1, 1});
-    fill(mark, 2, 2, 36, 1, {1, 0.75f, 0, 1});
-    fill(mark, 2, 37, 36, 1, {1, 0.75f, 0, 1});
-    fill(mark, 2, 2, 1, 36, {1, 0.75f, 0, 1});
-    fill(mark, 37, 2, 1, 36, {1, 0.75f, 0, 1});
-    fill(none, 0, 0, 40, 40, {0.12f, 0.12f, 0.14f, 1});
+    pg_fill(mark, 0, 0, 40, 40, {grey, grey, grey, 1});
+    pg_fill(mark, 0, 0, 40, 2, {1, 1, 1, 1});
+    pg_fill(mark, 0, 38, 40, 2, {1, 1, 1, 1});
+    pg_fill(mark, 0, 0, 2, 40, {1, 1, 1, 1});
+    pg_fill(mark, 38, 0, 2, 40, {1, 1, 1, 1});
+    pg_fill(mark, 2, 2, 36, 1, {1, 0.75f, 0, 1});
+    pg_fill(mark, 2, 37, 36, 1, {1, 0.75f, 0, 1});
+    pg_fill(mark, 2, 2, 1, 36, {1, 0.75f, 0, 1});
+    pg_fill(mark, 37, 2, 1, 36, {1, 0.75f, 0, 1});
+    pg_fill(none, 0, 0, 40, 40, {0.12f, 0.12f, 0.14f, 1});
     for (int32_t i = 8; i < 32; i++) {
-        fill(none, i, i, 1, 1, {0.45f, 0.45f, 0.5f, 1});
-        fill(none, 39 - i, i, 1, 1, {0.45f, 0.45f, 0.5f, 1});
+        pg_fill(none, i, i, 1, 1, {0.45f, 0.45f, 0.5f, 1});
+        pg_fill(none, 39 - i, i, 1, 1, {0.45f, 0.45f, 0.5f, 1});
     }
     if (pg_write_tga32("zelvane/gui/pst_sel.tga", mark) != 0)
         return -1;

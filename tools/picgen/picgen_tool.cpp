@@ -25,6 +25,7 @@ static const pg_set sets[] = {
     {"korvalt", pg_set_korvalt},
     {"timeline", pg_set_timeline},
     {"windows", pg_set_windows},
+    {"mainscreen", pg_set_mainscreen},
 };
 
 static bool wanted(const char* name, int argc, char** argv)

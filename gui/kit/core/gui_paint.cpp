@@ -93,8 +93,6 @@ void gui_paint_display(uint32_t* pixels, int32_t x_offset, int32_t pitch)
     if (win_menu_open || win_structure_open || win_about_open)
         gui_cells_shade(win_shade_rect.col, win_shade_rect.row, win_shade_rect.width, win_shade_rect.height);
     gui_cells_repaint(surface, pitch);
-    if (win_structure_open)
-        win_infoview_draw_icon();
     gui_last_target = pixels;
     if (!gui_dirty_tracking)
         gui_pointer_draw(surface, pitch, gui_buffer_slot);
