@@ -13,6 +13,7 @@
 struct MainScreenFixture : GuiFixture {
     std::string dir, old_cwd;
     std::vector<gui_window*> built;
+    uint32_t fg[16], bg[16];   // the cell colours as the test found them
 
     void SetUp() override
     {
@@ -23,6 +24,8 @@ struct MainScreenFixture : GuiFixture {
         std::filesystem::current_path(dir);
         std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
         memset(&dpack_directory, 0, sizeof dpack_directory);
+        memcpy(fg, gui_fg_colours, sizeof fg);
+        memcpy(bg, gui_bg_colours, sizeof bg);
         start(1920, 1080);
     }
     void TearDown() override
@@ -30,6 +33,8 @@ struct MainScreenFixture : GuiFixture {
         for (gui_window* w : built)
             free_window(w);
         built.clear();
+        memcpy(gui_fg_colours, fg, sizeof fg);
+        memcpy(gui_bg_colours, bg, sizeof bg);
         GuiFixture::TearDown();
         std::filesystem::current_path(old_cwd);
         std::error_code ec;

@@ -205,7 +205,6 @@ struct WinInfoview : MainScreenFixture {
     void SetUp() override
     {
         MainScreenFixture::SetUp();
-        saved_tail = log_tail.load();
         saved_frame = out_frame;
         saved_w = frame_width;
         saved_h = frame_height;
@@ -219,7 +218,15 @@ struct WinInfoview : MainScreenFixture {
     }
     void TearDown() override
     {
-        log_tail.store(saved_tail);
+        if (saved_tail) {
+            // Lines logged meanwhile went onto our list: freed with it.
+            for (log_node* n = nodes.back().next; n;) {
+                log_node* next = n->next;
+                free(n);
+                n = next;
+            }
+            log_tail.store(saved_tail);
+        }
         out_frame = saved_frame;
         frame_width = saved_w;
         frame_height = saved_h;
@@ -233,6 +240,7 @@ struct WinInfoview : MainScreenFixture {
     void fake_log(int32_t n)
     {
         static const char* const texts[] = {"line a", "line b", "line c", "line d", "line e", "line f", "line g"};
+        saved_tail = log_tail.load();
         nodes.assign((size_t)n + 1, log_node{});
         for (int32_t i = 0; i <= n; i++) {
             nodes[i].text = i < n ? texts[i % 7] : nullptr;
