@@ -6,6 +6,7 @@
 #include "gui/gui_input.h"
 #include "gui/gui_kit.h"
 #include "gui/gui_preview.h"
+#include "gui/win_main.h"
 #include "modules/mod_input.h"
 
 int32_t preview_hover;
@@ -190,7 +191,8 @@ void app_gui_mouse()
     bool moved = win_mouse.x != s.prev_x || win_mouse.y != s.prev_y;
 
     if (moved || m.wheel != 0 || m.changed) {
-        if (gui_shown)
+        // The windowed show's main screen takes the mouse as well.
+        if (gui_shown || win_main_built)
             gui_event(m);
         if (!strip(m))
             big_preview(m);
