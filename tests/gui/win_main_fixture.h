@@ -27,6 +27,10 @@ struct MainScreenFixture : GuiFixture {
         memcpy(fg, gui_fg_colours, sizeof fg);
         memcpy(bg, gui_bg_colours, sizeof bg);
         start(1920, 1080);
+        // The kit's own colours where other windows recolour them (the top
+        // bar's digits, the launcher's pages, the source areas' slot colour).
+        gui_set_fg_colour(13, 0xFFFFFF);
+        gui_set_bg_colour(7, 0xFFFFFF);
     }
     void TearDown() override
     {
