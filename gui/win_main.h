@@ -7,7 +7,8 @@
 // windows that are not built are skipped.
 void win_main_show();
 // Builds the kit and every main-screen window there is (the timeline's after
-// the timeline is loaded) and asks for a full repaint.
+// the timeline is loaded; presets and timeline shown) and asks for a full
+// repaint.
 void win_main_build();
 // Set once win_main_build has run: the shell paints the GUI.
 extern uint8_t win_main_built;

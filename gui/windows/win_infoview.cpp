@@ -8,7 +8,6 @@
 #include "app/log.h"
 #include "app/mem.h"
 #include "app/midi_devices.h"
-#include "config/picture_load.h"
 #include "control/midi_input.h"
 #include "gfx/font.h"
 #include "gfx/gfx_histogram.h"
@@ -251,8 +250,7 @@ void win_infoview_build()
     infoview_state_rec& s = infoview_state;
     gfx_pic_create8(&s.text_view, TEXT_W, TEXT_H);
     gfx_pic_create32(&s.colour_view, 152, 42);
-    dpack_picture_release(&s.tab_picture);
-    dpack_load_picture("zelvane\\gui\\winfoview_sel.tga", &s.tab_picture, -1, -1);
+    gui_pic_load("zelvane\\gui\\winfoview_sel.tga", &s.tab_picture);
     tables_build();
     s.page = INFOVIEW_PAGE_HISTOGRAM;
     s.seen_head = INFOVIEW_SEEN_NONE;

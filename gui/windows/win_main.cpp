@@ -10,8 +10,10 @@
 #include "gui/win_pfx.h"
 #include "gui/win_sources.h"
 #include "gui/win_upbar.h"
+#include "gui/windows/mixer/win_mixer.h"
 #include "gui/windows/win_infoview.h"
 #include "gui/windows/win_overlays.h"
+#include "gui/windows/win_presets.h"
 #include "gui/windows/win_preview.h"
 #include "gui/windows/win_timeline.h"
 
@@ -74,6 +76,7 @@ void win_main_show()
     gui_area_state.shown_module[0] = SHOWN_MODULE_AGAIN;
     gui_area_state.shown_module[1] = SHOWN_MODULE_AGAIN;
     show("MIXER ALL");
+    show("INFO LINE");
     show("UPBAR");
     if (win_main_presets_on)
         show("PRESETS");
@@ -99,11 +102,15 @@ void win_main_build()
 {
     gui_kit_init();
     win_preview_build();
+    win_mixer_build();
+    win_info_line_build();
     win_upbar_build();
     win_infoview_build();
     win_menu_build();
     win_structure_build();
     win_about_build();
+    win_presets_build();
+    win_main_presets_on = 1;
     timeline_window_build();
     win_main_timeline_on = 1;
     gui_full_repaint = gui_repaint_count;

@@ -62,14 +62,7 @@ static gui_links_rows<3> actions = {
      {45, 0, "#29#~175~MIDI INIT~134~", "^HELP^"}},
 };
 
-struct menu_placement {
-    int32_t kind;
-    int32_t col;
-    int32_t row;
-    void* item;
-};
-
-static const menu_placement menu_places[] = {
+static const gui_placement menu_places[] = {
     {GUI_KIND_CUSTOM, 0, 0, &back},
     {GUI_KIND_TOGGLE, 30, 20, &nolimit_toggle},
     {GUI_KIND_NUMBER_FMT, 7, 20, &fps_max_number},
@@ -111,8 +104,7 @@ void win_menu_build()
 {
     gui_window_init(&win_menu_window, "MENU", 0, 0, OVERLAY_W, OVERLAY_H);
     gui_window_register(&win_menu_window);
-    for (const menu_placement* p = menu_places; p->kind != -1; p++)
-        gui_window_add(&win_menu_window, p->col, p->row, p->item, p->kind);
+    gui_window_add_placements(&win_menu_window, menu_places);
     const int32_t w = frame_width > 0 ? frame_width : 1, h = frame_height > 0 ? frame_height : 1;
     shift_x_number.max = w - 1;
     shift_y_number.max = h - 1;

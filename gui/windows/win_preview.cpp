@@ -5,7 +5,6 @@
 
 #include "app/app_gui_mouse.h"
 #include "app/engine_state.h"
-#include "config/picture_load.h"
 #include "gui/gui_kit.h"
 #include "gui/gui_preview.h"
 #include "gui/kit/core/gui_blit.h"
@@ -185,18 +184,12 @@ void win_preview_refresh(int32_t)
         preview_markers_item.repaint = gui_repaint_count;
 }
 
-static void load(const char* name, picture* pic)
-{
-    dpack_picture_release(pic);
-    dpack_load_picture(name, pic, -1, -1);
-}
-
 void win_preview_build()
 {
     preview_state_rec& s = preview_state;
-    load("zelvane\\gui\\preview_tabs.tga", &s.tab_picture);
-    load("zelvane\\gui\\preview_back.tga", &s.background);
-    load("zelvane\\gui\\preview_markers.tga", &s.markers);
+    gui_pic_load("zelvane\\gui\\preview_tabs.tga", &s.tab_picture);
+    gui_pic_load("zelvane\\gui\\preview_back.tga", &s.background);
+    gui_pic_load("zelvane\\gui\\preview_markers.tga", &s.markers);
     s.frame_dirty = 0;
     preview_tabs.head.selected = 0;
     for (int32_t t = 0; t < 9; t++)
@@ -204,8 +197,8 @@ void win_preview_build()
             preview_tabs.head.selected = t;
     gui_window_init(&preview_window, "PREVIEW", 0, 0, PREVIEW_WIN_W, PREVIEW_WIN_H);
     gui_window_register(&preview_window);
-    gui_window_add(&preview_window, 0, PREVIEW_TABS_ROW, &preview_tabs, GUI_KIND_PICTURE_TABS);
     gui_window_add(&preview_window, 0, 0, &preview_frame_item, GUI_KIND_CUSTOM);
+    gui_window_add(&preview_window, 0, PREVIEW_TABS_ROW, &preview_tabs, GUI_KIND_PICTURE_TABS);
     gui_window_add(&preview_window, 0, 0, &preview_keys, GUI_KIND_KEYS);
     gui_window_add(&preview_window, 0, 0, &preview_markers_item, GUI_KIND_CUSTOM);
     gui_window_add(&preview_window, 0, 0, &preview_hook, GUI_KIND_HOOK);

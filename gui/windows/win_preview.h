@@ -10,9 +10,10 @@
 #include "gui/kit/elements/gui_option.h"
 
 #define PREVIEW_WIN_W 81
-#define PREVIEW_WIN_H 64
-// The tab row's cell inside the window, below the background strip.
-#define PREVIEW_TABS_ROW 62
+#define PREVIEW_WIN_H 62
+// The tab row's cell inside the window, right under the preview's frame; the
+// tabs are drawn after the frame, over the background strip at row 488.
+#define PREVIEW_TABS_ROW 60
 
 // Tab index to preview_mode.
 extern const uint8_t PREVIEW_TAB_MODE[9];

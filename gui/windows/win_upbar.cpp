@@ -11,7 +11,6 @@
 #include "app/engine_trunc.h"
 #include "app/app_keyboard_hook.h"
 #include "config/confman.h"
-#include "config/picture_load.h"
 #include "gui/gui_kit.h"
 #include "gui/gui_preview.h"
 #include "gui/gui_tools.h"
@@ -473,14 +472,7 @@ static gui_text_fn beat_label = {{}, beat_text, nullptr, beat_click, "^HELP^", 0
 static gui_number bpm_number = {"#00#~169~~170~#02#BPM", 1, 999, &bpm, -1, "^HELP^", -1};
 static gui_toggle sync_toggle = {&bpm_sync, -1, {"#01#~135~", "^HELP^"}, {"#01#~132~", "^HELP^"}};
 
-struct upbar_placement {
-    int32_t kind;
-    int32_t col;
-    int32_t row;
-    void* item;
-};
-
-static const upbar_placement upbar_places[] = {
+static const gui_placement upbar_places[] = {
     {GUI_KIND_CUSTOM, 0, 4, &fps_keeper},       {GUI_KIND_TEXT_FN, 0, 4, &fps_label},
     {GUI_KIND_PICTURE, 0, 0, &meter_item},      {GUI_KIND_PICTURE, 11, 0, &fps25_item},
     {GUI_KIND_PICTURE, 14, 0, &testcard_item},  {GUI_KIND_TEXT_FN, 12, 4, &clock_label},
@@ -504,14 +496,12 @@ void win_upbar_build()
     gfx_pic_create32(&s.quit_button, 24, 17);
     gfx_pic_create32(&s.fps25_button, 16, 16);
     for (int32_t i = 0; i < UPBAR_ICONS; i++) {
-        dpack_picture_release(icon(i));
-        dpack_load_picture(icon_names[i], icon(i), -1, -1);
+        gui_pic_load(icon_names[i], icon(i));
         if (i == UPBAR_ICO_OFF)
             icon_copy(&s.quit_button, icon(i), true);
     }
     gui_window_init(&upbar_window, "UPBAR", UPBAR_COL, UPBAR_ROW, UPBAR_W, UPBAR_H);
     gui_window_register(&upbar_window);
-    for (const upbar_placement* p = upbar_places; p->kind != -1; p++)
-        gui_window_add(&upbar_window, p->col, p->row, p->item, p->kind);
+    gui_window_add_placements(&upbar_window, upbar_places);
     gui_window_show(&upbar_window);
 }

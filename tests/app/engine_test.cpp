@@ -866,7 +866,8 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
     // The window shows the main screen: the GUI surface, with the presented
     // frame scaled into its 640 x 480 preview (640 x 360 under a 60-row band).
     ASSERT_EQ(win_main_built, 1);
-    for (const char* title : {"PREVIEW", "UPBAR", "INFOVIEW", "MENU", "STRUCTURE", "ABOUT", "TIMELINE"}) {
+    for (const char* title : {"PREVIEW", "MIXER ALL", "INFO LINE", "UPBAR", "INFOVIEW", "MENU", "STRUCTURE", "ABOUT",
+                              "PRESETS", "TIMELINE"}) {
         bool found = false;
         for (gui_window_node* n = gui_window_list; n; n = n->next)
             found |= n->window && n->window->name && strcmp(n->window->name, title) == 0;

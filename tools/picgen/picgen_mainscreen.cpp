@@ -80,16 +80,16 @@ static int preview_tabs()
     return write("preview_tabs.tga", img);
 }
 
-// A 640 x 6 strip under the preview: a rule fading from amber to the panel.
+// A 640 x 8 bar under the preview, behind the tabs: the panel colour with an
+// amber rule fading to the right along its bottom.
 static int preview_back()
 {
-    pg_image img(640, 6);
-    for (int32_t y = 0; y < 6; y++)
-        for (int32_t x = 0; x < 640; x++) {
-            const float k = 1.0f - y / 5.0f;
-            img.at(x, y) = {0.1f + 0.6f * k * (1 - x / 1280.0f), 0.1f + 0.4f * k * (1 - x / 1280.0f),
-                            0.13f, 1};
-        }
+    pg_image img(640, 8);
+    pg_fill(img, 0, 0, 640, 8, panel);
+    for (int32_t x = 0; x < 640; x++) {
+        const float k = 1.0f - x / 800.0f;
+        img.at(x, 7) = {0.1f + 0.7f * k, 0.1f + 0.45f * k, 0.13f, 1};
+    }
     return write("preview_back.tga", img);
 }
 
