@@ -132,6 +132,18 @@ int pump_own_messages(void* arg)
     return 0;
 }
 
+// The messages the run's window received (SDL may bring others of its own to
+// other windows while the whole test program runs).
+std::vector<seen_msg> seen_by(plat_window* w)
+{
+    std::vector<seen_msg> mine;
+    std::lock_guard<std::mutex> hold(seen_lock);
+    for (const seen_msg& m : seen)
+        if (m.window == plat_window_id(w) && m.message == PLAT_WM_MOUSEMOVE)
+            mine.push_back(m);
+    return mine;
+}
+
 TEST_F(Window, ThreadWindowMessagesRunOnTheCreatingThread)
 {
     own_window_run run;
@@ -142,17 +154,13 @@ TEST_F(Window, ThreadWindowMessagesRunOnTheCreatingThread)
     ASSERT_EQ(run.phase.load(), 1);
     plat_msg m{run.window.load(), PLAT_WM_MOUSEMOVE, 0, plat_pack_xy(3, 4)};
     plat_deliver(&m);
-    {
-        std::lock_guard<std::mutex> hold(seen_lock);
-        EXPECT_TRUE(seen.empty()) << "kept for the creating thread";
-    }
+    EXPECT_TRUE(seen_by(run.window.load()).empty()) << "kept for the creating thread";
     run.phase.store(2);
     ASSERT_EQ(plat_thread_join(&t), 0);
-    std::lock_guard<std::mutex> hold(seen_lock);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].message, (uint32_t)PLAT_WM_MOUSEMOVE);
-    EXPECT_EQ(seen[0].lparam, (4 << 16) | 3);
-    EXPECT_NE(seen[0].thread, std::this_thread::get_id());
+    std::vector<seen_msg> mine = seen_by(run.window.load());
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_EQ(mine[0].lparam, (4 << 16) | 3);
+    EXPECT_NE(mine[0].thread, std::this_thread::get_id());
 }
 
 // Translation of SDL's events: one case per event kind.
