@@ -78,6 +78,24 @@ TEST_F(PfxSets, EmbossAndDifferenceRadiosIgnoreTypesAboveTwo)
         EXPECT_EQ(panel_text(33, r, 13).find("<251>"), std::string::npos) << r;
 }
 
+TEST_F(PfxSets, CyclesShowNothingForValuesFromOutsideAndStepBackIntoRange)
+{
+    // The mosaic type at (25, 29) and the feedback mix at (37, 40), drawn
+    // with values from outside their labels.
+    records[0].mosaic_type = 9;
+    records[0].feedback_fader = 200;
+    show(0);
+    EXPECT_EQ(panel_text(25, 29, 7), ".......");
+    EXPECT_EQ(panel_text(37, 40, 7), ".......");
+    mouse(px(25) + 16, kOy + 8 * 29 + 4, 0, 0, 1);
+    EXPECT_LT(records[0].mosaic_type, 3);
+    mouse(px(37) + 16, kOy + 8 * 40 + 4, 0, 0, 1);
+    EXPECT_LT(records[0].feedback_fader, 10);
+    display_pass();
+    const char* labels[3] = {"SQR", "HOR", "VER"};
+    EXPECT_NE(panel_text(25, 29, 7).find(labels[records[0].mosaic_type]), std::string::npos);
+}
+
 TEST_F(PfxSets, PictureSelectorsWrapTheWheelAndDoNothingOnAnEmptyList)
 {
     show(0);
