@@ -25,6 +25,7 @@
 #include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/view3d/src_tq_3d.h"
 
 // Each row gets its module's own entry function (src_<name>_proc for sources,
 // tool_<name>_proc for tools, "-" written as "_") when that module is built;
@@ -40,7 +41,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     {src_korvalt_proc, "korvalt", "korvalt", MOD_KIND_SOURCE, MOD_INIT_ALWAYS, nullptr, nullptr, nullptr, 0},
     BUILT_SOURCE(src_rotozoom_proc, "rotozoom", "rotozum"),
     BUILT_SOURCE(src_alfapic_proc, "alfapic", "alfapic"),
-    SOURCE("tq-3d", "tq-3d"),
+    BUILT_SOURCE(src_tq_3d_proc, "tq-3d", "tq-3d"),
     TOOL("shaders", "shaders"),
     BUILT_TOOL(tool_colors_proc, "colors", "colors"),
     TOOL("launchpad", "launchp"),
