@@ -25,6 +25,8 @@ enum src_line_type : uint8_t {
     SRC_LINE_PIC,   // picture choice (int32_t) of the source's list
     SRC_LINE_MARK,  // a switch line: the key alone, saved while the byte field
                     // holds the row's max; loading it sets that value
+    SRC_LINE_CUSTOM,  // a key the source applies and saves itself: loading
+                      // returns its row and changes nothing, saving leaves it out
 };
 
 // A second key of a field: loaded, never saved.
@@ -66,6 +68,7 @@ void src_lines_save(const src_line_table* table, const void* instance, line_writ
 #define SRC_F32(S, key, field, lo, hi) {key, SRC_LINE_F32, 0, offsetof(S, field), lo, hi, nullptr, nullptr}
 #define SRC_F64(S, key, field, lo, hi) {key, SRC_LINE_F64, 0, offsetof(S, field), lo, hi, nullptr, nullptr}
 #define SRC_MARK(S, key, field, value) {key, SRC_LINE_MARK, 0, offsetof(S, field), value, value, nullptr, nullptr}
+#define SRC_CUSTOM(key, flags) {key, SRC_LINE_CUSTOM, flags, 0, 0, 0, nullptr, nullptr}
 #define SRC_PIC(S, key, field, rules, msg) {key, SRC_LINE_PIC, rules, offsetof(S, field), 0, 0, nullptr, msg}
 #define SRC_PIC_ALIAS(S, key, field, rules, msg) \
     {key, SRC_LINE_PIC, (uint8_t)((rules) | SRC_LINE_LOAD_ONLY), offsetof(S, field), 0, 0, nullptr, msg}

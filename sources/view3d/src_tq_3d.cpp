@@ -9,7 +9,10 @@
 #include "gfx/imgcache.h"
 #include "mixer/mixer.h"
 #include "sources/frame/src_frame.h"
+#include "sources/view3d/tq3d_input.h"
+#include "sources/view3d/tq3d_lines.h"
 #include "sources/view3d/tq3d_list.h"
+#include "sources/view3d/tq3d_panel.h"
 #include "sources/view3d/tq_3d_render.h"
 
 tq3d_state tq3d_block;
@@ -74,6 +77,10 @@ void src_tq_3d_proc(uint8_t cmd, module_ctx* ctx)
         tq3d_defaults(&tq3d_block);
         clear_keep_frame(ctx->slot);
         break;
+    case MOD_CMD_INPUT:
+        if (st)
+            tq3d_input(st, ctx);
+        break;
     case MOD_CMD_RENDER:
         if (st && ctx->target && *ctx->target && ctx->slot < TQ3D_SLOTS)
             tq_3d_render(ctx);
@@ -81,6 +88,17 @@ void src_tq_3d_proc(uint8_t cmd, module_ctx* ctx)
     case MOD_CMD_RELEASE:
         if (ctx->slot < MIXER_LAYERS)
             memset(mixer_state.layer_reads[ctx->slot], 0, sizeof mixer_state.layer_reads[ctx->slot]);
+        break;
+    case MOD_CMD_SAVE:
+        if (st)
+            tq3d_save(st, ctx->line_writer);
+        break;
+    case MOD_CMD_LOAD_LINE:
+        if (st)
+            tq3d_load_line(st, ctx->line, ctx->slot);
+        break;
+    case MOD_CMD_BUILD_GUI:
+        tq3d_build_panel(ctx);
         break;
     case MOD_CMD_INIT_DONE:
         gather_textures();

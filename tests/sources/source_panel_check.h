@@ -28,6 +28,7 @@ struct panel_row {
     const void* field3 = nullptr;      // palettes: blue
     const char* help = nullptr;        // numbers and links: a help other than their usual one
     int32_t second_col = 5;            // links: the second link's column
+    int32_t slider_flags = GUI_SLIDER_VERTICAL;   // sliders: vertical or horizontal
 };
 
 // With whole false the rows are the panel's first elements only.
@@ -65,7 +66,7 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
             }
             case GUI_KIND_SLIDER: {
                 const gui_slider* s = (const gui_slider*)e->item;
-                EXPECT_EQ(s->flags, GUI_SLIDER_VERTICAL);
+                EXPECT_EQ(s->flags, c.slider_flags);
                 EXPECT_STREQ(s->label, c.label);
                 EXPECT_EQ(s->width, c.width);
                 EXPECT_EQ(s->height, c.height);
@@ -122,7 +123,7 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
                 const gui_button* b = (const gui_button*)e->item;
                 EXPECT_STREQ(b->label, c.label);
                 EXPECT_EQ(b->action, c.action);
-                EXPECT_STREQ(b->help, "");
+                EXPECT_STREQ(b->help, c.help ? c.help : "");
                 break;
             }
             case GUI_KIND_XY_PAD: {
@@ -177,6 +178,15 @@ inline panel_row panel_slider(int32_t col, int32_t row, const char* label, int32
                               const void* field)
 {
     return {col, row, GUI_KIND_SLIDER, label, lo, hi, field, width, nullptr, nullptr};
+}
+// A horizontal bar one cell high.
+inline panel_row panel_bar(int32_t col, int32_t row, const char* label, int32_t width, int32_t lo, int32_t hi,
+                           const void* field)
+{
+    panel_row r = panel_slider(col, row, label, width, lo, hi, field);
+    r.height = 1;
+    r.slider_flags = GUI_SLIDER_HORIZONTAL;
+    return r;
 }
 inline panel_row panel_slider_sized(int32_t col, int32_t row, const char* label, int32_t width, int32_t height,
                                     int32_t lo, int32_t hi, const void* field)
