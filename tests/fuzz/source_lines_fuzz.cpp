@@ -39,7 +39,10 @@
 #include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pictures2/src_twister.h"
+#include "sources/view3d/src_tq_3d.h"
+#include "sources/view3d/tq3d_list.h"
 #include "tests/fuzz/fuzz_reader.h"
+#include "tests/fuzz/model_fuzz.h"
 
 namespace {
 
@@ -70,6 +73,7 @@ const fuzz_source sources[] = {
     {src_twister_proc, "twister"},
     {src_picslicer_proc, "picslicer"},
     {src_shifter_proc, "shifter"},
+    {src_tq_3d_proc, "tq-3d"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -192,6 +196,11 @@ void prepare()
         ctx.name = s.name;
         s.proc(MOD_CMD_INIT_DONE, &ctx);
     }
+    // tq-3d: named entries in memory (the pack's loaders find no models
+    // here), two of them one animator.
+    const char* models = "a.3d,is,300\nbb.3d,if,200\nccc.3d\nx.3d\n";
+    const tq3d_loaders fakes = {fuzz_tiny_model, fuzz_tiny_model};
+    tq3d_list_parse(models, (int32_t)strlen(models), &fakes);
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 // pack with real model files).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "app/engine_state.h"
 #include "r3d/model3d_build.h"
 #include "r3d/model3d_file.h"
+#include "r3d/scene/r3d_cull.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/config/pack_test_util.h"
@@ -216,6 +219,58 @@ TEST_F(TqListPackTest, WithoutAListThereAreNoModels)
     log.lines();
     EXPECT_EQ(tq3d_model_count, 0);
     EXPECT_EQ(tq3d_animator_count, -1);
+}
+
+// The show's models (assets made by tools/modelgen) on a pack of their own.
+TEST_F(TqListPackTest, TheShowsModels)
+{
+    const std::string assets = std::string(ZELVANE_SOURCE_DIR) + "/assets/";
+    std::filesystem::create_directories("pack/demos");
+    std::filesystem::copy(assets + "3dview", "pack/3dview");
+    std::filesystem::copy(assets + "gridconnect", "pack/gridconnect");
+    std::filesystem::copy(assets + "demos/needlewood", "pack/demos/needlewood");
+    load_test_pack(dir, "pack");
+    LogCapture log;
+    start(src_tq_3d_proc, "tq-3d");
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+    ASSERT_EQ(tq3d_model_count, 7);
+    for (int32_t e = 0; e < 7; e++)
+        EXPECT_EQ(tq3d_model_usable(e, 3), 1) << e;
+    // One animator of three keys, repeating.
+    EXPECT_EQ(tq3d_animator_count, 0);
+    EXPECT_EQ(tq3d_animator[0].key_count, 3);
+    EXPECT_EQ(tq3d_animator[0].loop, 1);
+    EXPECT_EQ(tq3d_model_animator[2], 0);
+    EXPECT_EQ(tq3d_model_animator[3], -1);
+
+    // Entry 0 at the defaults (the camera's place and far distance 1000):
+    // wholly in view at 640 x 480 and 1920 x 1080.
+    model3d_object* o = &tq3d_models[0][0].objects[0];
+    r3d_mat4 camera;
+    r3d_mat_identity(&camera);
+    int32_t w_was = frame_width, h_was = frame_height;
+    for (auto size : {std::pair<int32_t, int32_t>{640, 480}, {1920, 1080}}) {
+        frame_width = size.first;
+        frame_height = size.second;
+        r3d_set_near_clip(0, 0);
+        r3d_set_far_clip(0, 1000);
+        r3d_cull_build_lists(0, o, &camera);
+        EXPECT_EQ(o->n_faces_paint, o->face_count) << size.first;
+        EXPECT_EQ(o->n_faces_clip, 0) << size.first;
+    }
+    frame_width = w_was;
+    frame_height = h_was;
+    r3d_set_near_clip(0, 500);
+    r3d_set_far_clip(0, 2000);
+
+    // The grid of gridconnect (at most 1024 points) and the lotus.
+    model3d grid{}, lotus{};
+    ASSERT_EQ(model3d_load("gridconnect\\grid.3d", &grid), 1);
+    ASSERT_EQ(model3d_load("demos\\needlewood\\lotus.3d", &lotus), 1);
+    EXPECT_LE(grid.objects[0].vertex_count - grid.objects[0].face_count, 1024);
+    EXPECT_GT(lotus.objects[0].face_count, 0);
+    model3d_free(&grid);
+    model3d_free(&lotus);
 }
 
 }  // namespace

@@ -20,4 +20,10 @@ int mg_write(const std::string& path, const std::vector<mg_object>& objects);
 // The same as a 3DS file (modelgen_3ds.h).
 int mg_write_3ds(const std::string& path, const std::vector<mg_object>& objects);
 
+// Writes a text file (path below the assets folder); 0 when written.
+int mg_write_text(const std::string& path, const std::string& text);
+
 int mg_set_korvalt();
+int mg_set_view3d();
+int mg_set_gridconnect();
+int mg_set_needlewood();

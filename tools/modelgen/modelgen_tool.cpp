@@ -16,6 +16,9 @@ struct mg_set {
 
 static const mg_set sets[] = {
     {"korvalt", mg_set_korvalt},
+    {"view3d", mg_set_view3d},
+    {"gridconnect", mg_set_gridconnect},
+    {"needlewood", mg_set_needlewood},
 };
 
 static std::string assets_folder;
@@ -62,6 +65,17 @@ int mg_write(const std::string& path, const std::vector<mg_object>& objects)
 int mg_write_3ds(const std::string& path, const std::vector<mg_object>& objects)
 {
     return write_file(path, mg_3ds_bytes(objects));
+}
+
+int mg_write_text(const std::string& path, const std::string& text)
+{
+    fs::path p = fs::path(assets_folder) / path;
+    fs::create_directories(p.parent_path());
+    FILE* f = fopen(p.c_str(), "wb");
+    if (!f)
+        return -1;
+    size_t n = fwrite(text.data(), 1, text.size(), f);
+    return fclose(f) == 0 && n == text.size() ? 0 : -1;
 }
 
 int main(int argc, char** argv)
