@@ -69,13 +69,7 @@ int mg_write_3ds(const std::string& path, const std::vector<mg_object>& objects)
 
 int mg_write_text(const std::string& path, const std::string& text)
 {
-    fs::path p = fs::path(assets_folder) / path;
-    fs::create_directories(p.parent_path());
-    FILE* f = fopen(p.c_str(), "wb");
-    if (!f)
-        return -1;
-    size_t n = fwrite(text.data(), 1, text.size(), f);
-    return fclose(f) == 0 && n == text.size() ? 0 : -1;
+    return write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 int main(int argc, char** argv)
