@@ -126,7 +126,7 @@ void make_models(int32_t count)
 }
 
 struct TqLinesTest : SourceTest {
-    dot_param_set dots_were[DOT_PARAM_SETS];
+    dot_param_set dots_were[sizeof dot_params / sizeof dot_params[0]];
     void SetUp() override
     {
         SourceTest::SetUp();
