@@ -1,9 +1,14 @@
 // The MIDI side of the setup editor: the labels of the MIDI device fields
-// with their extra names.
+// with their extra names, and controller learning: a click on a MIDI row's
+// indicator arms it, the seventh message of one controller since then gives
+// the row that controller. MIDI counts as present while an input device is
+// listed.
 #pragma once
 #include <cstdint>
 
 #include "app/midi_devices.h"
+
+struct setup_row;
 
 #define SETUP_MIDI_LABEL 25
 #define SETUP_MIDI_EXTRA_MAX 4
@@ -24,3 +29,15 @@ const char* setup_midi_out_name(int32_t index);
 // Both extra-name lists emptied; a list whose devices are none becomes the
 // single name "midi not found".
 void setup_midi_names_reset();
+
+// A left press at pixels x 16..40, y 0..7 of a row's indicator arms the row
+// when MIDI is present and nothing is learnt.
+void setup_learn_click(setup_row* row);
+// The row's indicator now: dim without MIDI, blinking while armed, flashing
+// the captured controller, highlighted after its controller arrived; ends a
+// learning that ran out (4 s armed, 7 s captured). *repaint is set while it
+// changes by itself.
+const char* setup_learn_text(setup_row* row, uint8_t* repaint);
+// While armed: the entry seventh from the end of the monitor list and six
+// newer ones since the arming all of one controller capture it for the row.
+void setup_learn_capture();

@@ -19,7 +19,7 @@ static const char* device_label(char out[SETUP_MIDI_LABEL + 1], const midi_devic
         name = devices[index].name;
     else if (index >= count && index - count < extras)
         name = extra->names[index - count];
-    snprintf(out, SETUP_MIDI_LABEL + 1, "%-25.*s", (int)sizeof devices[0].name, name);
+    snprintf(out, SETUP_MIDI_LABEL + 1, "%-25.25s", name);
     return out;
 }
 

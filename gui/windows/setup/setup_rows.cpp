@@ -12,6 +12,7 @@
 #include "config/confman.h"
 #include "gui/kit/core/gui_element.h"
 #include "gui/kit/elements/gui_entry.h"
+#include "gui/windows/setup/setup_fields.h"
 
 const char setup_resolutions[] = "640x480|800x600|1024x768|1280x720|1920x1080";
 const char setup_gui_modes[] =
@@ -324,6 +325,7 @@ int32_t setup_row_default(const setup_row* row)
 static void page_reset(setup_row* live, const row_def* rows, int32_t count)
 {
     for (int32_t i = 0; i < count; i++) {
+        setup_row_items_free(&live[i]);
         free(live[i].text);
         live[i] = setup_row{};
         live[i].flags = rows[i].flags;
