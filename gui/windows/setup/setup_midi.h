@@ -1,5 +1,7 @@
-// The MIDI side of the setup editor: the labels of the MIDI device fields
-// with their extra names, and controller learning: a click on a MIDI row's
+// The MIDI side of the setup editor: the monitor of the last controller
+// messages on the MIDI pages, named after the rows that use their
+// controllers; the labels of the MIDI device fields with their extra names;
+// the reconnect steps started by the key M; and controller learning: a click on a MIDI row's
 // indicator arms it, the seventh message of one controller since then gives
 // the row that controller. MIDI counts as present while an input device is
 // listed.
@@ -7,6 +9,7 @@
 #include <cstdint>
 
 #include "app/midi_devices.h"
+#include "gui/kit/elements/gui_callback.h"
 
 struct setup_row;
 
@@ -41,3 +44,24 @@ const char* setup_learn_text(setup_row* row, uint8_t* repaint);
 // While armed: the entry seventh from the end of the monitor list and six
 // newer ones since the arming all of one controller capture it for the row.
 void setup_learn_capture();
+
+// The monitor element (its pixel painter draws only at pixel (728, 72)),
+// the hook that names new monitor entries (on draw, refresh and input) and
+// the reconnect hook (on refresh), ready for a page builder to place.
+extern gui_custom setup_monitor;
+extern gui_hook setup_monitor_hook;
+extern gui_hook setup_reconnect_hook;
+
+void setup_midi_monitor_draw(int32_t x, int32_t y, gui_custom* item);
+// Empties the monitor's 20 x 74 cells from (col, row).
+void setup_midi_monitor_clear(int32_t col, int32_t row, gui_custom* item);
+// While MIDI is present and messages arrived: every entry the setup has not
+// named yet gets the name of the last MIDI row (page 3, then page 4) on its
+// controller; every such row flashes.
+void setup_midi_monitor_refresh();
+// Step 5 of the reconnect: the inputs closed (nothing opens them again in
+// this build), the extra names rebuilt, the page redrawn, 1 s waited; step
+// 15 waits 2 s; step 20 ends the sequence.
+void setup_midi_reconnect();
+// How the reconnect waits: plat_sleep_ms, or a test's recorder.
+extern void (*setup_sleep)(uint32_t ms);

@@ -66,6 +66,7 @@ struct setup_state_rec {
     int32_t console_start;     // engine time the last report began
     uint8_t error_count;
     uint8_t console_cleared;
+    uint32_t monitor_seen;     // the monitor list's message count named last
 };
 extern setup_state_rec setup_state;
 
