@@ -3,6 +3,7 @@
 #include "gif/gifmaker.h"
 #include "gui/tool_colors.h"
 #include "gui/tools/tool_generators.h"
+#include "gui/tools/tool_painter.h"
 #include "modules/module_standin.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
@@ -32,8 +33,8 @@
 // until then it answers through the stand-in entry.
 #define SOURCE(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 #define BUILT_SOURCE(proc, name, short_name) {proc, name, short_name, MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
-#define TOOL(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 #define BUILT_TOOL(proc, name, short_name) {proc, name, short_name, MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
+#define TOOL(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 
 module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_black_proc, "black", "black"),
@@ -45,8 +46,8 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     TOOL("shaders", "shaders"),
     BUILT_TOOL(tool_colors_proc, "colors", "colors"),
     TOOL("launchpad", "launchp"),
-    TOOL("painter", "painter"),
-    SOURCE("painter", "painter"),   // same entry as the painter tool
+    BUILT_TOOL(tool_painter_proc, "painter", "painter"),
+    BUILT_SOURCE(tool_painter_proc, "painter", "painter"),   // same entry as the painter tool
     {tool_gifmaker_proc, "gifmaker", "gifmake", MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
     TOOL("browser", "browser"),
     TOOL("clipboard", "clipbrd"),

@@ -75,3 +75,4 @@ int pg_set_korvalt();
 int pg_set_timeline();
 int pg_set_windows();
 int pg_set_mainscreen();
+int pg_set_tools();

@@ -26,6 +26,7 @@ static const pg_set sets[] = {
     {"timeline", pg_set_timeline},
     {"windows", pg_set_windows},
     {"mainscreen", pg_set_mainscreen},
+    {"tools", pg_set_tools},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
