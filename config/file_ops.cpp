@@ -193,6 +193,27 @@ const char* file_find_nth(const char* pattern, int32_t n, uint8_t full_path, uin
     return found;
 }
 
+int32_t file_list_folder(const char* folder, void* context, file_list_fn fn)
+{
+    DIR* d = opendir(folder);
+    if (!d)
+        return -1;
+    std::vector<find_entry> entries;
+    while (const dirent* e = readdir(d)) {
+        std::string full = std::string(folder) + "/" + e->d_name;
+        struct stat st;
+        uint8_t folder_bit = e->d_type == DT_DIR ||
+                             ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && stat(full.c_str(), &st) == 0 &&
+                              S_ISDIR(st.st_mode));
+        entries.push_back({e->d_name, folder_bit});
+    }
+    closedir(d);
+    std::sort(entries.begin(), entries.end(), find_sort);
+    for (const find_entry& e : entries)
+        fn(context, e.name.c_str(), e.folder);
+    return (int32_t)entries.size();
+}
+
 int32_t file_scan_dir(const char* folder, void* context, file_scan_fn callback, uint8_t full_path)
 {
     char path[PLAT_PATH_MAX];

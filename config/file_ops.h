@@ -43,6 +43,12 @@ int32_t file_count(const char* pattern, uint8_t full_path);
 // Name of entry n (from 0) of that search, or null; *is_folder (when given)
 // gets 1 for a folder. The name stays valid until this thread's next call.
 const char* file_find_nth(const char* pattern, int32_t n, uint8_t full_path, uint8_t* is_folder);
+// The entries of a folder given as a path of the machine (not below "dat/",
+// not confined, case kept), "." and ".." included, in name order: fn gets
+// each name and 1 for a folder (a link to a folder counts as one). The
+// number of entries, or -1 when the folder cannot be read.
+typedef void (*file_list_fn)(void* context, const char* name, uint8_t is_folder);
+int32_t file_list_folder(const char* folder, void* context, file_list_fn fn);
 // Walks a folder tree (subfolders first, symbolic links not followed),
 // passing every file's lower-case bare name to the callback; returns the
 // number of files.

@@ -16,8 +16,6 @@ int32_t picture_max_side = PICTURE_SIDE_MAX;
 
 // Picture names are at most this long (the name buffers hold 256 bytes).
 #define PICTURE_NAME_MAX 228
-// Picture files larger than this are not read.
-#define PICTURE_FILE_MAX ((int64_t)512 * 1024 * 1024)
 
 void dpack_picture_free(picture* pic)
 {
@@ -39,13 +37,11 @@ void dpack_picture_release(picture* pic)
     *pic = picture{};
 }
 
-uint8_t* picture_file_bytes(const char* path, int32_t offset, size_t* len)
+// The bytes of a regular file from offset bytes before its end (0: its
+// start) to its end; null when refused, unreadable or too large.
+static uint8_t* regular_file_bytes(const char* path, int32_t offset, size_t* len)
 {
-    *len = 0;
-    char resolved[PLAT_PATH_MAX];
-    if (!path || plat_path_resolve(path, resolved, sizeof resolved) != 0)
-        return nullptr;
-    int fd = plat_file_open_read(resolved);
+    int fd = plat_file_open_read(path);
     if (fd < 0)
         return nullptr;
     int64_t length = plat_file_length(fd);
@@ -63,6 +59,21 @@ uint8_t* picture_file_bytes(const char* path, int32_t offset, size_t* len)
     }
     plat_file_close(fd);
     return data;
+}
+
+uint8_t* picture_file_bytes(const char* path, int32_t offset, size_t* len)
+{
+    *len = 0;
+    char resolved[PLAT_PATH_MAX];
+    if (!path || plat_path_resolve(path, resolved, sizeof resolved) != 0)
+        return nullptr;
+    return regular_file_bytes(resolved, offset, len);
+}
+
+uint8_t* picture_file_bytes_any(const char* path, size_t* len)
+{
+    *len = 0;
+    return path ? regular_file_bytes(path, 0, len) : nullptr;
 }
 
 // Where a picture is read from: a pack entry, or the loose file under "dat/".

@@ -41,6 +41,14 @@ int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic);
 // format 2.
 int32_t stb_picture_load(const char* path, int32_t offset, picture* pic);
 int32_t stb_picture_decode(const uint8_t* data, size_t len, picture* pic);
+// Decodes any of those formats with four channels asked for and alpha
+// unpremultiplied (for this call only): B, G, R, A, kind 2, format 2 when
+// the file itself had four channels, else 0. 0, or -1 on failure.
+int32_t stb_picture_decode_rgba(const uint8_t* data, size_t len, picture* pic);
+// The bytes of a regular file given as a path of the machine (opened without
+// blocking, nothing but a regular file, at most PICTURE_FILE_MAX bytes);
+// null when refused or unreadable. Free with free().
+uint8_t* picture_file_bytes_any(const char* path, size_t* len);
 // Size and kind from the header: 0, or -1.
 int32_t stb_picture_info(const char* path, int32_t offset, picture* pic);
 
@@ -48,3 +56,5 @@ int32_t stb_picture_info(const char* path, int32_t offset, picture* pic);
 // start; else offset bytes before its end) to the file's end, from the plain
 // heap; null when unreadable or too large.
 uint8_t* picture_file_bytes(const char* path, int32_t offset, size_t* len);
+// The largest picture file read.
+#define PICTURE_FILE_MAX ((int64_t)512 * 1024 * 1024)

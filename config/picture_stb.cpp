@@ -128,6 +128,32 @@ static bool stb_header(const uint8_t* data, size_t len, int* w, int* h, int* c)
     return *w >= 1 && *h >= 1 && *w <= picture_max_side && *h <= picture_max_side;
 }
 
+// Decodes with `want` channels (the decoder's alpha unpremultiplied when
+// asked, on this thread only); four channels come out as B, G, R, A.
+static uint8_t* stb_decode(const uint8_t* data, size_t len, int want, bool unpremultiply, int* w, int* h)
+{
+    int dc = 0;
+    size_t clean_len = 0;
+    uint8_t* clean = is_png(data, len) ? png_without_empty_data(data, len, &clean_len) : nullptr;
+    if (unpremultiply)
+        stbi__unpremultiply_on_load_thread(1);
+    uint8_t* px = clean ? stbi_load_from_memory(clean, (int)clean_len, w, h, &dc, want)
+                        : stbi_load_from_memory(data, (int)len, w, h, &dc, want);
+    if (unpremultiply)
+        stbi__unpremultiply_on_load_thread(0);
+    free(clean);
+    if (px && want == 4) {
+        // R, G, B, A -> B, G, R, A
+        const size_t n = (size_t)*w * (size_t)*h;
+        for (size_t i = 0; i < n; i++) {
+            uint8_t t = px[i * 4];
+            px[i * 4] = px[i * 4 + 2];
+            px[i * 4 + 2] = t;
+        }
+    }
+    return px;
+}
+
 int32_t stb_picture_decode(const uint8_t* data, size_t len, picture* pic)
 {
     int w = 0, h = 0, c = 0;
@@ -135,28 +161,32 @@ int32_t stb_picture_decode(const uint8_t* data, size_t len, picture* pic)
         return -1;
     // Three channels and grey with alpha are asked for as four.
     const int want = c == 1 ? 1 : 4;
-    int dw = 0, dh = 0, dc = 0;
-    size_t clean_len = 0;
-    uint8_t* clean = is_png(data, len) ? png_without_empty_data(data, len, &clean_len) : nullptr;
-    uint8_t* px = clean ? stbi_load_from_memory(clean, (int)clean_len, &dw, &dh, &dc, want)
-                        : stbi_load_from_memory(data, (int)len, &dw, &dh, &dc, want);
-    free(clean);
+    int dw = 0, dh = 0;
+    uint8_t* px = stb_decode(data, len, want, false, &dw, &dh);
     if (!px)
         return -1;
-    if (want == 4) {
-        // R, G, B, A -> B, G, R, A
-        const size_t n = (size_t)dw * (size_t)dh;
-        for (size_t i = 0; i < n; i++) {
-            uint8_t t = px[i * 4];
-            px[i * 4] = px[i * 4 + 2];
-            px[i * 4 + 2] = t;
-        }
-    }
     pic->pixels = px;
     pic->width = dw;
     pic->height = dh;
     pic->kind = want == 1 ? PIC_8BIT : PIC_32BIT;
     pic->format = want == 4 ? 2 : 0;
+    return 0;
+}
+
+int32_t stb_picture_decode_rgba(const uint8_t* data, size_t len, picture* pic)
+{
+    int w = 0, h = 0, c = 0;
+    if (!stb_header(data, len, &w, &h, &c))
+        return -1;
+    int dw = 0, dh = 0;
+    uint8_t* px = stb_decode(data, len, 4, true, &dw, &dh);
+    if (!px)
+        return -1;
+    pic->pixels = px;
+    pic->width = dw;
+    pic->height = dh;
+    pic->kind = PIC_32BIT;
+    pic->format = c == 4 ? 2 : 0;
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "gif/gifmaker.h"
 #include "gui/tool_colors.h"
 #include "gui/tools/tool_generators.h"
+#include "gui/tools/tool_browser.h"
 #include "gui/tools/tool_painter.h"
 #include "modules/module_standin.h"
 #include "sources/generative/src_black.h"
@@ -49,7 +50,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_TOOL(tool_painter_proc, "painter", "painter"),
     BUILT_SOURCE(tool_painter_proc, "painter", "painter"),   // same entry as the painter tool
     {tool_gifmaker_proc, "gifmaker", "gifmake", MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
-    TOOL("browser", "browser"),
+    BUILT_TOOL(tool_browser_proc, "browser", "browser"),
     TOOL("clipboard", "clipbrd"),
     BUILT_TOOL(tool_generators_proc, "generators", "generat"),
     BUILT_SOURCE(src_shifter_proc, "shifter", "shifter"),

@@ -1,9 +1,11 @@
-// Decodes the input from memory with every picture decoder.
+// Decodes the input from memory with every picture decoder and the
+// browser's decoding of files from disk.
 #include <cstdint>
 #include <cstdlib>
 
 #include "config/picture_load.h"
 #include "config/tga.h"
+#include "gui/tools/tool_browser.h"
 
 static void release(picture* pic)
 {
@@ -24,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (stb_picture_decode(data, size, &pic) == 0)
         release(&pic);
     if (tga_decode(data, size, &pic) == 0)
+        release(&pic);
+    pic = picture{};
+    if (tool_browser_decode(data, size, &pic))
         release(&pic);
     return 0;
 }

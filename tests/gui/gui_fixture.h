@@ -33,6 +33,7 @@
 #include "gui/kit/core/gui_paint.h"
 #include "gui/kit/core/gui_state.h"
 #include "gui/kit/core/gui_window.h"
+#include "gui/kit/elements/gui_callback.h"
 #include "modules/mod_input.h"
 #include "modules/mod_slot.h"
 #include "tests/golden_tga.h"
@@ -230,6 +231,18 @@ struct GuiFixture : ::testing::Test {
     static uint8_t glyph(int32_t col, int32_t row) { return gui_cell_screen.glyph[row * gui_cell_screen.cols + col]; }
     static uint8_t colour(int32_t col, int32_t row) { return gui_cell_screen.colour[row * gui_cell_screen.cols + col]; }
     static uint8_t state(int32_t col, int32_t row) { return gui_cell_screen.state[row * gui_cell_screen.cols + col]; }
+
+    // A module panel (built by the code under test) shown embedded at cell
+    // (0, 0) of a 60 x 30 window owned by the test.
+    gui_window_item panel_embed{};
+    void show_panel(gui_window* panel)
+    {
+        panel_embed.window = panel;
+        gui_window* host = window("HOST", 0, 0, 60, 30);
+        gui_window_add(host, 0, 0, &panel_embed, GUI_KIND_WINDOW);
+        gui_window_layout(host);
+        gui_window_show(host);
+    }
 
     // A window built by the code under test: its elements hear the free
     // message, its element list and name are released and the record emptied.

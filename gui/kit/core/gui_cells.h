@@ -3,6 +3,7 @@
 // the markup text writer, a blinking underline cursor and the font's glyphs
 // as outlined pictures.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx/picture.h"
@@ -81,6 +82,10 @@ void gui_cells_shade(int32_t col, int32_t row, int32_t width, int32_t height);
 void gui_text(int32_t col, int32_t row, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // The same with a text that is written as it is (never a format).
 void gui_text_put(int64_t col, int64_t row, const char* text);
+// Copies a plain text (a file name) into out as markup that writes it as it
+// is: '#', '~' and '^' doubled. Cut to whole characters when out is too
+// small; out always ends with its zero.
+void gui_text_escape(char* out, size_t out_size, const char* text);
 // The cells the text takes when written on an unbounded row.
 int32_t gui_text_len(const char* text);
 // Upper-cases the text and, outside "~N~" codes, turns '1'..'9' into bytes 1..9

@@ -135,6 +135,22 @@ void gui_text_put(int64_t col, int64_t row, const char* text)
     });
 }
 
+void gui_text_escape(char* out, size_t out_size, const char* text)
+{
+    if (!out || out_size == 0)
+        return;
+    size_t n = 0;
+    for (const char* p = text ? text : ""; *p; p++) {
+        bool sign = *p == '#' || *p == '~' || *p == '^';
+        if (n + (sign ? 2 : 1) >= out_size)
+            break;
+        if (sign)
+            out[n++] = *p;
+        out[n++] = *p;
+    }
+    out[n] = 0;
+}
+
 void gui_text(int32_t col, int32_t row, const char* format, ...)
 {
     char text[GUI_TEXT_MAX];

@@ -10,7 +10,6 @@
 namespace {
 
 struct PainterPanel : GuiFixture, PainterFixture {
-    gui_window_item embed{};
     module_ctx ctx{};
     void SetUp() override
     {
@@ -18,11 +17,7 @@ struct PainterPanel : GuiFixture, PainterFixture {
         painter_start();
         tool_painter_proc(MOD_CMD_BUILD_GUI, &ctx);
         ASSERT_NE(ctx.panel1, nullptr);
-        embed.window = ctx.panel1;
-        gui_window* host = window("HOST", 0, 0, 60, 30);
-        gui_window_add(host, 0, 0, &embed, GUI_KIND_WINDOW);
-        gui_window_layout(host);
-        gui_window_show(host);
+        show_panel(ctx.panel1);
     }
     void TearDown() override
     {
