@@ -47,25 +47,31 @@ static gui_number repeat_count = {"--repeat", 0, 65536, &gifmaker_block.repeat_c
 static gui_toggle endless = {&gifmaker_block.endless, -1, {"endless~166~#05#~160~~161~", TOGGLE_HELP},
                              {"endless~166~#01#~162~~163~", TOGGLE_HELP}};
 
-static const gui_placement elements[] = {
-    {GUI_KIND_CUSTOM, 0, 0, &background},
-    {GUI_KIND_NUMBER_FMT, 1, 1, &corner_sx},
-    {GUI_KIND_NUMBER_FMT, 1, 2, &corner_sy},
-    {GUI_KIND_NUMBER_FMT, 1, 3, &corner_ex},
-    {GUI_KIND_NUMBER_FMT, 1, 4, &corner_ey},
-    {GUI_KIND_NUMBER, 20, 1, &frames},
-    {GUI_KIND_LINKS, 20, 3, &buttons},
-    {GUI_KIND_TOGGLE, 20, 7, &auto_snap},
-    {GUI_KIND_NUMBER, 20, 8, &snap_fps},
-    {GUI_KIND_TOGGLE, 1, 10, &fix_dim},
-    {GUI_KIND_NUMBER_FMT, 1, 11, &fix_wid},
-    {GUI_KIND_NUMBER_FMT, 1, 12, &fix_hei},
-    {GUI_KIND_NUMBER, 1, 7, &frame_delay},
-    {GUI_KIND_TOGGLE, 1, 8, &snap_delay},
-    {GUI_KIND_TOGGLE, 20, 10, &repeat},
-    {GUI_KIND_NUMBER, 20, 11, &repeat_count},
-    {GUI_KIND_TOGGLE, 20, 12, &endless},
-    {-1, 0, 0, nullptr},
+struct panel_element {
+    int32_t col;
+    int32_t row;
+    void* item;
+    int32_t kind;
+};
+
+static const panel_element elements[] = {
+    {0, 0, &background, GUI_KIND_CUSTOM},
+    {1, 1, &corner_sx, GUI_KIND_NUMBER_FMT},
+    {1, 2, &corner_sy, GUI_KIND_NUMBER_FMT},
+    {1, 3, &corner_ex, GUI_KIND_NUMBER_FMT},
+    {1, 4, &corner_ey, GUI_KIND_NUMBER_FMT},
+    {20, 1, &frames, GUI_KIND_NUMBER},
+    {20, 3, &buttons, GUI_KIND_LINKS},
+    {20, 7, &auto_snap, GUI_KIND_TOGGLE},
+    {20, 8, &snap_fps, GUI_KIND_NUMBER},
+    {1, 10, &fix_dim, GUI_KIND_TOGGLE},
+    {1, 11, &fix_wid, GUI_KIND_NUMBER_FMT},
+    {1, 12, &fix_hei, GUI_KIND_NUMBER_FMT},
+    {1, 7, &frame_delay, GUI_KIND_NUMBER},
+    {1, 8, &snap_delay, GUI_KIND_TOGGLE},
+    {20, 10, &repeat, GUI_KIND_TOGGLE},
+    {20, 11, &repeat_count, GUI_KIND_NUMBER},
+    {20, 12, &endless, GUI_KIND_TOGGLE},
 };
 
 static gui_window panels[2];
@@ -78,7 +84,13 @@ void gifmaker_build_panels(module_ctx* ctx)
     if (!built) {
         corner_sx.max = corner_ex.max = fix_wid.max = frame_width - 1;
         corner_sy.max = corner_ey.max = fix_hei.max = frame_height - 1;
-        mod_panel_build_pair(panels, "GIFMAKER", elements);
+        for (gui_window& w : panels) {
+            gui_window_init(&w, "GIFMAKER", 0, 0, 0, 0);
+            for (const panel_element& e : elements)
+                gui_window_add(&w, e.col, e.row, e.item, e.kind);
+            gui_window_layout(&w);
+            gui_window_make_private(&w);
+        }
         built = true;
     }
     ctx->panel1 = &panels[0];

@@ -3,7 +3,6 @@
 
 #include "gui/kit/core/gui_cells.h"
 #include "gui/kit/core/gui_draw.h"
-#include "gui/kit/core/gui_window.h"
 
 #define MOD_PANEL_COLS 45
 #define MOD_PANEL_ROWS 22
@@ -19,14 +18,4 @@ void mod_panel_background_draw(int32_t x, int32_t y, gui_custom*)
 {
     static const uint8_t black[3] = {0, 0, 0};
     gui_fill_rect(x + 1, y - 4, MOD_PANEL_BOX_W, MOD_PANEL_BOX_H, black);
-}
-
-void mod_panel_build_pair(gui_window panels[2], const char* title, const gui_placement* rows)
-{
-    for (int i = 0; i < 2; i++) {
-        gui_window_init(&panels[i], title, 0, 0, 0, 0);
-        gui_window_add_placements(&panels[i], rows);
-        gui_window_layout(&panels[i]);
-        gui_window_make_private(&panels[i]);
-    }
 }

@@ -7,13 +7,6 @@
 #include <cstdint>
 
 struct gui_custom;
-struct gui_placement;
-struct gui_window;
 
 void mod_panel_background_clear(int32_t col, int32_t row, gui_custom* item);
 void mod_panel_background_draw(int32_t x, int32_t y, gui_custom* item);
-
-// Builds a tool's two panels from one placement table (a row of kind -1 ends
-// it): each titled, at cell (0, 0) with size 0 x 0 (the source windows place
-// it), laid out and with its items made private.
-void mod_panel_build_pair(gui_window panels[2], const char* title, const gui_placement* rows);

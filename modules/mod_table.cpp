@@ -2,8 +2,8 @@
 
 #include "gif/gifmaker.h"
 #include "gui/tool_colors.h"
-#include "gui/tools/tool_generators.h"
 #include "gui/tools/tool_browser.h"
+#include "gui/tools/tool_generators.h"
 #include "gui/tools/tool_painter.h"
 #include "modules/module_standin.h"
 #include "sources/generative/src_black.h"

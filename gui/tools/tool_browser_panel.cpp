@@ -1,5 +1,6 @@
-// The browser's panel "BROWSER": the refresh hook that reads the listing
-// again when it was discarded, the background, the list (two columns of 19
+// The browser's panel "BROWSER" (two private windows from the sources'
+// panel builder): the background, the refresh hook that reads the listing
+// again when it was discarded, the list (two columns of 19
 // entries under the current folder, drawn as cells; names written as plain
 // text) with its mouse, and the six links.
 #include <algorithm>
@@ -13,7 +14,7 @@
 #include "gui/kit/elements/gui_callback.h"
 #include "gui/kit/elements/gui_option.h"
 #include "gui/tools/tool_browser.h"
-#include "modules/mod_panel.h"
+#include "sources/frame/src_panel.h"
 
 #define LIST_COLS 45
 #define LIST_ROWS 20
@@ -29,7 +30,6 @@ static void list_draw(int32_t col, int32_t row, gui_custom* item);
 static void list_mouse(int32_t x, int32_t y, gui_custom* item);
 
 static gui_hook refresh_hook = {1 << GUI_MSG_REFRESH, tool_browser_refresh};
-static gui_custom background = {0, mod_panel_background_draw, mod_panel_background_clear, nullptr, 0};
 static gui_custom list = {0, nullptr, list_draw, list_mouse, 0};
 static gui_links_rows<6> links = {
     {6, tool_browser_link},
@@ -41,13 +41,13 @@ static gui_links_rows<6> links = {
      {20, 0, "#0a#add", ""}},
 };
 
-static const gui_placement elements[] = {
-    {GUI_KIND_HOOK, 0, 0, &refresh_hook}, {GUI_KIND_CUSTOM, 0, 0, &background},
-    {GUI_KIND_CUSTOM, 0, 0, &list},       {GUI_KIND_LINKS, 1, 0, &links},
-    {-1, 0, 0, nullptr},
+static const src_panel_element elements[] = {
+    {0, 0, &refresh_hook, GUI_KIND_HOOK},
+    {0, 0, &list, GUI_KIND_CUSTOM},
+    {1, 0, &links, GUI_KIND_LINKS},
 };
 
-static gui_window panels[2];
+static src_panels panels;
 
 void tool_browser_refresh(int32_t)
 {
@@ -105,15 +105,7 @@ static void list_mouse(int32_t, int32_t, gui_custom*)
         tool_browser_toggle_mark();
 }
 
-// The panels are built once for the run; a later build command hands out
-// the same windows.
 void tool_browser_build_panels(module_ctx* ctx)
 {
-    static bool built;
-    if (!built) {
-        mod_panel_build_pair(panels, "BROWSER", elements);
-        built = true;
-    }
-    ctx->panel1 = &panels[0];
-    ctx->panel2 = &panels[1];
+    src_panel_build(&panels, "BROWSER", nullptr, 0, elements, (int32_t)(sizeof elements / sizeof elements[0]), ctx);
 }

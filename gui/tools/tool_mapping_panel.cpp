@@ -1,6 +1,7 @@
 // The mapping tool's panel "MAPPING": the active triangle's number, the
 // count, the add/del/cpy links, and x, y, z, u, v of the three vertices of
-// the edited triangle with its texture number. Its items are not private.
+// the edited triangle with its texture number: one window (the sources'
+// panel builder) whose items are not private.
 #include <cstdio>
 
 #include "gui/kit/core/gui_element.h"
@@ -10,14 +11,13 @@
 #include "gui/kit/elements/gui_number.h"
 #include "gui/kit/elements/gui_option.h"
 #include "gui/tools/tool_mapping.h"
-#include "modules/mod_panel.h"
+#include "sources/frame/src_panel.h"
 
 #define HELP "^HELP^"
 #define XYZ_RANGE 1000.0f
 
 static const char* count_text(void*, uint8_t*);
 
-static gui_custom background = {0, mod_panel_background_draw, mod_panel_background_clear, nullptr, 0};
 static gui_number_fn active = {"#02#~169~active", 1, 1, mapping_active_get, mapping_active_set, -1, HELP};
 static gui_text_fn count = {{}, count_text, nullptr, nullptr, HELP, 0};
 static gui_links_rows<3> links = {
@@ -34,7 +34,18 @@ static gui_number tex = {"", -4, 0, &mapping_block.edit.tex, -1, HELP, -1};
         COORD("#02#~169~v", k, v, 0.0f, 1.0f, 0.001f)
 static gui_float coords[15] = {VERTEX(0), VERTEX(1), VERTEX(2)};
 
-static gui_window panel;
+// x, y, z of vertex k at column c, rows 5-7; u, v two columns right, rows 8-9.
+#define VERTEX_ROWS(k, c)                                                                                     \
+    {c, 5, &coords[k * 5], GUI_KIND_FLOAT}, {c, 6, &coords[k * 5 + 1], GUI_KIND_FLOAT},                        \
+        {c, 7, &coords[k * 5 + 2], GUI_KIND_FLOAT}, {c + 2, 8, &coords[k * 5 + 3], GUI_KIND_FLOAT},            \
+        {c + 2, 9, &coords[k * 5 + 4], GUI_KIND_FLOAT}
+static const src_panel_element elements[] = {
+    {1, 1, &active, GUI_KIND_NUMBER_FN}, {12, 1, &count, GUI_KIND_TEXT_FN}, {23, 1, &links, GUI_KIND_LINKS},
+    {1, 3, &heading, GUI_KIND_LABEL},    VERTEX_ROWS(0, 1),                  VERTEX_ROWS(1, 12),
+    VERTEX_ROWS(2, 23),                  {1, 11, &tex, GUI_KIND_NUMBER},
+};
+
+static src_panel panel;
 
 static const char* count_text(void*, uint8_t*)
 {
@@ -56,24 +67,6 @@ void mapping_links(int32_t index)
 
 void mapping_build_panel(module_ctx* ctx)
 {
-    static bool built;
     tex.max = mapping_picture_count - 1;
-    if (!built) {
-        gui_window_init(&panel, "MAPPING", 0, 0, 0, 0);
-        const gui_placement head[] = {
-            {GUI_KIND_CUSTOM, 0, 0, &background}, {GUI_KIND_NUMBER_FN, 1, 1, &active},
-            {GUI_KIND_TEXT_FN, 12, 1, &count},    {GUI_KIND_LINKS, 23, 1, &links},
-            {GUI_KIND_LABEL, 1, 3, &heading},     {-1, 0, 0, nullptr},
-        };
-        gui_window_add_placements(&panel, head);
-        for (int k = 0; k < 3; k++) {
-            const int32_t c = 1 + 11 * k;
-            for (int f = 0; f < 5; f++)
-                gui_window_add(&panel, f < 3 ? c : c + 2, 5 + f, &coords[k * 5 + f], GUI_KIND_FLOAT);
-        }
-        gui_window_add(&panel, 1, 11, &tex, GUI_KIND_NUMBER);
-        gui_window_layout(&panel);
-        built = true;
-    }
-    ctx->panel1 = &panel;
+    src_panel_build_one(&panel, "MAPPING", nullptr, 0, elements, (int32_t)(sizeof elements / sizeof elements[0]), ctx);
 }

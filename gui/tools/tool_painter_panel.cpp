@@ -1,7 +1,8 @@
 // The painter's panel "TQ-COLORS": brush colour, mode, size and strength,
 // clear, keep, and the fader map with its thumbnail, number, links and live
-// switch. The panel is built twice (first and second panel), each with
-// private item records bound to the module's state block.
+// switch. The panel is built twice (first and second panel) by the sources'
+// panel builder, each with private item records bound to the module's state
+// block.
 #include "gui/gui_kit.h"
 #include "gui/kit/core/gui_draw.h"
 #include "gui/kit/core/gui_element.h"
@@ -14,7 +15,7 @@
 #include "gui/kit/elements/gui_slider.h"
 #include "gui/tools/tool_painter.h"
 #include "mixer/fader_maps.h"
-#include "modules/mod_panel.h"
+#include "sources/frame/src_panel.h"
 
 #define HELP "^HELP^"
 #define THUMB_LAST_X 31
@@ -23,7 +24,6 @@
 static void painter_map_thumb(gui_picture_item* item);
 static void painter_map_wheel(gui_picture_item* item);
 
-static gui_custom background = {0, mod_panel_background_draw, mod_panel_background_clear, nullptr, 0};
 static gui_palette colour = {&painter_block.red, &painter_block.green, &painter_block.blue, -1, 0, {}, 0, 0};
 static gui_cycle_of<2> mode = {{2, &painter_block.mode, -1}, {{"PAINT", ""}, {"ERASE", ""}}};
 static gui_slider size = {GUI_SLIDER_VERTICAL, "#02#size", 4, 6, 1, PAINTER_RAMP_MAX, &painter_block.size, -1, "",
@@ -42,14 +42,14 @@ static gui_links_rows<4> links = {
 static gui_toggle live = {&painter_block.live, -1, {"#0e#live~166~#05#~160~~161~", HELP},
                           {"#0e#live~166~#01#~162~~163~", HELP}};
 
-static const gui_placement elements[] = {
-    {GUI_KIND_CUSTOM, 0, 0, &background}, {GUI_KIND_PALETTE, 1, 0, &colour}, {GUI_KIND_CYCLE, 1, 5, &mode},
-    {GUI_KIND_SLIDER, 1, 7, &size},       {GUI_KIND_SLIDER, 6, 7, &alfa},     {GUI_KIND_BUTTON, 20, 7, &clear},
-    {GUI_KIND_TOGGLE, 20, 9, &keep},      {GUI_KIND_PICTURE, 30, 7, &thumb},  {GUI_KIND_NUMBER, 30, 11, &map},
-    {GUI_KIND_LINKS, 35, 7, &links},      {GUI_KIND_TOGGLE, 35, 12, &live},   {-1, 0, 0, nullptr},
+static const src_panel_element elements[] = {
+    {1, 0, &colour, GUI_KIND_PALETTE}, {1, 5, &mode, GUI_KIND_CYCLE},   {1, 7, &size, GUI_KIND_SLIDER},
+    {6, 7, &alfa, GUI_KIND_SLIDER},    {20, 7, &clear, GUI_KIND_BUTTON}, {20, 9, &keep, GUI_KIND_TOGGLE},
+    {30, 7, &thumb, GUI_KIND_PICTURE}, {30, 11, &map, GUI_KIND_NUMBER}, {35, 7, &links, GUI_KIND_LINKS},
+    {35, 12, &live, GUI_KIND_TOGGLE},
 };
 
-static gui_window panels[2];
+static src_panels panels;
 
 static void painter_map_thumb(gui_picture_item* item)
 {
@@ -76,12 +76,7 @@ static void painter_map_wheel(gui_picture_item*)
 // the panels); a later build command hands out the same windows.
 void painter_build_panels(module_ctx* ctx)
 {
-    static bool built;
-    if (!built) {
+    if (!panels.built)
         map.max = fader_map_count > 0 ? fader_map_count - 1 : 0;
-        mod_panel_build_pair(panels, "TQ-COLORS", elements);
-        built = true;
-    }
-    ctx->panel1 = &panels[0];
-    ctx->panel2 = &panels[1];
+    src_panel_build(&panels, "TQ-COLORS", nullptr, 0, elements, (int32_t)(sizeof elements / sizeof elements[0]), ctx);
 }

@@ -5,6 +5,7 @@
 #include "config/picture_load.h"
 #include "gui/kit/elements/gui_callback.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/gui/panel_wiring.h"
 #include "tests/gui/tools/painter_fixture.h"
 
 namespace {
@@ -33,6 +34,29 @@ TEST_F(PainterPanel, TwoPanelsTitledWithPrivateItems)
     EXPECT_STREQ(ctx.panel1->name, "TQ-COLORS");
     EXPECT_TRUE(ctx.panel1->private_items);
     EXPECT_TRUE(ctx.panel2->private_items);
+}
+
+// Every control changes its own field of the state block, inside its range
+// (the thumbnail's refresh also notes the map it shows).
+TEST_F(PainterPanel, EveryControlIsWiredToItsField)
+{
+    painter_state& b = painter_block;
+    b.map = 1;
+    pass();
+    const std::vector<wire_row> rows = {
+        {0, 0, GUI_KIND_CUSTOM, nullptr, 0, 0, 0},
+        {1, 0, GUI_KIND_PALETTE, &b.blue, 12, 0, 255},
+        {1, 5, GUI_KIND_CYCLE, &b.mode, 1, 0, 1},
+        {1, 7, GUI_KIND_SLIDER, &b.size, 4, 1, 256},
+        {6, 7, GUI_KIND_SLIDER, &b.alfa, 4, 0, 255},
+        {20, 7, GUI_KIND_BUTTON, &b.clear_req, 1, 1, 1},
+        {20, 9, GUI_KIND_TOGGLE, &b.keep, 1, 0, 1},
+        {30, 7, GUI_KIND_PICTURE, &b.map, 4, 0, MAPS - 1, -1, -1, &b.map_shown, 4},
+        {30, 11, GUI_KIND_NUMBER, &b.map, 4, 0, MAPS - 1, -1, -1, &b.map_shown, 4},
+        {35, 7, GUI_KIND_LINKS, &b.get_req, 1, 1, 1, 8, 4},
+        {35, 12, GUI_KIND_TOGGLE, &b.live, 1, 0, 1},
+    };
+    expect_wiring(*this, ctx.panel1, 0, 0, rows, {{&b, sizeof b}});
 }
 
 TEST_F(PainterPanel, TheWheelOverTheThumbnailWrapsBothWays)
