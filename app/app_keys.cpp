@@ -4,6 +4,7 @@
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "gui/gui_input.h"
+#include "gui/win_main.h"
 #include "modules/mod_input.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
@@ -53,6 +54,13 @@ static void feed_emulator(const key_event* k)
         app_input_calls.pcemu_key_feed(0, s, mod_input.ctrl, mod_input.alt);
 }
 
+// The GUI hears keys while a display shows it, or in the windowed show's
+// main screen.
+static bool gui_hears_keys()
+{
+    return gui_shown || win_main_built;
+}
+
 static bool operator_keys()
 {
     return interactive && !app_caps_mode;
@@ -64,7 +72,7 @@ static int deliver_char(uint8_t c, uint8_t scan)
 {
     if (engine_key_text_receiver)
         engine_key_text_receiver(c);
-    if (!gui_shown)
+    if (!gui_hears_keys())
         return 0;
     gui_input_state.kind = GUI_EVENT_CHAR;
     gui_input_state.character = c;
@@ -119,7 +127,7 @@ static void route_operator(const key_event* k, uint8_t char_to_gui)
         else
             app_input_calls.rec_key_up();
     }
-    if (!gui_shown || char_to_gui)
+    if (!gui_hears_keys() || char_to_gui)
         return;
     gui_input_state.alt = mod_input.alt;
     gui_input_state.ctrl = mod_input.ctrl;

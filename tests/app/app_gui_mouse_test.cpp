@@ -9,6 +9,7 @@
 #include "gui/gui_input.h"
 #include "gui/gui_kit.h"
 #include "gui/gui_preview.h"
+#include "gui/win_main.h"
 #include "mixer/mixer.h"
 #include "modules/mod_input.h"
 #include "tests/app/input_calls_fake.h"
@@ -218,6 +219,18 @@ TEST_F(GuiMouse, GuiEventsCarryClicksOnce)
     EXPECT_EQ(gui_seen[0].right_click, 1);
     EXPECT_EQ(gui_seen[0].middle, 1);
     EXPECT_EQ(gui_input_state.middle, 0);
+}
+
+TEST_F(GuiMouse, TheWindowedMainScreenTakesTheMouseWithoutAGuiDisplay)
+{
+    gui_shown = 0;
+    step(300, 300, LEFT);
+    EXPECT_TRUE(gui_seen.empty());
+    win_main_built = 1;
+    step(310, 300, 0);
+    win_main_built = 0;
+    ASSERT_EQ(gui_seen.size(), 1u);
+    EXPECT_EQ(gui_seen[0].mouse_x, 310);
 }
 
 TEST_F(GuiMouse, PointerWrapsAndClamps)

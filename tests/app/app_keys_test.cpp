@@ -8,6 +8,7 @@
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "gui/gui_input.h"
+#include "gui/win_main.h"
 #include "modules/mod_input.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
@@ -403,6 +404,16 @@ TEST_F(KeyActions, OperatorKeysWithoutGui)
     press('A');
     app_key_actions();
     EXPECT_EQ(input_calls, (calls{"rec_key_down"}));
+}
+
+TEST_F(KeyActions, TheWindowedMainScreenHearsKeysWithoutAGuiDisplay)
+{
+    gui_shown = 0;
+    win_main_built = 1;
+    press('A');
+    app_key_actions();
+    win_main_built = 0;
+    EXPECT_EQ(input_calls, (calls{"rec_key_down", "gui_input 1"}));
 }
 
 TEST_F(KeyActions, EmulatorTakesOneKeystrokeAFrame)
