@@ -1,6 +1,9 @@
 #include "sources/view3d/tq3d_distort.h"
 
+#include "app/engine_numeric.h"
+#include "app/engine_state.h"
 #include "app/engine_trunc.h"
+#include "sources/view3d/src_tq_3d.h"
 
 static int32_t mirrored(int32_t h, int32_t e)
 {
@@ -86,4 +89,21 @@ void tq_3d_distort_object(const model3d_object* src, model3d_object* dst, const 
         d->y = out[1];
         d->z = out[2];
     }
+}
+
+void tq_3d_fft_distort(const tq3d_state* st, int32_t model_slot, int32_t model, int32_t slot, int32_t in_place)
+{
+    if (!tq3d_model_usable(model, slot))
+        return;
+    tq_3d_distort_args a;
+    if (model_slot == 0)
+        a = {st->distort_level, st->distort_type,      st->distort_style, st->distort_component,
+             st->distort_dir,   st->fft_bins,          st->fft_gain,      st->fft_floor};
+    else
+        a = {st->distort2_level, st->distort2_type, st->distort2_style, st->distort2_component,
+             st->distort2_dir,   st->fft_bins,      st->fft_gain,       st->fft_floor};
+    model3d* loaded = model_slot == 0 ? &tq3d_models[model][slot] : &tq3d_models_b[model][slot];
+    model3d_object* work = &tq3d_models_work[model][slot].objects[0];
+    const model3d_object* src = in_place ? work : &loaded->objects[0];
+    tq_3d_distort_object(src, work, &a, engine_spectrum(), engine_time_ms);
 }

@@ -25,8 +25,17 @@ struct tq_3d_distort_args {
     int32_t gate;        // W, 0..256 (256ths of the spectrum's range)
 };
 
+struct tq3d_state;
+
 // Writes dst's records from src's (src may be dst) over the smaller of the
 // two counts, from the first TQ3D_SPECTRUM_BINS levels of spectrum at engine
 // time now.
 void tq_3d_distort_object(const model3d_object* src, model3d_object* dst, const tq_3d_distort_args* args,
                           const float* spectrum, int32_t now);
+
+// The distortion of list entry `model` for render slot `slot` with the
+// settings of model slot 0 (the first model) or 1 (the second): from the
+// work copy itself (in_place 1) or from the model slot's loaded copy, into
+// the work copy, at the engine time on the engine's spectrum. Nothing for an
+// entry without a mesh.
+void tq_3d_fft_distort(const tq3d_state* st, int32_t model_slot, int32_t model, int32_t slot, int32_t in_place);

@@ -1,7 +1,8 @@
-// The show's eleven picture sources on the show's own data pack (the one
-// appended to the built program), at 1920 x 1080 with a fixed seed: each
-// started as the show starts them, placed in slot 0, ticked and rendered at
-// 1000 and 1500 ms, gives two frames with picture in them that differ.
+// The show's eleven picture sources and its 3D model viewer on the show's own
+// data pack (the one appended to the built program), at 1920 x 1080 with a
+// fixed seed: each started as the show starts them, placed in slot 0, ticked
+// and rendered at 1000 and 1500 ms, gives two frames with picture in them
+// that differ.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,6 +25,8 @@
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/view3d/src_tq_3d.h"
+#include "sources/view3d/tq3d_list.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -47,6 +50,7 @@ const show_source show_sources[] = {
     {"tq-schm", src_tq_schm_proc, {}},
     {"mtadist", src_mtadist_proc, {}},
     {"genetron", src_genetron_proc, {"rot_ang1,64", "rot_ang2,32"}},
+    {"tq-3d", src_tq_3d_proc, {}},
 };
 
 struct ShowCheck : SourceTest {
@@ -69,6 +73,7 @@ struct ShowCheck : SourceTest {
     void TearDown() override
     {
         picblur_forget();
+        tq3d_tables_clear();
         memset(&dpack_directory, 0, sizeof dpack_directory);
         confman_clear();
         SourceTest::TearDown();

@@ -1,5 +1,7 @@
 // Dot sprites: colour set and size of a set, the queue of the dot style and
 // its drain.
+#include <set>
+
 #include "gfx/sprite.h"
 #include "tests/sources/view3d/tq3d_fixture.h"
 
@@ -79,6 +81,41 @@ TEST_F(Tq3dDots, SharedCornersQueueOnceOtherSizesTwice)
     EXPECT_EQ(tq_3d_items[2].item[6].x, 10);
     EXPECT_EQ(tq_3d_items[2].item[6].size, 6);
     EXPECT_EQ(tq_3d_items[1].count + tq_3d_items[3].count, 0);
+
+    // Items the list holds however they came there count as queued.
+    tq_3d_items[2].count = 1;
+    tq_3d_items[2].item[0] = {20, 10, 0, 44, 6};
+    tq_3d_face_dots(nullptr, 2, &c.f);
+    ASSERT_EQ(tq_3d_items[2].count, 3);
+    EXPECT_EQ(tq_3d_items[2].item[1].x, 30);
+    EXPECT_EQ(tq_3d_items[2].item[2].x, 10);
+}
+
+TEST_F(Tq3dDots, RepeatsAreFoundAmongManyItems)
+{
+    // 5000 faces over a grid of 51 x 51 points with three sizes: every
+    // corner is queued once per size, as a search of the whole list finds.
+    tq_3d_face_param& p = tq_3d_face_params[1];
+    std::vector<std::array<int32_t, 4>> want;  // x, y, size in queue order
+    std::set<std::array<int32_t, 3>> seen;
+    for (int32_t f = 0; f < 5000; f++) {
+        int32_t gx = (f * 7) % 50, gy = (f * 13) % 50;
+        p.dot.size = 8 + f % 3;
+        corner_face face({gx, gy, gx + 1, gy, gx, gy + 1}, 0.0f, f);
+        tq_3d_face_dots(nullptr, 1, &face.f);
+        for (int c = 0; c < 3; c++) {
+            std::array<int32_t, 3> k = {face.v[c].sx, face.v[c].sy, p.dot.size};
+            if (seen.insert(k).second)
+                want.push_back({k[0], k[1], k[2], 0});
+        }
+    }
+    const tq_3d_item_list& list = tq_3d_items[1];
+    ASSERT_EQ(list.count, (int32_t)want.size());
+    for (int32_t i = 0; i < list.count; i++) {
+        EXPECT_EQ(list.item[i].x, want[i][0]) << i;
+        EXPECT_EQ(list.item[i].y, want[i][1]) << i;
+        EXPECT_EQ(list.item[i].size, want[i][2]) << i;
+    }
 }
 
 TEST_F(Tq3dDots, TheListTakes16384Items)
