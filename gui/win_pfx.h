@@ -42,6 +42,9 @@ extern win_pfx_ranges_rec win_pfx_ranges;
 // set panels.
 void win_pfx_update_ranges();
 
+// Makes channel n (0-3) the GUI channel; n 4-7 is the linked form the source
+// windows call with channel n - 4, which does not call them back.
+void win_pfx_select_channel(int32_t n);
 // Set to make the posteffects windows repaint.
 extern uint8_t pfx_windows_redraw;
 // The tab each channel's window shows: 0 to 2 the effect sets, then the

@@ -17,3 +17,12 @@ inline int32_t gui_panel_slot()
     const int32_t a = gui_area_state.current_area == 1 ? 1 : 0;
     return gui_area_state.selected_slot[a];
 }
+
+// "lock": area 0's slot and the posteffects channel shown follow each other.
+extern uint8_t win_sources_lock;
+
+// Slot tabs: area 0's (the posteffects channel selector calls it with the
+// channel + 5, the linked form, which does not call back) and area 1's,
+// whose fifth tab is the second tool slot.
+void win_sources_tab(int32_t tab);
+void win_sources_tab2(int32_t tab);

@@ -76,3 +76,4 @@ int pg_set_timeline();
 int pg_set_windows();
 int pg_set_mainscreen();
 int pg_set_tools();
+int pg_set_pfxwin();

@@ -27,6 +27,7 @@ static const pg_set sets[] = {
     {"windows", pg_set_windows},
     {"mainscreen", pg_set_mainscreen},
     {"tools", pg_set_tools},
+    {"pfxwin", pg_set_pfxwin},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
