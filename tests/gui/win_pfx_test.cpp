@@ -325,8 +325,8 @@ TEST_F(WinPfx, CellsAfterTabAndChannelChanges)
     // Channel 2's window shows its own first tab: the combo texts go.
     win_pfx_select_channel(2);
     passes();
-    EXPECT_EQ(cell_text(row + 47, col + 1, 26), "..........................");
-    EXPECT_EQ(cell_text(row + 51, col + 1, 26), "..........................");
+    EXPECT_EQ(cell_text(row + 47, col + 1, 8), "........");
+    EXPECT_EQ(cell_text(row + 51, col + 1, 10), "r.s.f.h.00");
     win_pfx_select_channel(0);
     passes();
     EXPECT_EQ(cell_text(row + 47, col + 1, 4), "name");

@@ -8,43 +8,24 @@
 #include "gui/kit/core/gui_cells.h"
 #include "gui/kit/core/gui_draw.h"
 #include "gui/win_pfx.h"
+#include "gui/windows/win_pfx_windows.h"
 #include "gui/windows/pfx_sets/pfx_set_items.h"
 #include "gui/windows/pfx_sets/win_pfx_set_calls.h"
 
 // ---- background ----
 
-#define PANEL_W 374
-#define PANEL_H 422
-#define BAND 4
 #define PANEL_COLS 45
 #define PANEL_ROWS 52
 
-// The pattern tile and the frame colour of each channel's panels.
-struct channel_look {
-    int32_t tile;
-    uint8_t frame[3];
-};
-static const channel_look looks[PFX_CHANNELS] = {
-    {3, {192, 0, 0}}, {4, {0, 128, 0}}, {5, {0, 0, 192}}, {9, {192, 192, 192}},
-};
-
 static void background_draw(int32_t x, int32_t y, gui_custom*)
 {
-    static const uint8_t black[3] = {0, 0, 0};
-    const channel_look& look = looks[pfx_gui_channel >= 0 && pfx_gui_channel < PFX_CHANNELS ? pfx_gui_channel : 0];
-    gui_fill_rect(x + 1, y + 1, PANEL_W, PANEL_H, black);
-    gui_fill_pattern(x + 1, y + 1, PANEL_W, BAND, look.tile);
-    gui_fill_pattern(x + 1, y + 1, BAND, PANEL_H, look.tile);
-    gui_fill_pattern(x + 371, y + 1, BAND, 410, look.tile);
-    gui_fill_pattern(x + 1, y + 419, 319, BAND, look.tile);
-    // The closing corner joins the bottom band to the right band.
-    gui_fill_pattern(x + 320, y + 411, 55, BAND, look.tile);
-    gui_fill_pattern(x + 320, y + 411, BAND, 12, look.tile);
+    const uint8_t* frame = win_pfx_style()->frame;
+    win_pfx_panel_back(x, y);
     // Dotted separators: between the three columns of groups, and above
     // the generator panels.
     for (int32_t col : {16, 32})
-        gui_line_dotted(x + 8 * col - 4, y + 8, x + 8 * col - 4, y + 8 * 46, 2, look.frame);
-    gui_line_dotted(x + 8, y + 8 * 46 + 4, x + 8 * 40, y + 8 * 46 + 4, 2, look.frame);
+        gui_line_dotted(x + 8 * col - 4, y + 8, x + 8 * col - 4, y + 8 * 46, 2, frame);
+    gui_line_dotted(x + 8, y + 8 * 46 + 4, x + 8 * 40, y + 8 * 46 + 4, 2, frame);
 }
 
 static void background_clear(int32_t col, int32_t row, gui_custom*)
