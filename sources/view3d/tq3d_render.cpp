@@ -207,7 +207,7 @@ static double spin(int32_t now, int32_t period)
 {
     if (period == 0)
         return 0.0;
-    return (double)((float)(now % period) * 2.0f) * SRC_PI / (double)period;
+    return (double)((float)((int64_t)now % period) * 2.0f) * SRC_PI / (double)period;
 }
 
 static float drift(int32_t now, int32_t per_unit, int32_t start)

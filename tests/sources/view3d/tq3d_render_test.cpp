@@ -371,3 +371,48 @@ TEST_F(Tq3dRender, FourSlotsOnFourThreadsDrawAsOneAfterAnother)
         EXPECT_EQ(hashes[0][s], hashes[1][s]) << s;
     EXPECT_NE(hashes[0][0], hashes[0][1]);
 }
+
+TEST_F(Tq3dRender, ExtremeTimesAndSettingsDrawWithoutFaults)
+{
+    list("a.3d, is, 300\r\nb.3d, if, 200\r\ncube.3d\r\n");
+    place(src_tq_3d_proc, 0);
+    tq3d_state* s = st(0);
+    // Periods and spins of -1 against the most negative time, every style,
+    // effect and deformation on, offsets at their ends.
+    s->rot_xadd = s->rot_yadd = s->rot_zadd = -1;
+    s->rot_xs = s->rot_ys = s->rot_zs = s->pos_xs = s->pos_ys = s->pos_zs = s->scale_time = -1;
+    s->rot_xa = s->pos_xa = s->scale_amp = 100000;
+    s->pos_x_add = -1;
+    s->master_morph_start = 0;
+    s->master_morph_time = 1;
+    s->master_pos_z = 100000;
+    s->show_effect_obj1 = 1;
+    s->show_effect_obj1_time = 1;
+    s->show_effect_obj1_start = INT32_MAX;
+    s->model_tmap = s->model_flat = s->model_dots = 1;
+    s->model_txt = -1;
+    s->model_line = 0;
+    s->render_effect = TQ3D_EFFECT_FOLD;
+    s->render_effect_level = INT32_MIN;
+    s->fft_distort = s->obj_morph = s->obj2_morph = 1;
+    s->obj_morph_speed = 2;
+    s->merge_on = s->merge_dots = 1;
+    s->merge_skip = INT32_MAX;
+    s->model2 = 2;
+    s->model2_on = 1;
+    s->render2_effect = TQ3D_EFFECT_WOBBLE;
+    s->render2_effect_level = INT32_MAX;
+    for (int32_t now : {INT32_MIN, -1, 0, INT32_MAX, INT32_MIN}) {
+        s->show_effect_obj1 = 1;
+        draw(0, now);
+    }
+    // Back in view: the cube is drawn.
+    s->master_pos_z = 0;
+    s->rot_xa = s->pos_xa = s->scale_amp = 0;
+    s->pos_x_add = 0;
+    s->show_effect_obj1 = 0;
+    s->obj_morph = 0;  // the twist turns about the model's own y axis: behind the camera
+    s->model = 2;
+    draw(0, 1000);
+    EXPECT_GT(lit(0), 0);
+}
