@@ -34,7 +34,7 @@ void BM_PainterStamp(benchmark::State& state)
             blob[(size_t)y * PAINTER_BLOB_SIZE + x] = (uint8_t)(r >= 1 ? 0 : 255 * (1 - r));
         }
     painter_blob_src = picture{PIC_8BIT, PAINTER_BLOB_SIZE, PAINTER_BLOB_SIZE, blob.data(), nullptr, nullptr, 0};
-    gfx_pic_create32(&painter_blob, PAINTER_BLOB_SIZE, PAINTER_BLOB_SIZE);
+    gfx_pic_create32(&painter_blob[0], PAINTER_BLOB_SIZE, PAINTER_BLOB_SIZE);
     module_ctx ctx{};
     tool_painter_proc(MOD_CMD_RESET, &ctx);
     painter_state st = painter_block;
@@ -55,11 +55,11 @@ void BM_PainterStamp(benchmark::State& state)
             c.target = &target;
             tool_painter_proc(MOD_CMD_RENDER, &c);
         },
-        [&] { memcpy(copy.data(), painter_blob.pixels, kBrushBytes); });
+        [&] { memcpy(copy.data(), painter_blob[0].pixels, kBrushBytes); });
     benchmark::DoNotOptimize(frame.data());
     benchmark::DoNotOptimize(copy.data());
-    free(painter_blob.pixels);
-    painter_blob = picture{};
+    free(painter_blob[0].pixels);
+    painter_blob[0] = picture{};
     painter_blob_src = picture{};
     keep_frames[0] = nullptr;
     fx_frames[0] = nullptr;

@@ -39,7 +39,8 @@ static void painter_init()
     dpack_picture_release(&painter_blob_src);
     if (dpack_load_picture(PAINTER_BLOB_PATH, &painter_blob_src, -1, -1) != 0)
         dpack_picture_release(&painter_blob_src);
-    gfx_pic_create32(&painter_blob, PAINTER_BLOB_SIZE, PAINTER_BLOB_SIZE);
+    for (picture& brush : painter_blob)
+        gfx_pic_create32(&brush, PAINTER_BLOB_SIZE, PAINTER_BLOB_SIZE);
 }
 
 static void painter_reset()
@@ -161,17 +162,20 @@ static void put_map(painter_state* st, fader_map_entry* m, uint32_t* frame, int3
         save_map(m);
 }
 
-static void stamp(painter_state* st, uint32_t* frame)
+static void stamp(painter_state* st, uint32_t* frame, int32_t slot)
 {
-    if (!paint_blob_make(st))
+    if (slot < 0 || slot >= MOD_SLOTS)
+        return;
+    picture* brush = &painter_blob[slot];
+    if (!paint_blob_make(st, brush))
         return;
     const int32_t x = st->pen_x - PAINTER_BLOB_SIZE / 2, y = st->pen_y - PAINTER_BLOB_SIZE / 2;
     if (st->alpha_stamp)
-        gfx_blit_sprite(frame, x, y, -1, -1, &painter_blob, 0, 0, 1, 0, (uint8_t)st->alfa);
+        gfx_blit_sprite(frame, x, y, -1, -1, brush, 0, 0, 1, 0, (uint8_t)st->alfa);
     else if (st->mode == PAINTER_MODE_ERASE)
-        gfx_blit_coltab(frame, x, y, -1, -1, &painter_blob, 0, 0);
+        gfx_blit_coltab(frame, x, y, -1, -1, brush, 0, 0);
     else
-        gfx_blit_add_level(frame, x, y, -1, -1, &painter_blob, 0, 0, (uint8_t)st->alfa);
+        gfx_blit_add_level(frame, x, y, -1, -1, brush, 0, 0, (uint8_t)st->alfa);
 }
 
 static void painter_render(painter_state* st, module_ctx* ctx)
@@ -201,7 +205,7 @@ static void painter_render(painter_state* st, module_ctx* ctx)
         st->save_req = 0;
     }
     if (st->pen_x != st->pen_last_x || st->pen_y != st->pen_last_y) {
-        stamp(st, frame);
+        stamp(st, frame, ctx->slot);
         st->pen_last_x = st->pen_x;
         st->pen_last_y = st->pen_y;
     }

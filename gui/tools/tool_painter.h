@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "gfx/picture.h"
+#include "modules/mod_slot.h"
 #include "modules/module.h"
 
 #define PAINTER_BLOB_SIZE 512
@@ -46,9 +47,11 @@ struct painter_state {
 
 // The module's state block (the host copies a slot's instance in and out).
 extern painter_state painter_block;
-// The brush shape (8-bit grey, 512 x 512) and the brush made from it.
+// The brush shape (8-bit grey, 512 x 512) and the brush made from it, one
+// for each slot: slots render on different threads at the same time, and a
+// painter may sit in more than one.
 extern picture painter_blob_src;
-extern picture painter_blob;
+extern picture painter_blob[MOD_SLOTS];
 
 void tool_painter_proc(uint8_t cmd, module_ctx* ctx);
 
@@ -57,10 +60,11 @@ void tool_painter_proc(uint8_t cmd, module_ctx* ctx);
 // every brush pixel.
 uint32_t paint_blob_table(uint32_t table[256], int32_t r, int32_t g, int32_t b, int32_t n, int32_t a,
                           uint8_t erase, uint8_t alpha);
-// Rebuilds painter_blob from painter_blob_src for the state's colour, size,
-// strength and modes. 0 when the blob picture is missing or too small (the
-// first such call logs it), 1 when built.
-int paint_blob_make(const painter_state* st);
+// Rebuilds the brush (a 512 x 512 32-bit picture) from painter_blob_src for
+// the state's colour, size, strength and modes. 0 when the blob picture is
+// missing or too small (the first such call logs it) or the brush is not
+// such a picture, 1 when built.
+int paint_blob_make(const painter_state* st, picture* brush);
 
 // The panel's callbacks on the module's state block.
 void painter_clear_button();

@@ -5,6 +5,7 @@
 // a negative one sets every bit above its own byte (the shifts are made on
 // the unsigned bit pattern).
 #include <algorithm>
+#include <atomic>
 
 #include "app/log.h"
 #include "gui/tools/tool_painter.h"
@@ -12,7 +13,7 @@
 #define ERASE_FILL 0x808080u
 
 picture painter_blob_src;
-picture painter_blob;
+picture painter_blob[MOD_SLOTS];
 
 static uint32_t rgb_bits(int32_t r, int32_t g, int32_t b)
 {
@@ -51,22 +52,21 @@ uint32_t paint_blob_table(uint32_t table[256], int32_t r, int32_t g, int32_t b, 
     return erase ? 0 : rgb_bits(r, g, b);
 }
 
-static bool blob_usable()
+static bool blob_usable(const picture* brush)
 {
     const picture& p = painter_blob_src;
     return p.pixels && p.kind == PIC_8BIT && p.width > 0 && p.height > 0 &&
-           (int64_t)p.width * p.height >= (int64_t)PAINTER_BLOB_SIZE * PAINTER_BLOB_SIZE &&
-           painter_blob.pixels && painter_blob.kind == PIC_32BIT && painter_blob.width == PAINTER_BLOB_SIZE &&
-           painter_blob.height == PAINTER_BLOB_SIZE;
+           (int64_t)p.width * p.height >= (int64_t)PAINTER_BLOB_SIZE * PAINTER_BLOB_SIZE && brush &&
+           brush->pixels && brush->kind == PIC_32BIT && brush->width == PAINTER_BLOB_SIZE &&
+           brush->height == PAINTER_BLOB_SIZE;
 }
 
-int paint_blob_make(const painter_state* st)
+int paint_blob_make(const painter_state* st, picture* brush)
 {
-    static bool told;
-    if (!blob_usable()) {
-        if (!told)
+    static std::atomic<bool> told;
+    if (!blob_usable(brush)) {
+        if (!told.exchange(true))
             log_printf("painter: no brush picture %s", PAINTER_BLOB_PATH);
-        told = true;
         return 0;
     }
     uint32_t table[256];
@@ -76,7 +76,7 @@ int paint_blob_make(const painter_state* st)
         base = 0;
     // The blob's first 512 x 512 bytes, whatever its width.
     const uint8_t* src = pic_px8(&painter_blob_src);
-    uint32_t* dst = pic_px32(&painter_blob);
+    uint32_t* dst = pic_px32(brush);
     for (size_t k = 0; k < (size_t)PAINTER_BLOB_SIZE * PAINTER_BLOB_SIZE; k++)
         dst[k] = table[src[k]] | base;
     return 1;

@@ -23,7 +23,7 @@ struct PainterFixture {
     uint32_t* saved_keep[KEEP_FRAME_COUNT] = {};
     uint32_t* saved_fx[FX_FRAME_COUNT] = {};
     fader_map_entry saved_maps[MAPS] = {};
-    picture saved_src{}, saved_blob{};
+    picture saved_src{}, saved_blob[MOD_SLOTS]{};
     std::vector<uint32_t> frame, keep[KEEP_FRAME_COUNT], scratch[FX_FRAME_COUNT];
     std::vector<uint8_t> blob, maps[MAPS], thumbs[MAPS];
     char map_path[MAPS][64] = {};
@@ -56,10 +56,12 @@ struct PainterFixture {
                 blob[(size_t)y * PAINTER_BLOB_SIZE + x] = (uint8_t)(r >= 63.75 ? 0 : 255 - (int)(r * 4));
             }
         saved_src = painter_blob_src;
-        saved_blob = painter_blob;
         painter_blob_src = picture{PIC_8BIT, PAINTER_BLOB_SIZE, PAINTER_BLOB_SIZE, blob.data(), nullptr, nullptr, 0};
-        painter_blob = picture{};
-        ASSERT_EQ(gfx_pic_create32(&painter_blob, PAINTER_BLOB_SIZE, PAINTER_BLOB_SIZE), 1);
+        for (int i = 0; i < MOD_SLOTS; i++) {
+            saved_blob[i] = painter_blob[i];
+            painter_blob[i] = picture{};
+            ASSERT_EQ(gfx_pic_create32(&painter_blob[i], PAINTER_BLOB_SIZE, PAINTER_BLOB_SIZE), 1);
+        }
         for (int i = 0; i < MAPS; i++) {
             saved_maps[i] = fader_maps[i];
             maps[i].assign((size_t)W * H, (uint8_t)(40 * i));
@@ -78,9 +80,11 @@ struct PainterFixture {
     }
     void painter_stop()
     {
-        free(painter_blob.pixels);
         painter_blob_src = saved_src;
-        painter_blob = saved_blob;
+        for (int i = 0; i < MOD_SLOTS; i++) {
+            free(painter_blob[i].pixels);
+            painter_blob[i] = saved_blob[i];
+        }
         for (int i = 0; i < MAPS; i++)
             fader_maps[i] = saved_maps[i];
         fader_map_count = saved_count;

@@ -98,8 +98,11 @@ TEST_F(PainterPanel, InitLoadsTheShippedBlob)
     EXPECT_EQ(painter_blob_src.height, 512);
     EXPECT_EQ(pic_px8(&painter_blob_src)[256 * 512 + 256], 255);
     EXPECT_EQ(pic_px8(&painter_blob_src)[0], 0);
-    EXPECT_EQ(painter_blob.kind, PIC_32BIT);
-    EXPECT_EQ(painter_blob.width, 512);
+    for (const picture& brush : painter_blob) {
+        EXPECT_EQ(brush.kind, PIC_32BIT);
+        EXPECT_EQ(brush.width, 512);
+        EXPECT_EQ(brush.height, 512);
+    }
     dpack_picture_release(&painter_blob_src);
     painter_blob_src = test_src;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "config/file_save.h"
 #include "config/picture_load.h"
@@ -71,11 +72,11 @@ TEST_F(Painter, BrushPixelsAreTheTableOfTheBlobOrTheColour)
     st.red = 200, st.green = 100, st.blue = 50;
     for (uint8_t alpha : {0, 1}) {
         st.alpha_stamp = alpha;
-        ASSERT_EQ(paint_blob_make(&st), 1);
+        ASSERT_EQ(paint_blob_make(&st, &painter_blob[0]), 1);
         uint32_t t[256];
         uint32_t base = paint_blob_table(t, 200, 100, 50, 32, 128, 0, alpha);
         for (size_t k : {0ul, 256ul * 512 + 256, 256ul * 512 + 250, 262143ul})
-            EXPECT_EQ(pic_px32(&painter_blob)[k], t[blob[k]] | (alpha ? base : 0)) << k;
+            EXPECT_EQ(pic_px32(&painter_blob[0])[k], t[blob[k]] | (alpha ? base : 0)) << k;
     }
 }
 
@@ -164,6 +165,49 @@ TEST_F(Painter, InAToolSlotKeepUsesAFrameOfItsOwn)
     for (const auto& k : keep)
         for (int32_t i = 0; i < W * H; i++)
             ASSERT_EQ(k[i], 0u);
+}
+
+// Painters in two layer slots render on two threads at once, each with a
+// brush of its own: both frames come out as when rendered one after the
+// other, and a stamp in one slot leaves the other slot's brush alone.
+TEST_F(Painter, TwoSlotsStampAtOnceThreadEachWithItsOwnBrush)
+{
+    struct lane {
+        painter_state st;
+        std::vector<uint32_t> frame;
+        uint32_t* target;
+    };
+    auto make = [&](int32_t r, int32_t g, int32_t b, uint8_t erase, uint8_t alpha) {
+        lane l{st, std::vector<uint32_t>((size_t)W * (H + 1), 0x202020u), nullptr};
+        l.st.red = r, l.st.green = g, l.st.blue = b, l.st.mode = erase, l.st.alpha_stamp = alpha;
+        l.st.keep = 0;
+        l.target = l.frame.data();
+        return l;
+    };
+    auto run = [](lane* l, int32_t slot) {
+        for (int32_t i = 0; i < 40; i++) {
+            l->st.pen_x = 10 + i * 2, l->st.pen_y = 20 + i % 25;
+            module_ctx ctx{};
+            ctx.slot = (uint8_t)slot;
+            ctx.instance = &l->st;
+            ctx.target = &l->target;
+            tool_painter_proc(MOD_CMD_RENDER, &ctx);
+        }
+    };
+    lane one = make(255, 255, 255, 0, 0), two = make(200, 40, 90, 0, 1);
+    lane serial_one = one, serial_two = two;
+    serial_one.target = serial_one.frame.data();
+    serial_two.target = serial_two.frame.data();
+    run(&serial_one, 0);
+    run(&serial_two, 1);
+    std::vector<uint32_t> brush_one(pic_px32(&painter_blob[0]), pic_px32(&painter_blob[0]) + 512 * 512);
+    std::thread a(run, &one, 0), b(run, &two, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(one.frame, serial_one.frame);
+    EXPECT_EQ(two.frame, serial_two.frame);
+    EXPECT_NE(one.frame, two.frame);
+    EXPECT_TRUE(std::equal(brush_one.begin(), brush_one.end(), pic_px32(&painter_blob[0])));
 }
 
 TEST_F(Painter, PutThenGetPaintsTheGreyBackInTheBrushColour)
