@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_shell.h"
+#include "app/app_windows.h"
 #include "app/engine_state.h"
 #include "app/midi_devices.h"
 #include "config/confman.h"
@@ -16,6 +17,7 @@
 #include "gui/windows/setup/setup_state.h"
 #include "gui/windows/setup/setup_window.h"
 #include "platform/plat_instance.h"
+#include "platform/plat_window.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/log_capture.h"
 #include "tests/temp_dir.h"
@@ -24,6 +26,8 @@ namespace {
 
 std::vector<std::vector<std::string>> spawned;
 int spawn_result;
+// Whether the main window was shown when each spawn happened.
+std::vector<int> shown_at_spawn;
 
 int record_spawn(const char* const* words)
 {
@@ -31,6 +35,8 @@ int record_spawn(const char* const* words)
     for (int i = 0; words[i]; i++)
         w.push_back(words[i]);
     spawned.push_back(w);
+    plat_window* main_window = app_main_window.load();
+    shown_at_spawn.push_back(main_window ? plat_window_shown(main_window) : -1);
     plat_instance_unlock();   // as the relaunch gives up the mark first
     return spawn_result;
 }
@@ -57,6 +63,7 @@ struct SetupLauncher : GuiFixture {
         engine_time_ms = 100000;
         midi_in_count = 0;
         spawned.clear();
+        shown_at_spawn.clear();
         spawn_result = 0;
         setup_spawn = record_spawn;
         gui_input_state = gui_input_state_rec{};
@@ -274,6 +281,38 @@ TEST_F(SetupLauncher, FailedSpawnKeepsTheLauncherAndTheMark)
     EXPECT_NE(lines.back().find("error starting"), std::string::npos) << lines.back();
 }
 
+// The launcher's window on SDL's dummy video: hidden before the new process
+// starts, back when it does not start.
+TEST_F(SetupLauncher, RelaunchHidesTheWindowAndShowsItAgainOnFailure)
+{
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    const std::string old_driver = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (plat_video_init() != 0) {
+        driver ? setenv("SDL_VIDEODRIVER", old_driver.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
+        GTEST_SKIP() << "no SDL video here";
+    }
+    plat_window* w = plat_window_create("ZELVANE", 0, 0, 960, 296, PLAT_WIN_VISIBLE,
+                                        [](plat_window*, uint32_t, uint32_t, int32_t) -> int32_t { return 0; });
+    ASSERT_NE(w, nullptr);
+    app_main_window.store(w);
+    EXPECT_EQ(plat_window_shown(w), 1);
+    spawn_result = -1;
+    setup_relaunch();
+    EXPECT_EQ(shown_at_spawn, std::vector<int>{0});
+    EXPECT_EQ(plat_window_shown(w), 1) << "shown again after the failed start";
+    EXPECT_EQ(run_state.load(), RUN_STATE_RUNNING);
+    spawn_result = 0;
+    setup_relaunch();
+    EXPECT_EQ(shown_at_spawn, (std::vector<int>{0, 0}));
+    EXPECT_EQ(plat_window_shown(w), 0) << "stays hidden once the show started";
+    EXPECT_EQ(run_state.load(), RUN_STATE_QUIT);
+    app_main_window.store(nullptr);
+    plat_window_destroy(w);
+    plat_video_quit();
+    driver ? setenv("SDL_VIDEODRIVER", old_driver.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
+}
+
 // The dialog line's text with its colour codes removed.
 std::string plain(const std::string& markup)
 {
@@ -435,8 +474,8 @@ TEST_F(SetupConsole, ConsoleUnrollsTheReport)
     engine_time_ms = 1000;
     gui_window_show(page);
     EXPECT_EQ(setup_state.console_rows, 1);
-    // At 400 ms: eleven rows, bottom row 70, no text yet (lines need n - 3
-    // rows above them).
+    // At 400 ms: eleven rows, bottom row 70; the lines below n - 3 show,
+    // double-spaced from row 62.
     engine_time_ms = 1400;
     gui_repaint_count = 2;
     setup_console_draw(0, 0, &setup_frame);
