@@ -154,9 +154,12 @@ TEST_F(SetupConfig, RowKindsWriteTheirLines)
     EXPECT_EQ(file.size() - file.rfind(tail), tail.size());
     EXPECT_EQ(file.find("Midi Monitor"), std::string::npos);
     // Every line ends with CR LF.
-    for (size_t i = 0; i < file.size(); i++)
-        if (file[i] == '\n')
+    for (size_t i = 0; i < file.size(); i++) {
+        if (file[i] == '\n') {
+            ASSERT_GT(i, 0u);
             ASSERT_EQ(file[i - 1], '\r') << "at " << i;
+        }
+    }
 }
 
 TEST_F(SetupConfig, WrittenValuesHoldNoLineBreaks)

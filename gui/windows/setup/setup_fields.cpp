@@ -16,6 +16,7 @@
 #include "gui/kit/elements/gui_number.h"
 #include "gui/kit/elements/gui_option.h"
 #include "gui/windows/setup/setup_midi.h"
+#include "gui/windows/setup/setup_state.h"
 
 static_assert(std::endian::native == std::endian::little,
               "byte-wide fields edit the low byte of a row's value in place");
@@ -170,13 +171,6 @@ struct label_text {
     }
 };
 
-static void upper_case(char* s)
-{
-    for (; *s; s++)
-        if (*s >= 'a' && *s <= 'z')
-            *s = (char)(*s - 'a' + 'A');
-}
-
 static void label_build(setup_row* row, const setup_column* column)
 {
     setup_label_rec* l;
@@ -203,8 +197,8 @@ static void label_build(setup_row* row, const setup_column* column)
         }
     }
     if (row->flags & SETUP_ROW_UPPER) {
-        upper_case(l->off);
-        upper_case(l->on);
+        setup_upper_case(l->off);
+        setup_upper_case(l->on);
     }
     if (off.len >= SETUP_LABEL_TEXT || on.len >= SETUP_LABEL_TEXT)
         log_msg("error setup %s %d %d", row->key, (int)off.len, (int)on.len);

@@ -15,14 +15,9 @@
 #define LEARN_CAPTURED_MS 7000
 #define HIGHLIGHT_MS 250
 
-static bool midi_present()
-{
-    return midi_in_count > 0;
-}
-
 void setup_learn_click(setup_row* row)
 {
-    if (!row || !midi_present() || !gui_input_state.left || !gui_mouse_in(16, 0, 40, 7) ||
+    if (!row || !setup_midi_present() || !gui_input_state.left || !gui_mouse_in(16, 0, 40, 7) ||
         setup_state.learn_state != SETUP_LEARN_IDLE)
         return;
     setup_state.learn_state = SETUP_LEARN_ARMED;
@@ -56,7 +51,7 @@ const char* setup_learn_text(setup_row* row, uint8_t* repaint)
     static char base[64];
     static const char* const armed_colours[5] = {"01", "04", "09", "04", "00"};
     static const char* const flash_colours[3] = {"01", "04", "09"};
-    if (!row || !midi_present())
+    if (!row || !setup_midi_present())
         return "    ^+^0#07#~221~";
     if (row->learning) {
         const int64_t e = (int64_t)engine_time_ms - setup_state.learn_time;

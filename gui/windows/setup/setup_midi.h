@@ -33,6 +33,9 @@ const char* setup_midi_out_name(int32_t index);
 // single name "midi not found".
 void setup_midi_names_reset();
 
+// 1 while an input device is listed.
+bool setup_midi_present();
+
 // A left press at pixels x 16..40, y 0..7 of a row's indicator arms the row
 // when MIDI is present and nothing is learnt.
 void setup_learn_click(setup_row* row);

@@ -44,6 +44,11 @@ static void extra_reset(setup_midi_extra_rec* extra, int32_t devices)
     }
 }
 
+bool setup_midi_present()
+{
+    return midi_in_count > 0;
+}
+
 void setup_midi_names_reset()
 {
     extra_reset(&setup_midi_extra_in, midi_in_count);

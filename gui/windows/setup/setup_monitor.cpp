@@ -48,11 +48,6 @@ static const uint8_t controller_colour[3] = {255, 255, 255};
 static const uint8_t value_colour[3] = {128, 192, 255};
 static const uint8_t third_colour[3] = {128, 128, 128};
 
-static bool midi_present()
-{
-    return midi_in_count > 0;
-}
-
 static void work_clear(picture* work)
 {
     memset(work->pixels, 0, (size_t)MONITOR_TEXT_W * MONITOR_TEXT_H);
@@ -98,7 +93,7 @@ void setup_midi_monitor_draw(int32_t x, int32_t y, gui_custom*)
     // painted on more than one pass and would cover them.
     gui_fill_rect(x, y, MONITOR_W, 8, header_colour);
     gui_fill_rect(x, y + 16, MONITOR_W, 520, black);
-    if (!midi_present()) {
+    if (!setup_midi_present()) {
         static const char* const lines[3] = {"NO MIDI DEVICE FOUND - PLUG YOUR", "MIDI CONTROLLER & PRESS KEY 'M'",
                                              "TO RECONNENT MIDI DEVICE(S)."};
         for (int32_t i = 0; i < 3; i++) {
@@ -146,7 +141,7 @@ static void name_from_page(setup_row* page, midi_monitor_item* it)
 void setup_midi_monitor_refresh()
 {
     midi_monitor_list_rec& l = midi_monitor_list;
-    if (!midi_present() || l.messages == setup_state.monitor_seen)
+    if (!setup_midi_present() || l.messages == setup_state.monitor_seen)
         return;
     setup_state.monitor_seen = l.messages;
     setup_monitor.repaint = gui_repaint_count;

@@ -51,13 +51,6 @@ static void console_append(const char* text)
     snprintf(out + len, SETUP_CONSOLE_TEXT - len, "%s", text);
 }
 
-static void upper_case(char* s)
-{
-    for (; *s; s++)
-        if (*s >= 'a' && *s <= 'z')
-            *s = (char)(*s - 'a' + 'A');
-}
-
 // "* ", the message with the row's text in place of its one "%s", cut at
 // 109 characters, and a line feed.
 static void report_error(const char* format, const char* text)
@@ -115,7 +108,7 @@ void setup_config_report()
     append_literal(shown, sizeof shown, name, REPORT_NAME_MAX);
     char header[REPORT_HEADER];
     snprintf(header, sizeof header, "*** config #F1#%s#F7# error report ***\n \n", shown);
-    upper_case(header);
+    setup_upper_case(header);
     console_append(header);
 
     setup_report_check_dir("avi_dir", "INVALID OUTPUT DIRECTORY for saving AVI video files: %s", 0);
@@ -132,6 +125,6 @@ void setup_config_report()
     else
         snprintf(summary, sizeof summary, "#fd#[! ^O%d^o error%s found !]\n", setup_state.error_count,
                  setup_state.error_count > 1 ? "s" : "");
-    upper_case(summary);
+    setup_upper_case(summary);
     console_append(summary);
 }

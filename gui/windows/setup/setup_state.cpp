@@ -56,6 +56,13 @@ uint8_t setup_cycle_colour(int32_t i)
     return cycle_colours[((i % 8) + 8) % 8];
 }
 
+void setup_upper_case(char* text)
+{
+    for (; *text; text++)
+        if (*text >= 'a' && *text <= 'z')
+            *text = (char)(*text - 'a' + 'A');
+}
+
 int32_t setup_time_mod(int64_t time, int32_t n)
 {
     return (int32_t)((time < 0 ? -time : time) % n);

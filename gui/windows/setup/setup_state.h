@@ -103,6 +103,8 @@ extern const uint8_t setup_page_tiles[SETUP_PAGE_COUNT];
 size_t setup_colour_run(char* out, size_t size, const char* text, int32_t t);
 // Colour k[i mod 8] of the cycle.
 uint8_t setup_cycle_colour(int32_t i);
+// Letters a to z of the text in upper case, markup letters included.
+void setup_upper_case(char* text);
 // |time| mod n, for any engine time.
 int32_t setup_time_mod(int64_t time, int32_t n);
 
