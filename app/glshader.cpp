@@ -367,11 +367,7 @@ static void gl_mix(uint32_t* frame, const uint32_t* image)
         img_mix_frames(&a, &b, s.mix_level, s.mix_fader, s.mix_dir);
         pix_blend(frame, glgpu_state.result, s.mix_level, (int)pixels);
     }
-    if (s.snapshot_request && s.snapshot) {
-        memcpy(s.snapshot, image, glgpu_state.size);
-        glshader_state.snapshot_request = 0;
-        glshader_state.snapshot_ready = 1;
-    }
+    glshaders_snapshot_offer(image, glgpu_state.size);
 }
 
 static void gl_shader_pass(int32_t time_ms, uint32_t* frame, int32_t keep)

@@ -8,6 +8,7 @@
 //
 // Every GL call runs on the engine thread, which owns the GL context.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "modules/module.h"
@@ -44,9 +45,15 @@ struct glshader_state_rec {
     int32_t mouse_x;           // pass pixels
     int32_t mouse_y;
     int32_t params[GLSHADER_PARAMS];   // -512..512
-    uint32_t* snapshot;        // frame-sized buffer of the shaders tool
-    int32_t snapshot_request;  // 1: the next pass copies its result there
-    int32_t snapshot_ready;    // set to 1 after that copy
+    uint8_t gui_index;         // the entry the shaders tool's panel shows
+    // The hand-off of the pass's result to the shaders tool, whose render may
+    // run on a render worker while the engine thread runs a pass: the two
+    // flags are only touched through glshaders_snapshot_offer and
+    // glshaders_snapshot_take (atomic, release and acquire).
+    uint32_t* snapshot;        // the tool's buffer, snapshot_size bytes
+    size_t snapshot_size;
+    int32_t snapshot_request;  // 1: the tool wants a frame
+    int32_t snapshot_ready;    // 1: the buffer holds a frame the tool has not taken
 };
 
 extern glshader_state_rec glshader_state;
@@ -92,6 +99,13 @@ void glshaders_reload(int32_t index);
 // loaded entry with this hotkey.
 void glshaders_select(int32_t index);
 void glshaders_select_key(uint8_t key);
+// The pass's side of the hand-off: copies the image (size bytes) into the
+// snapshot buffer only when the tool asked for a frame and has taken the
+// last one; then marks it ready.
+void glshaders_snapshot_offer(const uint32_t* image, size_t size);
+// The tool's side: asks for the next frame and, when one is ready, copies it
+// into frame (size bytes) and returns 1; else 0 and frame is left alone.
+int32_t glshaders_snapshot_take(uint32_t* frame, size_t size);
 // The entry's name ("" outside the table).
 const char* glshaders_name(int32_t index);
 // One settings line (ctx->line), and the twelve settings lines through

@@ -67,6 +67,7 @@ void glshaders_select(int32_t index)
     {
         std::lock_guard<plat_mutex> hold(glshader_lock);
         glshader_state.current = index;
+        glshader_state.gui_index = (uint8_t)index;
     }
     glshaders_params_load();
 }

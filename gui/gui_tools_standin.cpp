@@ -1,8 +1,5 @@
-// Stand-in for the GUI's tools until they are built: nothing to paste.
+// Stand-in for the source windows until they are built: the queued slot
+// actions' arguments.
 #include "gui/gui_tools.h"
 
 slot_action_arg slot_action_args[2];
-
-void tool_clipboard_paste()
-{
-}

@@ -3,8 +3,11 @@
 #include "gif/gifmaker.h"
 #include "gui/tool_colors.h"
 #include "gui/tools/tool_browser.h"
+#include "gui/tools/tool_clipboard.h"
 #include "gui/tools/tool_generators.h"
+#include "gui/tools/tool_launchpad.h"
 #include "gui/tools/tool_painter.h"
+#include "gui/tools/tool_shaders.h"
 #include "modules/module_standin.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
@@ -35,7 +38,6 @@
 #define SOURCE(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 #define BUILT_SOURCE(proc, name, short_name) {proc, name, short_name, MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 #define BUILT_TOOL(proc, name, short_name) {proc, name, short_name, MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
-#define TOOL(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 
 module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_black_proc, "black", "black"),
@@ -44,14 +46,14 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_rotozoom_proc, "rotozoom", "rotozum"),
     BUILT_SOURCE(src_alfapic_proc, "alfapic", "alfapic"),
     BUILT_SOURCE(src_tq_3d_proc, "tq-3d", "tq-3d"),
-    TOOL("shaders", "shaders"),
+    BUILT_TOOL(tool_shaders_proc, "shaders", "shaders"),
     BUILT_TOOL(tool_colors_proc, "colors", "colors"),
-    TOOL("launchpad", "launchp"),
+    BUILT_TOOL(tool_launchpad_proc, "launchpad", "launchp"),
     BUILT_TOOL(tool_painter_proc, "painter", "painter"),
     BUILT_SOURCE(tool_painter_proc, "painter", "painter"),   // same entry as the painter tool
     {tool_gifmaker_proc, "gifmaker", "gifmake", MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
     BUILT_TOOL(tool_browser_proc, "browser", "browser"),
-    TOOL("clipboard", "clipbrd"),
+    BUILT_TOOL(tool_clipboard_proc, "clipboard", "clipbrd"),
     BUILT_TOOL(tool_generators_proc, "generators", "generat"),
     BUILT_SOURCE(src_shifter_proc, "shifter", "shifter"),
     BUILT_SOURCE(src_render_proc, "render", "render"),

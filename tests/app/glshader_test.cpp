@@ -119,6 +119,7 @@ TEST_F(GlTest, SnapshotTakesTheShaderResult)
     ASSERT_EQ(gl_shader_build(0, invert_shader), 1);
     std::vector<uint32_t> snap(N, 0xDEADBEEFu);
     glshader_state.snapshot = snap.data();
+    glshader_state.snapshot_size = N * 4;
     glshader_state.mix_level = 0;
     pass(pattern(1));
     glshader_state.snapshot_request = 1;

@@ -15,6 +15,7 @@
 #include "posteffects/pfx_proc.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/gui/panel_wiring.h"
+#include "tests/gui/tools/tool_panel_area.h"
 
 namespace {
 
@@ -57,19 +58,7 @@ struct ToolPanels : GuiFixture {
         pfx_gui_channel = channel0;
     }
 
-    // The panel embedded at cell (1, 1) of a window of the panel area's size.
-    void embed(gui_window* panel, int32_t col = 1)
-    {
-        gui_window* outer = window("AREA", col, 1, 47, 24);
-        static gui_window_item items[4];
-        static int next;
-        gui_window_item& item = items[next++ % 4];
-        item.window = panel;
-        gui_window_add(outer, 0, 0, &item, GUI_KIND_WINDOW);
-        gui_window_show(outer);
-        display_pass();
-        display_pass();
-    }
+    void embed(gui_window* panel, int32_t col = 1) { tool_panel_area(*this, panel, col); }
 };
 
 module_ctx build(mod_proc proc)
