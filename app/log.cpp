@@ -23,6 +23,7 @@ const char* const log_spinner_texts[LOG_SPINNER_STEPS] = {
 log_node log_head;
 std::atomic<log_node*> log_tail{&log_head};
 std::atomic<int32_t> log_stopped{0};
+uint8_t log_switch;
 
 static std::mutex log_lock;
 static uint8_t spinner_step;

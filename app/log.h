@@ -26,6 +26,9 @@ extern log_node log_head;
 extern std::atomic<log_node*> log_tail;
 extern std::atomic<int32_t> log_stopped;
 extern const char* const log_spinner_texts[LOG_SPINNER_STEPS];
+// The runtime setup's log switch (0 at start). The logger keeps no message
+// texts, so there is nothing for it to switch yet.
+extern uint8_t log_switch;
 
 void log_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void log_printf(const char* format, int value);

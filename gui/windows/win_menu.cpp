@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/engine_state.h"
+#include "app/log.h"
 #include "app/midi_devices.h"
 #include "gui/kit/core/gui_element.h"
 #include "gui/kit/elements/gui_callback.h"
@@ -31,6 +32,7 @@ static void back_draw(int32_t col, int32_t row, gui_custom*)
 static gui_custom back = {0, nullptr, back_draw, nullptr, 0};
 static gui_toggle nolimit_toggle = {&fps_nolimit, -1, {OFF("fps no limit"), "^HELP^"}, {ON("fps no limit"), "^HELP^"}};
 static gui_number_fmt fps_max_number = {"#20#%04d#22#~169~~170~fps max", 1, 99, 13, &fps_max, -1, "^HELP^", -1};
+static gui_toggle log_toggle = {&log_switch, -1, {OFF("log"), "^HELP^"}, {ON("log"), "^HELP^"}};
 static gui_toggle auto_snap_toggle = {&engine_snap_auto, -1, {OFF("auto snap"), "^HELP^"}, {ON("auto snap"), "^HELP^"}};
 static gui_number_fmt snap_period_number = {"#20#%03d#22#~169~~170~snap period", 1, 999, 16, &engine_snap_period,
                                             -1, "^HELP^", -1};
@@ -66,6 +68,7 @@ static const gui_placement menu_places[] = {
     {GUI_KIND_CUSTOM, 0, 0, &back},
     {GUI_KIND_TOGGLE, 30, 20, &nolimit_toggle},
     {GUI_KIND_NUMBER_FMT, 7, 20, &fps_max_number},
+    {GUI_KIND_TOGGLE, 67, 20, &log_toggle},
     {GUI_KIND_TOGGLE, 7, 23, &auto_snap_toggle},
     {GUI_KIND_NUMBER_FMT, 30, 23, &snap_period_number},
     {GUI_KIND_NUMBER_FMT, 7, 28, &video_fps_number},

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/engine_state.h"
+#include "app/log.h"
 #include "config/confman.h"
 #include "gui/win_upbar.h"
 #include "gui/windows/win_overlays.h"
@@ -228,6 +229,7 @@ TEST_F(WinOverlays, TheMenuAsDrawnWithItsRanges)
 {
     fps_max = 60;
     fps_nolimit = 1;
+    log_switch = 1;
     engine_snap_period = 4;
     engine_snap_auto = 0;
     fps_video = 25;
@@ -245,6 +247,13 @@ TEST_F(WinOverlays, TheMenuAsDrawnWithItsRanges)
     open(&win_menu_window);
     EXPECT_EQ(cell_text(17, 5 + 29, 13), "RUNTIME SETUP");
     expect_golden("menu_view", 0, 0, 640, 480);
+    EXPECT_EQ(cell_text(20, 67, 3), "log");
+    // The log switch at (67, 20) flips its byte.
+    click(67 * 8 + 2, 20 * 8 + 2);
+    EXPECT_EQ(log_switch, 0);
+    click(67 * 8 + 2, 20 * 8 + 2);
+    EXPECT_EQ(log_switch, 1);
+    log_switch = 0;
     rec_saveavi = saved;
     fps_nolimit = 0;
     output_shift_x = 0;
