@@ -13,9 +13,7 @@ int32_t preview_hover;
 int32_t preview_grab = -1;
 gui_mouse_state_rec gui_mouse_state;
 
-#define STRIP_ROWS 4
 #define STRIP_GRAB_BASE 16      // strip row r grabs as 16 - r
-#define STRIP_TOP_TARGET 6      // rows show targets 6, 5, 4, 3 from the top
 #define FOUR_WAY_WIDTH 320
 #define FOUR_WAY_HEIGHT 240
 

@@ -14,6 +14,8 @@
 #define PREVIEW_STEP 160
 #define STRIP_WIDTH 160
 #define STRIP_ROW_HEIGHT 120
+#define STRIP_ROWS 4
+#define STRIP_TOP_TARGET 6      // rows show targets 6, 5, 4, 3 from the top
 #define PREVIEW_FOUR_WAY (-1)
 
 // Pointer over: 0 neither preview, 1 the big preview, 2 the layer strip.

@@ -106,19 +106,40 @@ static void marker(int32_t layer, int64_t x, int64_t y)
     gui_blit_key(gui_pin32(x), gui_pin32(y), MARKER_W, -1, m, layer * MARKER_W, 0, 0);
 }
 
+// The layer of the strip row under the pointer, or -1.
+static int32_t strip_layer()
+{
+    const int32_t mx = gui_input_state.mouse_x, my = gui_input_state.mouse_y;
+    if (mx < 0 || mx >= STRIP_WIDTH || my < 0 || my >= STRIP_ROWS * STRIP_ROW_HEIGHT)
+        return -1;
+    return STRIP_TOP_TARGET - my / STRIP_ROW_HEIGHT;
+}
+
 static void markers_draw(int32_t x, int32_t y, gui_custom*)
 {
-    if (preview_hover != 1 || frame_width <= 0 || frame_height <= 0)
+    if (preview_hover == 0 || frame_width <= 0 || frame_height <= 0)
         return;
     int32_t height, margin;
     preview_shape(&height, &margin);
+    // On the strip: a small marker per strip row at its layer's mouse, the
+    // bottom row's layer first.
+    if (preview_hover == 2)
+        for (int32_t k = 0; k < STRIP_ROWS; k++) {
+            const int32_t layer = STRIP_TOP_TARGET - (STRIP_ROWS - 1) + k;
+            marker(layer, x + (int64_t)mod_input.view_x[layer] * STRIP_WIDTH / frame_width - 5,
+                   y + margin / 4 + (int64_t)(height / 4) * mod_input.view_y[layer] / frame_height + 355 -
+                       STRIP_ROW_HEIGHT * k);
+        }
+    // Over the big preview, or over the strip row of the layer it shows.
+    const int32_t shown = engine_preview_layer();
+    if (preview_hover != 1 && !(preview_hover == 2 && shown >= 0 && strip_layer() == shown))
+        return;
     gui_surface_rec& g = gui_surface;
     const int32_t clip[4] = {g.clip_x0, g.clip_y0, g.clip_x1, g.clip_y1};
     g.clip_x0 = x;
     g.clip_y0 = y;
     g.clip_x1 = x + PREVIEW_WIDTH - 1;
     g.clip_y1 = y + PREVIEW_AREA_HEIGHT - 1;
-    const int32_t shown = engine_preview_layer();
     auto px = [](int32_t layer) { return (int64_t)mod_input.view_x[layer] * PREVIEW_WIDTH / frame_width; };
     auto py = [&](int32_t layer) { return margin + (int64_t)height * mod_input.view_y[layer] / frame_height; };
     if (shown == PREVIEW_FOUR_WAY) {

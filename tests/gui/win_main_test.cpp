@@ -193,6 +193,80 @@ TEST_F(WinPreview, MouseOverThePreviewCapturesOnAClickUnlessAnOverlayIsOpen)
     mouse(100, 100, 0, 0);
 }
 
+// The layers' markers over the big preview and the strip: the region
+// 640 x 480 black but for the expected markers, keyed from the marker
+// picture (marker k of layer k at x = 11 k).
+TEST_F(WinPreview, MarkersFollowTheLayersMiceOverThePreviewAndTheStrip)
+{
+    const picture& m = preview_state.markers;
+    ASSERT_EQ(m.kind, PIC_32BIT);
+    ASSERT_EQ(m.width, 88);
+    const int32_t w0 = frame_width, h0 = frame_height;
+    frame_width = 1280;   // a 640 x 360 preview, 60 rows from the top
+    frame_height = 720;
+    const int32_t views[8][2] = {{640, 360}, {0, 0},   {1279, 719}, {640, 360},
+                                 {320, 0},   {960, 720}, {160, 360}, {0, 0}};
+    for (int32_t l = 0; l < 8; l++) {
+        mod_input.view_x[l] = views[l][0];
+        mod_input.view_y[l] = views[l][1];
+    }
+    struct place {
+        int32_t layer, x, y;
+    };
+    auto check = [&](const char* what, std::vector<place> want) {
+        SCOPED_TRACE(what);
+        for (int32_t y = 0; y < 480; y++)
+            for (int32_t x = 0; x < 640; x++)
+                at(x, y) = 0;
+        preview_markers_item.repaint = gui_repaint_count;
+        pass();
+        std::vector<uint32_t> expect(640 * 480, 0);
+        for (const place& p : want)
+            for (int32_t y = 0; y < m.height; y++)
+                for (int32_t x = 0; x < 11; x++) {
+                    const uint32_t c = pic_px32(&m)[y * m.width + p.layer * 11 + x] & 0xFFFFFF;
+                    const int32_t tx = p.x + x, ty = p.y + y;
+                    if (c && tx >= 0 && tx < 640 && ty >= 0 && ty < 480)
+                        expect[ty * 640 + tx] = c;
+                }
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < 480; y++)
+            for (int32_t x = 0; x < 640; x++)
+                wrong += px(x, y) != expect[y * 640 + x];
+        EXPECT_EQ(wrong, 0);
+    };
+    // Over the big preview in mode 0 (layer 0): its marker at its mouse.
+    preview_hover = 1;
+    check("big preview", {{0, 320 - 5, 60 + 180 - 5}});
+    // The 2 x 2 view: layers 0-5 in their quarters, at half scale.
+    preview_mode = 7;
+    check("four-way", {{0, 320 + 160 - 5, 240 + 60 / 2 + 90 - 5},
+                       {1, 320 - 5, 240 + 30 - 5},
+                       {2, 320 + 319 - 5, 240 + 30 + 179 - 5},
+                       {3, 0 + 160 - 5, 240 + 30 + 90 - 5},
+                       {4, 0 + 80 - 5, 0 + 30 - 5},
+                       {5, 320 + 240 - 5, 0 + 30 + 180 - 5}});
+    // On the strip (rows of layers 6, 5, 4, 3 from the top): a small marker
+    // per row; the big one only while the pointer is on the shown layer's row.
+    preview_mode = 2;   // layer 4
+    preview_hover = 2;
+    const std::vector<place> small = {{3, 80 - 5, 15 + 45 + 355},
+                                      {4, 40 - 5, 15 + 0 + 355 - 120},
+                                      {5, 120 - 5, 15 + 90 + 355 - 240},
+                                      {6, 20 - 5, 15 + 45 + 355 - 360}};
+    gui_input_state.mouse_x = 10;
+    gui_input_state.mouse_y = 400;   // layer 3's row
+    check("strip", small);
+    gui_input_state.mouse_y = 250;   // layer 4's row
+    std::vector<place> both = small;
+    both.push_back({4, 160 - 5, 60 + 0 - 5});
+    check("strip on the shown layer", both);
+    preview_hover = 0;
+    check("no preview view", {});
+    frame_width = w0;
+    frame_height = h0;
+}
+
 // ---- info view ----
 
 struct WinInfoview : MainScreenFixture {
