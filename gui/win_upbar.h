@@ -14,12 +14,12 @@ extern uint8_t win_menu_open;
 extern uint8_t win_structure_open;
 extern uint8_t win_about_open;
 
-#define UPBAR_COL 81
+#define UPBAR_COL 81   // plus 20 x gui_x_shift
 #define UPBAR_ROW 0
 #define UPBAR_W 47
 #define UPBAR_H 5
 // The quit prompt's cell, right under the quit button.
-#define UPBAR_PROMPT_COL (UPBAR_COL + 44)
+#define UPBAR_PROMPT_DX 44
 #define UPBAR_PROMPT_ROW 3
 
 enum upbar_icon {

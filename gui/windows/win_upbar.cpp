@@ -400,7 +400,7 @@ static void quit_refresh(gui_picture_item* item)
         const int64_t t = (int64_t)engine_time_ms - s.quit_prompt_start;
         const int32_t e = (int32_t)(((t % 2800) + 2800) % 2800 / 2);
         b = e < 700 ? (111840 - 160 * e) / 700 : (160 * e - 112000) / 700;
-        gui_text_put(UPBAR_PROMPT_COL, UPBAR_PROMPT_ROW, prompt_text(t > 5600 ? 5600 : (int32_t)t, e));
+        gui_text_put(upbar_window.x + UPBAR_PROMPT_DX, UPBAR_PROMPT_ROW, prompt_text(t > 5600 ? 5600 : (int32_t)t, e));
         quit_icon(b, item);
     }
     if (s.quit_fade == 1) {
@@ -411,7 +411,7 @@ static void quit_refresh(gui_picture_item* item)
             s.quit_fade = 0;
     }
     if (rs == RUN_STATE_RUNNING && s.quit_prompt_start != -1) {
-        gui_text_put(UPBAR_PROMPT_COL, UPBAR_PROMPT_ROW, "   ");
+        gui_text_put(upbar_window.x + UPBAR_PROMPT_DX, UPBAR_PROMPT_ROW, "   ");
         s.quit_prompt_start = -1;
         s.quit_fade = 1;
         s.quit_fade_step = 1;
@@ -500,7 +500,7 @@ void win_upbar_build()
         if (i == UPBAR_ICO_OFF)
             icon_copy(&s.quit_button, icon(i), true);
     }
-    gui_window_init(&upbar_window, "UPBAR", UPBAR_COL, UPBAR_ROW, UPBAR_W, UPBAR_H);
+    gui_window_init(&upbar_window, "UPBAR", UPBAR_COL + 20 * gui_x_shift, UPBAR_ROW, UPBAR_W, UPBAR_H);
     gui_window_register(&upbar_window);
     gui_window_add_placements(&upbar_window, upbar_places);
     gui_window_show(&upbar_window);

@@ -8,6 +8,7 @@
 #include "config/confman.h"
 #include "gui/gui_preview.h"
 #include "gui/gui_tools.h"
+#include "gui/kit/core/gui_state.h"
 #include "gui/win_upbar.h"
 #include "gui/windows/win_overlays.h"
 #include "mixer/gen.h"
@@ -69,10 +70,10 @@ struct WinUpbar : MainScreenFixture {
     // A left click on the bar at (x, y) pixels from its corner.
     void press(int32_t x, int32_t y)
     {
-        click(kX + x, y);
+        click(upbar_window.x * 8 + x, y);
         pass();
     }
-    std::string prompt() { return cell_text(UPBAR_PROMPT_ROW, UPBAR_PROMPT_COL, 3); }
+    std::string prompt() { return cell_text(UPBAR_PROMPT_ROW, upbar_window.x + UPBAR_PROMPT_DX, 3); }
     static const picture& ico(int32_t i) { return upbar_state.icons[i]; }
     static uint32_t meter_px(int32_t row) { return pic_px32(&upbar_state.meter)[row * 80 + 79] & 0xFFFFFF; }
 };
@@ -343,6 +344,33 @@ TEST_F(WinUpbar, TheBarAsDrawn)
     passes(4);
     EXPECT_EQ(cell_text(4, UPBAR_COL + 12, 8), "21:07:05");
     expect_golden("upbar", kX, 0, UPBAR_W * 8, UPBAR_H * 8);
+}
+
+// With the GUI shifted right the bar moves 20 cells per step, and the quit
+// prompt stays under its button.
+struct WinUpbarShifted : WinUpbar {
+    void SetUp() override
+    {
+        gui_x_shift = 1;
+        WinUpbar::SetUp();
+    }
+    void TearDown() override
+    {
+        WinUpbar::TearDown();
+        gui_x_shift = 0;
+    }
+};
+
+TEST_F(WinUpbarShifted, TheBarAndItsPromptMoveWithTheShift)
+{
+    EXPECT_EQ(upbar_window.x, UPBAR_COL + 20);
+    press(44 * 8 + 10, 8);
+    EXPECT_EQ(run_state.load(), RUN_STATE_ASK_QUIT);
+    pass();
+    EXPECT_EQ(cell_text(UPBAR_PROMPT_ROW, UPBAR_COL + 20 + 44, 3), "  Y");
+    EXPECT_EQ(cell_text(UPBAR_PROMPT_ROW, UPBAR_COL + 44, 3).find('Y'), std::string::npos);
+    press(44 * 8 + 20, 26);   // "N"
+    EXPECT_EQ(run_state.load(), RUN_STATE_RUNNING);
 }
 
 }  // namespace
