@@ -14,6 +14,7 @@
 #include "gui/windows/mixer/win_mixer.h"
 #include "mixer/colour_tables.h"
 #include "mixer/fader_maps.h"
+#include "mixer/faders/fader_types.h"
 #include "mixer/mixer.h"
 #include "modules/mod_slot.h"
 #include "tests/gui/gui_fixture.h"
@@ -75,7 +76,8 @@ struct WinMixer : GuiFixture {
 
 // ---- the wiring of every control ----
 
-enum drive : uint8_t { WHEEL, CLICK, CLICK_AT_4 };
+// HOLD: the left button pressed and held there (the jogs answer while held).
+enum drive : uint8_t { WHEEL, CLICK, CLICK_AT_4, HOLD };
 
 struct wire {
     int32_t col;   // absolute cells
@@ -84,14 +86,39 @@ struct wire {
     int32_t* field;
     int32_t start;   // the field before the drive
     int32_t lo, hi;  // its range
+    // The palette's other two fields (they start and range as the first).
+    int32_t* also[2] = {nullptr, nullptr};
+    // A cell clicked before the drive and again after it: the label of a
+    // strip's number switch, which shows the strip's other value.
+    int32_t view_col = -1, view_row = -1;
 };
 
 static mixer_state_rec& M = mixer_state;
 
-// Fader window f's element at (c, r): its absolute cell.
+// Fader window f's element at column c: its absolute column (fader 3's
+// window is shown by the wiring test at column 80).
 constexpr int32_t F(int32_t f, int32_t c)
 {
-    return 20 * f + c;
+    return (f < 2 ? 20 * f : 80) + c;
+}
+
+// The rows of a generator strip at (col, row) that the r/l and f/o switches
+// bring up (len and off, by the labels of the number switches below), and
+// its jog, which pushes the generator's base while held.
+static void strip_views(std::vector<wire>& w, int32_t col, int32_t row, gen_state* g)
+{
+    const int32_t label_col = col + 8 + 4;   // past the number's three digits
+    for (wire x : {wire{col, row, WHEEL, &g->len, 10, 0, 127}, wire{col + 8, row + 1, WHEEL, &g->len, 10, 0, 127}}) {
+        x.view_col = label_col;
+        x.view_row = row + 1;
+        w.push_back(x);
+    }
+    for (wire x : {wire{col + 4, row, WHEEL, &g->off, 10, 0, 127}, wire{col + 8, row + 3, WHEEL, &g->off, 10, 0, 127}}) {
+        x.view_col = label_col;
+        x.view_row = row + 3;
+        w.push_back(x);
+    }
+    w.push_back({col + 16, row, HOLD, &g->base, 0, -190, 200});
 }
 
 static std::vector<wire> wires()
@@ -104,10 +131,15 @@ static std::vector<wire> wires()
         int32_t* kl;
         gen_state* gen;
     };
-    const fader_fields fs[2] = {{&M.cross_fade, &M.fader, &M.fader_map, &M.fader_key_level, &M.cross_fade_gen},
+    const fader_fields fs[3] = {{&M.cross_fade, &M.fader, &M.fader_map, &M.fader_key_level, &M.cross_fade_gen},
                                 {&M.cross_fade2, &M.fader2, &M.fader2_map, &M.fader2_key_level,
-                                 &M.cross_fade2_gen}};
-    for (int32_t f = 0; f < 2; f++) {
+                                 &M.cross_fade2_gen},
+                                {&M.cross_fade3, &M.fader3, &M.fader3_map, &M.fader3_key_level,
+                                 &M.cross_fade3_gen}};
+    int32_t* const outline[3][3] = {{&M.fader_outline_r, &M.fader_outline_g, &M.fader_outline_b},
+                                    {&M.fader2_outline_r, &M.fader2_outline_g, &M.fader2_outline_b},
+                                    {&M.fader3_outline_r, &M.fader3_outline_g, &M.fader3_outline_b}};
+    for (int32_t f = 0; f < 3; f++) {
         const fader_fields& x = fs[f];
         const int32_t t = kTop;
         w.push_back({F(f, 1), t + 1, WHEEL, x.pos, 100, 0, 255});
@@ -139,6 +171,14 @@ static std::vector<wire> wires()
         w.push_back({F(f, 13), t + 29, CLICK, &g->wave, 0, 0, 3});
         w.push_back({F(f, 9), t + 30, WHEEL, &g->freq, 10, 0, 128});
         w.push_back({F(f, 9), t + 31, WHEEL, &g->hold, 10, 0, 127});
+        strip_views(w, F(f, 1), t + 27, g);
+        // The outline palette: a click in its shading area takes its colour.
+        wire pal{F(f, 1), t + 19, CLICK, outline[f][0], 1, 0, 255};
+        pal.also[0] = outline[f][1];
+        pal.also[1] = outline[f][2];
+        w.push_back(pal);
+        if (f == 0)
+            w.push_back({F(f, 18), t + 18, CLICK, &M.fader.invert, 0, 0, 1});
     }
     const int32_t m = 40, t = kTop;
     const struct {
@@ -169,9 +209,14 @@ static std::vector<wire> wires()
         {1, 19, WHEEL, &M.gen.rand, 10, 0, 127},         {3, 19, WHEEL, &M.gen.sin, 10, 0, 127},
         {5, 19, WHEEL, &M.gen.freq, 10, 0, 127},         {7, 19, WHEEL, &M.gen.hold, 10, 0, 127},
         {9, 22, WHEEL, &M.gen.freq, 10, 0, 127},         {13, 21, CLICK, &M.gen.wave, 0, 0, 3},
+        {9, 28, WHEEL, &M.mouse_gen.rand, 10, 0, 127},   {9, 30, WHEEL, &M.mouse_gen.freq, 10, 0, 127},
+        {9, 31, WHEEL, &M.mouse_gen.hold, 10, 0, 127},   {9, 20, WHEEL, &M.gen.rand, 10, 0, 127},
+        {9, 21, WHEEL, &M.gen.sin, 10, 0, 127},          {9, 23, WHEEL, &M.gen.hold, 10, 0, 127},
     };
     for (const auto& r : master)
         w.push_back({m + r.c, t + r.r, r.how, r.field, r.start, r.lo, r.hi});
+    strip_views(w, m + 1, t + 27, &M.mouse_gen);
+    strip_views(w, m + 1, t + 19, &M.gen);
     w.push_back({85, INFO_LINE_ROW, WHEEL, &M.cross_fade3, 100, 0, 255});
     return w;
 }
@@ -179,36 +224,72 @@ static std::vector<wire> wires()
 TEST_F(WinMixer, EveryControlChangesExactlyItsFieldWithinItsRange)
 {
     build();
+    // Fader 3's window, which MIXER ALL does not place, beside it.
+    gui_window_item fader3{&mixer_fader_windows[2]};
+    gui_window* host = window("FADER3 HOST", F(2, 0), kTop, 20, MIXER_ALL_H - 1);
+    gui_window_add(host, 0, 0, &fader3, GUI_KIND_WINDOW);
+    gui_window_layout(host);
+    gui_window_show(host);
+    for (int32_t i = 0; i < 3; i++)
+        pass();
+    auto click = [](int32_t x, int32_t y) {
+        mouse(x, y, 1, 1);
+        mouse(x, y, 0, 0);
+    };
     for (const wire& w : wires()) {
         const int32_t x = px(w.col) + (w.how == CLICK_AT_4 ? 32 : 0), y = px(w.row);
+        std::vector<int32_t*> fields = {w.field};
+        for (int32_t* f : w.also)
+            if (f)
+                fields.push_back(f);
         for (int32_t step : {1, -1, 1}) {
-            *w.field = w.start;
+            for (int32_t* f : fields)
+                *f = w.start;
             pass();   // the controls show the start
             mixer_state_rec before = mixer_state;
+            if (w.view_col >= 0) {
+                click(px(w.view_col), px(w.view_row));
+                pass();
+            }
             if (w.how == WHEEL) {
                 mouse(x, y, 0, 0, step * 200);
-            } else {
+            } else if (w.how == HOLD) {
                 mouse(x, y, 1, 1);
-                mouse(x, y, 0, 0);
+            } else {
+                click(x, y);
             }
             pass();
-            const size_t at = (const uint8_t*)w.field - (const uint8_t*)&mixer_state;
-            const uint8_t* a = (const uint8_t*)&before;
-            const uint8_t* b = (const uint8_t*)&mixer_state;
             std::string where = "cell (" + std::to_string(w.col) + ", " + std::to_string(w.row) + ")";
             if (w.how == WHEEL && step < 0 && w.start == w.lo) {
                 EXPECT_EQ(*w.field, w.lo) << where;
             } else {
-                EXPECT_NE(*w.field, w.start) << where << " step " << step;
+                bool changed = false;
+                for (int32_t* f : fields)
+                    changed |= *f != w.start;
+                EXPECT_TRUE(changed) << where << " step " << step;
             }
-            EXPECT_GE(*w.field, w.lo) << where;
-            EXPECT_LE(*w.field, w.hi) << where;
+            for (int32_t* f : fields) {
+                EXPECT_GE(*f, w.lo) << where;
+                EXPECT_LE(*f, w.hi) << where;
+            }
+            const uint8_t* a = (const uint8_t*)&before;
+            const uint8_t* b = (const uint8_t*)&mixer_state;
             for (size_t i = 0; i < sizeof mixer_state; i++) {
-                if (i < at || i >= at + 4) {
+                bool own = false;
+                for (int32_t* f : fields) {
+                    const size_t at = (const uint8_t*)f - (const uint8_t*)&mixer_state;
+                    own |= i >= at && i < at + 4;
+                }
+                if (!own) {
                     ASSERT_EQ(a[i], b[i]) << where << ": byte " << i << " changed as well";
                 }
             }
+            if (w.how == HOLD)
+                mouse(x, y, 0, 0);
+            if (w.view_col >= 0)
+                click(px(w.view_col), px(w.view_row));
             mixer_state = before;
+            pass();
         }
     }
 }
@@ -257,6 +338,22 @@ TEST_F(WinMixer, AnUnknownSlotOrTypeChangesAndRecordsNothing)
     win_fader_type_pick(2, 15);
     EXPECT_STREQ(mixer_state.fader3_type_name, "flash");
     EXPECT_EQ(rec_events().size(), 1u);
+}
+
+TEST_F(WinMixer, TheGridsTypesFollowTheMixersTypeTableWithEachSlotOnce)
+{
+    ASSERT_EQ(FADER_GUI_TYPES, FADER_TYPES);
+    int32_t slots[16] = {};
+    for (int32_t i = 0; i < FADER_GUI_TYPES; i++) {
+        EXPECT_STREQ(fader_gui_type[i].name, fader_types[i].name) << i;
+        const int32_t slot = fader_gui_type[i].slot;
+        ASSERT_GE(slot, -1) << i;
+        ASSERT_LT(slot, 16) << i;
+        if (slot >= 0)
+            slots[slot]++;
+    }
+    for (int32_t s = 0; s < 16; s++)
+        EXPECT_EQ(slots[s], 1) << s;
 }
 
 // ---- maps ----
