@@ -70,7 +70,7 @@ static void cell_draw(int32_t i, int32_t used, int32_t x, int32_t y, int32_t hov
         const picture* icon = preset_icon(bank, i);
         if (!icon || !icon->pixels)
             icon = &pst_pics.no_icon;
-        if (icon->pixels && icon->kind == 1)
+        if (icon->pixels && icon->kind == PIC_8BIT)
             gui_blit8_grey(x, y, 40, 40, icon, 0, 0);
         else if (icon->pixels)
             gui_blit(x, y, 40, 40, icon, 0, 0);

@@ -10,6 +10,8 @@
 
 #include "control/midi_touchpad.h"
 #include "config/dpack.h"
+#include "config/picture_load.h"
+#include "config/tga.h"
 #include "gui/win_mixer.h"
 #include "gui/windows/mixer/win_mixer.h"
 #include "mixer/colour_tables.h"
@@ -549,6 +551,61 @@ TEST_F(WinMixer, ColorizeBarIsGreyAtZeroAndThePaletteColourAtFull)
     pass();
     const uint8_t* d = hue_palette[200];
     EXPECT_EQ(bar_px(this, 5, 10), (uint32_t)d[0] << 16 | d[1] << 8 | d[2]) << "repainted on the same refresh";
+}
+
+// The colour strip's (x 488) and the key strip's (x 536) bar pixel (x, y).
+static uint32_t strip_px(GuiFixture* g, int32_t bar_x, int32_t bar_row, int32_t x, int32_t y)
+{
+    return g->at(bar_x + x, bar_row * 8 + y) & 0x00FFFFFFu;
+}
+
+TEST_F(WinMixer, ColourStripsAreDimmedWithTheValuesRowAtFullBrightness)
+{
+    mixer_state.colorize_color = 0;   // the bottom row
+    mixer_state.key_color = 255;      // the top row
+    build();
+    const struct {
+        const char* file;
+        int32_t x, row, w, lit;
+    } strips[] = {{"zelvane\\gui\\wmix_ccol.tga", (40 + 21) * 8, kTop + 7, 40, 31},
+                  {"zelvane\\gui\\wmix_keycl.tga", (40 + 27) * 8, kTop + 19, 16, 0}};
+    for (const auto& s : strips) {
+        picture pic{};
+        gui_pic_load(s.file, &pic);
+        ASSERT_EQ(pic.kind, PIC_32BIT) << s.file;
+        ASSERT_EQ(pic.width, s.w);
+        ASSERT_EQ(pic.height, 32);
+        int32_t lit_rows = 0;
+        for (int32_t y = 0; y < 32; y++)
+            for (int32_t x = 0; x < s.w; x++) {
+                const uint32_t src = pic_px32(&pic)[y * s.w + x] & 0x00FFFFFFu;
+                const uint32_t want = y == s.lit ? src : (src >> 2) & 0x3F3F3Fu;
+                ASSERT_EQ(strip_px(this, s.x, s.row, x, y), want) << s.file << " " << x << "," << y;
+                lit_rows += y == s.lit && src != ((src >> 2) & 0x3F3F3Fu);
+            }
+        EXPECT_GT(lit_rows, 0) << "the full row differs from the dimmed one";
+        dpack_picture_release(&pic);
+    }
+}
+
+TEST_F(WinMixer, ColourStripsOfAnotherSizeOrMissingLeaveTheBarsBlack)
+{
+    // A data folder with a colour strip of the wrong size and no key strip.
+    leave_show_folder();
+    enter_show_folder("none");
+    std::filesystem::create_directories("dat/zelvane/gui");
+    std::vector<uint32_t> small(8 * 8, 0xFFFFFFFFu);
+    ASSERT_EQ(tga_save("zelvane\\gui\\wmix_ccol.tga", small.data(), 8, 8, 2, 1), 0);
+    mixer_state.colorize_color = 100;
+    mixer_state.key_color = 100;
+    build();
+    for (int32_t y : {0, 12, 31}) {
+        for (int32_t x : {0, 7, 39})
+            EXPECT_EQ(strip_px(this, (40 + 21) * 8, kTop + 7, x, y), 0u) << x << "," << y;
+        for (int32_t x : {0, 15})
+            EXPECT_EQ(strip_px(this, (40 + 27) * 8, kTop + 19, x, y), 0u) << x << "," << y;
+    }
+    EXPECT_TRUE(guard_intact());
 }
 
 TEST_F(WinMixer, GoldenMixerAndInfoLine)
