@@ -1,5 +1,6 @@
 // zelvane_windowshot <assets folder> <window> <out.tga> [month day [engine ms]]:
-// builds a GUI window headless, with the assets folder as the data folder,
+// builds a GUI window ("setup": the launcher; "main": the main screen's
+// windows) headless, with the assets folder as the data folder,
 // on an in-memory surface of the window's size, paints it as the GUI's loop
 // does and writes the surface as a 24-bit TGA. The date (default 1 June)
 // and the engine time (default 0) decide what date- and time-dependent
@@ -16,6 +17,7 @@
 #include "gui/gui_kit.h"
 #include "gui/kit/core/gui_cells.h"
 #include "gui/kit/core/gui_font_art.h"
+#include "gui/win_main.h"
 #include "gui/windows/setup/setup_window.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +44,7 @@ struct shot_window {
 
 static const shot_window windows[] = {
     {"setup", 960, 296, build_setup},
+    {"main", 1920, 1080, win_main_build},
 };
 
 int main(int argc, char** argv)

@@ -1,0 +1,90 @@
+// The headless window painter (tools/windowshot): the launcher painted as the
+// GUI test paints it, the main screen at its size, and an unknown window
+// refused with the usage.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/tga.h"
+#include "gfx/picture.h"
+#include "tests/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kTool = std::string(ZELVANE_BINARY_DIR) + "/tools/windowshot/zelvane_windowshot";
+
+// The tool's exit status, its output thrown away; -1 when it did not run.
+int run_tool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), kTool);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int r = posix_spawn(&pid, kTool.c_str(), &io, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&io);
+    int status = 0;
+    if (r != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+struct WindowShot : ::testing::Test {
+    temp_cwd cwd;
+    std::string assets = std::string(ZELVANE_SOURCE_DIR) + "/assets";
+
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kTool))
+            GTEST_SKIP() << "zelvane_windowshot is not built";
+        ASSERT_TRUE(cwd.enter());
+    }
+    void TearDown() override { cwd.leave(); }
+};
+
+TEST_F(WindowShot, LauncherAsTheGuiPaintsIt)
+{
+    ASSERT_EQ(run_tool({assets, "setup", "shot.tga", "12", "24", "40003"}), 0);
+    picture shot{}, golden{};
+    ASSERT_EQ(tga_load("shot.tga", 0, &shot), 0);
+    const std::string path = std::string(ZELVANE_TEST_DATA) + "/gui/setup_launcher_dec24.tga";
+    ASSERT_EQ(tga_load(path.c_str(), 0, &golden), 0);
+    ASSERT_EQ(shot.width, 960);
+    ASSERT_EQ(shot.height, 296);
+    ASSERT_EQ(golden.width, 960);
+    // The title picture with the title line: every pixel as in the golden
+    // picture (below it the surfaces start from different fills).
+    int32_t differ = 0;
+    for (int32_t i = 0; i < 960 * 280; i++)
+        differ += (pic_px32(&shot)[i] & 0xFFFFFFu) != (pic_px32(&golden)[i] & 0xFFFFFFu);
+    EXPECT_EQ(differ, 0);
+    free(shot.pixels);
+    free(golden.pixels);
+}
+
+TEST_F(WindowShot, MainScreenAndUnknownWindows)
+{
+    ASSERT_EQ(run_tool({assets, "main", "main.tga"}), 0);
+    picture info{};
+    ASSERT_EQ(tga_info("main.tga", 0, &info), 0);
+    EXPECT_EQ(info.width, 1920);
+    EXPECT_EQ(info.height, 1080);
+    EXPECT_EQ(run_tool({assets, "nothing", "x.tga"}), 2);
+    EXPECT_EQ(run_tool({"no-such-folder", "setup", "x.tga"}), 2);
+    EXPECT_FALSE(std::filesystem::exists("x.tga"));
+}
+
+}  // namespace
