@@ -13,6 +13,7 @@
 #include "gui/windows/mixer/win_mixer.h"
 #include "gui/windows/win_infoview.h"
 #include "gui/windows/win_overlays.h"
+#include "gui/windows/win_pfx_windows.h"
 #include "gui/windows/win_presets.h"
 #include "gui/windows/win_preview.h"
 #include "gui/windows/win_timeline.h"
@@ -61,14 +62,17 @@ static void show(const char* title, int32_t n = 0)
         gui_window_show(w);
 }
 
-// The window an area shows for its selected slot: the slots' windows are
-// registered area by area, so area a's is the a-th of its title.
+// The window an area shows for its selected slot, and its tab bar: the
+// slots' windows are registered area by area, so area a's is the a-th of its
+// title. The area is the current one while its windows draw.
 static void show_area(int32_t area)
 {
     static const char* const titles[6] = {"SOURCE 1", "SOURCE 2", "SOURCE 3", "SOURCE M", "TOOL", "TOOL"};
     const int32_t slot = gui_area_state.selected_slot[area];
+    gui_area_state.current_area = area;
     if (slot >= 0 && slot < 6)
         show(titles[slot], area);
+    show("SOURCE TABS", area);
 }
 
 void win_main_show()
@@ -111,6 +115,10 @@ void win_main_build()
     win_about_build();
     win_presets_build();
     win_main_presets_on = 1;
+    win_pfx_build();
+    win_module_panels_build();
+    win_sources_build(0);
+    win_sources_build(1);
     timeline_window_build();
     win_main_timeline_on = 1;
     gui_full_repaint = gui_repaint_count;

@@ -34,6 +34,7 @@
 #include "gui/gui_tools.h"
 #include "gui/kit/core/gui_window.h"
 #include "gui/win_main.h"
+#include "gui/windows/win_sources_windows.h"
 #include "mixer/colour_tables.h"
 #include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
@@ -758,6 +759,27 @@ TEST_F(EngineTest, BlurHistoryChangesPlacesAcrossStarts)
             engine_memory_free();
     }
     mixer_init();
+}
+
+// A copy queued by area 1's source window runs on the next tick and its
+// request is cleared; area 0's roll waits until the area index names it.
+TEST_F(EngineTest, TheNextTickRunsTheSourceWindowsQueuedCopy)
+{
+    ASSERT_TRUE(pattern_engine_start(1));
+    show_running.store(1);
+    ASSERT_EQ(mod_slots[2].module, MOD_NONE);
+    slot_action[0] = 3;
+    slot_action_args[1] = {0, 0, 0, 2};
+    win_sources_slot_op(1, 0);
+    EXPECT_EQ(slot_action[1], 1);
+    EXPECT_EQ(mod_slots[2].module, MOD_NONE) << "the window only queues";
+    engine_frame();
+    EXPECT_EQ(mod_slots[2].module, 0) << "slot 0 copied into slot 2";
+    EXPECT_EQ(slot_action[1], 0);
+    EXPECT_EQ(slot_action[0], 3) << "the other area's request waits";
+    slot_action[0] = 0;
+    slot_action_index = 0;
+    slot_action_args[1] = {};
 }
 
 // The show as "zelvane win" starts it, on the show's own assets and the X

@@ -28,6 +28,7 @@ struct WinPfxFixture : GuiFixture {
     void* saved_work = nullptr;
     uint8_t saved_shown = 0;
     uint32_t* saved_out = nullptr;
+    uint32_t saved_bg7 = 0;   // the source windows' slot colour, which the lock changes
     mod_host_saved host;
     std::vector<uint32_t> frame;
 
@@ -35,6 +36,7 @@ struct WinPfxFixture : GuiFixture {
     {
         enter_show_folder("zelvane");
         host.save();
+        saved_bg7 = gui_bg_colours[7];
         memcpy(saved_channels, mod_pfx_channel, sizeof saved_channels);
         saved_size = mod_pfx_record_size;
         saved_work = mod_pfx_work;
@@ -78,6 +80,7 @@ struct WinPfxFixture : GuiFixture {
         gui_shown = saved_shown;
         out_frame = saved_out;
         host.restore();
+        gui_bg_colours[7] = saved_bg7;
         GuiFixture::TearDown();
         leave_show_folder();
     }

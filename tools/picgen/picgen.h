@@ -77,3 +77,4 @@ int pg_set_windows();
 int pg_set_mainscreen();
 int pg_set_tools();
 int pg_set_pfxwin();
+int pg_set_srcwin();

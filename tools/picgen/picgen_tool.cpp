@@ -28,6 +28,7 @@ static const pg_set sets[] = {
     {"mainscreen", pg_set_mainscreen},
     {"tools", pg_set_tools},
     {"pfxwin", pg_set_pfxwin},
+    {"srcwin", pg_set_srcwin},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
