@@ -120,12 +120,7 @@ struct WinSources : GuiFixture {
             mod_slots[s].speed = 100;
             mod_slots[s].solo = 0;
         }
-        slot_action[0] = slot_action[1] = 0;
-        slot_action_index = 0;
-        memset(slot_action_args, 0, sizeof(slot_action_arg) * 2);
-        pfx_windows_redraw = 0;
-        win_sources_lock = 0;
-        gui_area_state = gui_area_state_rec{{0, 0}, 0, {-1, -1}};
+        selection_clear();
         start(1440, 800);
         // Plasma's two panels: a window each with one custom element.
         for (int32_t i = 0; i < 2; i++) {
@@ -138,6 +133,16 @@ struct WinSources : GuiFixture {
         fakes[BLACK].panel1 = &panels[0];
         fakes[PAINTER].panel1 = &panels[0];
         rec_event_list.recording = 1;
+    }
+    // No slot operation queued, no lock, both areas on slot 0.
+    static void selection_clear()
+    {
+        slot_action[0] = slot_action[1] = 0;
+        slot_action_index = 0;
+        memset(slot_action_args, 0, sizeof(slot_action_arg) * 2);
+        pfx_windows_redraw = 0;
+        win_sources_lock = 0;
+        gui_area_state = gui_area_state_rec{{0, 0}, 0, {-1, -1}};
     }
     void build()
     {
@@ -161,12 +166,7 @@ struct WinSources : GuiFixture {
         for (gui_window& w : pfx_channel_windows)
             w.visible = 0;
         rec_event_clear();
-        slot_action[0] = slot_action[1] = 0;
-        slot_action_index = 0;
-        memset(slot_action_args, 0, sizeof(slot_action_arg) * 2);
-        pfx_windows_redraw = 0;
-        win_sources_lock = 0;
-        gui_area_state = gui_area_state_rec{{0, 0}, 0, {-1, -1}};
+        selection_clear();
         pfx_gui_channel = 0;
         pfx_channel_selector.head.selected = 0;
         win_main_presets_on = saved_presets_on;
