@@ -88,7 +88,7 @@ static bool tab_select(int32_t area, int32_t* t)
 void win_sources_tab(int32_t tab)
 {
     const bool linked = tab_select(0, &tab);
-    if (win_sources_lock && !linked && tab <= 3)
+    if (win_sources_lock && !linked && tab >= 0 && tab <= 3)
         win_pfx_select_channel(tab + 4);
 }
 

@@ -413,6 +413,12 @@ TEST_F(WinSources, Channel2WithTheLockShowsSlot2AndIsNotCalledBack)
     tab_click(0, 260);
     EXPECT_EQ(gui_area_state.selected_slot[0], 4);
     EXPECT_EQ(pfx_gui_channel, 3);
+    // The "lock" switch beside the tabs turns the lock off.
+    tab_click(0, 38 * 8 + 4);
+    EXPECT_EQ(win_sources_lock, 0);
+    tab_click(0, 2 * 8);
+    EXPECT_EQ(gui_area_state.selected_slot[0], 0);
+    EXPECT_EQ(pfx_gui_channel, 3);
 }
 
 TEST_F(WinSources, Area1sFifthTabSelectsTheSecondToolSlot)
