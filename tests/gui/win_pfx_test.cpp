@@ -67,6 +67,25 @@ TEST_F(WinPfx, ReselectingTheCurrentChannelStoresReloadsAndRedrawsOnly)
     EXPECT_EQ(records[0].nega, 0);
 }
 
+TEST_F(WinPfx, ReselectingTheCurrentChannelDrawsItsWindowAgain)
+{
+    win_pfx_select_channel(1);
+    passes();
+    // The frame's outline in channel 1's colour, and a pixel of its panel.
+    const int32_t fx = kWinX, fy = kWinY + 8, bx = kWinX + 100, by = kWinY + 200;
+    const uint32_t frame_px = at(fx, fy) & 0xFFFFFF, inside = at(bx, by) & 0xFFFFFF;
+    EXPECT_EQ(frame_px, 0x008000u);
+    at(fx, fy) = at(bx, by) = 0x123456u;
+    passes();
+    EXPECT_EQ(at(fx, fy), 0x123456u) << "nothing asked for a redraw";
+    win_pfx_select_channel(1);
+    passes();
+    EXPECT_EQ(at(fx, fy) & 0xFFFFFF, frame_px);
+    EXPECT_EQ(at(bx, by) & 0xFFFFFF, inside);
+    EXPECT_TRUE(pfx_channel_windows[1].visible);
+    EXPECT_FALSE(pfx_channel_windows[0].visible);
+}
+
 TEST_F(WinPfx, TheLockMakesTheSourceWindowsFollowButALinkedCallNeverCallsThemBack)
 {
     win_sources_lock = 1;
