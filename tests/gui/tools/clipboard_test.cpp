@@ -17,6 +17,7 @@
 #include "tests/gui/panel_wiring.h"
 #include "tests/gui/tools/tool_panel_area.h"
 #include "tests/log_capture.h"
+#include "tests/mod_host_state.h"
 
 namespace {
 
@@ -60,9 +61,7 @@ struct Clipboard : GuiFixture {
     };
     uint8_t instances[MOD_SLOTS][INSTANCE_BYTES] = {};
     alignas(8) uint8_t records[MOD_CHANNELS][RECORD_BYTES] = {};
-    mod_slot slots0[MOD_SLOTS];
-    module_desc* table0 = mod_table;
-    mod_proc pfx0 = mod_pfx_proc;
+    mod_host_saved host;
     pfx_record* channels0[MOD_CHANNELS];
     int32_t record_size0 = mod_pfx_record_size;
     int32_t state_max0 = mod_state_max;
@@ -72,7 +71,7 @@ struct Clipboard : GuiFixture {
     void SetUp() override
     {
         GuiFixture::SetUp();
-        memcpy(slots0, mod_slots, sizeof slots0);
+        host.save();
         memcpy(channels0, mod_pfx_channel, sizeof channels0);
         memcpy((void*)&mixer0, (void*)&mixer_state, sizeof mixer0);
         mod_table = rows;
@@ -97,11 +96,9 @@ struct Clipboard : GuiFixture {
     {
         tool_clipboard_forget();
         tool_clipboard_defaults();
-        memcpy(mod_slots, slots0, sizeof slots0);
+        host.restore();
         memcpy(mod_pfx_channel, channels0, sizeof channels0);
         memcpy((void*)&mixer_state, (void*)&mixer0, sizeof mixer0);
-        mod_table = table0;
-        mod_pfx_proc = pfx0;
         mod_pfx_record_size = record_size0;
         mod_state_max = state_max0;
         clipboard_paste_request = request0;

@@ -21,6 +21,7 @@
 #include "tests/gui/gui_fixture.h"
 #include "tests/gui/panel_wiring.h"
 #include "tests/gui/tools/tool_panel_area.h"
+#include "tests/mod_host_state.h"
 
 namespace {
 
@@ -247,12 +248,10 @@ void no_pfx(uint8_t, module_ctx*) {}
 
 TEST_F(Launchpad, OnlyTheFirstToolSlotActs)
 {
-    mod_slot slots0[MOD_SLOTS];
-    memcpy(slots0, mod_slots, sizeof slots0);
+    mod_host_saved host;
+    host.save();
     pfx_record* channels0[MOD_CHANNELS];
     memcpy(channels0, mod_pfx_channel, sizeof channels0);
-    module_desc* table0 = mod_table;
-    mod_proc pfx0 = mod_pfx_proc;
     const int32_t tools0 = mod_tool_count;
     const int32_t over0 = mod_overcontrol;
     module_desc rows[2] = {{tool_launchpad_proc, "launchpad", "launchp", MOD_KIND_TOOL, MOD_LOADED, nullptr, nullptr,
@@ -276,10 +275,8 @@ TEST_F(Launchpad, OnlyTheFirstToolSlotActs)
     mixer_tick(20);
     EXPECT_EQ(xfade_run.state, XFADE_START);
     EXPECT_EQ(launchpad_last_trigger, 20000);
-    memcpy(mod_slots, slots0, sizeof slots0);
+    host.restore();
     memcpy(mod_pfx_channel, channels0, sizeof channels0);
-    mod_table = table0;
-    mod_pfx_proc = pfx0;
     mod_tool_count = tools0;
     mod_overcontrol = over0;
 }
