@@ -16,7 +16,10 @@
 #include "platform/plat_window_sdl.h"
 
 #define PLAT_WINDOW_MAX 64
-#define VIDEO_INIT_TRIES 5
+// About two seconds of tries: an X server resetting after its last client
+// left refuses connections for a moment.
+#define VIDEO_INIT_TRIES 40
+#define VIDEO_INIT_PAUSE_MS 50
 
 struct plat_window {
     SDL_Window* sdl;               // main thread only
@@ -42,12 +45,21 @@ int plat_video_init()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // An X server busy with other clients now and then refuses a new
-    // connection for a moment: a few tries before giving up.
-    for (int tries = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; tries++) {
+    // When no video driver is named, SDL falls back to one that draws
+    // nowhere ("offscreen") if the X server cannot be reached: a show with
+    // no picture that looks as if it ran. Only a driver that shows windows
+    // counts, or the one the user names.
+    for (int tries = 1;; tries++) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            const char* wanted = getenv("SDL_VIDEODRIVER");
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if ((wanted && wanted[0]) || !driver || strcmp(driver, "offscreen") != 0)
+                break;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         if (tries == VIDEO_INIT_TRIES)
             return -1;
-        SDL_Delay(20);
+        SDL_Delay(VIDEO_INIT_PAUSE_MS);
     }
     plat_main_bind();
     video_up.store(1);

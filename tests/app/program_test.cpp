@@ -15,6 +15,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +64,9 @@ std::vector<std::string> environment(const std::vector<std::pair<std::string, co
     return env;
 }
 
+// Exit statuses of the processes reaped while looking whether they run.
+std::vector<std::pair<pid_t, int>> reaped;
+
 // Starts a program; its stdout goes to out_fd and its stderr into err_file
 // when they are given.
 pid_t start(const char* path, const std::vector<std::string>& words, const std::vector<std::string>& env,
@@ -86,11 +91,13 @@ pid_t start(const char* path, const std::vector<std::string>& words, const std::
     pid_t pid = -1;
     int r = posix_spawn(&pid, path, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    return r == 0 ? pid : -1;
+    if (r != 0)
+        return -1;
+    // Process numbers come round again in a long run: an earlier process
+    // reaped under this number is not this one.
+    std::erase_if(reaped, [pid](const std::pair<pid_t, int>& p) { return p.first == pid; });
+    return pid;
 }
-
-// Exit statuses of the processes reaped while looking whether they run.
-std::vector<std::pair<pid_t, int>> reaped;
 
 int status_code(int status)
 {
@@ -231,23 +238,11 @@ TEST(Program, SecondStartExitsAtOnceAndLeavesTheFirstRunning)
     rmdir(dir.c_str());
 }
 
-// The lines of a text.
-std::vector<std::string> lines_of(const std::string& text)
+// Every window of the test's X server, one per line as xwininfo prints the
+// tree: id, "title", class, size and place.
+std::string window_tree()
 {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            out.push_back(line);
-    return out;
-}
-
-// The ids of the program's visible windows whose title holds the text
-// (xdotool, by process and by title, ignoring case).
-std::vector<std::string> windows_named(pid_t pid, const char* title)
-{
-    return lines_of(capture(
-        {"/usr/bin/xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", title}));
+    return capture({"/usr/bin/xwininfo", "-root", "-tree"});
 }
 
 int info_value(const std::string& info, const char* label)
@@ -256,37 +251,46 @@ int info_value(const std::string& info, const char* label)
     return at == std::string::npos ? -99999 : atoi(info.c_str() + at + strlen(label));
 }
 
-// Waits for the program's window of that title to have the given client
-// width (the window is placed once the show or the setup is ready); returns
-// its id and its xwininfo text, or "" when it never does.
+// The ids of the windows whose title holds the text (ignoring case) and
+// whose width is the given one. The test's X server holds only the program's
+// windows, so the title and the size find them, in one look at the tree.
+std::vector<std::string> windows_named(const char* title, int width)
+{
+    static const std::regex line(R"re(^\s*(0x[0-9a-fA-F]+) "(.*)": \(.*\)\s+(\d+)x(\d+)[+-]\d+[+-]\d+\s+[+-]\d+[+-]\d+\s*$)re");
+    std::string want = title;
+    for (char& c : want)
+        c = (char)toupper((unsigned char)c);
+    std::vector<std::string> ids;
+    std::istringstream in(window_tree());
+    for (std::string text; std::getline(in, text);) {
+        std::smatch m;
+        if (!std::regex_match(text, m, line) || atoi(m[3].str().c_str()) != width)
+            continue;
+        std::string name = m[2].str();
+        for (char& c : name)
+            c = (char)toupper((unsigned char)c);
+        if (name.find(want) != std::string::npos)
+            ids.push_back(m[1].str());
+    }
+    return ids;
+}
+
+// Waits for the program's shown window of that title to have the given
+// client width (the window is placed once the show or the setup is ready);
+// returns its id and its xwininfo text, or "" when it never does or the
+// program ends first.
 std::string wait_window(pid_t pid, const char* title, int width, std::string* info)
 {
     const uint32_t start = plat_time_ms();
     while (plat_time_ms() - start < WINDOW_GUARD_MS && running(pid)) {
-        for (const std::string& w : windows_named(pid, title)) {
+        for (const std::string& w : windows_named(title, width)) {
             *info = capture({"/usr/bin/xwininfo", "-id", w});
-            if (info_value(*info, "Width: ") == width)
+            if (info_value(*info, "Width: ") == width && info->find("IsViewable") != std::string::npos)
                 return w;
         }
         plat_sleep_ms(50);
     }
     return "";
-}
-
-// Every window of the process: id, title, size and map state (for the
-// message of a failed wait).
-std::string windows_of(pid_t pid)
-{
-    std::string out;
-    for (const std::string& id : lines_of(capture({"/usr/bin/xdotool", "search", "--pid", std::to_string(pid)}))) {
-        std::string info = capture({"/usr/bin/xwininfo", "-id", id});
-        size_t state = info.find("Map State: ");
-        std::vector<std::string> name = lines_of(capture({"/usr/bin/xdotool", "getwindowname", id}));
-        out += id + " '" + (name.empty() ? "" : name[0]) + "' " +
-               std::to_string(info_value(info, "Width: ")) + "x" + std::to_string(info_value(info, "Height: ")) + " " +
-               (state == std::string::npos ? "?" : info.substr(state + 11, info.find('\n', state) - state - 11)) + "\n";
-    }
-    return out;
 }
 
 // The window's pixels as R, G, B bytes (ImageMagick's import); empty when
@@ -320,7 +324,9 @@ double changed_share(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
 // An X server of the test's own (Xvfb, on a display number it picks
 // itself): the windows, focus changes, full-screen modes and GL contexts of
 // the other tests on the suite's shared display can never get in the way.
-// DISPLAY names it while it lives.
+// DISPLAY names it while it lives. It does not reset when its last client
+// leaves: the test's short-lived helpers come and go, and a program
+// connecting during a reset would be refused.
 struct private_x {
     child server{-1};
     std::string display;   // ":N"; empty when the server did not start
@@ -333,7 +339,7 @@ struct private_x {
         if (pipe(fds) != 0)
             return;
         server.pid = start("/usr/bin/Xvfb",
-                           {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"},
+                           {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"},
                            environment({}), "", -1, "/dev/null");
         close(fds[1]);
         // The server writes its display number once it takes connections.
@@ -348,6 +354,12 @@ struct private_x {
         had = old != nullptr;
         saved = old ? old : "";
         setenv("DISPLAY", display.c_str(), 1);
+    }
+    // For the message of a failed wait: whether the server still runs, and
+    // its windows.
+    std::string state()
+    {
+        return std::string(running(server.pid) ? "" : "the X server has ended\n") + window_tree();
     }
     ~private_x()
     {
@@ -364,148 +376,169 @@ struct private_x {
     }
 };
 
-// One test for everything that needs the X display, on an X server of its own.
-TEST(Program, ShowAndSetupWindowsUnderX)
-{
-    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0 ||
-        access("/usr/bin/xwininfo", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
-        GTEST_SKIP() << "needs Xvfb, xdotool, xwininfo and ImageMagick's import (scripts/bootstrap installs them)";
-    private_x x;
-    ASSERT_FALSE(x.display.empty()) << "the test's own X server starts";
-    std::string dir = temp_dir();
-    ASSERT_FALSE(dir.empty());
-    auto env = environment({{"SDL_VIDEODRIVER", nullptr}, {"XDG_RUNTIME_DIR", dir.c_str()}});
-    std::string root = capture({"/usr/bin/xwininfo", "-root"});
-    int screen_w = info_value(root, "Width: "), screen_h = info_value(root, "Height: ");
-    const std::string err = dir + "/stderr.txt";
+// The real program with real windows, on an X server of the test's own
+// (one per test): the windows, focus changes, full-screen modes and GL
+// contexts of the other tests on the suite's shared display never get in the
+// way.
+struct ProgramX : ::testing::Test {
+    std::unique_ptr<private_x> x;
+    std::string dir, err;
+    std::vector<std::string> env;
+    int screen_w = 0, screen_h = 0;
 
-    // Setup mode: the 960 x 296 setup window, centred on the desktop.
+    void SetUp() override
     {
-        child setup(start(program, {}, env, dir));
-        ASSERT_GT(setup.pid, 0);
-        std::string info;
-        std::string w = wait_window(setup.pid, "ZELVANE", 960, &info);
-        ASSERT_FALSE(w.empty()) << "the setup window appears (exit "
-                                << (running(setup.pid) ? -1 : wait_exit(setup.pid)) << ")";
-        EXPECT_EQ(info_value(info, "Height: "), 296);
-        EXPECT_EQ(info_value(info, "Absolute upper-left X: "), (screen_w - 960) / 2);
-        EXPECT_EQ(info_value(info, "Absolute upper-left Y: "), (screen_h - 296) / 2);
-        kill(setup.pid, SIGTERM);
-        EXPECT_EQ(wait_exit(setup.pid), 0);
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0 ||
+            access("/usr/bin/xwininfo", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
+            GTEST_SKIP() << "needs Xvfb, xdotool, xwininfo and ImageMagick's import (scripts/bootstrap installs them)";
+        x = std::make_unique<private_x>();
+        ASSERT_FALSE(x->display.empty()) << "the test's own X server starts";
+        dir = temp_dir();
+        ASSERT_FALSE(dir.empty());
+        err = dir + "/stderr.txt";
+        env = environment({{"SDL_VIDEODRIVER", nullptr}, {"XDG_RUNTIME_DIR", dir.c_str()}});
+        std::string root = capture({"/usr/bin/xwininfo", "-root"});
+        screen_w = info_value(root, "Width: ");
+        screen_h = info_value(root, "Height: ");
     }
-
-    // Setup mode: Return starts the program anew as a process of its own
-    // with the words fs, hdr and fgpu (one argument each), and the launcher
-    // ends with exit code 0. The new process becomes ours once the launcher
-    // is gone (a subreaper), is checked and ended at once.
+    void TearDown() override
     {
-        prctl(PR_SET_CHILD_SUBREAPER, 1);
-        child setup(start(program, {}, env, dir, -1, err));
-        ASSERT_GT(setup.pid, 0);
-        std::string info;
-        std::string w = wait_window(setup.pid, "ZELVANE", 960, &info);
-        ASSERT_FALSE(w.empty()) << "the setup window appears";
-        int code = -1;
-        for (int attempt = 0; attempt < 20 && code < 0; attempt++) {
-            capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});
-            capture({"/usr/bin/xdotool", "key", "Return"});
-            for (int i = 0; i < 100 && running(setup.pid); i++)
-                plat_sleep_ms(20);
-            if (!running(setup.pid))
-                code = wait_exit(setup.pid);
-        }
-        EXPECT_EQ(code, 0) << "Return ends the launcher\n" << file_text(err);
-        std::vector<std::string> words;
-        pid_t show = -1;
-        for (int i = 0; i < 250 && show < 0; i++) {
-            for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-                const std::string name = e.path().filename().string();
-                if (name.find_first_not_of("0123456789") != std::string::npos)
-                    continue;
-                std::istringstream stat(file_text(e.path().string() + "/stat"));
-                std::string pid_text, comm, state;
-                long parent = 0;
-                stat >> pid_text >> comm >> state >> parent;
-                if (parent != (long)getpid())
-                    continue;
-                std::string cmdline = file_text(e.path().string() + "/cmdline");
-                std::vector<std::string> argv;
-                for (size_t at = 0; at < cmdline.size();) {
-                    size_t end = cmdline.find('\0', at);
-                    if (end == std::string::npos)
-                        end = cmdline.size();
-                    argv.push_back(cmdline.substr(at, end - at));
-                    at = end + 1;
-                }
-                // The relaunch starts the program file through /proc/self/exe.
-                std::error_code ec;
-                const std::string exe = std::filesystem::read_symlink(e.path() / "exe", ec).string();
-                if (!argv.empty() && (exe == program || argv[0] == program || argv[0] == "/proc/self/exe")) {
-                    show = (pid_t)atol(name.c_str());
-                    words.assign(argv.begin() + 1, argv.end());
-                }
-            }
-            if (show < 0)
-                plat_sleep_ms(20);
-        }
-        ASSERT_GT(show, 0) << "the launcher started the show";
-        child started(show);
-        EXPECT_EQ(words, (std::vector<std::string>{"fs", "hdr", "fgpu"}));
         prctl(PR_SET_CHILD_SUBREAPER, 0);
-    }
-
-    // Show mode in a window (the frame size of the built-in configuration,
-    // 1920 x 1080, placed once the show runs), an empty argument before the
-    // word skipped: 5 s on, the window shows the show's picture sources
-    // mixed, moving from one second to the next; Esc ends it with exit
-    // code 0.
-    {
-        child show(start(program, {"", "win"}, env, dir, -1, err));
-        ASSERT_GT(show.pid, 0);
-        std::string info;
-        std::string w = wait_window(show.pid, "ZELVANE", 1920, &info);
-        ASSERT_FALSE(w.empty()) << "the show window appears (exit " << (running(show.pid) ? -1 : wait_exit(show.pid))
-                                << ")\n"
-                                << windows_of(show.pid) << file_text(err);
-        EXPECT_EQ(info_value(info, "Height: "), 1080);
-        plat_sleep_ms(5000);
-        const std::vector<uint8_t> first = window_pixels(w, dir + "/grab.rgb");
-        plat_sleep_ms(1000);
-        const std::vector<uint8_t> second = window_pixels(w, dir + "/grab.rgb");
-        ASSERT_EQ(first.size(), (size_t)1920 * 1080 * 3) << "the window is read";
-        ASSERT_EQ(second.size(), first.size());
-        EXPECT_GE(lit_share(first), 0.2);
-        EXPECT_GE(lit_share(second), 0.2);
-        EXPECT_GE(changed_share(first, second), 0.02);
-        int code = -1;
-        for (int attempt = 0; attempt < 20 && code < 0; attempt++) {
-            capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});
-            capture({"/usr/bin/xdotool", "key", "Escape"});
-            for (int i = 0; i < 100 && running(show.pid); i++)
-                plat_sleep_ms(20);
-            if (!running(show.pid))
-                code = wait_exit(show.pid);
+        if (!dir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
         }
-        EXPECT_EQ(code, 0) << "Esc quits the show";
+        x.reset();
     }
+};
 
-    // The second display asked for on the one display there is: the output
-    // goes full screen on the first, with a line saying so.
-    {
-        child second(start(program, {"2"}, env, dir, -1, err));
-        ASSERT_GT(second.pid, 0);
-        std::string info;
-        std::string w = wait_window(second.pid, "MORUNDA", screen_w, &info);
-        ASSERT_FALSE(w.empty()) << "the output window covers the first display\n"
-                                << windows_of(second.pid) << file_text(err);
-        EXPECT_EQ(info_value(info, "Height: "), screen_h);
-        EXPECT_NE(file_text(err).find("no second display"), std::string::npos) << file_text(err);
-        kill(second.pid, SIGTERM);
-        EXPECT_EQ(wait_exit(second.pid), 0);
+// Setup mode: the 960 x 296 setup window, centred on the desktop.
+TEST_F(ProgramX, SetupWindowIsCentred)
+{
+    child setup(start(program, {}, env, dir));
+    ASSERT_GT(setup.pid, 0);
+    std::string info;
+    std::string w = wait_window(setup.pid, "ZELVANE", 960, &info);
+    ASSERT_FALSE(w.empty()) << "the setup window appears (exit "
+                            << (running(setup.pid) ? -1 : wait_exit(setup.pid)) << ")\n"
+                            << x->state();
+    EXPECT_EQ(info_value(info, "Height: "), 296);
+    EXPECT_EQ(info_value(info, "Absolute upper-left X: "), (screen_w - 960) / 2);
+    EXPECT_EQ(info_value(info, "Absolute upper-left Y: "), (screen_h - 296) / 2);
+    kill(setup.pid, SIGTERM);
+    EXPECT_EQ(wait_exit(setup.pid), 0);
+}
+
+// Setup mode: Return starts the program anew as a process of its own
+// with the words fs, hdr and fgpu (one argument each), and the launcher
+// ends with exit code 0. The new process becomes ours once the launcher
+// is gone (a subreaper), is checked and ended at once.
+TEST_F(ProgramX, ReturnRelaunchesIntoTheShow)
+{
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    child setup(start(program, {}, env, dir, -1, err));
+    ASSERT_GT(setup.pid, 0);
+    std::string info;
+    std::string w = wait_window(setup.pid, "ZELVANE", 960, &info);
+    ASSERT_FALSE(w.empty()) << "the setup window appears\n" << x->state() << file_text(err);
+    int code = -1;
+    for (int attempt = 0; attempt < 20 && code < 0; attempt++) {
+        capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});
+        capture({"/usr/bin/xdotool", "key", "Return"});
+        for (int i = 0; i < 100 && running(setup.pid); i++)
+            plat_sleep_ms(20);
+        if (!running(setup.pid))
+            code = wait_exit(setup.pid);
     }
-    unlink(err.c_str());
-    unlink((dir + "/Korvalt Zelvane.lock").c_str());
-    rmdir(dir.c_str());
+    EXPECT_EQ(code, 0) << "Return ends the launcher\n" << file_text(err);
+    std::vector<std::string> words;
+    pid_t show = -1;
+    for (int i = 0; i < 250 && show < 0; i++) {
+        for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = e.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::istringstream stat(file_text(e.path().string() + "/stat"));
+            std::string pid_text, comm, state;
+            long parent = 0;
+            stat >> pid_text >> comm >> state >> parent;
+            if (parent != (long)getpid())
+                continue;
+            std::string cmdline = file_text(e.path().string() + "/cmdline");
+            std::vector<std::string> argv;
+            for (size_t at = 0; at < cmdline.size();) {
+                size_t end = cmdline.find('\0', at);
+                if (end == std::string::npos)
+                    end = cmdline.size();
+                argv.push_back(cmdline.substr(at, end - at));
+                at = end + 1;
+            }
+            // The relaunch starts the program file through /proc/self/exe.
+            std::error_code ec;
+            const std::string exe = std::filesystem::read_symlink(e.path() / "exe", ec).string();
+            if (!argv.empty() && (exe == program || argv[0] == program || argv[0] == "/proc/self/exe")) {
+                show = (pid_t)atol(name.c_str());
+                words.assign(argv.begin() + 1, argv.end());
+            }
+        }
+        if (show < 0)
+            plat_sleep_ms(20);
+    }
+    ASSERT_GT(show, 0) << "the launcher started the show";
+    child started(show);
+    EXPECT_EQ(words, (std::vector<std::string>{"fs", "hdr", "fgpu"}));
+}
+
+// Show mode in a window (the frame size of the built-in configuration,
+// 1920 x 1080, placed once the show runs), an empty argument before the
+// word skipped: 5 s on, the window shows the show's picture sources
+// mixed, moving from one second to the next; Esc ends it with exit
+// code 0.
+TEST_F(ProgramX, ShowWindowMovesAndEscQuits)
+{
+    child show(start(program, {"", "win"}, env, dir, -1, err));
+    ASSERT_GT(show.pid, 0);
+    std::string info;
+    std::string w = wait_window(show.pid, "ZELVANE", 1920, &info);
+    ASSERT_FALSE(w.empty()) << "the show window appears (exit " << (running(show.pid) ? -1 : wait_exit(show.pid))
+                            << ")\n"
+                            << x->state() << file_text(err);
+    EXPECT_EQ(info_value(info, "Height: "), 1080);
+    plat_sleep_ms(5000);
+    const std::vector<uint8_t> first = window_pixels(w, dir + "/grab.rgb");
+    plat_sleep_ms(1000);
+    const std::vector<uint8_t> second = window_pixels(w, dir + "/grab.rgb");
+    ASSERT_EQ(first.size(), (size_t)1920 * 1080 * 3) << "the window is read";
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_GE(lit_share(first), 0.2);
+    EXPECT_GE(lit_share(second), 0.2);
+    EXPECT_GE(changed_share(first, second), 0.02);
+    int code = -1;
+    for (int attempt = 0; attempt < 20 && code < 0; attempt++) {
+        capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});
+        capture({"/usr/bin/xdotool", "key", "Escape"});
+        for (int i = 0; i < 100 && running(show.pid); i++)
+            plat_sleep_ms(20);
+        if (!running(show.pid))
+            code = wait_exit(show.pid);
+    }
+    EXPECT_EQ(code, 0) << "Esc quits the show";
+}
+
+// The second display asked for on the one display there is: the output
+// goes full screen on the first, with a line saying so.
+TEST_F(ProgramX, SecondDisplayAskedGoesOnTheFirst)
+{
+    child second(start(program, {"2"}, env, dir, -1, err));
+    ASSERT_GT(second.pid, 0);
+    std::string info;
+    std::string w = wait_window(second.pid, "MORUNDA", screen_w, &info);
+    ASSERT_FALSE(w.empty()) << "the output window covers the first display\n"
+                            << x->state() << file_text(err);
+    EXPECT_EQ(info_value(info, "Height: "), screen_h);
+    EXPECT_NE(file_text(err).find("no second display"), std::string::npos) << file_text(err);
+    kill(second.pid, SIGTERM);
+    EXPECT_EQ(wait_exit(second.pid), 0);
 }
 
 // The show in a window plays its timeline's music: SDL's disk driver writes

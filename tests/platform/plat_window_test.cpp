@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -374,6 +376,39 @@ TEST(MessageBox, WithoutAScreenTheAnswerIsNoOrOk)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     EXPECT_EQ(plat_message_box("title", "text", PLAT_MB_YESNO), PLAT_IDNO);
     EXPECT_EQ(plat_message_box("title", "text", PLAT_MB_OK), PLAT_IDOK);
+}
+
+// With no driver named and no screen to reach, video does not start on a
+// driver that draws nowhere: the show would run with no picture. A driver
+// the user names is taken as it is.
+TEST(VideoInit, NoScreenIsAFailureUnlessAWindowlessDriverIsNamed)
+{
+    struct saved_env {
+        const char* name;
+        std::string value;
+        bool had;
+    } saved[] = {{"SDL_VIDEODRIVER", "", false}, {"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}};
+    for (auto& e : saved) {
+        const char* v = getenv(e.name);
+        e.had = v != nullptr;
+        e.value = v ? v : "";
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", ":59999", 1);   // no server there
+    EXPECT_EQ(plat_video_init(), -1);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(plat_video_init(), 0);
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    plat_video_quit();
+
+    for (auto& e : saved)
+        if (e.had)
+            setenv(e.name, e.value.c_str(), 1);
+        else
+            unsetenv(e.name);
 }
 
 }  // namespace
