@@ -293,6 +293,22 @@ std::string wait_window(pid_t pid, const char* title, int width, std::string* in
     return "";
 }
 
+// Focuses the window and presses the key until the program ends (a key
+// may come before the program reads its keys): its exit status, or -1 when
+// it never ends.
+int press_until_ended(pid_t pid, const std::string& window, const char* key)
+{
+    for (int attempt = 0; attempt < 20; attempt++) {
+        capture({"/usr/bin/xdotool", "windowfocus", "--sync", window});
+        capture({"/usr/bin/xdotool", "key", key});
+        for (int i = 0; i < 100 && running(pid); i++)
+            plat_sleep_ms(20);
+        if (!running(pid))
+            return wait_exit(pid);
+    }
+    return -1;
+}
+
 // The window's pixels as R, G, B bytes (ImageMagick's import); empty when
 // they cannot be read.
 std::vector<uint8_t> window_pixels(const std::string& id, const std::string& file)
@@ -441,15 +457,7 @@ TEST_F(ProgramX, ReturnRelaunchesIntoTheShow)
     std::string info;
     std::string w = wait_window(setup.pid, "ZELVANE", 960, &info);
     ASSERT_FALSE(w.empty()) << "the setup window appears\n" << x->state() << file_text(err);
-    int code = -1;
-    for (int attempt = 0; attempt < 20 && code < 0; attempt++) {
-        capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});
-        capture({"/usr/bin/xdotool", "key", "Return"});
-        for (int i = 0; i < 100 && running(setup.pid); i++)
-            plat_sleep_ms(20);
-        if (!running(setup.pid))
-            code = wait_exit(setup.pid);
-    }
+    const int code = press_until_ended(setup.pid, w, "Return");
     EXPECT_EQ(code, 0) << "Return ends the launcher\n" << file_text(err);
     std::vector<std::string> words;
     pid_t show = -1;
@@ -513,15 +521,7 @@ TEST_F(ProgramX, ShowWindowMovesAndEscQuits)
     EXPECT_GE(lit_share(first), 0.2);
     EXPECT_GE(lit_share(second), 0.2);
     EXPECT_GE(changed_share(first, second), 0.02);
-    int code = -1;
-    for (int attempt = 0; attempt < 20 && code < 0; attempt++) {
-        capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});
-        capture({"/usr/bin/xdotool", "key", "Escape"});
-        for (int i = 0; i < 100 && running(show.pid); i++)
-            plat_sleep_ms(20);
-        if (!running(show.pid))
-            code = wait_exit(show.pid);
-    }
+    const int code = press_until_ended(show.pid, w, "Escape");
     EXPECT_EQ(code, 0) << "Esc quits the show";
 }
 
