@@ -9,6 +9,7 @@
 #include "gui/tools/tool_painter.h"
 #include "gui/tools/tool_shaders.h"
 #include "modules/module_standin.h"
+#include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_korvalt.h"
@@ -81,7 +82,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("needlewood", "needlewood"),
     SOURCE("strings", "strings"),
     SOURCE("vectvid", "vectvid"),
-    SOURCE("extra3d", "extra3d"),
+    BUILT_SOURCE(src_extra3d_proc, "extra3d", "extra3d"),
     BUILT_SOURCE(src_scratch_proc, "scratch", "scratch"),
     SOURCE("vexlogo", "vexlog"),
     SOURCE("particles", "particl"),

@@ -2,7 +2,9 @@
 // data pack (the one appended to the built program), at 1920 x 1080 with a
 // fixed seed: each started as the show starts them, placed in slot 0, ticked
 // and rendered at 1000 and 1500 ms, gives two frames with picture in them
-// that differ.
+// that differ. A second table holds sources the show does not load: each is
+// started through its row of the module table with its "source_<name>" key
+// added to the show's configuration, and checked the same way.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "config/dpack.h"
+#include "modules/mod_table.h"
 #include "platform/plat_rand.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
@@ -25,6 +28,7 @@
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/extra3d/extra3d_models.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/sources/source_harness.h"
@@ -74,6 +78,7 @@ struct ShowCheck : SourceTest {
     {
         picblur_forget();
         tq3d_tables_clear();
+        extra3d_models_free();
         memset(&dpack_directory, 0, sizeof dpack_directory);
         confman_clear();
         SourceTest::TearDown();
@@ -130,6 +135,70 @@ TEST_F(ShowCheck, EveryShowPictureSourceDrawsAMovingPicture)
         // after two frames: some picture, and not the same.
         EXPECT_GT(lit(shots[0].data()), 0.0);
         EXPECT_GT(lit(shots[1].data()), 0.0);
+        EXPECT_NE(shots[0], shots[1]);
+    }
+}
+
+// Sources outside the built-in show, run through their module-table rows.
+struct row_source {
+    const char* name;
+    int32_t slot;
+    std::vector<std::string> lines;
+    // Layer 0's previous frame, for sources that read it: a moving gradient
+    // (what another source in layer 0 would leave), or none.
+    bool layer0;
+};
+
+const row_source row_sources[] = {
+    // Its face callbacks are still stand-ins that draw nothing: what draws
+    // is the bending of layer 0's previous frame in the two head styles.
+    {"extra3d", 1, {"type,1"}, true},
+    {"extra3d", 1, {"type,4"}, true},
+};
+
+TEST_F(ShowCheck, SourcesStartedByTheirKeysDrawAMovingPicture)
+{
+    size(1920, 1080);
+    for (const row_source& s : row_sources) {
+        SCOPED_TRACE(std::string(s.name) + " " + (s.lines.empty() ? "" : s.lines[0]));
+        const std::string key = std::string("source_") + s.name;
+        confman_add_line(key.c_str());
+        ASSERT_TRUE(confman_has(key.c_str()));
+        const module_desc* row = nullptr;
+        for (const module_desc* r = mod_table_rows; r->proc; r++)
+            if (strcmp(r->name, s.name) == 0)
+                row = r;
+        ASSERT_NE(row, nullptr);
+        start(row->proc, row->name);
+        crt_srand(7);
+        for (uint32_t* f : {frame(s.slot), keep_frames[s.slot], fx_frames[s.slot], tmp_frames[s.slot]})
+            fill(f, 0);
+        engine_time_ms = 0;
+        place(row->proc, s.slot);
+        for (const std::string& l : s.lines)
+            load(row->proc, s.slot, l);
+        std::vector<uint32_t> shots[2];
+        int32_t now = 0;
+        for (int k = 0; k < 2; k++) {
+            const int32_t at = k == 0 ? 1000 : 1500;
+            // Ticks of 20 ms; the frame before each shot is rendered too.
+            while (now < at) {
+                now += 20;
+                engine_time_ms = now;
+                tick(row->proc, s.slot, 20);
+                if (now < at - 20)
+                    continue;
+                if (s.layer0)
+                    layer_output(0, [&](int32_t x, int32_t y) {
+                        return (uint32_t)((x + now / 10) & 255) | (uint32_t)((y + now / 20) & 255) << 8 | 0x400000u;
+                    });
+                render(row->proc, s.slot);
+            }
+            shots[k].assign(frame(s.slot), frame(s.slot) + 1920 * 1080);
+        }
+        call(row->proc, MOD_CMD_RELEASE, s.slot);
+        EXPECT_GT(lit(shots[0].data()), 0.5);
+        EXPECT_GT(lit(shots[1].data()), 0.5);
         EXPECT_NE(shots[0], shots[1]);
     }
 }
