@@ -18,6 +18,7 @@
 #include "gfx/imgcache.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
+#include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
@@ -74,6 +75,7 @@ const fuzz_source sources[] = {
     {src_picslicer_proc, "picslicer"},
     {src_shifter_proc, "shifter"},
     {src_tq_3d_proc, "tq-3d"},
+    {src_extra3d_proc, "extra3d"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -180,6 +182,12 @@ void prepare()
     write_file("dat/shifter/twirl_x.tga", tga(W, H, true));
     write_file("dat/shifter/twirl_y.tga", tga(W, H, true));
     write_file("dat/shifter/shift.tga", tga(W, H, true));
+
+    // extra3d: the pin scenes' models as committed.
+    std::filesystem::create_directories("dat/demos/needlewood");
+    for (const char* name : {"head", "human_angle", "human_angle2", "human_angle3", "human_angle4", "head2", "titles"})
+        std::filesystem::copy_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/demos/needlewood/" + name + ".3ds",
+                                   std::string("dat/demos/needlewood/") + name + ".3ds");
 
     static picture shared{};
     gfx_pic_create32(&shared, 40, 30);
