@@ -2,17 +2,22 @@
 // data pack (the one appended to the built program), at 1920 x 1080 with a
 // fixed seed: each started as the show starts them, placed in slot 0, ticked
 // and rendered at 1000 and 1500 ms, gives two frames with picture in them
-// that differ.
+// that differ. The sources the show does not load are checked the same way
+// through their rows of the module table, started with their
+// "source_<name>" keys.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "config/dpack.h"
+#include "modules/mod_table.h"
+#include "modules/module_standin.h"
 #include "platform/plat_rand.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
@@ -26,7 +31,9 @@
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/view3d/src_tq_3d.h"
+#include "sources/video/aviplay/aviplay.h"
 #include "sources/view3d/tq3d_list.h"
+#include "tests/clip_writer.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -53,6 +60,26 @@ const show_source show_sources[] = {
     {"tq-3d", src_tq_3d_proc, {}},
 };
 
+// Sources outside the show: what each needs beside the pack (written under
+// "dat/" first) and the lines that make it move.
+struct row_source {
+    const char* name;
+    void (*files)();
+    std::vector<std::string> lines;
+};
+
+// A clip of 50 frames, loose under "dat/aviplay/" (clips are read as files).
+void aviplay_files()
+{
+    std::filesystem::create_directories("dat/aviplay");
+    ASSERT_TRUE(clip_write_avi("dat/aviplay/row.avi", 160, 90, 50, 25));
+    std::ofstream("dat/aviplay/list.txt", std::ios::binary) << "0 q row.avi\r\n";
+}
+
+const row_source row_sources[] = {
+    {"aviplay", aviplay_files, {"file,row"}},
+};
+
 struct ShowCheck : SourceTest {
     std::vector<src_pic_list*> lists = {&alfapic_pics, &picblock_pics, &picliner_pics, &picmaze_pics,
                                         &picplasma_pics, &picwave_pics, &noise_pics, &tq_schm_pics,
@@ -72,6 +99,7 @@ struct ShowCheck : SourceTest {
     }
     void TearDown() override
     {
+        aviplay_forget();
         picblur_forget();
         tq3d_tables_clear();
         memset(&dpack_directory, 0, sizeof dpack_directory);
@@ -85,6 +113,32 @@ struct ShowCheck : SourceTest {
         for (size_t i = 0; i < (size_t)width() * height(); i++)
             n += (f[i] & 0xFFFFFF) != 0;
         return (double)n / ((double)width() * height());
+    }
+    // Placed in slot 0 with its lines, ticked in 20 ms steps and rendered at
+    // 1000 and 1500 ms, then released.
+    void two_shots(mod_proc proc, const std::vector<std::string>& lines, std::vector<uint32_t> shots[2])
+    {
+        crt_srand(7);
+        for (uint32_t* f : {frame(0), keep_frames[0], fx_frames[0], tmp_frames[0]})
+            fill(f, 0);
+        place(proc, 0);
+        for (const std::string& l : lines)
+            load(proc, 0, l);
+        env.x = 960;
+        env.y = 540;
+        int32_t now = 0;
+        for (int k = 0; k < 2; k++) {
+            const int32_t at = k == 0 ? 1000 : 1500;
+            // Ticks of 20 ms up to the time, as the show's frames give them.
+            while (now < at) {
+                now += 20;
+                engine_time_ms = now;
+                tick(proc, 0, 20);
+            }
+            render(proc, 0);
+            shots[k].assign(frame(0), frame(0) + 1920 * 1080);
+        }
+        call(proc, MOD_CMD_RELEASE, 0);
     }
 };
 
@@ -104,32 +158,43 @@ TEST_F(ShowCheck, EveryShowPictureSourceDrawsAMovingPicture)
     }
     for (const show_source& s : show_sources) {
         SCOPED_TRACE(s.name);
-        crt_srand(7);
-        for (uint32_t* f : {frame(0), keep_frames[0], fx_frames[0], tmp_frames[0]})
-            fill(f, 0);
-        place(s.proc, 0);
-        for (const std::string& l : s.lines)
-            load(s.proc, 0, l);
-        env.x = 960;
-        env.y = 540;
         std::vector<uint32_t> shots[2];
-        int32_t now = 0;
-        for (int k = 0; k < 2; k++) {
-            const int32_t at = k == 0 ? 1000 : 1500;
-            // Ticks of 20 ms up to the time, as the show's frames give them.
-            while (now < at) {
-                now += 20;
-                engine_time_ms = now;
-                tick(s.proc, 0, 20);
-            }
-            render(s.proc, 0);
-            shots[k].assign(frame(0), frame(0) + 1920 * 1080);
-        }
-        call(s.proc, MOD_CMD_RELEASE, 0);
+        two_shots(s.proc, s.lines, shots);
         // Sparse sources (a block, a few walkers, 16 lines) have drawn little
         // after two frames: some picture, and not the same.
         EXPECT_GT(lit(shots[0].data()), 0.0);
         EXPECT_GT(lit(shots[1].data()), 0.0);
+        EXPECT_NE(shots[0], shots[1]);
+    }
+}
+
+TEST_F(ShowCheck, SourcesOutsideTheShowDrawThroughTheirRows)
+{
+    size(1920, 1080);
+    for (const row_source& s : row_sources) {
+        SCOPED_TRACE(s.name);
+        const module_desc* row = nullptr;
+        for (const module_desc* r = mod_table_rows; r->proc; r++)
+            if (strcmp(r->name, s.name) == 0)
+                row = r;
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->proc, mod_standin_proc);
+        // Started as the host starts a source: its key present, sources on.
+        const std::string key = std::string("source_") + s.name;
+        confman_set_line(key.c_str());
+        ASSERT_TRUE(confman_has(key.c_str()) && !confman_has("sources_off"));
+        if (s.files)
+            s.files();
+        for (uint8_t cmd : {MOD_CMD_INIT, MOD_CMD_INIT_DONE}) {
+            module_ctx ctx{};
+            ctx.name = row->name;
+            call(row->proc, cmd, -1, &ctx);
+            ASSERT_EQ(ctx.init_failed, 0);
+        }
+        std::vector<uint32_t> shots[2];
+        two_shots(row->proc, s.lines, shots);
+        EXPECT_GT(lit(shots[0].data()), 0.9);
+        EXPECT_GT(lit(shots[1].data()), 0.9);
         EXPECT_NE(shots[0], shots[1]);
     }
 }
