@@ -202,8 +202,9 @@ void prepare()
         avi_close();
     }
     write_file("dat/aviplay/bad.avi", std::vector<uint8_t>(100, 'x'));
-    const char* clips = "0 q c.avi\r\n0 w c.avi deinterlace pingpong name=d next=h\r\n0 e half.avi noloop name=h prev=c\r\n"
-                        "0 r bad.avi\r\n0 t c.avi start_frame=3 end_frame=8 nostretch name=r group=g\r\n";
+    const char* clips = "0 q c.avi\r\n0 w c.avi deinterlace pingpong name=d next=h\r\n"
+                        "0 e half.avi noloop name=h prev=c\r\n0 r bad.avi\r\n"
+                        "0 t c.avi start_frame=3 end_frame=8 nostretch name=r group=g\r\n";
     write_file("dat/aviplay/list.txt", std::vector<uint8_t>(clips, clips + strlen(clips)));
 
     static picture shared{};

@@ -39,7 +39,8 @@ std::vector<uint32_t> fitted(const std::vector<uint32_t>& src, int32_t w, int32_
         const int64_t de = (int64_t)(h - 1) * 65536 / rh;
         for (int32_t r = 0; r < rh; r++)
             for (int32_t c = 0; c < rw; c++)
-                out[(size_t)r * rw + c] = at(((int64_t)(h - 1) * 65536 - r * de) >> 16, (((d - rw) >> 1) + c * dx) >> 16);
+                out[(size_t)r * rw + c] =
+                    at(((int64_t)(h - 1) * 65536 - r * de) >> 16, (((d - rw) >> 1) + c * dx) >> 16);
         return out;
     }
     const int64_t rows = std::max<int64_t>(1, std::min<int64_t>(n, rh));
@@ -118,7 +119,8 @@ TEST_F(AviplayPlay, DirectPlacements)
         const int32_t rows = std::min(k.h, 48 / k.scale);
         for (int32_t r = 0; r < rows * k.scale; r++)
             for (int32_t c = 0; c < k.w * k.scale; c++)
-                want[(size_t)(k.y0 + r) * 64 + k.x0 + c] = clip_pattern(3, c / k.scale, r / k.scale + (k.h - rows - k.skip));
+                want[(size_t)(k.y0 + r) * 64 + k.x0 + c] =
+                    clip_pattern(3, c / k.scale, r / k.scale + (k.h - rows - k.skip));
         EXPECT_EQ(got, want);
         cmd(MOD_CMD_RELEASE);
     }

@@ -389,7 +389,8 @@ void src_aviplay_step(module_ctx* ctx)
         s->fps_scale_pending = s->fps_scale;
 
     if (!s->step_mode) {
-        const int32_t scale = s->fps_scale_applied < -128 ? -128 : s->fps_scale_applied > 128 ? 128 : s->fps_scale_applied;
+        const int32_t applied = s->fps_scale_applied;
+        const int32_t scale = applied < -128 ? -128 : applied > 128 ? 128 : applied;
         const double rate = (scale + 128) / 128.0 * c->fps;
         const double start = (double)((float)s->frame_offset + (float)s->base_frame);
         double pos = start;
