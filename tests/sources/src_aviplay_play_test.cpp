@@ -212,6 +212,41 @@ TEST_F(AviplayPlay, LoopPingPongAndTheEndOfPlay)
     EXPECT_EQ(colours(frame(0), 64, 48), std::vector<uint32_t>((size_t)64 * 48, 0));
 }
 
+// Chained clips: past the end the next one starts; before the start the
+// previous one plays backward from its end; a missing name is logged at
+// every tick; a clip of a group ends into another of the group.
+TEST_F(AviplayPlay, NextPreviousAndGroupClips)
+{
+    clip("a.avi", 20);
+    clip("b.avi", 30);
+    list("0 q a.avi next=b\r\n0 w b.avi prev=a\r\n0 e a.avi next=gone name=lost\r\n"
+         "0 r a.avi noloop group=g name=g1\r\n0 t b.avi group=g name=g2\r\n");
+    begin();
+    line("file,a");
+    run_to(800);   // frame 20 of 20
+    EXPECT_EQ(st()->clip, 1);
+    EXPECT_EQ(st()->frame, 0);
+    line("dir_backward");
+    run_to(840);
+    EXPECT_EQ(st()->clip, 0);
+    EXPECT_EQ(st()->direction, 1);
+    EXPECT_EQ(st()->frame, 19);
+    line("file,lost");
+    {
+        LogCapture log;
+        run_to(1700);
+        EXPECT_GE(lines_with(log.lines(), "AVIPLAY: next file gone not found"), 2);
+    }
+    EXPECT_EQ(st()->clip, 2);
+    line("file,g1");
+    strcpy(st()->group, "g");
+    st()->group_timer = 100000;
+    st()->group_period = 100000;
+    run_to(2600);
+    EXPECT_TRUE(st()->clip == 3 || st()->clip == 4) << st()->clip;
+    EXPECT_GT(st()->group_timer, 99000);   // reloaded at the pick
+}
+
 TEST_F(AviplayPlay, OnePositionOrInvertedRangesShowTheirStart)
 {
     one(64, 48, 30);
