@@ -188,12 +188,21 @@ void pix_threshold2_rgb(uint32_t* frame, int t, uint32_t low, uint32_t high)
 
 void pix_remap(const uint32_t* src, uint32_t* dst, const int32_t* offsets)
 {
+    pix_remap_sized(src, 4 * engine_frame_pixels(), dst, offsets);
+}
+
+void pix_remap_sized(const uint32_t* src, size_t src_bytes, uint32_t* dst, const int32_t* offsets)
+{
     size_t n = engine_frame_pixels();
     if (n == 0)
         return;
-    uint32_t last = (uint32_t)(4 * (n - 1));
+    if (src_bytes < 4) {
+        memset(dst, 0, 4 * n);
+        return;
+    }
+    size_t last = src_bytes - 4;
     for (size_t i = 0; i < n; i++) {
-        uint32_t off = (uint32_t)offsets[i];
+        size_t off = (size_t)(uint32_t)offsets[i];
         uint32_t p = 0;
         if (off <= last)
             memcpy(&p, (const uint8_t*)src + off, 4);

@@ -31,6 +31,7 @@
 #include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/video/aviplay/aviplay.h"
 #include "sources/view3d/src_tq_3d.h"
 
 // Each row gets its module's own entry function (src_<name>_proc for sources,
@@ -60,7 +61,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_render_proc, "render", "render"),
     SOURCE("capture", "capture"),
     BUILT_SOURCE(src_picblur_proc, "picblur", "picblur"),
-    SOURCE("aviplay", "aviplay"),
+    BUILT_SOURCE(src_aviplay_proc, "aviplay", "aviplay"),
     BUILT_SOURCE(src_picliner_proc, "picliner", "picline"),
     BUILT_SOURCE(src_picblock_proc, "picblock", "picblck"),
     BUILT_SOURCE(src_picslicer_proc, "picslicer", "picslic"),
