@@ -56,6 +56,8 @@ int app_main(int argc, char** argv)
     app_apply_args(argc, argv);
 
     if (!plat_instance_lock(APP_INSTANCE_NAME)) {
+        // Ends as quietly as before (status 0), but says why.
+        fprintf(stderr, "zelvane: already running\n");
         plat_video_quit();
         return 0;
     }

@@ -221,14 +221,17 @@ TEST(Program, SecondStartExitsAtOnceAndLeavesTheFirstRunning)
         plat_sleep_ms(5);
     ASSERT_TRUE(holds_lock(first.pid, lock)) << "the first start takes the single-instance mark";
 
+    const std::string err = dir + "/second.txt";
     for (const char* words : {"win", "fs", ""}) {
         std::vector<std::string> w;
         if (words[0])
             w.push_back(words);
-        child second(start(program, w, env, dir));
+        child second(start(program, w, env, dir, -1, err));
         ASSERT_GT(second.pid, 0);
         EXPECT_EQ(wait_exit(second.pid), 0) << "second start with '" << words << "'";
+        EXPECT_EQ(file_text(err), "zelvane: already running\n") << "second start with '" << words << "'";
     }
+    unlink(err.c_str());
     EXPECT_TRUE(running(first.pid));
     EXPECT_TRUE(holds_lock(first.pid, lock));
 
