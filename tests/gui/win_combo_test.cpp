@@ -198,7 +198,8 @@ TEST_F(WinCombo, SavesInAFreshFolderAndSaysWhenItCannot)
     std::filesystem::remove_all("dat");
     {
         LogCapture log;
-        save_as("fresh");
+        snprintf(win_combo_name, sizeof win_combo_name, "%s", "fresh");
+        cell_click(23, 47);   // the word SAVE
         const std::vector<std::string> lines = log.lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].rfind("> COMBO SAVE < zelvane\\combos\\zelv-", 0), 0u) << lines[0];

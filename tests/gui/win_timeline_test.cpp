@@ -13,6 +13,9 @@
 #include "records/rec_event.h"
 #include "records/timeline.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/log_capture.h"
+#include "tests/save_status.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -223,6 +226,21 @@ TEST_F(WinTimeline, PastTheDurationTheCursorStaysAtTheEnd)
     engine_time_ms = 5000;
     paint_passes();
     EXPECT_EQ(timeline_cursor, 150000) << "stopped: the cursor stays";
+}
+
+// The save button in a working folder without "dat/": the table is
+// written there and the log page says so.
+TEST_F(WinTimeline, TheSaveButtonSavesInAFreshFolder)
+{
+    build({1000, 2000});
+    std::filesystem::remove("dat");   // the link to the show's pictures, already loaded
+    ASSERT_FALSE(std::filesystem::exists("dat"));
+    LogCapture log;
+    click(128 * 8 + 2, kWinY + 14 * 8 + 3);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"timeline saved"});
+    EXPECT_EQ(newest_log_text(), "timeline saved");
+    std::vector<uint8_t> saved = TempDirTest::get_file("dat/timeline.ztd");
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), "row1.zrs 1000 0 1100 cross 1\r\nrow2.zrs 2000 0 1200 cross 1\r\n");
 }
 
 TEST_F(WinTimeline, TheLoopIconsKeepTheEndAfterTheStart)
