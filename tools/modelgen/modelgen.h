@@ -27,3 +27,4 @@ int mg_set_korvalt();
 int mg_set_view3d();
 int mg_set_gridconnect();
 int mg_set_needlewood();
+int mg_set_spectrum();
