@@ -1,0 +1,183 @@
+// Mode 0 of the spectrum source: rows of white anti-aliased bars laid along
+// an axis through the mouse point and mirrored to its other side, up to
+// seven patterns a frame, then every lit pixel whitens its right neighbour.
+// Also the outline callback of the source's 3D faces.
+//
+// The layout is that of a 640 x 480 frame whatever the render size: 640
+// bars a pattern (480 for the vertical one) and a last pass over the first
+// 480 rows of 640 pixels of the frame memory.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "gfx/gfx_fill.h"
+#include "gfx/gfx_line.h"
+#include "gfx/img_mix.h"
+#include "platform/plat_rand.h"
+#include "sources/frame/src_frame.h"
+#include "sources/view3d/src_spectrum.h"
+
+namespace {
+
+const uint8_t white[3] = {255, 255, 255};
+
+// A coordinate computed in single precision, truncated toward zero.
+inline int32_t T(float v)
+{
+    return src_clamp32(src_trunc64((double)v));
+}
+
+inline void bar(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    gfx_line_aa(frame, x0, y0, x1, y1, white, 255, 0);
+}
+
+// The bar level of index i: the square root of entry i + off times the gain.
+inline float level_of(int32_t i, int32_t off, float g)
+{
+    return std::sqrt(spectrum_levels[i + off]) * g;
+}
+
+void horizontal(uint32_t* f, int32_t cx, int32_t cy, float g)
+{
+    for (int32_t i = 0; i < SPECTRUM_LAYOUT_W; i++) {
+        const float a = level_of(i, 16, g);
+        bar(f, cx + i, cy - 1, cx + i, T((float)(cy - 1) - a));
+        bar(f, cx + i, cy, cx + i, T((float)cy + a));
+        bar(f, cx - i - 1, cy - 1, cx - i - 1, T((float)(cy - 1) - a));
+        bar(f, cx - i - 1, cy, cx - i - 1, T((float)cy + a));
+    }
+}
+
+void vertical(uint32_t* f, int32_t cx, int32_t cy, float g)
+{
+    for (int32_t i = 0; i < SPECTRUM_LAYOUT_H; i++) {
+        const float a = level_of(i, 16, g);
+        bar(f, cx, cy - i - 1, T((float)cx + a), cy - i - 1);
+        bar(f, cx, cy - i - 1, T((float)cx - a), cy - i - 1);
+        bar(f, cx, cy + i, T((float)cx + a), cy + i);
+        bar(f, cx, cy + i, T((float)cx - a), cy + i);
+    }
+}
+
+void diagonal(uint32_t* f, int32_t cx, int32_t cy, float g)
+{
+    for (int32_t i = 0; i < SPECTRUM_LAYOUT_W; i++) {
+        const float a = level_of(i, 16, g);
+        const int32_t px = cx + i, py = cy + i, qx = cx - i - 1, qy = cy - i - 1;
+        bar(f, px, py, T((float)px + a), T((float)py - a));
+        bar(f, px, py, T((float)px - a), T((float)py + a));
+        bar(f, qx, qy, T((float)qx + a), T((float)qy - a));
+        bar(f, qx, qy, T((float)qx - a), T((float)qy + a));
+    }
+}
+
+void skewed(uint32_t* f, int32_t cx, int32_t cy, float g)
+{
+    for (int32_t i = 0; i < SPECTRUM_LAYOUT_W; i++) {
+        const float a = level_of(i, 16, g), b = level_of(i, 0, g);
+        const int32_t px = cx + i, py = cy - i, qx = cx - i, qy = cy + i;
+        bar(f, px, py, T((float)px + b), T((float)py + a));
+        bar(f, px, py, T((float)px - b), T((float)py - a));
+        bar(f, qx, qy, T((float)qx + b), T((float)qy + a));
+        bar(f, qx, qy, T((float)qx - b), T((float)qy - a));
+    }
+}
+
+void crossed(uint32_t* f, int32_t cx, int32_t cy, float g)
+{
+    for (int32_t i = 0; i < SPECTRUM_LAYOUT_W; i++) {
+        const float a = level_of(i, 16, g);
+        const int32_t px = cx + i, py = cy - i, qx = cx - i - 1, qy = cy + i + 1;
+        const int32_t ex1 = T((float)px + a), ey1 = T((float)py + a);
+        const int32_t ex2 = T((float)px - a), ey2 = T((float)py - a);
+        bar(f, px, py, ex1, ey1);
+        bar(f, px, py, ex2, ey2);
+        bar(f, qx, qy, ex1, ey1);
+        bar(f, qx, qy, ex2, ey2);
+    }
+}
+
+// Base points (cx, cy) +- i (ax, ay), bars +- L (dx, dy), L the bar level
+// truncated to a whole number.
+void turned(uint32_t* f, int32_t cx, int32_t cy, float g, float ax, float ay, float dx, float dy)
+{
+    const float x = (float)cx, y = (float)cy;
+    for (int32_t i = 0; i < SPECTRUM_LAYOUT_W; i++) {
+        const float L = (float)T(level_of(i, 16, g));
+        const float fi = (float)i;
+        const float px = x + ax * fi, py = y + ay * fi, qx = x - ax * fi, qy = y - ay * fi;
+        bar(f, T(px), T(py), T(px + dx * L), T(py + dy * L));
+        bar(f, T(px), T(py), T(px - dx * L), T(py - dy * L));
+        bar(f, T(qx), T(qy), T(qx + dx * L), T(qy + dy * L));
+        bar(f, T(qx), T(qy), T(qx - dx * L), T(qy - dy * L));
+    }
+}
+
+// Each lit pixel (any byte, alpha included) of the 640 x 480 layout whitens
+// its right neighbour with a zero alpha; the walk runs right to left, so
+// every test sees the pixel from before the pass. Rows that would reach
+// past the frame's pixels are left out.
+void right_neighbours(uint32_t* frame)
+{
+    const int64_t pixels = (int64_t)engine_frame_pixels();
+    for (int64_t r = 0; r < SPECTRUM_LAYOUT_H; r++) {
+        const int64_t row = r * SPECTRUM_LAYOUT_W;
+        // 640 r + x + 1 stays inside the frame.
+        const int64_t last = std::min<int64_t>(SPECTRUM_LAYOUT_W - 2, pixels - row - 2);
+        if (last < 0)
+            break;
+        uint32_t* p = frame + row;
+        for (int64_t x = last; x >= 0; x--)
+            if (p[x])
+                p[x + 1] = 0x00FFFFFFu;
+    }
+}
+
+}  // namespace
+
+void spectrum_draw_mirror_bars(spectrum_state* st, uint32_t* frame)
+{
+    if (st->random_patterns) {
+        if (st->clear) {
+            st->patterns = (uint8_t)(1u << (crt_rand() % 8));
+            gfx_clear(frame);
+        } else {
+            st->patterns = (uint8_t)(crt_rand() % 128);
+        }
+    } else if (st->clear) {
+        gfx_clear(frame);
+    }
+    const int32_t cx = st->mouse_x, cy = st->mouse_y;
+    const float g = (float)st->bar_gain;
+    const uint8_t p = st->patterns;
+    if (p & SPECTRUM_BARS_HORIZONTAL)
+        horizontal(frame, cx, cy, g);
+    if (p & SPECTRUM_BARS_VERTICAL)
+        vertical(frame, cx, cy, g);
+    if (p & SPECTRUM_BARS_DIAGONAL)
+        diagonal(frame, cx, cy, g);
+    if (p & SPECTRUM_BARS_SKEWED)
+        skewed(frame, cx, cy, g);
+    if (p & SPECTRUM_BARS_CROSSED)
+        crossed(frame, cx, cy, g);
+    if (p & SPECTRUM_BARS_ROTATED) {
+        const float s = img_sinf(st->angle), c = img_cosf(st->angle);
+        turned(frame, cx, cy, g, s, c, -c, s);
+    }
+    if (p & SPECTRUM_BARS_ROTATED_NORMAL) {
+        const float t = (float)(SRC_HALF_PI - (double)st->angle);
+        const float s = img_sinf(t), c = img_cosf(t);
+        turned(frame, cx, cy, g, -s, c, c, s);
+    }
+    right_neighbours(frame);
+}
+
+int32_t spectrum_face_outline(uint32_t* frame, int32_t channel, model3d_face* face)
+{
+    if (channel < 0 || channel >= R3D_CALLBACK_CHANNELS)
+        return 0;
+    gfx_face_outline_aa_alpha(frame, face, white, (uint8_t)spectrum_outline_opacity[channel]);
+    return 0;
+}
