@@ -21,6 +21,7 @@
 namespace {
 
 const uint8_t white[3] = {255, 255, 255};
+const int32_t CENTRE_LIMIT = 1 << 24;
 
 // A coordinate computed in single precision, truncated toward zero.
 inline int32_t T(float v)
@@ -149,7 +150,10 @@ void spectrum_draw_mirror_bars(spectrum_state* st, uint32_t* frame)
     } else if (st->clear) {
         gfx_clear(frame);
     }
-    const int32_t cx = st->mouse_x, cy = st->mouse_y;
+    // The centre is the layer mouse; held within +-2^24 so that the base
+    // points of any centre stay within 32 bits.
+    const int32_t cx = std::clamp(st->mouse_x, -CENTRE_LIMIT, CENTRE_LIMIT);
+    const int32_t cy = std::clamp(st->mouse_y, -CENTRE_LIMIT, CENTRE_LIMIT);
     const float g = (float)st->bar_gain;
     const uint8_t p = st->patterns;
     if (p & SPECTRUM_BARS_HORIZONTAL)

@@ -39,6 +39,7 @@
 #include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pictures2/src_twister.h"
+#include "sources/view3d/src_spectrum.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/fuzz/fuzz_reader.h"
@@ -74,6 +75,7 @@ const fuzz_source sources[] = {
     {src_picslicer_proc, "picslicer"},
     {src_shifter_proc, "shifter"},
     {src_tq_3d_proc, "tq-3d"},
+    {src_spectrum_proc, "spectrum"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 

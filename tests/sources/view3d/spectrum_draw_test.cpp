@@ -418,6 +418,11 @@ TEST_F(SpectrumDraw, EveryModeStaysInTheFrameWithTheMouseInTheFarCorner)
             draw();
             mouse(0, 0);
             draw();
+            // A centre as far out as the record holds.
+            mouse(INT32_MAX, INT32_MIN);
+            draw();
+            mouse(INT32_MIN, INT32_MAX);
+            draw();
             for (uint8_t t : {'P', 'W', 'H', 'R', 'X', 'M', 'S', 'T', 'E', 'A'})
                 press(t);
         }
