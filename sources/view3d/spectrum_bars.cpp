@@ -9,10 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "app/engine_state.h"
 #include "gfx/gfx_fill.h"
 #include "gfx/gfx_line.h"
+#include "gfx/gfx_line_walk.h"
 #include "gfx/img_mix.h"
 #include "platform/plat_rand.h"
 #include "sources/frame/src_frame.h"
@@ -29,9 +33,63 @@ inline int32_t T(float v)
     return src_clamp32(src_trunc64((double)v));
 }
 
+// The two pixels of a point mixed toward white, as gfx_line_aa mixes them
+// at full opacity: with g = 65535 - f, each of B, G, R of the first pixel
+// becomes ((255 x g) >> 16) + ((old x f) >> 16) and of the second ((255 x
+// f) >> 16) + ((old x g) >> 16); the alpha bytes stay. The second pixel is
+// the next one of the row (adjacent) or of the column.
+#ifdef __SSE2__
+inline __m128i white_mix(__m128i px, uint32_t f)
+{
+    // Lanes 0..3 the first pixel's bytes, 4..7 the second's.
+    const __m128i second = _mm_set_epi16(-1, -1, -1, -1, 0, 0, 0, 0);
+    const __m128i alpha = _mm_set1_epi32((int)0xFF000000u);
+    const __m128i keep = _mm_xor_si128(_mm_set1_epi16((short)f), second);
+    const __m128i put = _mm_xor_si128(keep, _mm_set1_epi16(-1));
+    const __m128i white = _mm_mulhi_epu16(_mm_set1_epi16(255), put);
+    const __m128i lanes = _mm_unpacklo_epi8(px, _mm_setzero_si128());
+    const __m128i mixed = _mm_add_epi16(_mm_mulhi_epu16(lanes, keep), white);
+    const __m128i out = _mm_packus_epi16(mixed, mixed);
+    return _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, px));
+}
+
+inline void white_pair(uint32_t* p0, uint32_t* p1, uint32_t f, bool adjacent)
+{
+    if (adjacent) {
+        _mm_storel_epi64((__m128i*)p0, white_mix(_mm_loadl_epi64((const __m128i*)p0), f));
+        return;
+    }
+    const __m128i out = white_mix(_mm_unpacklo_epi32(_mm_cvtsi32_si128((int)*p0), _mm_cvtsi32_si128((int)*p1)), f);
+    *p0 = (uint32_t)_mm_cvtsi128_si32(out);
+    *p1 = (uint32_t)_mm_cvtsi128_si32(_mm_srli_epi64(out, 32));
+}
+#else
+inline uint32_t to_white(uint32_t d, uint32_t keep, uint32_t white_part)
+{
+    uint32_t out = d & 0xFF000000u;
+    for (int sh = 0; sh < 24; sh += 8)
+        out |= ((((d >> sh) & 0xFFu) * keep >> 16) + white_part) << sh;
+    return out;
+}
+
+inline void white_pair(uint32_t* p0, uint32_t* p1, uint32_t f, bool)
+{
+    const uint32_t g = 65535u - f;
+    *p0 = to_white(*p0, f, (255u * g) >> 16);
+    *p1 = to_white(*p1, g, (255u * f) >> 16);
+}
+#endif
+
+// gfx_line_aa in white at full opacity with its first point: the same walk,
+// with the two pixels of a point mixed at once (the thousands of bars a
+// frame make this the source's inner loop).
 inline void bar(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    gfx_line_aa(frame, x0, y0, x1, y1, white, 255, 0);
+    const size_t w = (size_t)frame_width;
+    gfx_line_walk(x0, y0, x1, y1, {1, false, true}, [&](int32_t x, int32_t y, int32_t f, bool x_major) {
+        uint32_t* p0 = frame + (size_t)y * w + x;
+        white_pair(p0, x_major ? p0 + w : p0 + 1, (uint32_t)f, !x_major);
+    });
 }
 
 // The bar level of index i: the square root of entry i + off times the gain.
