@@ -8,6 +8,7 @@
 // 480 rows of 640 pixels of the frame memory.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -16,9 +17,9 @@
 #include "app/engine_state.h"
 #include "gfx/gfx_fill.h"
 #include "gfx/gfx_line.h"
-#include "gfx/gfx_line_walk.h"
 #include "gfx/img_mix.h"
 #include "platform/plat_rand.h"
+#include "r3d/r3d_clip.h"
 #include "sources/frame/src_frame.h"
 #include "sources/view3d/src_spectrum.h"
 
@@ -80,16 +81,40 @@ inline void white_pair(uint32_t* p0, uint32_t* p1, uint32_t f, bool)
 }
 #endif
 
-// gfx_line_aa in white at full opacity with its first point: the same walk,
-// with the two pixels of a point mixed at once (the thousands of bars a
-// frame make this the source's inner loop).
+// gfx_line_aa in white at full opacity with its first point: the same
+// clipping, end points and 16.16 minor steps as gfx_line_walk, the steps
+// added up instead of multiplied, and the two pixels of a point mixed at
+// once (the thousands of bars a frame make this the source's inner loop).
 inline void bar(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
+    if (r3d_clip_line(&x0, &y0, &x1, &y1) == -1)
+        return;
+    const int32_t xm = frame_width - 2, ym = frame_height - 2;
+    x0 = std::min(x0, xm);
+    x1 = std::min(x1, xm);
+    y0 = std::min(y0, ym);
+    y1 = std::min(y1, ym);
+    const bool x_major = std::abs(x1 - x0) > std::abs(y1 - y0);
+    if (x_major ? x1 < x0 : y1 < y0) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
     const size_t w = (size_t)frame_width;
-    gfx_line_walk(x0, y0, x1, y1, {1, false, true}, [&](int32_t x, int32_t y, int32_t f, bool x_major) {
-        uint32_t* p0 = frame + (size_t)y * w + x;
-        white_pair(p0, x_major ? p0 + w : p0 + 1, (uint32_t)f, !x_major);
-    });
+    const int32_t count = x_major ? x1 - x0 : y1 - y0;
+    const int32_t minor0 = x_major ? y0 : x0, minor1 = x_major ? y1 : x1;
+    const int32_t step = count ? (minor1 * 65536 - minor0 * 65536) / count : 0;
+    int32_t m = minor0 * 65536;
+    if (x_major) {
+        uint32_t* col = frame + x0;
+        for (int32_t off = 0; off <= count; off++, m += step) {
+            uint32_t* p0 = col + off + (size_t)(m >> 16) * w;
+            white_pair(p0, p0 + w, (uint32_t)(m & 65535), false);
+        }
+    } else {
+        uint32_t* row = frame + (size_t)y0 * w;
+        for (int32_t off = 0; off <= count; off++, m += step, row += w)
+            white_pair(row + (m >> 16), row + (m >> 16) + 1, (uint32_t)(m & 65535), true);
+    }
 }
 
 // The bar level of index i: the square root of entry i + off times the gain.
