@@ -372,6 +372,21 @@ TEST_F(SpectrumObject, TheMouseTurnsTheObjectAndMovesTheClipPlanes)
     EXPECT_EQ(spectrum_outline_opacity[0], 16);
 }
 
+// Slots 4 and 5 have no face callback channel: their draw leaves no
+// outlines, where slot 0's draws them.
+TEST_F(SpectrumObject, OnlyTheCallbackChannelsDrawOutlines)
+{
+    for (int32_t channel : {4, 5}) {
+        fill(frame(0), 0);
+        spectrum_draw_object(st(), channel, frame(0));
+        EXPECT_EQ(lit(), 0) << channel;
+    }
+    fill(frame(0), 0);
+    spectrum_draw_object(st(), 0, frame(0));
+    EXPECT_GT(lit(), 50);
+    EXPECT_EQ(spectrum_outline_opacity[0], 16);
+}
+
 TEST_F(SpectrumObject, AMissingModelOnlyClears)
 {
     spectrum_models_clear();
