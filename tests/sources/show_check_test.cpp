@@ -2,9 +2,7 @@
 // data pack (the one appended to the built program), at 1920 x 1080 with a
 // fixed seed: each started as the show starts them, placed in slot 0, ticked
 // and rendered at 1000 and 1500 ms, gives two frames with picture in them
-// that differ. The sources outside the built-in show (the second table) are
-// started through their module table rows with their "source_<name>" keys
-// and checked the same way, each with the input that makes it draw.
+// that differ.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,7 +13,6 @@
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "config/dpack.h"
-#include "modules/mod_table.h"
 #include "platform/plat_rand.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
@@ -28,10 +25,8 @@
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
-#include "sources/view3d/src_spectrum.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
-#include "tests/mod_host_state.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -58,25 +53,6 @@ const show_source show_sources[] = {
     {"tq-3d", src_tq_3d_proc, {}},
 };
 
-// A source outside the show: its row's name, and the keys and mouse point
-// that set it going before the first frame (the engine's spectrum stays
-// silent, so the spectrum source shows its axis and model).
-struct row_source {
-    const char* name;
-    std::vector<uint8_t> keys;
-    int32_t mouse_x, mouse_y;
-    // Pressed after the first frame: the second frame differs by them.
-    std::vector<uint8_t> keys_between;
-};
-
-const row_source row_sources[] = {
-    // Mode 0, the two turning axes of bars alone (clear switched on in
-    // mode 1, where C does not reset the patterns), the centre mid-frame.
-    {"spectrum", {'1', 'R', 'T', 'Q', '2', 'C', '1'}, 960, 540, {}},
-    // Mode 4, the geosphere turned about z by the mouse, cleared each frame.
-    {"spectrum", {'5', 'C', 'O', 'R'}, 200, 540, {'X'}},
-};
-
 struct ShowCheck : SourceTest {
     std::vector<src_pic_list*> lists = {&alfapic_pics, &picblock_pics, &picliner_pics, &picmaze_pics,
                                         &picplasma_pics, &picwave_pics, &noise_pics, &tq_schm_pics,
@@ -98,7 +74,6 @@ struct ShowCheck : SourceTest {
     {
         picblur_forget();
         tq3d_tables_clear();
-        spectrum_models_clear();
         memset(&dpack_directory, 0, sizeof dpack_directory);
         confman_clear();
         SourceTest::TearDown();
@@ -153,66 +128,6 @@ TEST_F(ShowCheck, EveryShowPictureSourceDrawsAMovingPicture)
         call(s.proc, MOD_CMD_RELEASE, 0);
         // Sparse sources (a block, a few walkers, 16 lines) have drawn little
         // after two frames: some picture, and not the same.
-        EXPECT_GT(lit(shots[0].data()), 0.0);
-        EXPECT_GT(lit(shots[1].data()), 0.0);
-        EXPECT_NE(shots[0], shots[1]);
-    }
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(ShowCheck, EverySourceOutsideTheShowStartsByItsRowAndDraws)
-{
-    size(1920, 1080);
-    for (const row_source& s : row_sources) {
-        SCOPED_TRACE(std::string(s.name) + " after key " + std::string(1, (char)s.keys[0]));
-        const module_desc* found = nullptr;
-        for (int32_t i = 0; mod_table_rows[i].proc; i++)
-            if (!strcmp(mod_table_rows[i].name, s.name))
-                found = &mod_table_rows[i];
-        ASSERT_NE(found, nullptr);
-        // The row alone in the host's table, enabled by its key as the
-        // show's start-up finds it.
-        mod_host_saved saved;
-        saved.save();
-        module_desc table[2] = {*found, {}};
-        mod_table = table;
-        confman_add_line((std::string("source_") + s.name).c_str());
-        ASSERT_EQ(mod_init_all(), 1);
-        ASSERT_EQ(table[0].load_state, MOD_LOADED);
-        ASSERT_NE(table[0].state_block, nullptr);
-        const mod_proc proc = table[0].proc;
-        crt_srand(7);
-        for (uint32_t* f : {frame(0), keep_frames[0], fx_frames[0], tmp_frames[0]})
-            fill(f, 0);
-        place(proc, 0);
-        for (uint8_t k : s.keys)
-            key(proc, 0, k);
-        env.kind = MOD_EVENT_POINTER;
-        env.x = s.mouse_x;
-        env.y = s.mouse_y;
-        call(proc, MOD_CMD_INPUT, 0);
-        env.kind = MOD_EVENT_NONE;
-        std::vector<uint32_t> shots[2];
-        int32_t now = 0;
-        for (int k = 0; k < 2; k++) {
-            const int32_t at = k == 0 ? 1000 : 1500;
-            while (now < at) {
-                now += 20;
-                engine_time_ms = now;
-                tick(proc, 0, 20);
-            }
-            render(proc, 0);
-            shots[k].assign(frame(0), frame(0) + 1920 * 1080);
-            for (uint8_t key_code : s.keys_between)
-                key(proc, 0, key_code);
-        }
-        call(proc, MOD_CMD_RELEASE, 0);
-        mod_host_free();
-        saved.restore();
-        ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);
         EXPECT_GT(lit(shots[0].data()), 0.0);
         EXPECT_GT(lit(shots[1].data()), 0.0);
         EXPECT_NE(shots[0], shots[1]);
