@@ -213,7 +213,20 @@ void right_neighbours(uint32_t* frame)
         if (last < 0)
             break;
         uint32_t* p = frame + row;
-        for (int64_t x = last; x >= 0; x--)
+        int64_t x = last;
+#ifdef __SSE2__
+        // Four neighbours at once, right to left: a group reads the pixels
+        // left of it before the next group to the left is written.
+        const __m128i zero = _mm_setzero_si128(), lit_white = _mm_set1_epi32(0x00FFFFFF);
+        for (; x >= 3; x -= 4) {
+            const __m128i left = _mm_loadu_si128((const __m128i*)(p + x - 3));
+            const __m128i self = _mm_loadu_si128((const __m128i*)(p + x - 2));
+            const __m128i dark = _mm_cmpeq_epi32(left, zero);
+            _mm_storeu_si128((__m128i*)(p + x - 2),
+                             _mm_or_si128(_mm_and_si128(dark, self), _mm_andnot_si128(dark, lit_white)));
+        }
+#endif
+        for (; x >= 0; x--)
             if (p[x])
                 p[x + 1] = 0x00FFFFFFu;
     }
