@@ -44,6 +44,7 @@
 #include "sources/pictures2/src_twister.h"
 #include "config/avi.h"
 #include "sources/video/aviplay/aviplay.h"
+#include "sources/view3d/src_spectrum.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/fuzz/fuzz_reader.h"
@@ -81,6 +82,7 @@ const fuzz_source sources[] = {
     {src_tq_3d_proc, "tq-3d"},
     {src_extra3d_proc, "extra3d"},
     {src_aviplay_proc, "aviplay"},
+    {src_spectrum_proc, "spectrum"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
