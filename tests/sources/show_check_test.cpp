@@ -147,13 +147,17 @@ struct row_source {
     // Layer 0's previous frame, for sources that read it: a moving gradient
     // (what another source in layer 0 would leave), or none.
     bool layer0;
+    // The share of lit pixels each shot must pass (line styles light little).
+    double min_lit = 0.5;
 };
 
 const row_source row_sources[] = {
-    // Its face callbacks are still stand-ins that draw nothing: what draws
-    // is the bending of layer 0's previous frame in the two head styles.
+    // The two head styles bend layer 0's previous frame.
     {"extra3d", 1, {"type,1"}, true},
     {"extra3d", 1, {"type,4"}, true},
+    {"extra3d", 1, {"type,0"}, false, 0.0},
+    {"extra3d", 1, {"type,2"}, false, 0.0},
+    {"extra3d", 1, {"type,6"}, false, 0.0},
 };
 
 TEST_F(ShowCheck, SourcesStartedByTheirKeysDrawAMovingPicture)
@@ -197,8 +201,8 @@ TEST_F(ShowCheck, SourcesStartedByTheirKeysDrawAMovingPicture)
             shots[k].assign(frame(s.slot), frame(s.slot) + 1920 * 1080);
         }
         call(row->proc, MOD_CMD_RELEASE, s.slot);
-        EXPECT_GT(lit(shots[0].data()), 0.5);
-        EXPECT_GT(lit(shots[1].data()), 0.5);
+        EXPECT_GT(lit(shots[0].data()), s.min_lit);
+        EXPECT_GT(lit(shots[1].data()), s.min_lit);
         EXPECT_NE(shots[0], shots[1]);
     }
 }
