@@ -2,6 +2,7 @@
 // (style 0), the band-graded head (style 5), the displacement colour code and
 // the black faces of the head copies (styles 1 and 4), and the recursive
 // subdivision that grades a triangle into facets.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -9,6 +10,8 @@
 #include "app/engine_trunc.h"
 #include "gfx/gfx_geom.h"
 #include "gfx/gfx_line.h"
+#include "gfx/gfx_pixel.h"
+#include "r3d/r3d_span.h"
 #include "r3d/r3d_tri_flat.h"
 #include "sources/extra3d/extra3d_faces.h"
 
@@ -45,10 +48,76 @@ bool face_ok(const model3d_face* f)
     return f && f->v[0] && f->v[1] && f->v[2] && f->normal;
 }
 
+#define LEAF_ROWS 128
+
+// Widens the leaf's row spans by the edge's points, one a column or row as
+// the flat filler walks it (both ends inside the frame).
+void leaf_edge(int32_t* mn, int32_t* mx, int32_t top, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    auto record = [&](int32_t row, int32_t x) {
+        int32_t r = row - top;
+        if (x < mn[r])
+            mn[r] = x;
+        if (x > mx[r])
+            mx[r] = x;
+    };
+    const int32_t adx = x0 > x1 ? x0 - x1 : x1 - x0;
+    const int32_t ady = y0 > y1 ? y0 - y1 : y1 - y0;
+    if (adx > ady) {
+        int32_t step = (int32_t)(((int64_t)ady << 16) / adx);
+        if (y0 > y1)
+            step = -step;
+        const int32_t dx = x0 >= x1 ? -1 : 1;
+        int32_t yf = (int32_t)((int64_t)y0 << 16) + 32768;
+        for (int32_t i = 0, x = x0; i <= adx; i++, x += dx, yf += step)
+            record(yf >> 16, x);
+    } else {
+        int32_t step = ady ? (int32_t)(((int64_t)adx << 16) / ady) : 0;
+        if (x0 > x1)
+            step = -step;
+        const int32_t dy = y0 >= y1 ? -1 : 1;
+        int32_t xf = (int32_t)((int64_t)x0 << 16) + 32768;
+        for (int32_t i = 0, y = y0; i <= ady; i++, y += dy, xf += step)
+            record(y, xf >> 16);
+    }
+}
+
+// A facet wholly inside the frame and at most LEAF_ROWS tall, filled with the
+// pixels the flat filler would give it (its edges walked the same way) but
+// without the slot's table; false leaves it to the filler.
+bool fill_small(uint32_t* frame, int32_t slot, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                uint32_t value)
+{
+    const int32_t w = frame_width, h = frame_height;
+    if (!r3d_span_slot_ok(slot) || !r3d_span_height())
+        return false;
+    if (x0 < 0 || x0 >= w || x1 < 0 || x1 >= w || x2 < 0 || x2 >= w || y0 < 0 || y0 >= h || y1 < 0 || y1 >= h ||
+        y2 < 0 || y2 >= h)
+        return false;
+    const int32_t top = std::min(y0, std::min(y1, y2)), bottom = std::max(y0, std::max(y1, y2));
+    if (bottom - top >= LEAF_ROWS)
+        return false;
+    int32_t mn[LEAF_ROWS], mx[LEAF_ROWS];
+    const int32_t rows = bottom - top + 1;
+    for (int32_t r = 0; r < rows; r++) {
+        mn[r] = R3D_SPAN_EMPTY_MIN;
+        mx[r] = R3D_SPAN_EMPTY_MAX;
+    }
+    leaf_edge(mn, mx, top, x0, y0, x1, y1);
+    leaf_edge(mn, mx, top, x0, y0, x2, y2);
+    leaf_edge(mn, mx, top, x1, y1, x2, y2);
+    for (int32_t r = 0; r < rows; r++)
+        if (mn[r] != R3D_SPAN_EMPTY_MIN && mx[r] != R3D_SPAN_EMPTY_MAX && mn[r] <= mx[r])
+            std::fill_n(frame + (size_t)(top + r) * (size_t)w + mn[r], mx[r] - mn[r] + 1, value);
+    return true;
+}
+
 // Fills a screen triangle through the span-table slot.
 void fill_tri(uint32_t* frame, int32_t slot, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
               const uint8_t colour[3])
 {
+    if (fill_small(frame, slot, x0, y0, x1, y1, x2, y2, gfx_rgb_value(colour)))
+        return;
     model3d_vertex c[3];
     c[0].sx = x0;
     c[0].sy = y0;

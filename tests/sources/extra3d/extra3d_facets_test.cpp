@@ -107,6 +107,35 @@ TEST_F(Extra3dFacets, SubdivisionSplitsTheEdgesInTurn)
     }
 }
 
+// A facet is filled with exactly the pixels of the flat filler, inside the
+// frame, across its borders, tall or a single point, one over another.
+TEST_F(Extra3dFacets, FacetsFillTheFlatFillersPixels)
+{
+    size(160, 200);
+    std::vector<uint32_t> want((size_t)160 * 201, 0);
+    uint32_t seed = 12345;
+    auto next = [&](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (int32_t)((seed >> 8) % (uint32_t)n);
+    };
+    for (int32_t i = 0; i < 3000; i++) {
+        const int32_t size = i % 3 == 0 ? 8 : i % 3 == 1 ? 40 : 220;
+        const int32_t cx = next(180) - 10, cy = next(220) - 10;
+        float p[6];
+        for (int k = 0; k < 3; k++) {
+            p[2 * k] = (float)(cx + next(size) - size / 2) + 0.25f * (float)next(4);
+            p[2 * k + 1] = (float)(cy + next(size) - size / 2) + 0.25f * (float)next(4);
+        }
+        if (i % 97 == 0)
+            p[2] = p[4] = p[0], p[3] = p[5] = p[1];   // one point
+        const uint8_t c[3] = {(uint8_t)next(256), (uint8_t)next(256), (uint8_t)next(256)};
+        extra3d_face_subdivide(frame(0), CH, p[0], p[1], 256, p[2], p[3], 0, p[4], p[5], 0, c, 1, 2);
+        tri(want.data(), p[0], p[1], p[2], p[3], p[4], p[5], c);
+    }
+    EXPECT_TRUE(same(frame(0), want.data()));
+    EXPECT_GT(lit(frame(0)), 20000);
+}
+
 // Streaks: faces 4k only, from the centre sideways away from the middle
 // column, 300 pixels plus 30 a unit of reveal less the rows from the middle.
 TEST_F(Extra3dFacets, StreaksPointSidewaysFromFacesOfFour)
