@@ -134,10 +134,14 @@ void aviplay_files()
 
 const row_source row_sources[] = {
     {"aviplay", aviplay_files, {"file,row"}, 0, 0.9, false},
-    // Its face callbacks are still stand-ins that draw nothing: what draws
-    // is the bending of layer 0's previous frame in the two head styles.
+    // The two head styles bend layer 0's previous frame.
     {"extra3d", nullptr, {"type,1"}, 1, 0.5, true},
     {"extra3d", nullptr, {"type,4"}, 1, 0.5, true},
+    // Graded facets, curved outlines of figures, walk curves on the titles:
+    // the line styles light little.
+    {"extra3d", nullptr, {"type,0"}, 1, 0.0, false},
+    {"extra3d", nullptr, {"type,2"}, 1, 0.0, false},
+    {"extra3d", nullptr, {"type,6"}, 1, 0.0, false},
 };
 
 struct ShowCheck : SourceTest {
