@@ -26,3 +26,7 @@ void nw_place_pins(int32_t s, nw_candidate_fn candidate, void* arg);
 // made (three draws each).
 void nw_disc_links(int32_t s);
 int32_t nw_disc_faces(int32_t s);
+// One try of a face: pin a nearest a random disc point, b the first pin
+// more than 100 from a, and c the first pin off the slope of a and b; true
+// when such a c was found (otherwise c is the 400th nearest pin).
+bool nw_disc_face_try(int32_t s, int32_t pin[3]);

@@ -116,10 +116,7 @@ void nw_disc_links(int32_t s)
     }
 }
 
-// One try of a face: the pin nearest a random disc point, the first pin
-// farther than the spacing from it, and a third pin off the slope of the
-// first two. True when a third pin was accepted.
-static bool disc_face_try(int32_t s, int32_t* pin)
+bool nw_disc_face_try(int32_t s, int32_t pin[3])
 {
     float x, y;
     nw_disc_point(&x, &y);
@@ -158,7 +155,7 @@ int32_t nw_disc_faces(int32_t s)
     for (nw_face& f : nw_faces)
         for (int32_t t = 0; t < NW_FACE_TRIES; t++) {
             tries++;
-            if (disc_face_try(s, f.pin[s]))
+            if (nw_disc_face_try(s, f.pin[s]))
                 break;
         }
     return tries;

@@ -2,6 +2,7 @@
 // candidate placement, its steps with their draws in order, the ranges of
 // what it makes, and the same scene on every run.
 #include <cmath>
+#include <string>
 
 #include "platform/plat_rand.h"
 #include "sources/pin_scenes/nw_builders.h"
@@ -75,6 +76,64 @@ TEST_F(NeedlewoodTest, BestCandidatePlacementKeepsTheFirstOfTheFarthest)
     EXPECT_EQ(nw_pins[2].home_x[3], 2320.0f);
     EXPECT_EQ(nw_pins[2047].home_x[3], 2047320.0f);
     EXPECT_EQ(nw_pins[5].home_x[0], 0.0f);   // other scenes untouched
+}
+
+float dist(int32_t a, int32_t b, int32_t s)
+{
+    const nw_pin &p = nw_pins[a], &q = nw_pins[b];
+    return std::hypot(std::hypot(p.home_x[s] - q.home_x[s], p.home_y[s] - q.home_y[s]), p.home_z[s] - q.home_z[s]);
+}
+
+// A try on layouts of scene 2: all pins within 100 of each other (no b, no
+// c: both the 400th nearest), all on one line (a b, but every c on the
+// slope of a and b), and a grid (a c off the slope, more than 100 from a).
+TEST_F(NeedlewoodTest, AFaceTryFallsBackToTheFourHundredthPin)
+{
+    const int32_t s = 2;
+    enum { CLUSTER, LINE, GRID };
+    for (int layout : {CLUSTER, LINE, GRID}) {
+        for (int32_t i = 0; i < NW_PINS; i++) {
+            nw_pin& p = nw_pins[i];
+            if (layout == CLUSTER) {
+                p.home_x[s] = (float)(i % 64) * 0.5f;
+                p.home_y[s] = (float)(i / 64) * 0.5f;
+            } else if (layout == LINE) {
+                p.home_y[s] = (float)(60 * (i - 1024));
+                p.home_x[s] = 2 * p.home_y[s];
+            } else {
+                p.home_x[s] = (float)(i % 64 - 32) * 150;
+                p.home_y[s] = (float)(i / 64 - 16) * 150;
+            }
+        }
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(std::to_string(layout) + " " + std::to_string(seed));
+            crt_srand(seed);
+            float x, y;
+            nw_disc_point(&x, &y);
+            nw_sort_from_point(s, x, y, 0);
+            const std::vector<nw_sort_entry> e(nw_sort_buf, nw_sort_buf + NW_PINS);
+            crt_srand(seed);
+            const uint64_t at = crt_rand_draws();
+            int32_t pin[3] = {-1, -1, -1};
+            const bool found = nw_disc_face_try(s, pin);
+            EXPECT_EQ(crt_rand_draws() - at, 3u);
+            EXPECT_EQ(pin[0], e[0].id);
+            if (layout == CLUSTER) {
+                EXPECT_FALSE(found);
+                EXPECT_EQ(pin[1], e[399].id);
+                EXPECT_EQ(pin[2], e[399].id);
+            } else if (layout == LINE) {
+                EXPECT_FALSE(found);
+                EXPECT_EQ(pin[1], e[1].id);
+                EXPECT_EQ(pin[2], e[399].id);
+            } else {
+                EXPECT_TRUE(found);
+                EXPECT_GT(dist(pin[0], pin[1], s), 100.0f);
+                EXPECT_GT(dist(pin[0], pin[2], s), 100.0f);
+                EXPECT_NE(pin[2], pin[1]);
+            }
+        }
+    }
 }
 
 TEST_F(NeedlewoodTest, TheDiscBuildsItsStepsInOrderAndTheSameSceneEveryRun)
