@@ -505,8 +505,9 @@ TEST_F(ProgramX, ReturnRelaunchesIntoTheShow)
 
 // Show mode in a window (the frame size of the built-in configuration,
 // 1920 x 1080, placed once the show runs), an empty argument before the
-// word skipped: 5 s on, the window shows the show's picture sources
-// mixed, moving from one second to the next; Esc ends it with exit
+// word skipped: from 5 s on (later on a loaded machine, where the sanitized
+// show starts slowly: up to 60 s) the window shows the show's picture
+// sources mixed, moving from one second to the next; Esc ends it with exit
 // code 0.
 TEST_F(ProgramX, ShowWindowMovesAndEscQuits)
 {
@@ -519,7 +520,11 @@ TEST_F(ProgramX, ShowWindowMovesAndEscQuits)
                             << x->state() << file_text(err);
     EXPECT_EQ(info_value(info, "Height: "), 1080);
     plat_sleep_ms(5000);
-    const std::vector<uint8_t> first = window_pixels(w, dir + "/grab.rgb");
+    std::vector<uint8_t> first = window_pixels(w, dir + "/grab.rgb");
+    for (int waited = 5; waited < 60 && lit_share(first) < 0.2 && running(show.pid); waited++) {
+        plat_sleep_ms(1000);
+        first = window_pixels(w, dir + "/grab.rgb");
+    }
     plat_sleep_ms(1000);
     const std::vector<uint8_t> second = window_pixels(w, dir + "/grab.rgb");
     ASSERT_EQ(first.size(), (size_t)1920 * 1080 * 3) << "the window is read";
