@@ -1,9 +1,11 @@
 // The key table of the channel parameter lines, in the writer's order.
 #include "posteffects/engine/pfx_line_keys.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "app/engine_state.h"
 #include "posteffects/kernels/pfx_font.h"
@@ -308,13 +310,30 @@ const pfx_line_key pfx_line_keys[] = {
 
 const int32_t pfx_line_key_count = (int32_t)(sizeof pfx_line_keys / sizeof pfx_line_keys[0]);
 
+// The rows in the order of their keys (a row before a later row of the same
+// key), built once: a line finds its row in a few comparisons.
+static const std::vector<int16_t>& keys_sorted()
+{
+    static const std::vector<int16_t> order = [] {
+        std::vector<int16_t> o((size_t)pfx_line_key_count);
+        for (int32_t i = 0; i < pfx_line_key_count; i++)
+            o[(size_t)i] = (int16_t)i;
+        std::stable_sort(o.begin(), o.end(),
+                         [](int16_t a, int16_t b) { return strcmp(pfx_line_keys[a].key, pfx_line_keys[b].key) < 0; });
+        return o;
+    }();
+    return order;
+}
+
 const pfx_line_key* pfx_line_key_find(const char* key)
 {
     if (!key)
         return nullptr;
-    for (const pfx_line_key& row : pfx_line_keys)
-        if (strcmp(row.key, key) == 0)
-            return &row;
+    const std::vector<int16_t>& order = keys_sorted();
+    auto at = std::lower_bound(order.begin(), order.end(), key,
+                               [](int16_t row, const char* k) { return strcmp(pfx_line_keys[row].key, k) < 0; });
+    if (at != order.end() && strcmp(pfx_line_keys[*at].key, key) == 0)
+        return &pfx_line_keys[*at];
     return nullptr;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/plat_keys.h"
 #include "platform/plat_main.h"
 #include "platform/plat_msg.h"
+#include "platform/plat_surface.h"
 #include "platform/plat_window.h"
 #include "tests/temp_dir.h"
 #include "tests/x_screen.h"
@@ -295,6 +296,13 @@ struct SplashEngineThread : SplashRun {
         app_main_window.store(
             plat_window_create("show", 0, 0, -1, -1, PLAT_WIN_VISIBLE | PLAT_WIN_POPUP, app_show_wndproc));
         ASSERT_NE(app_main_window.load(), nullptr);
+        // SDL sets up what a window's surface needs the first time one is
+        // made, unguarded: made once here, before any thread, it is never
+        // first made on the splash thread while this thread reads it, however
+        // many tests of the program ran before.
+        plat_surface* warm = plat_surface_create(app_main_window.load(), 8, 8);
+        if (warm)
+            plat_surface_destroy(warm);
     }
     static void start_engine()
     {

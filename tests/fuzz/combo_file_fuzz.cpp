@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/log.h"
 #include "config/tga.h"
 #include "modules/mod_slot.h"
 #include "posteffects/combo.h"
@@ -23,8 +24,12 @@ static void remove_folder()
     std::filesystem::remove_all(folder, ec);
 }
 
-static void setup()
+// Once, before any input: the folder, its pictures and channel 0.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // Refused lines log every run; the log's list would grow each input and
+    // make libFuzzer look for leaks after every run.
+    log_stopped.store(1);
     char tmpl[] = "/tmp/zelvane-fuzz-combo-XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0)
         abort();
@@ -42,12 +47,11 @@ static void setup()
     mod_pfx_channel[0] = &channel0;
     mod_pfx_record_size = (int32_t)sizeof(pfx_record);
     mod_pfx_work = &pfx_work;
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (folder.empty())
-        setup();
     FILE* f = fopen("dat/zelvane/combos/f.cmb", "wb");
     if (!f || fwrite(data, 1, size, f) != size || fclose(f) != 0)
         abort();
@@ -66,6 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (*p >= 'a' && *p <= 'z')
                 abort();
     }
-    combo_table_clear();
+    // Only the used slots and the default hold anything: releasing all 451
+    // (each recounting the table) would cost more than the load itself.
+    for (int32_t i = 0; i < COMBO_SLOTS; i++)
+        if (combo_table[i].used)
+            combo_release(i);
+    combo_release(COMBO_DEFAULT);
+    if (combo_count != 0)
+        abort();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/log.h"
 #include "fuzz_reader.h"
 #include "gfx/imgcache.h"
 #include "mixer/fader_maps.h"
@@ -25,6 +26,8 @@ static void collect(const char* line)
     lines.push_back(line);
 }
 
+// The record's saved lines; nothing stays allocated after the call, so an
+// input frees all it allocates (else libFuzzer looks for leaks after it).
 static std::vector<std::string> save(pfx_record* rec)
 {
     lines.clear();
@@ -32,7 +35,9 @@ static std::vector<std::string> save(pfx_record* rec)
     ctx.instance = rec;
     ctx.line_writer = collect;
     pfx_proc(MOD_CMD_SAVE, &ctx);
-    return lines;
+    std::vector<std::string> out;
+    out.swap(lines);
+    return out;
 }
 
 static void read(pfx_record* rec, const char* line)
@@ -43,24 +48,29 @@ static void read(pfx_record* rec, const char* line)
     pfx_proc(MOD_CMD_LOAD_LINE, &ctx);
 }
 
+// Once, before any input: the frame, the fonts, maps and pictures lines name.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Lines naming no map or picture log every run; the log's list would grow
+    // each input and make libFuzzer look for leaks after every run.
+    log_stopped.store(1);
+    frame_width = 64;
+    frame_height = 48;
+    pfx_font_count = 3;
+    pfx_offset_count = 2;
+    fader_map_count = 2;
+    for (int i = 0; i < 2; i++) {
+        fader_maps[i].name = map_names[i];
+        pics[i] = picture{PIC_8BIT, 4, 4, pixels, nullptr, nullptr, 0};
+    }
+    gfx_imgcache_add(&pics[0], "dots.tga", "fuzz");
+    gfx_imgcache_add(&pics[1], "Upper.tga", "fuzz");
+    pfx_picture_list_refresh();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = false;
-    if (!ready) {
-        frame_width = 64;
-        frame_height = 48;
-        pfx_font_count = 3;
-        pfx_offset_count = 2;
-        fader_map_count = 2;
-        for (int i = 0; i < 2; i++) {
-            fader_maps[i].name = map_names[i];
-            pics[i] = picture{PIC_8BIT, 4, 4, pixels, nullptr, nullptr, 0};
-        }
-        gfx_imgcache_add(&pics[0], "dots.tga", "fuzz");
-        gfx_imgcache_add(&pics[1], "Upper.tga", "fuzz");
-        pfx_picture_list_refresh();
-        ready = true;
-    }
     static pfx_record first, second;
     read(&first, "init");
     fuzz_lines(data, size, [](const char* line) { read(&first, line); });

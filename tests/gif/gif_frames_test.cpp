@@ -296,18 +296,24 @@ TEST_F(GifFrames, HugeScreenAllocatesNothingBig)
 
 TEST_F(GifFrames, BudgetEndsTheList)
 {
-    // 10000 one-pixel images on a 4096 x 4096 screen.
-    gif_file* f = new_file(4096, 4096, 1);
+    // The default budget is in force until a test lowers it; a budget of eight
+    // and a half 64 x 48 frames ends the list as the default one ends a list
+    // of 4096 x 4096 frames (the same sums, without half a gigabyte a run).
+    EXPECT_EQ(gif_frames_max_bytes, GIF_FRAMES_MAX_BYTES);
+    ASSERT_GE(GIF_FRAMES_MAX_BYTES / ((size_t)4096 * 4096 * 4), (size_t)1);
+    // 10000 one-pixel images on a 64 x 48 screen.
+    gif_file* f = new_file(64, 48, 1);
     for (int i = 0; i < 10000; i++)
-        gif_file_add_block(f, image_block(i % 4096, 0, 1, 1, {(uint8_t)(i & 1)}));
-    const size_t frame_bytes = (size_t)4096 * 4096 * 4;
-    const int32_t fit = (int32_t)(GIF_FRAMES_MAX_BYTES / frame_bytes);
-    ASSERT_GE(fit, 1);
+        gif_file_add_block(f, image_block(i % 64, 0, 1, 1, {(uint8_t)(i & 1)}));
+    const size_t frame_bytes = (size_t)64 * 48 * 4;
+    gif_frames_max_bytes = frame_bytes * 8 + frame_bytes / 2;
+    const int32_t fit = (int32_t)(gif_frames_max_bytes / frame_bytes);
+    ASSERT_EQ(fit, 8);
     int64_t before = loaded_bytes.load();
     int32_t n = 0;
     LogCapture log;
     picture** frames = gif_decode_frames(&n, f);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"gif alloc error 4096 4096"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"gif alloc error 64 48"});
     ASSERT_NE(frames, nullptr);
     EXPECT_EQ(n, fit);
     EXPECT_EQ(frames[n], nullptr);

@@ -1,0 +1,1 @@
+// Object the test programs' shared precompiled header is built with.
