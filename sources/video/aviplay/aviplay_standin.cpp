@@ -1,11 +1,6 @@
-// Stand-ins until the clip player's keys and panel are built: input changes
-// nothing, there is no panel and no button to light.
+// Stand-ins until the clip player's panel is built: there is no panel and
+// no button to light.
 #include "sources/video/aviplay/aviplay.h"
-
-void src_aviplay_input(module_ctx* ctx)
-{
-    (void)ctx;
-}
 
 void aviplay_panel_blink(int32_t button)
 {
@@ -17,3 +12,4 @@ void src_aviplay_build_panels(module_ctx* ctx)
     ctx->panel1 = nullptr;
     ctx->panel2 = nullptr;
 }
+
