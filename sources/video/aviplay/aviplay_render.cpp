@@ -20,7 +20,9 @@
 #include "platform/plat_rand.h"
 #include "posteffects/kernels/pfx_k_paint.h"
 #include "sources/frame/src_frame.h"
+#include "sources/frame/src_panel.h"
 #include "sources/video/aviplay/aviplay.h"
+#include "sources/video/aviplay/aviplay_panel.h"
 
 static void clear_rows(uint32_t* f, int32_t from, int32_t to)
 {
@@ -176,6 +178,11 @@ void src_aviplay_render(module_ctx* ctx)
         } else {
             s->xfade_start = -1;
         }
+    }
+    // The panel's preview of the layer, while a panel shows it.
+    if (gui_shown && slot < AVIPLAY_PREVIEWS && aviplay_previews[slot].pixels && src_panel_shows(slot)) {
+        gfx_thumb80x60(pic_px32(&aviplay_previews[slot]), f);
+        aviplay_preview_fresh[slot].store(1);
     }
     if (held)
         memcpy(*keep, f, bytes);
