@@ -92,12 +92,17 @@ struct instance {
     ~instance() { src_aviplay_proc(MOD_CMD_RELEASE, &ctx); }
 };
 
-void run_render(benchmark::State& state, const char* clip)
+void run_render(benchmark::State& state, const char* clip, bool paint = false, bool record = false)
 {
     bench_scene& s = scene();
     instance in(clip);
     engine_time_ms = 1000;
     in.st.frame = 2;
+    if (paint) {
+        in.st.paint = 1;
+        in.st.vec_record = record;
+        in.st.xfade = 0;
+    }
     double total = bench_ratio(
         state, "x_frame",
         [&] {
@@ -128,6 +133,18 @@ void BM_AviplayDoubled(benchmark::State& state)
     run_render(state, "file,half");
 }
 
+// Paint mode: the strokes painted over the 1:1 frame; with recording they
+// are also written to the vector video with the frame end.
+void BM_AviplayPaint(benchmark::State& state)
+{
+    run_render(state, "file,full", true);
+}
+void BM_AviplayPaintRecord(benchmark::State& state)
+{
+    run_render(state, "file,full", true, true);
+    src_aviplay_vec_close(0);
+}
+
 // The next frame of the MP4 clip decoded and converted (a seek back at the end).
 void BM_AviplayDecode(benchmark::State& state)
 {
@@ -150,6 +167,8 @@ void BM_AviplayDecode(benchmark::State& state)
 BENCHMARK(BM_AviplayFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayOneToOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayDoubled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AviplayPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AviplayPaintRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace

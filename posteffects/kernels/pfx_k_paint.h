@@ -3,16 +3,7 @@
 #pragma once
 #include <cstdint>
 
-// Kinds of the records a painter hands its callback.
-enum vec_rec_kind {
-    VEC_REC_TRIANGLE = 1,   // a filled triangle: three corners
-    VEC_REC_STROKE = 4,     // one segment of a walk: two end points, then 0, 0
-};
-
-// A record of a drawn element: kind, corners in frame pixels, the colour as
-// red, green, blue and the value 255. The painter ignores the result.
-typedef int32_t (*img_stroke_fn)(int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                                 int32_t y3, const uint8_t* rgb, int32_t value);
+#include "sources/video/vecvideo/vecvideo.h"
 
 // Stroke types.
 enum gpf_shader {

@@ -1,6 +1,7 @@
 #include "sources/frame/src_panel.h"
 
 #include "gui/tool_colors.h"
+#include "gui/win_sources.h"
 
 // The background first, then the sliders, then the other elements; laid out.
 static void fill_window(gui_window* w, const char* title, gui_custom* background, src_panel_slider* sliders,
@@ -63,4 +64,9 @@ void src_panel_pad_cross(gui_xy_pad* pad)
         px[(size_t)SRC_PAD_MIDDLE * p.width + x] = SRC_PAD_CROSS;
     for (int32_t y = 0; y < p.height; y++)
         px[(size_t)y * p.width + SRC_PAD_MIDDLE] = SRC_PAD_CROSS;
+}
+
+bool src_panel_shows(int32_t slot)
+{
+    return gui_area_state.selected_slot[0] == slot || gui_area_state.selected_slot[1] == slot;
 }

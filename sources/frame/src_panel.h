@@ -58,6 +58,9 @@ void src_panel_build(src_panels* panels, const char* title, src_panel_slider* sl
 // Item fields that depend on the render size are set before the first call.
 void src_panel_build_one(src_panel* panel, const char* title, src_panel_slider* sliders, int32_t slider_count,
                          const src_panel_element* elements, int32_t count, module_ctx* ctx);
+// True when one of the two source areas shows the slot's panel: the slot's
+// render then makes the panel's preview.
+bool src_panel_shows(int32_t slot);
 // The colour of a "col" button: the colors tool's first colour.
 void src_panel_colour(uint8_t* r, uint8_t* g, uint8_t* b);
 // The background of the sources' 65 x 65 pads: a cross of colour index 128

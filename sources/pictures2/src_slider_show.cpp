@@ -9,6 +9,7 @@
 #include "gfx/img_mix.h"
 #include "gui/win_sources.h"
 #include "platform/plat_rand.h"
+#include "sources/frame/src_panel.h"
 #include "sources/pictures2/src_slider.h"
 
 picture slider_preview[SLIDER_SLOTS];
@@ -165,12 +166,6 @@ static void mix(int32_t slot, uint8_t mode, uint32_t* f, const uint32_t* b, int3
     }
 }
 
-// The slot whose panel one of the two source areas shows.
-static bool panel_shows(int32_t slot)
-{
-    return gui_area_state.selected_slot[0] == slot || gui_area_state.selected_slot[1] == slot;
-}
-
 void src_slider_render(slider_state* st, int32_t slot, uint32_t* f)
 {
     if (!f)
@@ -201,7 +196,7 @@ void src_slider_render(slider_state* st, int32_t slot, uint32_t* f)
         level = level < 0 ? 0 : level > 254 ? 254 : level;
         mix(slot, slider_banks[st->bank].mode, f, pic_px32(&st->pic_b) + off_b * W, (int32_t)level);
     }
-    if (gui_shown && slot_ok(slot) && slider_preview[slot].pixels && panel_shows(slot)) {
+    if (gui_shown && slot_ok(slot) && slider_preview[slot].pixels && src_panel_shows(slot)) {
         gfx_thumb80x60(pic_px32(&slider_preview[slot]), f);
         slider_preview_fresh[slot].store(1);
     }

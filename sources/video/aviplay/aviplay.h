@@ -19,6 +19,7 @@
 #include "modules/module.h"
 #include "platform/plat_clip.h"
 #include "platform/plat_thread.h"
+#include "sources/video/vecvideo/vecvideo.h"
 
 #define AVIPLAY_MAX_CLIPS 2600
 #define AVIPLAY_BANKS 100
@@ -191,12 +192,22 @@ void aviplay_fill_fit_table(int32_t* table, int32_t w, int32_t h, int32_t rw, in
 // given, else the direct rules); false when no rule fits.
 bool aviplay_place(uint32_t* f, const uint32_t* src, int32_t w, int32_t h, const aviplay_clip* c);
 
-// ---- input, panel and recording (their own issue) -------------------------
+// ---- input and panel -------------------------------------------------------
 void src_aviplay_input(module_ctx* ctx);
 void src_aviplay_build_panels(module_ctx* ctx);
-int32_t src_aviplay_vec_write(int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-                              const uint8_t* rgb, int32_t value);
-void src_aviplay_vec_end_frame(const uint32_t* thumb);
-void src_aviplay_vec_close();
+// Step mode on (from the current frame) or off (playing on from it).
+void aviplay_step_toggle(aviplay_state* s);
+// The loop's start or end at the current position when the range keeps more
+// than one frame between them.
+void aviplay_set_loop_start(aviplay_state* s, const aviplay_clip* c);
+void aviplay_set_loop_end(aviplay_state* s, const aviplay_clip* c);
+// Lights a button of the panel shown for a few of its draws.
+enum aviplay_blink_button {
+    AVIPLAY_BLINK_BACK = 0,
+    AVIPLAY_BLINK_FORWARD = 1,
+    AVIPLAY_BLINK_LOOP_START = 2,
+    AVIPLAY_BLINK_LOOP_END = 3,
+};
+void aviplay_panel_blink(int32_t button);
 
 void src_aviplay_proc(uint8_t cmd, module_ctx* ctx);

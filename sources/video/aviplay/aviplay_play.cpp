@@ -158,7 +158,7 @@ static void release(module_ctx* ctx, bool keep_reader)
     }
     s->clip = -1;
     s->frame = 0;
-    src_aviplay_vec_close();
+    src_aviplay_vec_close(ctx->slot);
 }
 
 void src_aviplay_release_clip(module_ctx* ctx)

@@ -20,10 +20,9 @@
 #include "platform/plat_rand.h"
 #include "posteffects/kernels/pfx_k_paint.h"
 #include "sources/frame/src_frame.h"
+#include "sources/frame/src_panel.h"
 #include "sources/video/aviplay/aviplay.h"
-
-#define PAINT_THUMB_W 30
-#define PAINT_THUMB_H 17
+#include "sources/video/aviplay/aviplay_panel.h"
 
 static void clear_rows(uint32_t* f, int32_t from, int32_t to)
 {
@@ -156,16 +155,19 @@ void src_aviplay_render(module_ctx* ctx)
     uint32_t** thumb = src_scratch2_frame(slot);
     const bool held = keep && *keep;
     if (s->paint && held) {
-        if (thumb && *thumb)
-            img_scale_bilinear32(*thumb, PAINT_THUMB_W, PAINT_THUMB_H, f, frame_width, frame_height, frame_width);
+        if (thumb && *thumb) {
+            img_scale_bilinear32(*thumb, VEC_THUMB_W, VEC_THUMB_H, f, frame_width, frame_height, frame_width);
+            if (s->vec_record)
+                src_aviplay_vec_thumb(slot, *thumb);
+        }
         mem_swap_ptr(ctx->target, keep);
         f = *ctx->target;
         memset(f, 0, bytes);
         img_paint_strokes(f, slot, *keep, 400, 75, GPF_SHADER_WALK, 255, 1, 8, 16, 0, 360, 360, 10, 0,
-                          s->vec_record ? src_aviplay_vec_write : nullptr);
+                          s->vec_record ? src_aviplay_vec_writers[slot] : nullptr);
     }
     if (s->vec_record)
-        src_aviplay_vec_end_frame(thumb ? *thumb : nullptr);
+        src_aviplay_vec_end_frame(slot);
     if (s->xfade && s->xfade_start != -1 && held && scratch && *scratch) {
         memcpy(*scratch, *keep, bytes);
         const int64_t t = (int64_t)engine_time_ms - s->xfade_start;
@@ -176,6 +178,11 @@ void src_aviplay_render(module_ctx* ctx)
         } else {
             s->xfade_start = -1;
         }
+    }
+    // The panel's preview of the layer, while a panel shows it.
+    if (gui_shown && slot < AVIPLAY_PREVIEWS && aviplay_previews[slot].pixels && src_panel_shows(slot)) {
+        gfx_thumb80x60(pic_px32(&aviplay_previews[slot]), f);
+        aviplay_preview_fresh[slot].store(1);
     }
     if (held)
         memcpy(*keep, f, bytes);
