@@ -186,19 +186,21 @@ void pix_threshold2_rgb(uint32_t* frame, int t, uint32_t low, uint32_t high)
     pix_kernels_active()->threshold2_rgb(frame, 255 - (t & 0xFF), low, high, engine_frame_pixels());
 }
 
-void pix_remap(const uint32_t* src, uint32_t* dst, const int32_t* offsets)
+void pix_remap_sized(const uint32_t* src, size_t src_bytes, uint32_t* dst, const int32_t* offsets)
 {
-    size_t n = engine_frame_pixels();
-    if (n == 0)
-        return;
-    uint32_t last = (uint32_t)(4 * (n - 1));
+    const size_t n = engine_frame_pixels();
     for (size_t i = 0; i < n; i++) {
-        uint32_t off = (uint32_t)offsets[i];
+        const size_t off = (size_t)(uint32_t)offsets[i];
         uint32_t p = 0;
-        if (off <= last)
+        if (src_bytes >= 4 && off <= src_bytes - 4)
             memcpy(&p, (const uint8_t*)src + off, 4);
         dst[i] = p;
     }
+}
+
+void pix_remap(const uint32_t* src, uint32_t* dst, const int32_t* offsets)
+{
+    pix_remap_sized(src, engine_frame_pixels() * 4, dst, offsets);
 }
 
 void pix_displace(uint32_t* dst, const uint32_t* src, const uint32_t* map, int amount)

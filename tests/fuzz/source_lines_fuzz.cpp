@@ -39,8 +39,10 @@
 #include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pictures2/src_twister.h"
+#include "sources/video/capture/src_capture.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
+#include "tests/capture_fake.h"
 #include "tests/fuzz/fuzz_reader.h"
 #include "tests/fuzz/model_fuzz.h"
 
@@ -74,6 +76,7 @@ const fuzz_source sources[] = {
     {src_picslicer_proc, "picslicer"},
     {src_shifter_proc, "shifter"},
     {src_tq_3d_proc, "tq-3d"},
+    {src_capture_proc, "capture"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -186,6 +189,8 @@ void prepare()
     for (int32_t i = 0; i < 40 * 30; i++)
         pic_px32(&shared)[i] = (uint32_t)i * 2654435761u;
     gfx_imgcache_add(&shared, "fuzz\\shared.tga", "fuzz");
+    // capture: a fake device of the frame size, which never delivers.
+    static capture_fake_scope camera(PLAT_CAPTURE_XBGR32, W, H);
     for (const fuzz_source& s : sources) {
         module_ctx ctx{};
         ctx.name = s.name;

@@ -7,12 +7,15 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "config/dpack.h"
+#include "modules/mod_table.h"
 #include "platform/plat_rand.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
@@ -27,6 +30,7 @@
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
+#include "tests/capture_fake.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -130,6 +134,81 @@ TEST_F(ShowCheck, EveryShowPictureSourceDrawsAMovingPicture)
         // after two frames: some picture, and not the same.
         EXPECT_GT(lit(shots[0].data()), 0.0);
         EXPECT_GT(lit(shots[1].data()), 0.0);
+        EXPECT_NE(shots[0], shots[1]);
+    }
+}
+
+// Sources outside the built-in show, each started through its row of the
+// module table once its "source_<name>" key is added to the show's
+// configuration, on the show's pack at 1920 x 1080: two lit frames that
+// differ. What a source needs beyond the pack (a device) is set up before
+// it starts and fed before each shot.
+struct row_source {
+    const char* name;
+    std::vector<std::string> lines;
+    std::function<void()> before;
+    std::function<void(int shot)> feed;
+    std::function<void()> after;
+};
+
+TEST_F(ShowCheck, SourcesOutsideTheShowStartThroughTheirRows)
+{
+    size(1920, 1080);
+    std::unique_ptr<capture_fake_scope> camera;
+    // A 640 x 480 YUYV camera whose frames are bands that move with the shot.
+    auto camera_frame = [&](int shot) {
+        std::vector<uint8_t> f((size_t)640 * 480 * 2);
+        for (int32_t y = 0; y < 480; y++)
+            for (int32_t x = 0; x < 320; x++) {
+                uint8_t* p = &f[((size_t)y * 320 + x) * 4];
+                p[0] = p[2] = (uint8_t)(16 + ((x * 2 + y + shot * 97) % 220));
+                p[1] = (uint8_t)(x + shot * 40);
+                p[3] = (uint8_t)(y + shot * 60);
+            }
+        camera->fake.push(f);
+    };
+    const row_source row_sources[] = {
+        {"capture", {}, [&] { camera = std::make_unique<capture_fake_scope>(PLAT_CAPTURE_YUYV, 640, 480); },
+         camera_frame, [&] { camera.reset(); }},
+    };
+    for (const row_source& s : row_sources) {
+        SCOPED_TRACE(s.name);
+        const module_desc* row = nullptr;
+        for (int32_t i = 0; mod_table_rows[i].proc; i++)
+            if (strcmp(mod_table_rows[i].name, s.name) == 0)
+                row = &mod_table_rows[i];
+        ASSERT_NE(row, nullptr);
+        const std::string key = std::string("source_") + s.name;
+        confman_add_line(key.c_str());
+        ASSERT_TRUE(confman_has(key.c_str()));
+        if (s.before)
+            s.before();
+        module_ctx ctx{};
+        ctx.name = row->name;
+        call(row->proc, MOD_CMD_INIT, -1, &ctx);
+        ASSERT_EQ(ctx.init_failed, 0);
+        ctx = {};
+        ctx.name = row->name;
+        call(row->proc, MOD_CMD_INIT_DONE, -1, &ctx);
+        crt_srand(7);
+        place(row->proc, 0);
+        for (const std::string& l : s.lines)
+            load(row->proc, 0, l);
+        std::vector<uint32_t> shots[2];
+        for (int k = 0; k < 2; k++) {
+            engine_time_ms = k == 0 ? 1000 : 1500;
+            if (s.feed)
+                s.feed(k);
+            tick(row->proc, 0, 20);
+            render(row->proc, 0);
+            shots[k].assign(frame(0), frame(0) + 1920 * 1080);
+        }
+        call(row->proc, MOD_CMD_RELEASE, 0);
+        call(row->proc, MOD_CMD_SHUTDOWN, -1);
+        if (s.after)
+            s.after();
+        EXPECT_GT(lit(shots[0].data()), 0.5);
+        EXPECT_GT(lit(shots[1].data()), 0.5);
         EXPECT_NE(shots[0], shots[1]);
     }
 }
