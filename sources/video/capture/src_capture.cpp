@@ -168,7 +168,10 @@ static void reset()
     capture_state* st = &capture_block;
     st->display_mode = CAPTURE_DISPLAY_SMOOTH;
     st->frame_delay = 0;
-    st->playhead = capture_g.write_index;
+    {
+        std::lock_guard<std::mutex> hold(capture_frame_lock);
+        st->playhead = capture_g.write_index;
+    }
     st->random = st->back = st->forward = 0;
 }
 
