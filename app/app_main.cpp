@@ -9,6 +9,7 @@
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "config/dpack.h"
+#include "config/dpack_mark.h"
 #include "platform/plat_instance.h"
 #include "platform/plat_msg.h"
 
@@ -56,12 +57,17 @@ int app_main(int argc, char** argv)
     app_apply_args(argc, argv);
 
     if (!plat_instance_lock(APP_INSTANCE_NAME)) {
+        // Ends as quietly as before (status 0), but says why.
+        fprintf(stderr, "zelvane: already running\n");
         plat_video_quit();
         return 0;
     }
     char pack_path[APP_PROGRAM_PATH_SIZE];
     snprintf(pack_path, sizeof pack_path, "%s", app_program_path);
     if (dpack_init(pack_path) != 0) {
+        if (dpack_damage[0])
+            fprintf(stderr, "zelvane: the program file is damaged (%s): build it again or copy it again\n",
+                    dpack_damage);
         plat_message_box(APP_BOX_TITLE, "FATAL: DONT MESS WITH KORVALT DATAPACK - LEET THE RITES", PLAT_MB_OK);
         return teardown(1);
     }

@@ -1,4 +1,5 @@
 #include "app/log.h"
+#include "app/log_status.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -44,16 +45,18 @@ static void log_line(const char* format, va_list args)
     (void)w;
 }
 
-void log_msg(const char* format, ...)
+// One message: its line on stderr, a spinner step in the title until the
+// show is ready, and a node of the list holding `keep` when given (a text of
+// its own, released never: the list lives for the run), else the step.
+static void log_write(char* keep, const char* format, va_list args)
 {
-    if (log_stopped.load())
+    if (log_stopped.load()) {
+        free(keep);
         return;
+    }
     std::lock_guard<std::mutex> hold(log_lock);
 
-    va_list args;
-    va_start(args, format);
     log_line(format, args);
-    va_end(args);
 
     const char* step = log_spinner_texts[spinner_step];
     spinner_step = (uint8_t)((spinner_step + 1) % LOG_SPINNER_STEPS);
@@ -62,19 +65,50 @@ void log_msg(const char* format, ...)
     if (!show_ready.load() && w)
         plat_window_set_title(w, step);
 
-    if (log_count >= LOG_MAX_ENTRIES)
+    if (log_count >= LOG_MAX_ENTRIES) {
+        free(keep);
         return;
+    }
     log_node* tail = log_tail.load();
     log_node* node = (log_node*)calloc(1, sizeof(log_node));
     if (!node) {
+        free(keep);
         log_stopped.store(1);
         return;
     }
-    tail->text = step;
+    tail->text = keep ? keep : step;
     log_count++;
     node->prev = tail;
     tail->next = node;
     log_tail.store(node);
+}
+
+void log_msg(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    log_write(nullptr, format, args);
+    va_end(args);
+}
+
+static void log_keep(char* keep, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    log_write(keep, format, args);
+    va_end(args);
+}
+
+void log_status(const char* format, ...)
+{
+    char text[LOG_LINE_MAX + 1];
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0)
+        text[0] = 0;
+    log_keep(strdup(text), "%s", text);
 }
 
 void log_show_ready(plat_window* window, const char* title)

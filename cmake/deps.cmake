@@ -3,8 +3,9 @@
 
 # FFmpeg: music and clip decoding; the tests read recordings back through it.
 # Music is converted to the mix format with libswresample (and written with
-# the same libraries by the music tool and the tests).
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+# the same libraries by the music tool and the tests); clip frames are
+# converted to 32-bit pixels with libswscale.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libswscale libavutil)
 target_link_libraries(zelvane_engine PUBLIC PkgConfig::FFMPEG)
 
 # SDL2: windows, message pump, keyboard, mouse, displays, and the sound output

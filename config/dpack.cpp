@@ -12,6 +12,7 @@
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "app/mem.h"
+#include "config/dpack_mark.h"
 #include "config/picture_load.h"
 #include "config/tga.h"
 #include "platform/plat_endian.h"
@@ -214,11 +215,26 @@ int32_t dpack_init(char* program_path)
     // text, which may name anything.
     char self[PLAT_PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    const char* file = program_path;
     if (n > 0) {
         self[n] = 0;
-        return dpack_init_file(self);
+        file = self;
     }
-    return dpack_init_file(program_path);
+    // A program built with its pack must still end with exactly that pack:
+    // anything else is a damaged program, never a show without its data.
+    dpack_damage[0] = 0;
+    const dpack_mark_rec mark = dpack_mark_read();
+    if (mark.carries) {
+        memset(&dpack_directory, 0, sizeof dpack_directory);
+        if (dpack_mark_check(file, mark, dpack_damage, sizeof dpack_damage) != 0)
+            return -1;
+        if (dpack_init_file(file) != 0 || strcmp(dpack_directory.path, file) != 0) {
+            snprintf(dpack_damage, sizeof dpack_damage, "%s", "its data pack fails its checks");
+            return -1;
+        }
+        return 0;
+    }
+    return dpack_init_file(file);
 }
 
 // ---- reading entries -------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "config/file_ops.h"
 #include "platform/plat_file.h"
 
 // Bytes gathered before they go to disk.
@@ -32,6 +33,10 @@ int32_t file_save_begin(file_save* s, const char* name, uint8_t under_dat, uint3
     // A file name, not a folder's.
     size_t len = strlen(s->path);
     if (len == 0 || s->path[len - 1] == '/')
+        return -1;
+    // Below "dat/" the folders on the way are made (a fresh working folder
+    // has none yet); the resolved name is confined there.
+    if (under_dat && file_make_folders(s->path) != 0)
         return -1;
     for (int i = 0; i < FILE_SAVE_TRIES; i++) {
         // Beside the target, so that the rename stays on one file system.

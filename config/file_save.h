@@ -5,7 +5,8 @@
 // file_save_begin, any number of file_save_write (or writes to the stream of
 // file_save_stream), then file_save_end (which also cleans up after a
 // failure). Names follow the rules of file_ops.h:
-// with under_dat they are taken below "dat/" and confined there.
+// with under_dat they are taken below "dat/" and confined there, and the
+// missing folders on the way ("dat/" itself included) are made.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/log.h"
+#include "app/log_status.h"
 #include "app/parse.h"
 #include "config/confman.h"
 #include "config/dpack.h"
@@ -218,7 +219,7 @@ void file_list_close(list_file* list)
     list->reader.handle = -1;
 }
 
-void file_list_save(list_file* list, const list_field* fields, int32_t rows, void (*fill)(int32_t row))
+int32_t file_list_save(list_file* list, const list_field* fields, int32_t rows, void (*fill)(int32_t row))
 {
     const char* folder = list->folder ? list->folder : "";
     size_t flen = strlen(folder);
@@ -229,8 +230,8 @@ void file_list_save(list_file* list, const list_field* fields, int32_t rows, voi
     if (snprintf(path, sizeof path, "%s%s%s", folder, sep, list->file_name ? list->file_name : "") >=
             (int)sizeof path ||
         file_save_begin(&save, path, 1, 0600) != 0) {
-        log_msg("confman: error saving config %s to file %s", list->tag, list->file_name);
-        return;
+        log_status("confman: error saving config %s to file %s", list->tag, list->file_name);
+        return -1;
     }
     for (int32_t r = 0; r < rows; r++) {
         if (fill)
@@ -269,6 +270,9 @@ void file_list_save(list_file* list, const list_field* fields, int32_t rows, voi
         }
         file_save_write(&save, line, len);
     }
-    if (file_save_end(&save) != 0)
-        log_msg("confman: error saving config %s to file %s", list->tag, list->file_name);
+    if (file_save_end(&save) != 0) {
+        log_status("confman: error saving config %s to file %s", list->tag, list->file_name);
+        return -1;
+    }
+    return 0;
 }

@@ -69,10 +69,11 @@ uint8_t file_list_open(list_file* list);
 uint8_t file_list_next(list_file* list, const list_field* fields);
 // Releases the text; safe after a failed open.
 void file_list_close(list_file* list);
-// Writes rows under "dat/" (folder + file_name) through a temporary and a
-// rename (a failed save keeps the earlier file); fill(r) sets the variables
-// for row r before its line is written.
-void file_list_save(list_file* list, const list_field* fields, int32_t rows, void (*fill)(int32_t row));
+// Writes rows under "dat/" (folder + file_name), making the missing folders,
+// through a temporary and a rename; fill(r) sets the variables for row r
+// before its line is written. 0 when written; -1 when not, said once as a
+// status line (the earlier file stays, no temporary is left).
+int32_t file_list_save(list_file* list, const list_field* fields, int32_t rows, void (*fill)(int32_t row));
 
 uint8_t list_read_line(list_reader* reader, char* line, int32_t size);
 void list_reader_init(list_reader* reader, uint8_t** text, int32_t size);

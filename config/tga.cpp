@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/log.h"
+#include "app/log_status.h"
 #include "app/mem.h"
 #include "config/file_save.h"
 #include "config/picture_load.h"
@@ -266,7 +267,7 @@ int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t he
     int32_t r = tga_write_file(name, dat_prefix, buf, TGA_HEADER_LEN + row * height);
     free(buf);
     if (r != 0)
-        log_printf("error saving %s", name);
+        log_status("error saving %s", name);
     return r;
 }
 

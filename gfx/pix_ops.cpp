@@ -186,21 +186,28 @@ void pix_threshold2_rgb(uint32_t* frame, int t, uint32_t low, uint32_t high)
     pix_kernels_active()->threshold2_rgb(frame, 255 - (t & 0xFF), low, high, engine_frame_pixels());
 }
 
+void pix_remap(const uint32_t* src, uint32_t* dst, const int32_t* offsets)
+{
+    pix_remap_sized(src, 4 * engine_frame_pixels(), dst, offsets);
+}
+
 void pix_remap_sized(const uint32_t* src, size_t src_bytes, uint32_t* dst, const int32_t* offsets)
 {
-    const size_t n = engine_frame_pixels();
+    size_t n = engine_frame_pixels();
+    if (n == 0)
+        return;
+    if (src_bytes < 4) {
+        memset(dst, 0, 4 * n);
+        return;
+    }
+    size_t last = src_bytes - 4;
     for (size_t i = 0; i < n; i++) {
-        const size_t off = (size_t)(uint32_t)offsets[i];
+        size_t off = (size_t)(uint32_t)offsets[i];
         uint32_t p = 0;
-        if (src_bytes >= 4 && off <= src_bytes - 4)
+        if (off <= last)
             memcpy(&p, (const uint8_t*)src + off, 4);
         dst[i] = p;
     }
-}
-
-void pix_remap(const uint32_t* src, uint32_t* dst, const int32_t* offsets)
-{
-    pix_remap_sized(src, engine_frame_pixels() * 4, dst, offsets);
 }
 
 void pix_displace(uint32_t* dst, const uint32_t* src, const uint32_t* map, int amount)

@@ -59,7 +59,8 @@ void pix_threshold2_rgb(uint32_t* frame, int t, uint32_t low, uint32_t high);
 // dst pixel i = the pixel at byte offset offsets[i] of src; offsets outside
 // the render frame give 0.
 void pix_remap(const uint32_t* src, uint32_t* dst, const int32_t* offsets);
-// The same over a source of src_bytes bytes: offsets outside it give 0.
+// The same from a source of src_bytes bytes: offsets whose word does not lie
+// wholly inside it give 0.
 void pix_remap_sized(const uint32_t* src, size_t src_bytes, uint32_t* dst, const int32_t* offsets);
 // dst(x, y) = src(min(x + dx, W - 1), min(y + dy, H - 1)) with dx, dy from
 // the map pixel's B + G and G + R scaled by amount (low byte) / 512. dst may

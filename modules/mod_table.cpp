@@ -9,6 +9,7 @@
 #include "gui/tools/tool_painter.h"
 #include "gui/tools/tool_shaders.h"
 #include "modules/module_standin.h"
+#include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_korvalt.h"
@@ -30,6 +31,7 @@
 #include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
 #include "sources/view3d/src_tq_3d.h"
 
@@ -60,7 +62,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_render_proc, "render", "render"),
     BUILT_SOURCE(src_capture_proc, "capture", "capture"),
     BUILT_SOURCE(src_picblur_proc, "picblur", "picblur"),
-    SOURCE("aviplay", "aviplay"),
+    BUILT_SOURCE(src_aviplay_proc, "aviplay", "aviplay"),
     BUILT_SOURCE(src_picliner_proc, "picliner", "picline"),
     BUILT_SOURCE(src_picblock_proc, "picblock", "picblck"),
     BUILT_SOURCE(src_picslicer_proc, "picslicer", "picslic"),
@@ -82,7 +84,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("needlewood", "needlewood"),
     SOURCE("strings", "strings"),
     SOURCE("vectvid", "vectvid"),
-    SOURCE("extra3d", "extra3d"),
+    BUILT_SOURCE(src_extra3d_proc, "extra3d", "extra3d"),
     BUILT_SOURCE(src_scratch_proc, "scratch", "scratch"),
     SOURCE("vexlogo", "vexlog"),
     SOURCE("particles", "particl"),

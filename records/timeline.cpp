@@ -6,6 +6,7 @@
 #include "app/engine_numeric.h"
 #include "app/engine_state.h"
 #include "app/log.h"
+#include "app/log_status.h"
 #include "app/parse.h"
 #include "app/sound.h"
 #include "config/confman.h"
@@ -236,6 +237,7 @@ static void timeline_save_bind_row(int32_t r)
 void timeline_save()
 {
     list_file table = file_list_desc("TIMELINE", "", timeline_file_name(), TIMELINE_MAX_ROWS);
-    file_list_save(&table, timeline_fields, timeline_row_count, timeline_save_bind_row);
-    log_msg("timeline saved");
+    // Said only when the file was written; a failure is said by the writer.
+    if (file_list_save(&table, timeline_fields, timeline_row_count, timeline_save_bind_row) == 0)
+        log_status("timeline saved");
 }

@@ -69,8 +69,9 @@ void timeline_toggle();
 // loop_start): the timeline's own events are removed and posted again, and
 // clock and music go back to loop_start.
 void timeline_loop_check();
-// Writes the table under "dat/" (through a temporary and a rename) and logs
-// "timeline saved".
+// Writes the table under "dat/" (making the folders, through a temporary
+// and a rename) and logs "timeline saved" once it is written; a failure is
+// logged by the list writer, and the earlier file stays.
 void timeline_save();
 // Posts the active rows' events (the timeline owns them), moves the clock to
 // the start position ("timeline_time", or loop_start in loop mode) and starts

@@ -7,6 +7,7 @@
 #include "app/engine_numeric.h"
 #include "app/engine_state.h"
 #include "app/log.h"
+#include "app/log_status.h"
 #include "app/mem.h"
 #include "config/file_ops.h"
 #include "config/file_save.h"
@@ -78,10 +79,6 @@ static bool base_name(char* out, size_t size)
 // The four header lines and the channel's parameter lines; 0 when written.
 static int32_t cmb_write(const char* path, const combo_entry& e, int32_t slot, const char* base)
 {
-    char folder[FILE_PATH_MAX];
-    snprintf(folder, sizeof folder, "dat/%s", path);
-    std::replace(folder, folder + strlen(folder), '\\', '/');
-    file_make_folders(folder);
     if (file_save_begin(&combo_file, path, 1, 0644) != 0)
         return -1;
     char line[256];
@@ -109,7 +106,7 @@ void win_combo_save()
     while (slot < COMBO_SLOTS && combo_table[slot].used)
         slot++;
     if (slot == COMBO_SLOTS) {
-        log_printf("ERROR (combo_save) >> maximum %d combos", COMBO_SLOTS);
+        log_status("ERROR (combo_save) >> maximum %d combos", COMBO_SLOTS);
         return;
     }
     combo_entry& e = combo_table[slot];
@@ -133,14 +130,14 @@ void win_combo_save()
         base[0] = 0;
     snprintf(cmb, sizeof cmb, COMBO_DIR "%s.cmb", base);
     snprintf(tga, sizeof tga, COMBO_DIR "%s.tga", base);
+    // Each outcome is said once, as a status line: a file that cannot be
+    // made here, an icon by tga_save, success only when both were written.
     if (!base[0] || cmb_write(cmb, e, slot, base) != 0) {
         char shown[FILE_PATH_MAX + 8];
         snprintf(shown, sizeof shown, "dat\\%s", cmb);
-        log_printf("ERROR (combo_save) >> can't create %s file", shown);
-    } else {
-        if (e.icon.pixels)
-            tga_save(tga, e.icon.pixels, WIN_COMBO_ICON_W, WIN_COMBO_ICON_H, 2, 1);
-        log_printf("> COMBO SAVE < %s", tga);
+        log_status("ERROR (combo_save) >> can't create %s file", shown);
+    } else if (!e.icon.pixels || tga_save(tga, e.icon.pixels, WIN_COMBO_ICON_W, WIN_COMBO_ICON_H, 2, 1) == 0) {
+        log_status("> COMBO SAVE < %s", tga);
     }
     win_combo_name[0] = 0;
     win_combo_desc[0] = 0;

@@ -117,7 +117,10 @@ static int32_t strip_layer()
 
 static void markers_draw(int32_t x, int32_t y, gui_custom*)
 {
-    if (preview_hover == 0 || frame_width <= 0 || frame_height <= 0)
+    // Only where the preview shows: an overlay view (menu, structure,
+    // about) covers it, and the shell draws no preview under it.
+    if (preview_hover == 0 || frame_width <= 0 || frame_height <= 0 || win_menu_open || win_structure_open ||
+        win_about_open)
         return;
     int32_t height, margin;
     preview_shape(&height, &margin);

@@ -4,11 +4,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/engine_state.h"
 #include "gfx/font.h"
 #include "gui/gui_kit.h"
 #include "gui/kit/core/gui_blit.h"
+#include "gui/kit/core/gui_cells_now.h"
 #include "gui/kit/core/gui_draw.h"
 #include "gui/kit/core/gui_element.h"
 #include "gui/kit/elements/gui_callback.h"
@@ -171,10 +173,44 @@ void win_structure_diagram(int32_t ox, int32_t oy, int32_t layout)
     }
 }
 
+// What a drawing of the layout shows: the layout, the focus and every text.
+static std::string diagram_look(int32_t layout)
+{
+    std::string look = std::to_string(layout) + "|" + std::to_string(mod_key_focus);
+    const structure_node* nodes = win_structure_nodes(layout);
+    char text[256];
+    for (const structure_node* n = nodes; n && n->id != END; n++) {
+        title_text(n->id, text, sizeof text);
+        look += "|";
+        look += text;
+        win_structure_second_line(n->id, text, sizeof text);
+        look += "|";
+        look += text;
+    }
+    return look;
+}
+
+// The diagram's cells inside the window: every stroke and label of any
+// layout lies in columns 5..74 and rows 19..43.
+#define DIAGRAM_COL 5
+#define DIAGRAM_ROW 19
+#define DIAGRAM_W 70
+#define DIAGRAM_H 25
+
 void win_structure_draw()
 {
-    win_structure_diagram(win_structure_window.x * 8 + 48, win_structure_window.y * 8 + 160,
-                          win_structure_layout(master_with_fx, master_last));
+    // The diagram is drawn over the window's cells on every pass; one that
+    // looks different clears the old drawing first (the cells beneath
+    // painted again), so boxes, lines and texts never pile up.
+    static std::string shown;
+    const int32_t layout = win_structure_layout(master_with_fx, master_last);
+    const std::string look = diagram_look(layout);
+    if (look != shown) {
+        gui_cells_paint_now(win_structure_window.x + DIAGRAM_COL, win_structure_window.y + DIAGRAM_ROW, DIAGRAM_W,
+                            DIAGRAM_H);
+        shown = look;
+    }
+    win_structure_diagram(win_structure_window.x * 8 + 48, win_structure_window.y * 8 + 160, layout);
 }
 
 static void back_draw(int32_t col, int32_t row, gui_custom*)

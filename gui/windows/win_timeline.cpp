@@ -153,9 +153,13 @@ static int32_t cursor_hit(int32_t pos, int32_t)
     return gui_mouse_in(pos - 4, -7, pos + 4, 60);
 }
 
+// A press on the ruler puts the cursor there, as dragging it does: along
+// the strip and down the ruler's height as far as the cursor's line goes
+// (the rows' pictures and the loop flags, placed before, take their presses
+// first).
 static int32_t cursor_can_press()
 {
-    return gui_mouse_in(4, -4, 1548, 7);
+    return gui_mouse_in(4, -4, 1548, 60);
 }
 
 static gui_marker loop_start_marker = {TIMELINE_RULER_PIXELS, marker_get_pos<0>, marker_set_pos<0>, draw_loop_start,
@@ -183,11 +187,13 @@ static void background_input(int32_t, int32_t, gui_custom*)
 
 static gui_custom background = {0, background_draw, nullptr, background_input, 0};
 
-// While playing, the cursor follows the engine's clock.
+// While playing, the cursor follows the engine's clock up to the ruler's
+// end: once the clock runs past the duration (the music over, the show
+// still playing) it stays at the end instead of leaving the ruler.
 static void follow_clock(int32_t)
 {
     if (timeline_state.playing)
-        timeline_cursor = engine_time_ms;
+        timeline_cursor = engine_time_ms < timeline_duration ? engine_time_ms : timeline_duration;
 }
 
 static gui_hook refresh_hook = {2, follow_clock};

@@ -1,6 +1,8 @@
 #include "r3d/scene/r3d_walk.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/engine_trunc.h"
 #include "gfx/gfx_geom.h"
@@ -25,18 +27,83 @@ bool has_other_corner(const model3d_face* f, const model3d_vertex* v)
     return f->v[0] != v || f->v[1] != v || f->v[2] != v;
 }
 
-// One walk of steps entries from vertex start on face from.
-void walk(int32_t* out, const model3d_object* object, const model3d_vertex* start, int32_t from, int32_t steps)
+// The first WALK_NEIGHBOURS faces (in face order) of every point of an
+// object, gathered in one pass over the faces: the same candidates a search
+// of all faces finds, without searching them at every step.
+struct neighbour_table {
+    int32_t* face = nullptr;   // WALK_NEIGHBOURS a vertex
+    uint8_t* count = nullptr;
+    int32_t vertices = 0;
+
+    // False when the object's corners do not all lie in its vertex array or
+    // the memory is not there; the walk then searches the faces.
+    bool build(const model3d_object* object)
+    {
+        vertices = object->vertex_count;
+        if (vertices <= 0)
+            return false;
+        face = (int32_t*)malloc((size_t)vertices * WALK_NEIGHBOURS * sizeof(int32_t));
+        count = (uint8_t*)calloc((size_t)vertices, 1);
+        if (!face || !count)
+            return false;
+        for (int32_t f = 0; f < object->face_count; f++) {
+            const model3d_face* fc = &object->faces[f];
+            for (int c = 0; c < 3; c++) {
+                int32_t v = slot_of(object, fc->v[c]);
+                if (v < 0)
+                    return false;
+                // A corner named twice adds its face once.
+                if ((c >= 1 && fc->v[c] == fc->v[0]) || (c == 2 && fc->v[2] == fc->v[1]))
+                    continue;
+                if (count[v] < WALK_NEIGHBOURS)
+                    face[(size_t)v * WALK_NEIGHBOURS + count[v]++] = f;
+            }
+        }
+        return true;
+    }
+    int32_t slot_of(const model3d_object* object, const model3d_vertex* v) const
+    {
+        if (!v || v < object->vertices || v >= object->vertices + vertices)
+            return -1;
+        return (int32_t)(v - object->vertices);
+    }
+    ~neighbour_table()
+    {
+        free(face);
+        free(count);
+    }
+};
+
+// The faces that have cur as a corner, at most WALK_NEIGHBOURS, in face
+// order.
+int32_t neighbours(const model3d_object* object, const neighbour_table* table, const model3d_vertex* cur,
+                   int32_t* near)
+{
+    if (table) {
+        int32_t v = table->slot_of(object, cur);
+        memcpy(near, &table->face[(size_t)v * WALK_NEIGHBOURS], table->count[v] * sizeof(int32_t));
+        return table->count[v];
+    }
+    int32_t kept = 0;
+    for (int32_t f = 0; f < object->face_count && kept < WALK_NEIGHBOURS; f++)
+        if (has_corner(&object->faces[f], cur))
+            near[kept++] = f;
+    return kept;
+}
+
+// One walk of steps entries from vertex start. No face is current before the
+// first step, so that step may take any face of the start vertex, its own
+// included.
+void walk(int32_t* out, const model3d_object* object, const neighbour_table* table, const model3d_vertex* start,
+          int32_t steps)
 {
     const model3d_vertex* cur = start;
-    int32_t on = from;
+    int32_t on = -1;
     out[0] = cur->index;
     for (int32_t s = 1; s < steps; s++) {
         int32_t near[WALK_NEIGHBOURS];
-        int32_t kept = 0;
-        for (int32_t f = 0; f < object->face_count && kept < WALK_NEIGHBOURS; f++)
-            if (has_corner(&object->faces[f], cur))
-                near[kept++] = f;
+        // At least the face the vertex was reached on.
+        int32_t kept = neighbours(object, table, cur, near);
         int32_t pick = near[crt_rand() % kept];
         for (int again = 0; again < WALK_NEIGHBOURS - 1 && pick == on; again++)
             pick = near[crt_rand() % kept];
@@ -67,10 +134,14 @@ struct curve_point {
 void r3d_mesh_random_walk(int32_t* out, const model3d_object* object, int32_t steps)
 {
     int32_t len = steps > 1 ? steps : 1;
+    if (object->face_count < 1)
+        return;
+    neighbour_table table;
+    const neighbour_table* faces_of = len > 1 && table.build(object) ? &table : nullptr;
     size_t at = 0;
     for (int32_t f = 0; f < object->face_count; f++)
         for (int c = 0; c < 3; c++) {
-            walk(out + at, object, object->faces[f].v[c], f, len);
+            walk(out + at, object, faces_of, object->faces[f].v[c], len);
             at += (size_t)len;
         }
 }

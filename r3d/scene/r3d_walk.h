@@ -8,10 +8,11 @@
 // One walk from every corner of every face, in face and corner order: the
 // corner's index, then steps - 1 steps, each to another corner of one of the
 // first 8 faces (in face order) that share the current vertex, a face other
-// than the current one when 8 draws allow it. Each walk starts on its own
-// face. A walk that reaches a face offering no other vertex repeats its last
-// entry to its end. out takes face_count x 3 x max(steps, 1) entries; random
-// numbers come from crt_rand.
+// than the one the last step took when 8 draws allow it. No face is current
+// before the first step, so it may take the start face too. A walk that
+// reaches a face offering no other vertex (its three corners one point)
+// repeats its last entry to its end. out takes face_count x 3 x max(steps, 1)
+// entries; random numbers come from crt_rand.
 void r3d_mesh_random_walk(int32_t* out, const model3d_object* object, int32_t steps);
 
 // A white anti-aliased curve at opacity (level x 128) >> 8 through the

@@ -6,6 +6,8 @@
 
 #include "app/engine_state.h"
 #include "app/mem.h"
+#include "mixer/fader_maps.h"
+#include "mixer/mixer.h"
 #include "modules/module.h"
 
 // Ends every call of a source's entry, whatever the command: the host learns
@@ -78,6 +80,18 @@ inline uint32_t** src_scratch_frame(int32_t slot)
 inline uint32_t** src_scratch2_frame(int32_t slot)
 {
     return slot >= 0 && slot < TMP_FRAME_COUNT ? &tmp_frames[slot] : nullptr;
+}
+
+// Layer k's (0 to 3) picture of the frame before, the own layer's included:
+// null when there is none. A source in slot 0 to 3 that asks marks the layer
+// as read by its slot, so the engine keeps preparing it.
+inline uint32_t* src_layer_prev(int32_t slot, int32_t layer)
+{
+    if (layer < 0 || layer >= MIXER_LAYERS)
+        return nullptr;
+    if (slot >= 0 && slot < MIXER_LAYERS)
+        mixer_state.layer_reads[slot][layer] = 1;
+    return layer_frames[LAYER_FRAME_SECOND + layer];
 }
 
 // Keep-background switches: the slot's kept frame copied into the frame

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "config/dpack.h"
+#include "config/dpack_mark.h"
 #include "platform/plat_audio.h"
 #include "platform/plat_clock.h"
 #include "tests/test_files.h"
@@ -221,14 +224,17 @@ TEST(Program, SecondStartExitsAtOnceAndLeavesTheFirstRunning)
         plat_sleep_ms(5);
     ASSERT_TRUE(holds_lock(first.pid, lock)) << "the first start takes the single-instance mark";
 
+    const std::string err = dir + "/second.txt";
     for (const char* words : {"win", "fs", ""}) {
         std::vector<std::string> w;
         if (words[0])
             w.push_back(words);
-        child second(start(program, w, env, dir));
+        child second(start(program, w, env, dir, -1, err));
         ASSERT_GT(second.pid, 0);
         EXPECT_EQ(wait_exit(second.pid), 0) << "second start with '" << words << "'";
+        EXPECT_EQ(file_text(err), "zelvane: already running\n") << "second start with '" << words << "'";
     }
+    unlink(err.c_str());
     EXPECT_TRUE(running(first.pid));
     EXPECT_TRUE(holds_lock(first.pid, lock));
 
@@ -629,58 +635,130 @@ struct ProgramPack : ::testing::Test {
     }
 };
 
-TEST_F(ProgramPack, CleanPackSaysNothingAndADamagedEntryIsNamed)
+// The program file's bytes, read once for the test program.
+const std::vector<uint8_t>& program_bytes()
 {
-    std::vector<uint8_t> bytes = test_read_file(program);
-    ASSERT_FALSE(bytes.empty());
-    write_copy(bytes);
-    {
-        child show(-1);
-        ASSERT_TRUE(start_until(show, "> ZELVANE < inner loop start")) << file_text(err);
-        quit(show);
-        std::string text = file_text(err);
-        EXPECT_EQ(text.find("datapack"), std::string::npos) << text;
-        EXPECT_EQ(text.find("no data pack found"), std::string::npos) << text;
-    }
-
-    // The colour-mixing table's packed bytes damaged in their middle.
-    ASSERT_EQ(dpack_init_file(copy.c_str()), 0);
-    int entry = dpack_find_entry("zelvane\\coltab.dat");
-    ASSERT_GE(entry, 0);
-    size_t at = bytes.size() - (size_t)dpack_directory.distances[entry] + 4 + 20;
-    for (size_t i = 0; i < 16; i++)
-        bytes[at + i] ^= 0xA5;
-    write_copy(bytes);
-    child show(-1);
-    ASSERT_TRUE(start_until(show, "datapack entry zelvane\\coltab.dat: ")) << file_text(err);
-    quit(show);
-    std::string text = file_text(err);
-    EXPECT_TRUE(text.find("datapack entry zelvane\\coltab.dat: inflate error") != std::string::npos ||
-                text.find("datapack entry zelvane\\coltab.dat: bad length") != std::string::npos)
-        << text;
-    EXPECT_NE(text.find("FILEREAD ERROR: zelvane\\coltab.dat"), std::string::npos) << text;
+    static const std::vector<uint8_t> bytes = test_read_file(program);
+    return bytes;
 }
 
-TEST_F(ProgramPack, CutTrailerAndFailedCheck)
+// The program's pack mark in its bytes (see config/dpack_mark.h), found by
+// its magic; false when it is not there once.
+bool find_mark(const std::vector<uint8_t>& bytes, size_t* at, dpack_mark_rec* mark)
 {
-    const std::vector<uint8_t> bytes = test_read_file(program);
-    ASSERT_GT(bytes.size(), 100u);
-    // The trailer cut: no pack at all, and nothing under "dat/" either.
-    write_copy(std::vector<uint8_t>(bytes.begin(), bytes.end() - 30));
-    {
-        child show(-1);
-        EXPECT_TRUE(start_until(show, "no data pack found")) << file_text(err);
-        quit(show);
-    }
+    const dpack_mark_rec own = dpack_mark_read();
+    auto it = std::search(bytes.begin(), bytes.end(), own.magic, own.magic + DPACK_MARK_MAGIC_LEN);
+    if (it == bytes.end() || (size_t)(bytes.end() - it) < sizeof *mark ||
+        std::search(it + 1, bytes.end(), own.magic, own.magic + DPACK_MARK_MAGIC_LEN) != bytes.end())
+        return false;
+    *at = (size_t)(it - bytes.begin());
+    memcpy(mark, &*it, sizeof *mark);
+    return true;
+}
 
-    // A pack that fails its check ends the start with exit status 1.
-    std::vector<uint8_t> bad = bytes;
-    bad[bad.size() - 77] ^= 0x01;
+TEST_F(ProgramPack, CleanPackStartsAndSaysNothing)
+{
+    const std::vector<uint8_t>& bytes = program_bytes();
+    ASSERT_FALSE(bytes.empty());
+    size_t at = 0;
+    dpack_mark_rec mark{};
+    ASSERT_TRUE(find_mark(bytes, &at, &mark)) << "the build marks the program";
+    EXPECT_EQ(mark.carries, 1u);
+    EXPECT_EQ(mark.file_length, (uint64_t)bytes.size());
+    write_copy(bytes);
+    child show(-1);
+    ASSERT_TRUE(start_until(show, "> ZELVANE < inner loop start")) << file_text(err);
+    quit(show);
+    std::string text = file_text(err);
+    EXPECT_EQ(text.find("datapack"), std::string::npos) << text;
+    EXPECT_EQ(text.find("no data pack found"), std::string::npos) << text;
+    EXPECT_EQ(text.find("damaged"), std::string::npos) << text;
+}
+
+// A program built with its pack whose file no longer ends with exactly that
+// pack refuses to start: exit status 1, one line saying what is wrong and
+// what to do, the fatal message, and nothing else (no show, no window).
+// One start per damage, each short (it ends at the check).
+struct damage {
+    const char* name;
+    size_t cut;        // bytes taken off the end (SIZE_MAX: half the pack)
+    size_t added;      // bytes added at the end
+    size_t flip_back;  // a byte flipped this far from the end (0: none)
+    bool flip_entry;   // a byte flipped inside the colour table's packed bytes
+    const char* what;
+};
+
+struct ProgramDamaged : ProgramPack, ::testing::WithParamInterface<damage> {};
+
+TEST_P(ProgramDamaged, RefusesToStart)
+{
+    const damage& c = GetParam();
+    const std::vector<uint8_t>& bytes = program_bytes();
+    size_t at = 0;
+    dpack_mark_rec mark{};
+    ASSERT_TRUE(find_mark(bytes, &at, &mark));
+    const size_t n = bytes.size();
+    ASSERT_GT(mark.span, 2000u);
+    const size_t cut = c.cut == SIZE_MAX ? mark.span / 2 : c.cut;
+    std::vector<uint8_t> bad(bytes.begin(), bytes.end() - (ptrdiff_t)cut);
+    bad.insert(bad.end(), c.added, (uint8_t)0x5A);
+    if (c.flip_back)
+        bad[n - c.flip_back] ^= 0x01;
+    if (c.flip_entry) {
+        // In the middle of the pack: the colour-mixing table's packed bytes.
+        ASSERT_EQ(dpack_init_file(program), 0);
+        const int entry = dpack_find_entry("zelvane\\coltab.dat");
+        ASSERT_GE(entry, 0);
+        bad[n - (size_t)dpack_directory.distances[entry] + 4 + 20] ^= 0x01;
+    }
     write_copy(bad);
     child show(start(copy.c_str(), {"win"}, env, dir, -1, err));
     ASSERT_GT(show.pid, 0);
-    EXPECT_EQ(wait_exit(show.pid), 1);
-    EXPECT_NE(file_text(err).find("datapack crc"), std::string::npos) << file_text(err);
+    EXPECT_EQ(wait_exit(show.pid), 1) << file_text(err);
+    const std::string text = file_text(err);
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    ASSERT_EQ(lines.size(), 2u) << text;
+    EXPECT_EQ(lines[0].rfind("zelvane: the program file is damaged (" + std::string(c.what), 0), 0u) << text;
+    EXPECT_NE(lines[0].find("): build it again or copy it again"), std::string::npos) << text;
+    EXPECT_EQ(lines[1], "Korvalt Zelvane 0.8.42.0 beta: FATAL: DONT MESS WITH KORVALT DATAPACK - LEET THE RITES");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, ProgramDamaged,
+    ::testing::Values(
+        damage{"Cut10", 10, 0, 0, false, "cut short: the last 10 bytes of its data pack are missing"},
+        damage{"Cut1000", 1000, 0, 0, false, "cut short: the last 1000 bytes of its data pack are missing"},
+        damage{"PackCutInHalf", SIZE_MAX, 0, 0, false, "cut short"},
+        damage{"BytesAppended", 0, 37, 0, false, "37 bytes added after its data pack"},
+        damage{"Flip10FromTheEnd", 0, 0, 10, false, "its data pack fails its checksum"},
+        damage{"FlipTheCheckValue", 0, 0, 77, false, "its data pack fails its checksum"},
+        damage{"Flip100FromTheEnd", 0, 0, 100, false, "its data pack fails its checksum"},
+        damage{"Flip300FromTheEnd", 0, 0, 300, false, "its data pack fails its checksum"},
+        damage{"FlipMidPack", 0, 0, 0, true, "its data pack fails its checksum"}),
+    [](const ::testing::TestParamInfo<damage>& info) { return std::string(info.param.name); });
+
+// A program without a pack by design (its mark clear: a development build)
+// still starts, on loose files; with no "dat/" either it says so.
+TEST_F(ProgramPack, AProgramBuiltWithoutAPackRunsOnLooseFiles)
+{
+    const std::vector<uint8_t>& bytes = program_bytes();
+    size_t at = 0;
+    dpack_mark_rec mark{};
+    ASSERT_TRUE(find_mark(bytes, &at, &mark));
+    std::vector<uint8_t> bare(bytes.begin(), bytes.end() - (ptrdiff_t)mark.span);
+    dpack_mark_rec clear = mark;
+    clear.carries = 0;
+    clear.span = clear.crc = 0;
+    clear.file_length = 0;
+    memcpy(bare.data() + at, &clear, sizeof clear);
+    write_copy(bare);
+    child show(-1);
+    EXPECT_TRUE(start_until(show, "no data pack found")) << file_text(err);
+    quit(show);
+    EXPECT_EQ(file_text(err).find("damaged"), std::string::npos) << file_text(err);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/file_save.h"
+#include "tests/save_status.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -85,12 +86,46 @@ TEST_F(FileSave, FailuresKeepTheEarlierFile)
     EXPECT_EQ(file_save_end(&s), -1);
     EXPECT_EQ(entries("dat"), 2u);
 
-    // Refused names and missing folders change nothing.
-    for (const char* name : {"../x", "/tmp/x", "", "nofolder/x"})
+    // Refused names, and a missing folder of a path the program chose,
+    // change nothing.
+    for (const char* name : {"../x", "/tmp/x", "", "../nofolder/x"})
         EXPECT_EQ(file_save_begin(&s, name, 1, 0644), -1) << name;
+    EXPECT_EQ(file_save_begin(&s, "nofolder/x", 0, 0644), -1);
     EXPECT_EQ(file_save_begin(&s, nullptr, 1, 0644), -1);
     EXPECT_EQ(file_save_end(&s), -1);
     EXPECT_EQ(entries("dat"), 2u);
+    EXPECT_FALSE(std::filesystem::exists("nofolder"));
+    EXPECT_FALSE(std::filesystem::exists("../nofolder"));
+}
+
+// Below "dat/" the missing folders are made, "dat/" itself included; a
+// folder refusing new files fails the save at its start, keeps the earlier
+// file and leaves no temporary.
+TEST_F(FileSave, MakesTheFoldersBelowDatAndKeepsTheFileInARefusingFolder)
+{
+    std::filesystem::remove_all("dat");
+    file_save s;
+    ASSERT_EQ(file_save_begin(&s, "Zelvane\\Combos\\a.cmb", 1, 0644), 0);
+    file_save_text(&s, "new");
+    EXPECT_EQ(file_save_end(&s), 0);
+    EXPECT_EQ(folder_entries("dat"),
+              (std::vector<std::string>{"dat/zelvane", "dat/zelvane/combos", "dat/zelvane/combos/a.cmb"}));
+    EXPECT_EQ(get_file("dat/zelvane/combos/a.cmb"), bytes("new"));
+
+    if (!refuse_new_files("dat/zelvane/combos", true))
+        GTEST_SKIP() << "a folder refusing new files cannot be had here";
+    const int32_t began = file_save_begin(&s, "zelvane\\combos\\a.cmb", 1, 0644);
+    if (began == 0) {
+        file_save_text(&s, "newer");
+        file_save_end(&s);
+    }
+    const int32_t deeper = file_save_begin(&s, "zelvane\\combos\\more\\b.cmb", 1, 0644);
+    EXPECT_TRUE(refuse_new_files("dat/zelvane/combos", false));
+    EXPECT_EQ(began, -1);
+    EXPECT_EQ(deeper, -1);
+    EXPECT_EQ(get_file("dat/zelvane/combos/a.cmb"), bytes("new"));
+    EXPECT_EQ(folder_entries("dat"),
+              (std::vector<std::string>{"dat/zelvane", "dat/zelvane/combos", "dat/zelvane/combos/a.cmb"}));
 }
 
 TEST_F(FileSave, StreamWritesGoThroughTheSave)
@@ -134,7 +169,7 @@ TEST_F(FileSave, StreamWritesGoThroughTheSave)
 
     // No stream without a save.
     file_save none;
-    EXPECT_EQ(file_save_begin(&none, "nofolder/x", 1, 0644), -1);
+    EXPECT_EQ(file_save_begin(&none, "nofolder/x", 0, 0644), -1);
     EXPECT_EQ(file_save_stream(&none), nullptr);
 }
 

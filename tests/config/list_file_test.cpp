@@ -251,10 +251,18 @@ TEST_F(ListFileTest, SaveWritesUnderDatAndIsReadBack)
     EXPECT_STREQ(saved_text, "x");
     EXPECT_EQ(saved_int, -5);
 
-    // A folder that cannot hold the file: reported, nothing written.
-    list.folder = "nosuchfolder\\";
+    // A missing folder is made.
+    list.folder = "new\\folder\\";
+    EXPECT_EQ(file_list_save(&list, fields, 1, fill_row), 0);
+    std::vector<uint8_t> made = get_file("dat/new/folder/timeline.ztd");
+    EXPECT_EQ(std::string(made.begin(), made.end()), "x -5 7\r\n");
+
+    // A folder that cannot be made (a file holds its name): reported once,
+    // nothing written.
+    put_text("dat/blocked", "a file");
+    list.folder = "blocked\\";
     LogCapture log;
-    file_list_save(&list, fields, 1, fill_row);
+    EXPECT_EQ(file_list_save(&list, fields, 1, fill_row), -1);
     auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines_with(lines, "confman: error saving config "), 1);

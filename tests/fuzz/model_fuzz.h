@@ -1,5 +1,5 @@
-// One run of a model parser: a built model gets its vertex-to-face lists and
-// is freed again.
+// One run of a model parser: a built model gets its vertex-to-face lists,
+// then what the caller adds (also, when given), and is freed again.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,13 +10,16 @@
 #include "r3d/model3d_build.h"
 #include "r3d/model3d_file.h"
 
-inline void fuzz_model_parser(int32_t (*parse)(const uint8_t*, size_t, model3d*), const uint8_t* data, size_t size)
+inline void fuzz_model_parser(int32_t (*parse)(const uint8_t*, size_t, model3d*), const uint8_t* data, size_t size,
+                              void (*also)(model3d*) = nullptr)
 {
     log_stopped.store(1);  // refusals log every run; the log list would only grow
     model3d m{};
     if (parse(data, size, &m)) {
         for (int32_t i = 0; i < m.object_count; i++)
             r3d_build_vertex_faces(&m.objects[i]);
+        if (also)
+            also(&m);
         model3d_free(&m);
     }
 }

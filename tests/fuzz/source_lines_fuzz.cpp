@@ -2,14 +2,16 @@
 // source, the next four the engine time, the rest is lines (split at line
 // feeds) loaded into a fresh instance one by one; then the instance ticks
 // by 40 ms and renders a 64 x 48 frame in slot 1, twice (the second 40 ms
-// later), and saves its lines. Each source added to the module
-// table joins the table below.
+// later), and saves its lines; the clip player's instance then leaves its
+// slot (closing its reader). Each source added to the module table joins
+// the table below.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -18,6 +20,7 @@
 #include "gfx/imgcache.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
+#include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
@@ -39,6 +42,8 @@
 #include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pictures2/src_twister.h"
+#include "config/avi.h"
+#include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
@@ -76,6 +81,8 @@ const fuzz_source sources[] = {
     {src_picslicer_proc, "picslicer"},
     {src_shifter_proc, "shifter"},
     {src_tq_3d_proc, "tq-3d"},
+    {src_extra3d_proc, "extra3d"},
+    {src_aviplay_proc, "aviplay"},
     {src_capture_proc, "capture"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
@@ -184,6 +191,33 @@ void prepare()
     write_file("dat/shifter/twirl_y.tga", tga(W, H, true));
     write_file("dat/shifter/shift.tga", tga(W, H, true));
 
+    // extra3d: the pin scenes' models as committed.
+    std::filesystem::create_directories("dat/demos/needlewood");
+    for (const char* name : {"head", "human_angle", "human_angle2", "human_angle3", "human_angle4", "head2", "titles"})
+        std::filesystem::copy_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/demos/needlewood/" + name + ".3ds",
+                                   std::string("dat/demos/needlewood/") + name + ".3ds");
+
+    // aviplay: a clip smaller than the frame (through the fit table), one of
+    // half its width, one that is no clip.
+    std::filesystem::create_directories("dat/aviplay");
+    for (const auto& [name, w, h] : {std::tuple<const char*, int32_t, int32_t>{"dat/aviplay/c.avi", 24, 16},
+                                     {"dat/aviplay/half.avi", 32, 30}}) {
+        if (avi_open(name, w, h, 25) != 0)
+            abort();
+        std::vector<uint32_t> px((size_t)w * h);
+        for (int32_t n = 0; n < 12; n++) {
+            for (size_t i = 0; i < px.size(); i++)
+                px[i] = (uint32_t)(i * 2654435761u) ^ (uint32_t)n;
+            avi_write_frame(px.data(), w * 4);
+        }
+        avi_close();
+    }
+    write_file("dat/aviplay/bad.avi", std::vector<uint8_t>(100, 'x'));
+    const char* clips = "0 q c.avi\r\n0 w c.avi deinterlace pingpong name=d next=h\r\n"
+                        "0 e half.avi noloop name=h prev=c\r\n0 r bad.avi\r\n"
+                        "0 t c.avi start_frame=3 end_frame=8 nostretch name=r group=g\r\n";
+    write_file("dat/aviplay/list.txt", std::vector<uint8_t>(clips, clips + strlen(clips)));
+
     static picture shared{};
     gfx_pic_create32(&shared, 40, 30);
     for (int32_t i = 0; i < 40 * 30; i++)
@@ -255,5 +289,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ctx.line_writer = noop_writer;
     src.proc(MOD_CMD_SAVE, &ctx);
+    // The clip player's instance holds its reader open until it leaves.
+    if (src.proc == src_aviplay_proc)
+        src.proc(MOD_CMD_RELEASE, &ctx);
     return 0;
 }

@@ -377,6 +377,7 @@ TEST_F(GuiGrid, ClicksReachTheOwnerWithTheHitCodeEvenWhileTheHighlightIsDrawn)
 
 int32_t marker_at;
 bool marker_off;
+int32_t marker_lag;   // an owner whose times land this many pixels left of a set
 std::string marker_trace;
 int32_t marker_get(int32_t w)
 {
@@ -385,7 +386,7 @@ int32_t marker_get(int32_t w)
 void marker_set(int32_t pos, int32_t w)
 {
     marker_trace += "set " + std::to_string(pos) + ";";
-    marker_at = pos;
+    marker_at = pos - marker_lag;
 }
 void marker_draw(int32_t x, int32_t y)
 {
@@ -408,6 +409,7 @@ struct GuiMarker : GuiElementFixture {
     {
         marker_at = 50;
         marker_off = false;
+        marker_lag = 0;
         marker_trace.clear();
         gui_marker& m = keep(gui_marker{100, marker_get, marker_set, marker_draw, marker_hit, can_press, "", 0, 0, 0});
         place(&m, GUI_KIND_MARKER);
@@ -511,6 +513,33 @@ TEST_F(GuiMarker, APressOnTheTrackMovesTheMarkerAndStartsADrag)
     EXPECT_EQ(marker_trace, "set 30;");
     EXPECT_EQ(m.pos, -1);
     EXPECT_EQ(gui_capture.captured, 0);
+}
+
+// A press on the track but on the marker grabs it where it stands; one that
+// puts the marker at the pointer drags it on under the pointer, also where
+// the owner lands it a pixel left of the press.
+TEST_F(GuiMarker, APressOnTheMarkerGrabsItAndAPlacedMarkerFollowsThePointer)
+{
+    gui_marker& m = make(marker_on_track);
+    pass();
+    marker_trace.clear();
+    press(52, 0);
+    EXPECT_EQ(marker_trace, "") << "not put anywhere";
+    EXPECT_EQ(gui_capture.captured, 1);
+    EXPECT_EQ(m.grab_x, 52);
+    drag(62);
+    EXPECT_EQ(marker_at, 60) << "two pixels left of the pointer, as grabbed";
+    over(62, 2);
+
+    marker_lag = 1;
+    pass();
+    marker_trace.clear();
+    press(20, 0);
+    EXPECT_EQ(m.pos, 19);
+    EXPECT_EQ(gui_capture.captured, 1);
+    drag(30);
+    EXPECT_EQ(marker_trace, "set 20;set 30;");
+    over(30, 2);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include "gui/windows/setup/setup_rows.h"
 #include "tests/golden_tga.h"
 #include "tests/log_capture.h"
+#include "tests/save_status.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -188,23 +187,6 @@ TEST_F(SetupConfig, SecondSaveKeepsThePreviousFileAsBackup)
     for (auto& e : std::filesystem::directory_iterator("."))
         n += e.is_regular_file();
     EXPECT_EQ(n, 2);
-}
-
-// The folder refuses new files: read-only for a user, immutable for root
-// (who ignores permissions). false when neither can be had here.
-bool refuse_new_files(const char* dir, bool on)
-{
-    if (geteuid() != 0)
-        return chmod(dir, on ? 0555 : 0755) == 0;
-    int fd = open(dir, O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return ok;
 }
 
 TEST_F(SetupConfig, RefusedSaveLeavesFileAndBackup)

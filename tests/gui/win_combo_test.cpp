@@ -9,6 +9,8 @@
 #include "config/tga.h"
 #include "gui/windows/win_pfx_combo.h"
 #include "tests/gui/win_pfx_fixture.h"
+#include "tests/log_capture.h"
+#include "tests/save_status.h"
 
 namespace {
 
@@ -185,6 +187,44 @@ TEST_F(WinCombo, AFileThatCannotBeMadeIsLoggedAndTheComboStaysInTheTable)
     EXPECT_NE(combo_table[0].record, nullptr);
     EXPECT_NE(combo_table[0].icon.pixels, nullptr);
     EXPECT_EQ(win_combo_name[0], 0);
+}
+
+// In a working folder without "dat/" the save makes its folders, writes
+// both files and says so on the log page; with the combo folder refusing
+// new files it says the failure once, nothing of success, and leaves no
+// temporary.
+TEST_F(WinCombo, SavesInAFreshFolderAndSaysWhenItCannot)
+{
+    std::filesystem::remove_all("dat");
+    {
+        LogCapture log;
+        snprintf(win_combo_name, sizeof win_combo_name, "%s", "fresh");
+        cell_click(23, 47);   // the word SAVE
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("> COMBO SAVE < zelvane\\combos\\zelv-", 0), 0u) << lines[0];
+        EXPECT_EQ(newest_log_text(), lines[0]) << "the info view's log page shows it";
+    }
+    const std::vector<std::string> cmb = combo_files(".cmb"), tga = combo_files(".tga");
+    ASSERT_EQ(cmb.size(), 1u);
+    ASSERT_EQ(tga.size(), 1u);
+    EXPECT_EQ(read(cmb[0]).rfind("$combo_name,FRESH\r\n", 0), 0u);
+    const std::vector<std::string> before = folder_entries("dat");
+    EXPECT_EQ(before.size(), 4u);
+
+    if (!refuse_new_files("dat/zelvane/combos", true))
+        GTEST_SKIP() << "a folder refusing new files cannot be had here";
+    std::vector<std::string> lines;
+    {
+        LogCapture log;
+        save_as("refused");
+        lines = log.lines();
+    }
+    EXPECT_TRUE(refuse_new_files("dat/zelvane/combos", false));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("ERROR (combo_save) >> can't create dat\\zelvane\\combos\\zelv-", 0), 0u) << lines[0];
+    EXPECT_EQ(newest_log_text(), lines[0]);
+    EXPECT_EQ(folder_entries("dat"), before) << "no temporary, nothing more";
 }
 
 TEST_F(WinCombo, TheIconIsCutInsideTheFrameAtTheMouse)

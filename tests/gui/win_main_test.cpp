@@ -261,6 +261,16 @@ TEST_F(WinPreview, MarkersFollowTheLayersMiceOverThePreviewAndTheStrip)
     std::vector<place> both = small;
     both.push_back({4, 160 - 5, 60 + 0 - 5});
     check("strip on the shown layer", both);
+    // Under an overlay view the shell draws no preview: no marker either,
+    // over the big preview or the strip.
+    for (uint8_t* open : {&win_menu_open, &win_structure_open, &win_about_open}) {
+        *open = 1;
+        preview_hover = 1;
+        check("big preview under an overlay", {});
+        preview_hover = 2;
+        check("strip under an overlay", {});
+        *open = 0;
+    }
     preview_hover = 0;
     check("no preview view", {});
     frame_width = w0;

@@ -186,6 +186,45 @@ TEST_F(WinOverlays, TheStructureViewDrawsOnEveryRefreshWhileShown)
     EXPECT_EQ(master_last, 1);
 }
 
+// Switching "master last" (or any text the diagram shows) draws the new
+// diagram on a clean background: the view then looks exactly as it does
+// opened afresh in that state.
+TEST_F(WinOverlays, TheStructureViewRedrawsCleanWhenItChanges)
+{
+    open(&win_structure_window);
+    expect_golden("structure_before_switch", 40, 144, 560, 208);
+    // The view painted anew from its cells, as on opening.
+    auto afresh = [&] {
+        std::vector<uint32_t> now(640 * 480);
+        for (int32_t y = 0; y < 480; y++)
+            for (int32_t x = 0; x < 640; x++) {
+                now[(size_t)y * 640 + x] = px(x, y);
+                at(x, y) = 0;
+            }
+        gui_cells_invalidate(0, 0, 80, 60);
+        passes();
+        int32_t differ = 0;
+        for (int32_t y = 0; y < 480; y++)
+            for (int32_t x = 0; x < 640; x++)
+                differ += px(x, y) != now[(size_t)y * 640 + x];
+        return differ;
+    };
+    click(58 * 8 + 2, 41 * 8 + 2);
+    ASSERT_EQ(master_last, 1);
+    passes();
+    expect_golden("structure_after_switch", 40, 144, 560, 208);
+    EXPECT_EQ(afresh(), 0) << "master last on";
+    click(55 * 8 + 2, 39 * 8 + 2);
+    ASSERT_EQ(master_with_fx, 1);
+    passes();
+    EXPECT_EQ(afresh(), 0) << "both switches on";
+    // A shorter fader name and another focus: no trace of the old texts.
+    snprintf(mixer_state.fader2_type_name, MIXER_NAME, "%s", "x");
+    mod_key_focus = 6;
+    passes();
+    EXPECT_EQ(afresh(), 0) << "texts and focus changed";
+}
+
 TEST_F(WinOverlays, AboutShowsOneCoreForNone)
 {
     render_cores = 0;

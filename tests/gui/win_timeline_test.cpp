@@ -13,6 +13,9 @@
 #include "records/rec_event.h"
 #include "records/timeline.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/log_capture.h"
+#include "tests/save_status.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -157,6 +160,87 @@ TEST_F(WinTimeline, DraggingAMarkerMovesItsTime)
     // A press on the cursor's track puts the cursor there.
     click(kRulerX + 400, kRulerY + 2);
     EXPECT_EQ(timeline_cursor, (int32_t)((int64_t)400 * 355419 / TIMELINE_RULER_PIXELS));
+}
+
+// A click anywhere down the ruler's height puts the cursor where dragging
+// it there would; the button held on, it drags on from there. A row's
+// picture takes its own click.
+TEST_F(WinTimeline, AClickOnTheRulerMovesTheCursorAsADragDoes)
+{
+    build({200000});
+    timeline_cursor = 30000;
+    paint_passes();
+    const int32_t from = ruler_x(30000);
+    mouse(from, kRulerY + 30, 1, 1);
+    mouse(kRulerX + 600, kRulerY + 30, 1, 0);
+    mouse(kRulerX + 600, kRulerY + 30, 0, 0);
+    paint_passes();
+    const int32_t dragged = timeline_cursor;
+    EXPECT_EQ(dragged, (int32_t)((int64_t)600 * 355419 / TIMELINE_RULER_PIXELS)) << "the cursor under the pointer";
+
+    for (int32_t y : {kRulerY - 4, kRulerY + 2, kRulerY + 30, kRulerY + 55, kRulerY + 60}) {
+        timeline_cursor = 30000;
+        paint_passes();
+        click(kRulerX + 600, y);
+        EXPECT_EQ(timeline_cursor, dragged) << "a click at " << y - kRulerY << " down the ruler";
+    }
+    timeline_cursor = 30000;
+    paint_passes();
+    click(kRulerX + 600, kRulerY + 61);
+    EXPECT_EQ(timeline_cursor, 30000) << "below the cursor's line";
+
+    // Pressed on the ruler and moved on: the cursor follows the pointer.
+    mouse(kRulerX + 600, kRulerY + 30, 1, 1);
+    mouse(kRulerX + 700, kRulerY + 30, 1, 0);
+    mouse(kRulerX + 700, kRulerY + 30, 0, 0);
+    EXPECT_EQ(timeline_cursor, (int32_t)((int64_t)700 * 355419 / TIMELINE_RULER_PIXELS));
+
+    // The row at 200 s: a click on its picture selects it, the cursor stays.
+    const int32_t cursor = timeline_cursor;
+    click(ruler_x(200000) + 10, kRulerY + 30);
+    EXPECT_EQ(timeline_state.selected, 0);
+    EXPECT_EQ(timeline_cursor, cursor);
+}
+
+// Playing on after the music (the clock past the duration) keeps the
+// cursor at the ruler's end, drawn there; a stop leaves it where it is.
+TEST_F(WinTimeline, PastTheDurationTheCursorStaysAtTheEnd)
+{
+    build({});
+    timeline_begin();
+    engine_time_ms = 120000;
+    paint_passes();
+    EXPECT_EQ(timeline_cursor, 120000);
+    engine_time_ms = 300001;
+    paint_passes();
+    EXPECT_EQ(timeline_cursor, 300000);
+    engine_time_ms = 400000;
+    paint_passes();
+    EXPECT_EQ(timeline_cursor, 300000);
+    EXPECT_EQ(timeline_state.playing, 1) << "the timeline still plays";
+    EXPECT_EQ(px(ruler_x(300000), kRulerY + 30), 0xFFA000u) << "the cursor on the ruler";
+    timeline_duration = 150000;
+    paint_passes();
+    EXPECT_EQ(timeline_cursor, 150000) << "a shorter duration";
+    timeline_halt();
+    engine_time_ms = 5000;
+    paint_passes();
+    EXPECT_EQ(timeline_cursor, 150000) << "stopped: the cursor stays";
+}
+
+// The save button in a working folder without "dat/": the table is
+// written there and the log page says so.
+TEST_F(WinTimeline, TheSaveButtonSavesInAFreshFolder)
+{
+    build({1000, 2000});
+    std::filesystem::remove("dat");   // the link to the show's pictures, already loaded
+    ASSERT_FALSE(std::filesystem::exists("dat"));
+    LogCapture log;
+    click(128 * 8 + 2, kWinY + 14 * 8 + 3);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"timeline saved"});
+    EXPECT_EQ(newest_log_text(), "timeline saved");
+    std::vector<uint8_t> saved = TempDirTest::get_file("dat/timeline.ztd");
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), "row1.zrs 1000 0 1100 cross 1\r\nrow2.zrs 2000 0 1200 cross 1\r\n");
 }
 
 TEST_F(WinTimeline, TheLoopIconsKeepTheEndAfterTheStart)

@@ -42,10 +42,11 @@ TEST_F(RecSave, EveryEventInListOrder)
     rec_event_append(1000, "$define", "beat,500", 1);
     rec_event_append(-300, "restart", nullptr, 1);
     rec_event_append(3723004, "mixer", "", 0);
+    TempDirTest::put_text("dat/rec", "a file where the folder goes");
     rec_save("rec\\show.ztl");
-    EXPECT_EQ(saved("rec/show.ztl"), "");   // no such folder: nothing written
-    mkdir("dat/rec", 0777);
-    rec_save("rec\\show.ztl");
+    EXPECT_EQ(saved("rec/show.ztl"), "");   // the folder cannot be made: nothing written
+    unlink("dat/rec");
+    rec_save("rec\\show.ztl");   // the missing folder is made
     EXPECT_EQ(saved("rec/show.ztl"), "00:00:05.000,a,x,y\r\n"
                                      "00:00:01.000,$define,beat,500\r\n"
                                      "00:00:00.000,restart\r\n"

@@ -14,6 +14,7 @@
 #include "records/timeline.h"
 #include "tests/app/sound_fixture.h"
 #include "tests/records/rec_fixture.h"
+#include "tests/save_status.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -367,9 +368,49 @@ TEST_F(TimelineTest, AFailedSaveKeepsTheEarlierTable)
     file_save_fail_countdown = 0;
     std::vector<std::string> lines = log.lines();
     EXPECT_EQ(lines_with(lines, "confman: error saving config TIMELINE to file timeline.ztd"), 1);
-    EXPECT_EQ(lines_with(lines, "timeline saved"), 1) << "said all the same";
+    EXPECT_EQ(lines_with(lines, "timeline saved"), 0) << "no success after a failure";
     std::vector<uint8_t> kept = TempDirTest::get_file("dat/timeline.ztd");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), ROWS);
+    EXPECT_EQ(newest_log_text(), "confman: error saving config TIMELINE to file timeline.ztd")
+        << "the info view's log page shows the failure";
+}
+
+// A fresh working folder has no "dat/": the save makes it, and the status
+// line says so; then with "dat/" refusing new files the save fails, says
+// it once, leaves the earlier table and no temporary.
+TEST_F(TimelineTest, SavesInAFreshFolderAndSaysWhenItCannot)
+{
+    load(ROWS);
+    std::filesystem::remove_all("dat");
+    confman_add_line("timeline=timeline-morunda.ztd");
+    timeline_row_count = 2;
+    {
+        LogCapture log;
+        timeline_save();
+        std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(lines, std::vector<std::string>{"timeline saved"});
+    }
+    EXPECT_EQ(newest_log_text(), "timeline saved");
+    std::vector<uint8_t> saved = TempDirTest::get_file("dat/timeline-morunda.ztd");
+    const std::string two = "states\\a.zrs 0 0 0 cross 1\r\nstates\\b.zrs 10000 1 3000 motion 1\r\n";
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), two);
+    EXPECT_EQ(folder_entries("dat"), std::vector<std::string>{"dat/timeline-morunda.ztd"});
+
+    if (!refuse_new_files("dat", true))
+        GTEST_SKIP() << "a folder refusing new files cannot be had here";
+    timeline_row_count = 5;
+    std::vector<std::string> lines;
+    {
+        LogCapture log;
+        timeline_save();
+        lines = log.lines();
+    }
+    EXPECT_TRUE(refuse_new_files("dat", false));
+    EXPECT_EQ(lines, std::vector<std::string>{"confman: error saving config TIMELINE to file timeline-morunda.ztd"});
+    EXPECT_EQ(newest_log_text(), "confman: error saving config TIMELINE to file timeline-morunda.ztd");
+    saved = TempDirTest::get_file("dat/timeline-morunda.ztd");
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), two);
+    EXPECT_EQ(folder_entries("dat"), std::vector<std::string>{"dat/timeline-morunda.ztd"}) << "no temporary left";
 }
 
 TEST_F(TimelineTest, RowsShowTheThumbnailBesideTheirStateFile)

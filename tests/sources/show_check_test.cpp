@@ -2,12 +2,14 @@
 // data pack (the one appended to the built program), at 1920 x 1080 with a
 // fixed seed: each started as the show starts them, placed in slot 0, ticked
 // and rendered at 1000 and 1500 ms, gives two frames with picture in them
-// that differ.
+// that differ. The sources the show does not load are checked the same way
+// through their rows of the module table, started with their
+// "source_<name>" keys.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <functional>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "config/confman.h"
 #include "config/dpack.h"
 #include "modules/mod_table.h"
+#include "modules/module_standin.h"
 #include "platform/plat_rand.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
@@ -28,9 +31,13 @@
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/extra3d/extra3d_models.h"
 #include "sources/view3d/src_tq_3d.h"
+#include "sources/video/aviplay/aviplay.h"
+#include "sources/video/capture/src_capture.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/capture_fake.h"
+#include "tests/clip_writer.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -57,6 +64,60 @@ const show_source show_sources[] = {
     {"tq-3d", src_tq_3d_proc, {}},
 };
 
+// Sources outside the show: what each needs beside the pack (written under
+// "dat/" first) and the lines that make it move.
+struct row_source {
+    const char* name;
+    void (*files)();
+    std::vector<std::string> lines;
+    // The slot it is placed in, and the share of the frame it lights at
+    // the least by design.
+    int32_t slot;
+    double lit_floor;
+    // Layer 0's previous frame, for sources that read it: a moving gradient
+    // (what another source in layer 0 would leave), or none.
+    bool layer0;
+    // Called before each of the two shots (a device's next frame), or none.
+    void (*shot)(int32_t k);
+};
+
+// A clip of 50 frames, loose under "dat/aviplay/" (clips are read as files).
+void aviplay_files()
+{
+    std::filesystem::create_directories("dat/aviplay");
+    ASSERT_TRUE(clip_write_avi("dat/aviplay/row.avi", 160, 90, 50, 25));
+    std::ofstream("dat/aviplay/list.txt", std::ios::binary) << "0 q row.avi\r\n";
+}
+
+// A fake 640 x 480 YUYV camera in place of the capture device, whose frames
+// are bands that move from shot to shot.
+std::unique_ptr<capture_fake_scope> camera;
+void capture_camera()
+{
+    camera = std::make_unique<capture_fake_scope>(PLAT_CAPTURE_YUYV, 640, 480);
+}
+void capture_shot(int32_t k)
+{
+    std::vector<uint8_t> f((size_t)640 * 480 * 2);
+    for (int32_t y = 0; y < 480; y++)
+        for (int32_t x = 0; x < 320; x++) {
+            uint8_t* p = &f[((size_t)y * 320 + x) * 4];
+            p[0] = p[2] = (uint8_t)(16 + ((x * 2 + y + k * 97) % 220));
+            p[1] = (uint8_t)(x + k * 40);
+            p[3] = (uint8_t)(y + k * 60);
+        }
+    camera->fake.push(f);
+}
+
+const row_source row_sources[] = {
+    {"aviplay", aviplay_files, {"file,row"}, 0, 0.9, false, nullptr},
+    // Its face callbacks are still stand-ins that draw nothing: what draws
+    // is the bending of layer 0's previous frame in the two head styles.
+    {"extra3d", nullptr, {"type,1"}, 1, 0.5, true, nullptr},
+    {"extra3d", nullptr, {"type,4"}, 1, 0.5, true, nullptr},
+    {"capture", capture_camera, {}, 0, 0.5, false, capture_shot},
+};
+
 struct ShowCheck : SourceTest {
     std::vector<src_pic_list*> lists = {&alfapic_pics, &picblock_pics, &picliner_pics, &picmaze_pics,
                                         &picplasma_pics, &picwave_pics, &noise_pics, &tq_schm_pics,
@@ -76,8 +137,15 @@ struct ShowCheck : SourceTest {
     }
     void TearDown() override
     {
+        if (camera) {
+            module_ctx ctx{};
+            src_capture_proc(MOD_CMD_SHUTDOWN, &ctx);
+            camera.reset();
+        }
+        aviplay_forget();
         picblur_forget();
         tq3d_tables_clear();
+        extra3d_models_free();
         memset(&dpack_directory, 0, sizeof dpack_directory);
         confman_clear();
         SourceTest::TearDown();
@@ -89,6 +157,44 @@ struct ShowCheck : SourceTest {
         for (size_t i = 0; i < (size_t)width() * height(); i++)
             n += (f[i] & 0xFFFFFF) != 0;
         return (double)n / ((double)width() * height());
+    }
+    // Placed in the slot with its lines, ticked in 20 ms steps and rendered
+    // at 1000 and 1500 ms, then released. With layer0 the frame before each
+    // shot is rendered too, after layer 0's previous frame has moved on.
+    void two_shots(mod_proc proc, const std::vector<std::string>& lines, std::vector<uint32_t> shots[2],
+                   int32_t slot = 0, bool layer0 = false, void (*before_shot)(int32_t k) = nullptr)
+    {
+        crt_srand(7);
+        for (uint32_t* f : {frame(slot), keep_frames[slot], fx_frames[slot], tmp_frames[slot]})
+            fill(f, 0);
+        engine_time_ms = 0;
+        place(proc, slot);
+        for (const std::string& l : lines)
+            load(proc, slot, l);
+        env.x = 960;
+        env.y = 540;
+        int32_t now = 0;
+        for (int k = 0; k < 2; k++) {
+            const int32_t at = k == 0 ? 1000 : 1500;
+            // Ticks of 20 ms up to the time, as the show's frames give them.
+            while (now < at) {
+                now += 20;
+                engine_time_ms = now;
+                tick(proc, slot, 20);
+                if (!layer0 || now < at - 20)
+                    continue;
+                layer_output(0, [&](int32_t x, int32_t y) {
+                    return (uint32_t)((x + now / 10) & 255) | (uint32_t)((y + now / 20) & 255) << 8 | 0x400000u;
+                });
+                if (now < at)
+                    render(proc, slot);
+            }
+            if (before_shot)
+                before_shot(k);
+            render(proc, slot);
+            shots[k].assign(frame(slot), frame(slot) + 1920 * 1080);
+        }
+        call(proc, MOD_CMD_RELEASE, slot);
     }
 };
 
@@ -108,28 +214,8 @@ TEST_F(ShowCheck, EveryShowPictureSourceDrawsAMovingPicture)
     }
     for (const show_source& s : show_sources) {
         SCOPED_TRACE(s.name);
-        crt_srand(7);
-        for (uint32_t* f : {frame(0), keep_frames[0], fx_frames[0], tmp_frames[0]})
-            fill(f, 0);
-        place(s.proc, 0);
-        for (const std::string& l : s.lines)
-            load(s.proc, 0, l);
-        env.x = 960;
-        env.y = 540;
         std::vector<uint32_t> shots[2];
-        int32_t now = 0;
-        for (int k = 0; k < 2; k++) {
-            const int32_t at = k == 0 ? 1000 : 1500;
-            // Ticks of 20 ms up to the time, as the show's frames give them.
-            while (now < at) {
-                now += 20;
-                engine_time_ms = now;
-                tick(s.proc, 0, 20);
-            }
-            render(s.proc, 0);
-            shots[k].assign(frame(0), frame(0) + 1920 * 1080);
-        }
-        call(s.proc, MOD_CMD_RELEASE, 0);
+        two_shots(s.proc, s.lines, shots);
         // Sparse sources (a block, a few walkers, 16 lines) have drawn little
         // after two frames: some picture, and not the same.
         EXPECT_GT(lit(shots[0].data()), 0.0);
@@ -138,77 +224,33 @@ TEST_F(ShowCheck, EveryShowPictureSourceDrawsAMovingPicture)
     }
 }
 
-// Sources outside the built-in show, each started through its row of the
-// module table once its "source_<name>" key is added to the show's
-// configuration, on the show's pack at 1920 x 1080: two lit frames that
-// differ. What a source needs beyond the pack (a device) is set up before
-// it starts and fed before each shot.
-struct row_source {
-    const char* name;
-    std::vector<std::string> lines;
-    std::function<void()> before;
-    std::function<void(int shot)> feed;
-    std::function<void()> after;
-};
-
-TEST_F(ShowCheck, SourcesOutsideTheShowStartThroughTheirRows)
+TEST_F(ShowCheck, SourcesOutsideTheShowDrawThroughTheirRows)
 {
     size(1920, 1080);
-    std::unique_ptr<capture_fake_scope> camera;
-    // A 640 x 480 YUYV camera whose frames are bands that move with the shot.
-    auto camera_frame = [&](int shot) {
-        std::vector<uint8_t> f((size_t)640 * 480 * 2);
-        for (int32_t y = 0; y < 480; y++)
-            for (int32_t x = 0; x < 320; x++) {
-                uint8_t* p = &f[((size_t)y * 320 + x) * 4];
-                p[0] = p[2] = (uint8_t)(16 + ((x * 2 + y + shot * 97) % 220));
-                p[1] = (uint8_t)(x + shot * 40);
-                p[3] = (uint8_t)(y + shot * 60);
-            }
-        camera->fake.push(f);
-    };
-    const row_source row_sources[] = {
-        {"capture", {}, [&] { camera = std::make_unique<capture_fake_scope>(PLAT_CAPTURE_YUYV, 640, 480); },
-         camera_frame, [&] { camera.reset(); }},
-    };
     for (const row_source& s : row_sources) {
-        SCOPED_TRACE(s.name);
+        SCOPED_TRACE(std::string(s.name) + " " + (s.lines.empty() ? "" : s.lines[0]));
         const module_desc* row = nullptr;
-        for (int32_t i = 0; mod_table_rows[i].proc; i++)
-            if (strcmp(mod_table_rows[i].name, s.name) == 0)
-                row = &mod_table_rows[i];
+        for (const module_desc* r = mod_table_rows; r->proc; r++)
+            if (strcmp(r->name, s.name) == 0)
+                row = r;
         ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->proc, mod_standin_proc);
+        // Started as the host starts a source: its key present, sources on.
         const std::string key = std::string("source_") + s.name;
-        confman_add_line(key.c_str());
-        ASSERT_TRUE(confman_has(key.c_str()));
-        if (s.before)
-            s.before();
-        module_ctx ctx{};
-        ctx.name = row->name;
-        call(row->proc, MOD_CMD_INIT, -1, &ctx);
-        ASSERT_EQ(ctx.init_failed, 0);
-        ctx = {};
-        ctx.name = row->name;
-        call(row->proc, MOD_CMD_INIT_DONE, -1, &ctx);
-        crt_srand(7);
-        place(row->proc, 0);
-        for (const std::string& l : s.lines)
-            load(row->proc, 0, l);
-        std::vector<uint32_t> shots[2];
-        for (int k = 0; k < 2; k++) {
-            engine_time_ms = k == 0 ? 1000 : 1500;
-            if (s.feed)
-                s.feed(k);
-            tick(row->proc, 0, 20);
-            render(row->proc, 0);
-            shots[k].assign(frame(0), frame(0) + 1920 * 1080);
+        confman_set_line(key.c_str());
+        ASSERT_TRUE(confman_has(key.c_str()) && !confman_has("sources_off"));
+        if (s.files)
+            s.files();
+        for (uint8_t cmd : {MOD_CMD_INIT, MOD_CMD_INIT_DONE}) {
+            module_ctx ctx{};
+            ctx.name = row->name;
+            call(row->proc, cmd, -1, &ctx);
+            ASSERT_EQ(ctx.init_failed, 0);
         }
-        call(row->proc, MOD_CMD_RELEASE, 0);
-        call(row->proc, MOD_CMD_SHUTDOWN, -1);
-        if (s.after)
-            s.after();
-        EXPECT_GT(lit(shots[0].data()), 0.5);
-        EXPECT_GT(lit(shots[1].data()), 0.5);
+        std::vector<uint32_t> shots[2];
+        two_shots(row->proc, s.lines, shots, s.slot, s.layer0, s.shot);
+        EXPECT_GT(lit(shots[0].data()), s.lit_floor);
+        EXPECT_GT(lit(shots[1].data()), s.lit_floor);
         EXPECT_NE(shots[0], shots[1]);
     }
 }

@@ -3,8 +3,12 @@
 // own operations where a rule belongs to sources with layers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/engine_state.h"
 #include "gfx/imgcache.h"
+#include "mixer/mixer.h"
+#include "sources/frame/src_frame.h"
 #include "sources/frame/src_lines.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "tests/log_capture.h"
@@ -268,6 +272,32 @@ TEST_F(FrameTest, SavedLinesLoadBackEveryField)
     b->start1 = a->start1;
     b->start2 = a->start2;
     EXPECT_EQ(memcmp(a, b, sizeof *a), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The previous frame of a layer, the asking slot's own included; slots 0-3
+// mark it as read, the tool slots do not; no frame or a layer outside 0-3
+// gives null.
+TEST_F(FrameTest, ALayersPreviousFrameIsMarkedAsReadBySlotsZeroToThree)
+{
+    memset(mixer_state.layer_reads, 0, sizeof mixer_state.layer_reads);
+    uint32_t* own = layer_output(2, [](int32_t, int32_t) { return 7u; });
+    EXPECT_EQ(src_layer_prev(2, 2), own);
+    EXPECT_EQ(mixer_state.layer_reads[2][2], 1);
+    EXPECT_EQ(src_layer_prev(4, 2), own);
+    EXPECT_EQ(src_layer_prev(1, 0), nullptr);   // layer 0 has no frame here
+    EXPECT_EQ(mixer_state.layer_reads[1][0], 1);
+    EXPECT_EQ(src_layer_prev(0, 4), nullptr);
+    EXPECT_EQ(src_layer_prev(0, -1), nullptr);
+    int marks = 0;
+    for (auto& row : mixer_state.layer_reads)
+        for (uint8_t m : row)
+            marks += m;
+    EXPECT_EQ(marks, 2);
+    memset(mixer_state.layer_reads, 0, sizeof mixer_state.layer_reads);
 }
 
 }  // namespace

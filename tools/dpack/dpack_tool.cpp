@@ -6,8 +6,9 @@
 // Every file below the folder becomes one entry, named by its path relative
 // to the folder in lower case with '\' between folders, in name order;
 // symbolic links are followed. Files and folders whose names begin with '.'
-// are left out. `append` first removes a pack the program already carries. A
-// folder without files is refused: no empty pack is written.
+// are left out. `append` first removes a pack the program already carries
+// and writes the program's pack mark. A folder without files is refused: no
+// empty pack is written.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <zlib.h>
 
 #include "config/dpack.h"
+#include "config/dpack_mark.h"
 #include "platform/plat_endian.h"
 
 namespace fs = std::filesystem;
@@ -166,6 +168,34 @@ static uint64_t length_without_pack(const std::vector<uint8_t>& file)
     return n - span;
 }
 
+// Writes the program's pack mark (see config/dpack_mark.h): the program
+// then refuses to start from a file that does not end with this very pack.
+// A file without the mark (not our program) gets the pack alone; a mark
+// found twice is refused, as the program could read either.
+static bool set_mark(std::vector<uint8_t>& program, const std::vector<uint8_t>& pack)
+{
+    dpack_mark_rec mark = dpack_mark_read();
+    const uint8_t* magic = mark.magic;
+    auto at = std::search(program.begin(), program.end(), magic, magic + DPACK_MARK_MAGIC_LEN);
+    if (at == program.end())
+        return true;
+    if (std::search(at + 1, program.end(), magic, magic + DPACK_MARK_MAGIC_LEN) != program.end()) {
+        fprintf(stderr, "zelvane_dpack: the program holds its pack mark twice\n");
+        return false;
+    }
+    if ((size_t)(program.end() - at) < sizeof mark) {
+        fprintf(stderr, "zelvane_dpack: the program's pack mark is cut short\n");
+        return false;
+    }
+    mark.carries = 1;
+    mark.span = (uint32_t)pack.size();
+    mark.crc = (uint32_t)crc32(crc32(0L, Z_NULL, 0), pack.data(), (uInt)pack.size());
+    mark.spare = 0;
+    mark.file_length = (uint64_t)program.size() + pack.size();
+    memcpy(&*at, &mark, sizeof mark);
+    return true;
+}
+
 static bool write_file(const fs::path& file, const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -205,6 +235,8 @@ int main(int argc, char** argv)
         return 1;
     }
     program.resize(length_without_pack(program));
+    if (!set_mark(program, pack))
+        return 1;
     // Rewriting in place keeps the program's permissions.
     return write_file(argv[3], program, pack) ? 0 : 1;
 }

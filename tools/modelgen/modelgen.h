@@ -27,3 +27,5 @@ int mg_set_korvalt();
 int mg_set_view3d();
 int mg_set_gridconnect();
 int mg_set_needlewood();
+// The pin scenes' 3DS models, written by the needlewood set.
+int mg_pin_models();

@@ -2,7 +2,7 @@
 // ball and grows spikes, three keys of one animator placed in front of the
 // camera, then a geosphere, a torus, a knot and a cube round the origin for
 // states that place and spin them), the gridconnect grid and the lotus of
-// the needlewood scenes.
+// the needlewood scenes (their 3DS models in modelgen_pins.cpp).
 #include <cmath>
 #include <functional>
 
@@ -193,5 +193,5 @@ int mg_set_needlewood()
         float h = 0.9f * t * t * (0.3f + 0.7f * petal);
         return std::array<float, 3>{r * std::cos(a), h, r * std::sin(a)};
     });
-    return mg_write("demos/needlewood/lotus.3d", {o});
+    return mg_write("demos/needlewood/lotus.3d", {o}) | mg_pin_models();
 }

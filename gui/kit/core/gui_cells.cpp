@@ -1,4 +1,5 @@
 #include "gui/kit/core/gui_cells.h"
+#include "gui/kit/core/gui_cells_now.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -272,6 +273,23 @@ void gui_cells_repaint(uint32_t* pixels, int32_t pitch)
     }
     cur.last_col = cur.col;
     cur.last_row = cur.row;
+}
+
+void gui_cells_paint_now(int32_t col, int32_t row, int32_t width, int32_t height)
+{
+    const gui_cell_screen_rec& s = gui_cell_screen;
+    const gui_surface_rec& g = gui_surface;
+    if (!s.glyph || !g.pixels || g.pitch < 32)
+        return;
+    const int32_t target_cols = gui_width < g.pitch / 4 ? gui_width : g.pitch / 4;
+    const int64_t cols = std::min<int64_t>(target_cols >> 3, s.cols), rows = std::min<int64_t>(gui_height >> 3, s.rows);
+    const int64_t r1 = std::min<int64_t>((int64_t)row + height, rows);
+    const int64_t c1 = std::min<int64_t>((int64_t)col + width, cols);
+    for (int64_t r = std::max<int64_t>(row, 0); r < r1; r++)
+        for (int64_t c = std::max<int64_t>(col, 0); c < c1; c++) {
+            gui_dirty_merge(c * 8, r * 8, 8, 8);
+            paint_cell((uint8_t*)g.pixels, g.pitch, (int32_t)c, (int32_t)r, (int32_t)(r * s.cols + c));
+        }
 }
 
 void gui_cells_invalidate_glyphs(int32_t col, int32_t row, int32_t width, int32_t height)

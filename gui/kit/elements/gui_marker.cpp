@@ -32,9 +32,14 @@ static void marker_input(gui_marker* m)
             return;
         }
     }
-    if (gui_input_state.left_click && m->can_press && m->can_press()) {
+    // A press on the track puts the marker at the pointer, unless it is on
+    // the marker itself (that press grabs it where it stands). A marker put
+    // there is dragged on with the pointer, as one grabbed at that place.
+    bool placed = false;
+    if (gui_input_state.left_click && m->can_press && m->can_press() && !(m->pos != -1 && m->hit(m->pos, 0))) {
         m->set_pos(x, m->w);
         m->pos = m->get_pos(m->w);
+        placed = true;
     }
     if (m->pos == -1)
         return;
@@ -53,7 +58,7 @@ static void marker_input(gui_marker* m)
         }
     } else if (gui_input_state.left_click && m->hit(m->pos, 0)) {
         gui_capture.captured = 1;
-        m->grab_x = x;
+        m->grab_x = placed ? m->pos : x;
         m->dragging = 1;
     }
 }

@@ -1,0 +1,155 @@
+// The clip player at 1920 x 1080: one render of a held frame per iteration
+// (the placement through the fit table, a 1:1 copy, the doubling of a clip
+// half the frame's width, each with the hold copy), and the decoding of the
+// next frame of a 1920 x 1080 MP4 clip, next to memcpy of one frame in the
+// same run. Counters: "ms", milliseconds an iteration; "x_frame", its time
+// over that of the frame copy.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "app/mem.h"
+#include "bench/bench_ratio.h"
+#include "config/confman.h"
+#include "gfx/bilinear_weights.h"
+#include "gfx/coltab.h"
+#include "gfx/scalers.h"
+#include "sources/video/aviplay/aviplay.h"
+#include "tests/clip_writer.h"
+
+namespace {
+
+const int32_t kW = 1920, kH = 1080;
+
+struct bench_scene {
+    std::vector<uint32_t> layer, scratch, scratch2, keep, copy;
+    uint32_t* target = nullptr;
+
+    bench_scene()
+    {
+        frame_width = kW;
+        frame_height = kH;
+        coltab_build(nullptr, 0);
+        gfx_bilinear_weights_init();
+        img_bilinear_weights_init();
+        const size_t n = (size_t)kW * (kH + 1);
+        layer.assign(n, 0);
+        scratch.assign(n, 0);
+        scratch2.assign(n, 0);
+        keep.assign(n, 0);
+        copy.assign(n, 0);
+        target = layer.data();
+        fx_frames[0] = scratch.data();
+        tmp_frames[0] = scratch2.data();
+        keep_frames[0] = keep.data();
+
+        char tmpl[] = "/tmp/zelvane-bench-aviplay-XXXXXX";
+        if (!mkdtemp(tmpl))
+            abort();
+        std::filesystem::current_path(tmpl);
+        std::filesystem::create_directories("dat/aviplay");
+        // 640 x 360 goes through the fit table, 1920 x 1080 is copied 1:1,
+        // 960 x 540 doubled.
+        if (!clip_write_avi("dat/aviplay/fit.avi", 640, 360, 4, 25) ||
+            !clip_write_avi("dat/aviplay/full.avi", 1920, 1080, 4, 25) ||
+            !clip_write_avi("dat/aviplay/half.avi", 960, 540, 4, 25) ||
+            !clip_write_encoded("dat/aviplay/full.mp4", "mp4", 1920, 1080, 24, 25))
+            abort();
+        std::ofstream("dat/aviplay/list.txt", std::ios::binary)
+            << "0 q fit.avi\r\n0 w full.avi\r\n0 e half.avi\r\n0 r full.mp4 name=mp4\r\n";
+        confman_clear();
+        gui_shown = 0;
+        module_ctx ctx{};
+        src_aviplay_proc(MOD_CMD_INIT, &ctx);
+    }
+};
+
+bench_scene& scene()
+{
+    static bench_scene s;
+    return s;
+}
+
+// An instance of slot 0 playing the named clip; released at the end.
+struct instance {
+    aviplay_state st{};
+    module_ctx ctx{};
+    explicit instance(const char* clip)
+    {
+        src_aviplay_proc(MOD_CMD_RESET, &ctx);
+        st = aviplay_block;
+        ctx.slot = 0;
+        ctx.instance = &st;
+        ctx.line = clip;
+        src_aviplay_proc(MOD_CMD_LOAD_LINE, &ctx);
+    }
+    ~instance() { src_aviplay_proc(MOD_CMD_RELEASE, &ctx); }
+};
+
+void run_render(benchmark::State& state, const char* clip)
+{
+    bench_scene& s = scene();
+    instance in(clip);
+    engine_time_ms = 1000;
+    in.st.frame = 2;
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            module_ctx c{};
+            c.slot = 0;
+            c.instance = &in.st;
+            c.target = &s.target;
+            src_aviplay_proc(MOD_CMD_RENDER, &c);
+            benchmark::DoNotOptimize(s.target);
+        },
+        [&] {
+            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(s.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
+void BM_AviplayFit(benchmark::State& state)
+{
+    run_render(state, "file,fit");
+}
+void BM_AviplayOneToOne(benchmark::State& state)
+{
+    run_render(state, "file,full");
+}
+void BM_AviplayDoubled(benchmark::State& state)
+{
+    run_render(state, "file,half");
+}
+
+// The next frame of the MP4 clip decoded and converted (a seek back at the end).
+void BM_AviplayDecode(benchmark::State& state)
+{
+    bench_scene& s = scene();
+    instance in("file,mp4");
+    int32_t n = 0;
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            benchmark::DoNotOptimize(avi_reader_frame(&in.st.reader, n));
+            n = (n + 1) % in.st.reader.length;
+        },
+        [&] {
+            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(s.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
+BENCHMARK(BM_AviplayFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AviplayOneToOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AviplayDoubled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AviplayDecode)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Video clips: the first video stream of a file, read with libavformat,
+// decoded with libavcodec and handed out frame by frame as 32-bit pixels
+// (bytes B, G, R, x; rows bottom row first, width x 4 bytes apart), as the
+// clip player places them.
+//
+// A clip is read through the file protocol only. Frame n is the frame shown
+// n / fps seconds after the stream's start. Asking for the frame after the
+// one given last (or a little further on) decodes on; any other frame seeks
+// to the key frame at or before it and decodes forward. A handle is used by
+// one thread at a time; different handles work at the same time.
+#pragma once
+#include <cstdint>
+
+struct plat_clip;
+
+// Largest clip side taken (a clip frame is held whole in memory).
+#define PLAT_CLIP_SIDE_MAX 4096
+
+// Why an open failed.
+enum {
+    PLAT_CLIP_OK = 0,
+    PLAT_CLIP_NO_FILE = -1,      // cannot be opened or read as a media file
+    PLAT_CLIP_NO_STREAM = -2,    // no video stream
+    PLAT_CLIP_NO_INFO = -3,      // no usable size, or no frames
+    PLAT_CLIP_NO_DECODER = -4,   // no decoder for the stream
+};
+
+struct plat_clip_info {
+    double fps;        // frames a second; 25 when the file gives none
+    uint32_t codec;    // the stream's four-character code (0 when none)
+    int32_t start;     // first frame number (always 0)
+    int32_t length;    // frames: the container's count, else one scan
+    int32_t width;
+    int32_t height;
+};
+
+// Opens path. PLAT_CLIP_OK with *out and *info set, or one of the failures
+// above with *out null.
+int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info);
+// Frame n (0 .. length - 1): width x height pixels, valid until the next call
+// on the handle or its close; null past the end or when it cannot be decoded.
+const uint32_t* plat_clip_frame(plat_clip* c, int32_t n);
+// Closes the handle (nothing for null).
+void plat_clip_close(plat_clip* c);

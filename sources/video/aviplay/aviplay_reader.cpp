@@ -1,0 +1,68 @@
+// The clip player's reader: one clip opened through the platform's clip
+// reader, with the numbers the playback reads.
+#include <cstring>
+
+#include "app/log.h"
+#include "platform/plat_path.h"
+#include "sources/video/aviplay/aviplay.h"
+
+void avi_reader_lib_init()
+{
+}
+
+void avi_reader_lib_exit()
+{
+}
+
+int32_t avi_reader_open(const char* path, avi_reader* r)
+{
+    *r = avi_reader{};
+    r->owner = -1;
+    char file[PLAT_PATH_MAX];
+    plat_clip_info info{};
+    int32_t why = PLAT_CLIP_NO_FILE;
+    // Clip paths come from lists: they stay below the current folder.
+    if (path && plat_path_resolve_data(path, file, sizeof file) == 0)
+        why = plat_clip_open(file, &r->clip, &info);
+    switch (why) {
+    case PLAT_CLIP_OK:
+        break;
+    case PLAT_CLIP_NO_STREAM:
+        log_msg("error AVIFileGetStream");
+        return why;
+    case PLAT_CLIP_NO_INFO:
+        log_msg("error AVIStreamInfo");
+        return why;
+    case PLAT_CLIP_NO_DECODER:
+        log_msg("error AVIStreamGetFrameOpen");
+        return why;
+    default:
+        log_msg("error AVIFileOpen");
+        return why;
+    }
+    r->fps = info.fps;
+    r->codec = info.codec;
+    r->start = info.start;
+    r->length = info.length;
+    r->width = info.width;
+    r->height = info.height;
+    r->is_open = 1;
+    return 0;
+}
+
+void avi_reader_close(avi_reader* r)
+{
+    if (!r->is_open)
+        return;
+    plat_clip_close(r->clip);
+    r->clip = nullptr;
+    r->is_open = 0;
+    r->owner = -1;
+}
+
+const uint32_t* avi_reader_frame(avi_reader* r, int32_t f)
+{
+    if (!r->is_open || f < 0 || f >= r->length)
+        return nullptr;
+    return plat_clip_frame(r->clip, f + r->start);
+}

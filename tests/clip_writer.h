@@ -1,0 +1,136 @@
+// Test clips: frames drawn by a function, written as an uncompressed AVI
+// through the show's own AVI writer, or encoded with libavcodec into MP4
+// (mpeg4, a key frame every 12 frames, B-frames) or Matroska (ffv1).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include "config/avi.h"
+
+// The colour of pixel (x, y) of frame n (y = 0 the top row), as B, G, R, x.
+typedef std::function<uint32_t(int32_t n, int32_t x, int32_t y)> clip_pixel_fn;
+
+// Frame n codes n: blue = n, green = x x 4, red = y x 4 (both wrapping).
+inline uint32_t clip_pattern(int32_t n, int32_t x, int32_t y)
+{
+    return (uint32_t)(n & 0xFF) | (uint32_t)((x * 4) & 0xFF) << 8 | (uint32_t)((y * 4) & 0xFF) << 16;
+}
+
+// The frame as the clip reader gives it: rows bottom first.
+inline std::vector<uint32_t> clip_frame_bottom_up(const clip_pixel_fn& fn, int32_t n, int32_t w, int32_t h)
+{
+    std::vector<uint32_t> px((size_t)w * h);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            px[(size_t)(h - 1 - y) * w + x] = fn(n, x, y) & 0xFFFFFF;
+    return px;
+}
+
+// An uncompressed AVI (width a multiple of 4). True when written.
+inline bool clip_write_avi(const std::string& path, int32_t w, int32_t h, int32_t frames, int32_t fps,
+                           const clip_pixel_fn& fn = clip_pattern)
+{
+    if (avi_open(path.c_str(), w, h, fps) != 0)
+        return false;
+    std::vector<uint32_t> px((size_t)w * h);
+    bool ok = true;
+    for (int32_t n = 0; n < frames; n++) {
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++)
+                px[(size_t)y * w + x] = fn(n, x, y);
+        ok = ok && avi_write_frame(px.data(), w * 4) == avi_frame_bytes;
+    }
+    avi_close();
+    return ok;
+}
+
+// An encoded clip: container "mp4" with mpeg4 (key frame every 12 frames,
+// two B-frames) or "matroska" with ffv1. True when written.
+inline bool clip_write_encoded(const std::string& path, const char* container, int32_t w, int32_t h,
+                               int32_t frames, int32_t fps, const clip_pixel_fn& fn = clip_pattern)
+{
+    const bool mp4 = std::string(container) == "mp4";
+    const AVCodec* codec = avcodec_find_encoder(mp4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_FFV1);
+    if (!codec)
+        return false;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_alloc_output_context2(&fmt, nullptr, container, path.c_str()) < 0 || !fmt)
+        return false;
+    AVStream* st = avformat_new_stream(fmt, nullptr);
+    AVCodecContext* cc = avcodec_alloc_context3(codec);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* pkt = av_packet_alloc();
+    SwsContext* sws = nullptr;
+    bool ok = st && cc && frame && pkt;
+    if (ok) {
+        cc->width = w;
+        cc->height = h;
+        cc->time_base = AVRational{1, fps};
+        cc->framerate = AVRational{fps, 1};
+        cc->pix_fmt = AV_PIX_FMT_YUV420P;
+        cc->thread_count = 1;
+        if (mp4) {
+            cc->gop_size = 12;
+            cc->max_b_frames = 2;
+            cc->bit_rate = 400000;
+        }
+        if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
+            cc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        ok = avcodec_open2(cc, codec, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, cc) >= 0;
+    }
+    if (ok) {
+        st->time_base = cc->time_base;
+        ok = avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
+    }
+    if (ok) {
+        frame->format = cc->pix_fmt;
+        frame->width = w;
+        frame->height = h;
+        ok = av_frame_get_buffer(frame, 0) >= 0;
+        sws = sws_getContext(w, h, AV_PIX_FMT_BGR0, w, h, cc->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        ok = ok && sws;
+    }
+    std::vector<uint32_t> px((size_t)w * h);
+    auto drain = [&](const AVFrame* f) {
+        if (avcodec_send_frame(cc, f) < 0)
+            return false;
+        while (avcodec_receive_packet(cc, pkt) == 0) {
+            pkt->duration = 1;
+            av_packet_rescale_ts(pkt, cc->time_base, st->time_base);
+            pkt->stream_index = st->index;
+            if (av_interleaved_write_frame(fmt, pkt) < 0)
+                return false;
+        }
+        return true;
+    };
+    for (int32_t n = 0; ok && n < frames; n++) {
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++)
+                px[(size_t)y * w + x] = fn(n, x, y);
+        const uint8_t* src[4] = {(const uint8_t*)px.data(), nullptr, nullptr, nullptr};
+        int stride[4] = {4 * w, 0, 0, 0};
+        ok = av_frame_make_writable(frame) >= 0 &&
+             sws_scale(sws, src, stride, 0, h, frame->data, frame->linesize) == h;
+        frame->pts = n;
+        ok = ok && drain(frame);
+    }
+    if (ok)
+        ok = drain(nullptr) && av_write_trailer(fmt) >= 0;
+    if (fmt && fmt->pb)
+        avio_closep(&fmt->pb);
+    sws_freeContext(sws);
+    av_packet_free(&pkt);
+    av_frame_free(&frame);
+    avcodec_free_context(&cc);
+    avformat_free_context(fmt);
+    return ok;
+}

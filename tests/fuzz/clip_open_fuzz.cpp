@@ -1,0 +1,66 @@
+// Random bytes as a clip: written to one file (made once), opened by the clip
+// reader and asked for its first, middle, last and past-the-end frames. An
+// open must fail cleanly or give a usable size, length and rate; a frame is
+// a whole frame of that size or nothing.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <unistd.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "platform/plat_clip.h"
+
+namespace {
+
+char path[] = "/tmp/zelvane-fuzz-clip-XXXXXX";
+
+void check(bool ok)
+{
+    if (!ok)
+        abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool ready = false;
+    if (!ready) {
+        av_log_set_level(AV_LOG_QUIET);
+        const int fd = mkstemp(path);
+        check(fd >= 0);
+        close(fd);
+        ready = true;
+    }
+    FILE* f = fopen(path, "wb");
+    check(f != nullptr);
+    check(fwrite(data, 1, size, f) == size);
+    fclose(f);
+
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    const int r = plat_clip_open(path, &c, &info);
+    if (r != PLAT_CLIP_OK) {
+        check(c == nullptr && r < 0);
+        return 0;
+    }
+    check(info.width > 0 && info.width <= PLAT_CLIP_SIDE_MAX && info.height > 0 &&
+          info.height <= PLAT_CLIP_SIDE_MAX && info.length > 0 && info.fps > 0 && std::isfinite(info.fps));
+    const size_t pixels = (size_t)info.width * info.height;
+    uint32_t sum = 0;
+    for (int32_t n : {0, info.length / 2, info.length - 1, 1, info.length}) {
+        const uint32_t* px = plat_clip_frame(c, n);
+        if (n >= info.length)
+            check(px == nullptr);
+        if (px)
+            sum += px[0] + px[pixels - 1];   // the whole frame is there
+    }
+    (void)sum;
+    plat_clip_close(c);
+    return 0;
+}

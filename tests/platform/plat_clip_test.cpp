@@ -1,0 +1,102 @@
+// The clip reader on clips written by the show's AVI writer and by
+// libavcodec: size, length and rate, frames by random access equal to the
+// frames of sequential decoding, the end, and files that are no clips.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/plat_clip.h"
+#include "tests/clip_writer.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+struct Clip : TempDirTest {};
+
+std::vector<uint32_t> copy_frame(plat_clip* c, int32_t n, const plat_clip_info& info)
+{
+    const uint32_t* px = plat_clip_frame(c, n);
+    if (!px)
+        return {};
+    std::vector<uint32_t> out(px, px + (size_t)info.width * info.height);
+    for (uint32_t& p : out)
+        p &= 0xFFFFFF;
+    return out;
+}
+
+TEST_F(Clip, UncompressedFramesCodeTheirNumberBottomRowFirst)
+{
+    ASSERT_TRUE(clip_write_avi("c.avi", 64, 48, 50, 25));
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    ASSERT_EQ(plat_clip_open("c.avi", &c, &info), PLAT_CLIP_OK);
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(info.height, 48);
+    EXPECT_EQ(info.length, 50);
+    EXPECT_DOUBLE_EQ(info.fps, 25.0);
+    EXPECT_EQ(info.start, 0);
+    for (int32_t n : {49, 0, 25, 24, 26, 27, 3}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(copy_frame(c, n, info), clip_frame_bottom_up(clip_pattern, n, 64, 48));
+    }
+    EXPECT_EQ(plat_clip_frame(c, 50), nullptr);
+    EXPECT_EQ(plat_clip_frame(c, -1), nullptr);
+    plat_clip_close(c);
+}
+
+// Random access against one pass from the start, in both encoded formats.
+TEST_F(Clip, EncodedFramesByRandomAccessEqualSequentialDecoding)
+{
+    const struct {
+        const char* file;
+        const char* container;
+    } cases[] = {{"c.mp4", "mp4"}, {"c.mkv", "matroska"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        ASSERT_TRUE(clip_write_encoded(k.file, k.container, 64, 48, 50, 25));
+        plat_clip* c = nullptr;
+        plat_clip_info info{};
+        ASSERT_EQ(plat_clip_open(k.file, &c, &info), PLAT_CLIP_OK);
+        EXPECT_EQ(info.width, 64);
+        EXPECT_EQ(info.height, 48);
+        EXPECT_EQ(info.length, 50);
+        EXPECT_DOUBLE_EQ(info.fps, 25.0);
+        std::vector<std::vector<uint32_t>> seq;
+        for (int32_t n = 0; n < 50; n++) {
+            seq.push_back(copy_frame(c, n, info));
+            ASSERT_FALSE(seq.back().empty()) << n;
+        }
+        // The blue byte follows the frame number (within the codec's loss).
+        const uint32_t mid = seq[30][(size_t)24 * 64 + 32] & 0xFF;
+        EXPECT_NEAR((int)mid, 30, 4);
+        for (int32_t n : {49, 0, 25, 24, 26, 11, 12, 13, 40}) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(copy_frame(c, n, info), seq[n]);
+        }
+        EXPECT_EQ(plat_clip_frame(c, 50), nullptr);
+        plat_clip_close(c);
+    }
+}
+
+TEST_F(Clip, FilesThatAreNoClips)
+{
+    put_text("text.avi", "this is no clip at all\r\n");
+    ASSERT_TRUE(clip_write_avi("one.avi", 64, 48, 1, 25));
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    EXPECT_LT(plat_clip_open("text.avi", &c, &info), 0);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_LT(plat_clip_open("missing.avi", &c, &info), 0);
+    EXPECT_LT(plat_clip_open("", &c, &info), 0);
+    // One frame is a clip; its user decides that it is too short.
+    ASSERT_EQ(plat_clip_open("one.avi", &c, &info), PLAT_CLIP_OK);
+    EXPECT_EQ(info.length, 1);
+    EXPECT_NE(plat_clip_frame(c, 0), nullptr);
+    EXPECT_EQ(plat_clip_frame(c, 1), nullptr);
+    plat_clip_close(c);
+    plat_clip_close(nullptr);
+}
+
+}  // namespace
