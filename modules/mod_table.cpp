@@ -33,6 +33,7 @@
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
+#include "sources/view3d/src_spectrum.h"
 #include "sources/view3d/src_tq_3d.h"
 
 // Each row gets its module's own entry function (src_<name>_proc for sources,
@@ -74,7 +75,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("banner", "banner"),
     BUILT_SOURCE(src_slider_proc, "slider", "slider"),
     BUILT_SOURCE(src_mtadist_proc, "mtadist", "mtadist"),
-    SOURCE("spectrum", "spectrm"),
+    BUILT_SOURCE(src_spectrum_proc, "spectrum", "spectrm"),
     SOURCE("ms-dos", "ms-dos"),
     SOURCE("typer", "typer"),
     SOURCE("plasma", "plasma"),

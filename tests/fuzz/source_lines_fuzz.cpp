@@ -45,6 +45,7 @@
 #include "config/avi.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
+#include "sources/view3d/src_spectrum.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/capture_fake.h"
@@ -83,6 +84,7 @@ const fuzz_source sources[] = {
     {src_tq_3d_proc, "tq-3d"},
     {src_extra3d_proc, "extra3d"},
     {src_aviplay_proc, "aviplay"},
+    {src_spectrum_proc, "spectrum"},
     {src_capture_proc, "capture"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);

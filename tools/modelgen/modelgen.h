@@ -29,3 +29,4 @@ int mg_set_gridconnect();
 int mg_set_needlewood();
 // The pin scenes' 3DS models, written by the needlewood set.
 int mg_pin_models();
+int mg_set_spectrum();

@@ -19,6 +19,7 @@ static const mg_set sets[] = {
     {"view3d", mg_set_view3d},
     {"gridconnect", mg_set_gridconnect},
     {"needlewood", mg_set_needlewood},
+    {"spectrum", mg_set_spectrum},
 };
 
 static std::string assets_folder;

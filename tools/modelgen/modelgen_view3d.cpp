@@ -2,7 +2,8 @@
 // ball and grows spikes, three keys of one animator placed in front of the
 // camera, then a geosphere, a torus, a knot and a cube round the origin for
 // states that place and spin them), the gridconnect grid and the lotus of
-// the needlewood scenes (their 3DS models in modelgen_pins.cpp).
+// the needlewood scenes (their 3DS models in modelgen_pins.cpp), and the
+// spectrum source's sphere, geosphere, pyramid, line and plane.
 #include <cmath>
 #include <functional>
 
@@ -194,4 +195,45 @@ int mg_set_needlewood()
         return std::array<float, 3>{r * std::cos(a), h, r * std::sin(a)};
     });
     return mg_write("demos/needlewood/lotus.3d", {o}) | mg_pin_models();
+}
+
+int mg_set_spectrum()
+{
+    // Six units round the middle: 197 pixels on the screen 125 units in
+    // front of the camera, heights -6..6 reading bins 426..478.
+    const float r = 6.0f;
+    mg_object sphere;
+    sheet(sphere, 24, 32, [&](float s, float t) {
+        float a = 2 * pi * s, b = pi * t;
+        return std::array<float, 3>{r * std::sin(b) * std::cos(a), r * std::cos(b), r * std::sin(b) * std::sin(a)};
+    });
+    // Four sides of 12 x 12 cells from the base edges up to the apex, and
+    // the base.
+    mg_object pyramid;
+    const float corners[5][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+    for (int k = 0; k < 4; k++)
+        sheet(pyramid, 12, 12, [&](float s, float t) {
+            float x = corners[k][0] + s * (corners[k + 1][0] - corners[k][0]);
+            float z = corners[k][1] + s * (corners[k + 1][1] - corners[k][1]);
+            return std::array<float, 3>{r * x * (1 - t), r * (2 * t - 1), r * z * (1 - t)};
+        });
+    sheet(pyramid, 1, 1, [&](float s, float t) {
+        return std::array<float, 3>{r * (2 * s - 1), -r, r * (2 * t - 1)};
+    });
+    // A thin upright ribbon of 128 cells, and a flat 16 x 16 sheet.
+    mg_object line;
+    sheet(line, 128, 1, [&](float s, float t) {
+        return std::array<float, 3>{0.2f * (2 * s - 1), r * (2 * t - 1), 0.0f};
+    });
+    mg_object plane;
+    sheet(plane, 16, 16, [&](float s, float t) {
+        return std::array<float, 3>{r * (2 * s - 1), 0.0f, r * (2 * t - 1)};
+    });
+    int status = 0;
+    status |= mg_write("spectrum/sphere.3d", {sphere});
+    status |= mg_write("spectrum/geosph.3d", {geosphere(3, r)});
+    status |= mg_write("spectrum/pyramid.3d", {pyramid});
+    status |= mg_write("spectrum/line_128.3d", {line});
+    status |= mg_write("spectrum/plane.3d", {plane});
+    return status;
 }
