@@ -66,47 +66,61 @@ static bool operator_keys()
     return interactive && !app_caps_mode;
 }
 
-// A typed character to the text prompt and the GUI. Returns 1 when it went to
-// the GUI.
-static int deliver_char(uint8_t c, uint8_t scan)
+// Where a typed character goes: the text prompt hears operator keys only; a
+// GUI text entry that edits hears it whatever the mode (its keys would
+// otherwise never reach it and the edit could not end), and in operator mode
+// the GUI hears typing by the pointer's place.
+struct typing {
+    uint8_t c = 0;
+    bool translated = false;
+    bool to_gui = false;       // this key went to the GUI as a character
+    bool esc_taken = false;    // Esc ended a typing instead of quitting
+};
+
+// A typed character to the text prompt and the GUI.
+static void deliver_char(typing* t, uint8_t scan, bool gui_typing)
 {
-    if (engine_key_text_receiver)
-        engine_key_text_receiver(c);
-    if (!gui_hears_keys())
-        return 0;
+    const bool operator_mode = operator_keys();
+    if (engine_key_text_receiver && operator_mode) {
+        engine_key_text_receiver(t->c);
+        t->esc_taken |= t->c == CHAR_ESC;
+    }
+    if (!gui_hears_keys() || !(gui_typing || operator_mode))
+        return;
     gui_input_state.kind = GUI_EVENT_CHAR;
-    gui_input_state.character = c;
+    gui_input_state.character = t->c;
     gui_input_state.scan = scan;
     app_input_calls.gui_input();
-    return 1;
+    t->to_gui = true;
+    t->esc_taken |= t->c == CHAR_ESC && gui_typing;
 }
 
-// Typing into a GUI text field or a text prompt. Returns 1 when the key was
-// translated, with the character in *c.
-static int type_key(const key_event* k, uint8_t* c, uint8_t* char_to_gui)
+// Typing into a GUI text field or a text prompt.
+static typing type_key(const key_event* k, bool gui_typing)
 {
-    if (!k->down || run_state.load() != RUN_STATE_RUNNING || !(gui_keyboard_taken || engine_key_text_receiver))
-        return 0;
-    *c = app_key_char(k->vk, k->scan, mod_input.shift);
+    typing t;
+    if (!k->down || run_state.load() != RUN_STATE_RUNNING || !(gui_typing || engine_key_text_receiver))
+        return t;
+    t.translated = true;
+    t.c = app_key_char(k->vk, k->scan, mod_input.shift);
     // Navigation keys, the numeric pad's operators and the function keys carry
     // key codes that would read as characters ('%' for an arrow, 'a' for the
     // pad's 1): they type nothing. The pad's digits type digits.
     if (k->vk >= PLAT_VK_NUMPAD0 && k->vk <= PLAT_VK_NUMPAD0 + 9)
-        *c = (uint8_t)('0' + (k->vk - PLAT_VK_NUMPAD0));
+        t.c = (uint8_t)('0' + (k->vk - PLAT_VK_NUMPAD0));
     bool key_types = !(k->vk >= 0x21 && k->vk <= 0x2F) && !(k->vk >= PLAT_VK_NUMPAD0 + 10 && k->vk <= PLAT_VK_F24);
-    bool typed = key_types && (*c == CHAR_BACKSPACE || *c == CHAR_ENTER || *c == CHAR_ESC || (*c >= 0x20 && *c <= 0x7F));
-    if (typed && operator_keys() && deliver_char(*c, k->scan))
-        *char_to_gui = 1;
-    return 1;
+    if (key_types && (t.c == CHAR_BACKSPACE || t.c == CHAR_ENTER || t.c == CHAR_ESC || (t.c >= 0x20 && t.c <= 0x7F)))
+        deliver_char(&t, k->scan, gui_typing);
+    return t;
 }
 
-// Esc asks to quit (or quits at once with "fastquit") unless a text field or a
-// text prompt has the keyboard (there Esc cancels the typing); Y and N answer
-// the question.
-static void quit_keys(const key_event* k, int translated, uint8_t c)
+// Esc asks to quit (or quits at once with "fastquit") unless it went to a
+// text field or a text prompt, which it ends; Y and N answer the question.
+// An Esc that no typing took always reaches the quit.
+static void quit_keys(const key_event* k, const typing& t)
 {
-    bool esc = translated ? c == CHAR_ESC : k->vk == PLAT_VK_ESCAPE;
-    if (esc && k->down && !gui_keyboard_taken && !engine_key_text_receiver)
+    bool esc = t.translated ? t.c == CHAR_ESC : k->vk == PLAT_VK_ESCAPE;
+    if (esc && k->down && !t.esc_taken)
         run_state.store(confman_has("fastquit") ? RUN_STATE_QUIT : RUN_STATE_ASK_QUIT);
     if (run_state.load() == RUN_STATE_ASK_QUIT) {
         if (k->vk == 'Y')
@@ -172,13 +186,19 @@ static int key_action(key_event k, uint8_t* char_to_gui)
             feed_emulator(&k);
         return 0;
     }
-    uint8_t c = 0;
-    int translated = type_key(&k, &c, char_to_gui);
-    quit_keys(&k, translated, c);
+    // While a text entry edits, the keys are its own: no triggers, no key
+    // focus, no recorded key commands.
+    const bool gui_typing = gui_keyboard_held();
+    typing t = type_key(&k, gui_typing);
+    if (t.to_gui)
+        *char_to_gui = 1;
+    quit_keys(&k, t);
     if (operator_keys())
         route_operator(&k, *char_to_gui);
-    else
+    else if (!gui_typing)
         route_performance(&k);
+    else
+        mod_input.kind = MOD_EVENT_NONE;
     return 1;
 }
 

@@ -19,6 +19,21 @@ uint32_t* delay_frames[DELAY_FRAME_COUNT];
 uint32_t* cur_frame;
 int mem_fail_countdown;
 
+// Blocks from this size up are written once, a byte a page, when they are
+// allocated: a large zero-filled block comes mapped to no memory, and its
+// first writes would otherwise fault its pages in during a frame (several
+// render threads faulting at once also wait on one another in the kernel).
+#define MEM_TOUCH_FROM (64 * 1024)
+#define MEM_PAGE 4096
+
+static void touch_pages(void* p, size_t size)
+{
+    volatile uint8_t* b = (volatile uint8_t*)p;
+    for (size_t i = 0; i < size; i += MEM_PAGE)
+        b[i] = 0;
+    b[size - 1] = 0;
+}
+
 int mem_alloc_bytes(void** out, size_t size, int count)
 {
     // Sizes beyond the signed 32-bit range (negative sizes among them) are
@@ -32,6 +47,8 @@ int mem_alloc_bytes(void** out, size_t size, int count)
         log_msg("ALLOC_MEM ERROR [size:%d]", (int)size);
         return 0;
     }
+    if (size >= MEM_TOUCH_FROM)
+        touch_pages(p, size);
     if (count)
         loaded_bytes.fetch_add((int64_t)size);
     return 1;

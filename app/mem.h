@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Allocates size zero-filled bytes into *out. With count non-zero the size is
-// added to loaded_bytes. A failure stores null, sets error_flag, logs
+// Allocates size zero-filled bytes into *out; a block of 64 KiB or more has
+// its pages faulted in at once, so that no frame pays for their first touch.
+// With count non-zero the size is added to loaded_bytes. A failure stores null, sets error_flag, logs
 // "ALLOC_MEM ERROR [size:%d]" and returns 0; success returns 1. The owner
 // releases the block with free().
 int mem_alloc_bytes(void** out, size_t size, int count);

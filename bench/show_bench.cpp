@@ -1,19 +1,34 @@
-// The built-in show's own frames at 1920 x 1080: the show's data pack (the
-// one appended to the built program), its configuration with the GL pass
-// off, the sources its timeline places, the mixer and the posteffects, with
-// no render workers and with three (4 cores), 1000 frames each. Counters:
-// the median and 99th-percentile frame time in ms beside the 16.7 ms of a
-// 60 fps frame ("x_60fps" is the 99th percentile against it), and
-// "x_memcpy", the median frame against one frame's memcpy timed in the same
-// frames.
+// The built-in show's own frames over its whole timeline: the show's data
+// pack (the one appended to the built program), its configuration with the
+// GL pass off and no display, the sources its timeline places, the mixer,
+// the posteffects and the scene fades. The show's clock runs in fixed steps
+// (the "fps25" clock at a frame rate chosen per size), so every run covers
+// every state of the timeline and the fades between them whatever a frame
+// costs; each benchmark plays the timeline once from its start, after one
+// quick pass over it (2 frames a second) made before the first.
+//
+// Arguments: the frame width (1920: 1920 x 1080, 3840: 3840 x 2160) and the
+// number of render workers (0, or 3: four render cores). The engine's
+// frames are allocated once for one size, so one process measures one size;
+// run the other with --benchmark_filter (bench/README.md shows how).
+//
+// Counters of each run: the median and 99th-percentile frame time in ms of
+// the whole timeline, "x_60fps" (the 99th percentile over the 16.7 ms of a
+// 60 fps frame) and "x_memcpy" (the median frame over one frame's memcpy
+// timed after every frame). After the runs the bench prints a table per
+// state: median and 99th percentile of each worker count, and the workers'
+// speed-up (median with workers over median without).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_shell.h"
@@ -30,17 +45,33 @@
 
 namespace {
 
-constexpr int FRAMES = 1000;
 constexpr double FRAME_60FPS_MS = 1000.0 / 60;
+// How long the last state plays before the run ends, ms.
+constexpr int32_t LAST_STATE_MS = 16000;
+
+// The show's clock rate per size: every frame of a 60 fps show would take
+// minutes at 3840 x 2160 on a shared machine; 30 and 15 steps a second
+// still give every fade (1 s and longer) 30 or 15 frames. ZELVANE_SHOW_FPS
+// overrides both.
+int32_t clock_fps(int32_t width)
+{
+    if (const char* e = getenv("ZELVANE_SHOW_FPS"))
+        if (atoi(e) > 0)
+            return atoi(e);
+    return width > 1920 ? 15 : 30;
+}
+
+int32_t started_width;
 
 // Starts the show once, in a temporary folder without loose files: false
 // when the program's pack or the modules cannot be read.
-bool show_started()
+bool show_started(int32_t width)
 {
     static int started = -1;
     if (started >= 0)
-        return started == 1;
+        return started == 1 && width == started_width;
     started = 0;
+    started_width = width;
     char tmpl[] = "/tmp/zelvane-bench-show-XXXXXX";
     if (!mkdtemp(tmpl))
         return false;
@@ -51,19 +82,53 @@ bool show_started()
     confman_clear();
     confman_load_builtin(APP_CONFIG_FILE);
     confman_remove("glgpu");
+    confman_remove("resolution");
     for (const char* l : {"nosound", "noloader"})
         confman_add_line(l);
+    char size[64];
+    snprintf(size, sizeof size, "resolution_x=%d", width);
+    confman_add_line(size);
+    snprintf(size, sizeof size, "resolution_y=%d", width * 9 / 16);
+    confman_add_line(size);
     app_settle_resolution();
+    if (frame_width != width)
+        return false;
     engine_init();
     // No display: the frames are made, not presented.
     display_primary_role = DISPLAY_ROLE_NONE;
     display_secondary_role = DISPLAY_ROLE_NONE;
     if (mod_init_all() != 1 || mod_init_posteffects() != 1)
         return false;
-    crt_srand(1);
-    timeline_start();
     started = 1;
     return true;
+}
+
+// The timeline from its start: its inserts and fades posted afresh.
+int32_t timeline_restart()
+{
+    timeline_halt();
+    timeline_begin();
+    int32_t end = 0;
+    for (int32_t i = 0; i < timeline_row_count; i++)
+        end = std::max(end, timeline_rows[i].time);
+    return end + LAST_STATE_MS;
+}
+
+// One pass over the timeline at 2 frames a second before the first run, so
+// that no run pays for what the show does once (its states' first inserts,
+// pictures decoded on first use) and the runs compare alike.
+void warm_up()
+{
+    static bool done;
+    if (done)
+        return;
+    done = true;
+    fps25 = 1;
+    fps_video = 2;
+    render_cores = 0;
+    const int32_t end = timeline_restart();
+    while (engine_time_ms < end)
+        engine_frame();
 }
 
 double ms_since(std::chrono::steady_clock::time_point t0)
@@ -73,47 +138,119 @@ double ms_since(std::chrono::steady_clock::time_point t0)
 
 double percentile(std::vector<double> v, double p)
 {
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, (size_t)(p * (double)v.size()))];
 }
 
-void BM_ShowFrame(benchmark::State& state)
+// The timeline's state playing at engine time t: the last row begun.
+int state_at(int32_t t)
 {
-    if (!show_started()) {
-        state.SkipWithError("the show's pack or modules could not be started");
+    int s = 0;
+    for (int32_t i = 0; i < timeline_row_count; i++)
+        if (timeline_rows[i].active && timeline_rows[i].time <= t)
+            s = i;
+    return s;
+}
+
+struct state_times {
+    std::vector<double> frames;
+};
+
+// Per size and worker count, the frame times of every state.
+std::map<std::pair<int32_t, int32_t>, std::vector<state_times>> results;
+
+void BM_ShowTimeline(benchmark::State& state)
+{
+    const int32_t width = (int32_t)state.range(0), workers = (int32_t)state.range(1);
+    if (!show_started(width)) {
+        state.SkipWithError(started_width != width ? "one frame size per process: use --benchmark_filter"
+                                                    : "the show's pack or modules could not be started");
         return;
     }
     fps_nolimit = 1;
-    fps25 = 0;
-    render_cores = (uint8_t)state.range(0);
     show_running.store(1);
     run_state.store(RUN_STATE_RUNNING);
+    warm_up();
+    crt_srand(1);
+    fps25 = 1;
+    fps_video = clock_fps(width);
+    render_cores = (uint8_t)(workers == 3 ? 4 : workers == 1 ? 2 : 0);
+    const int32_t end = timeline_restart();
     engine_workers_start(render_cores);
 
     const size_t frame_bytes = (size_t)frame_width * frame_height * 4;
     std::vector<uint8_t> from(frame_bytes, 1), to(frame_bytes);
     std::vector<double> frames, copies;
-    frames.reserve(FRAMES);
-    copies.reserve(FRAMES);
+    std::vector<state_times> states((size_t)std::max(1, timeline_row_count));
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        engine_frame();
-        frames.push_back(ms_since(t0));
-        t0 = std::chrono::steady_clock::now();
-        memcpy(to.data(), from.data(), frame_bytes);
-        benchmark::ClobberMemory();
-        copies.push_back(ms_since(t0));
+        while (engine_time_ms < end) {
+            auto t0 = std::chrono::steady_clock::now();
+            engine_frame();
+            const double ms = ms_since(t0);
+            frames.push_back(ms);
+            states[(size_t)state_at(engine_time_ms)].frames.push_back(ms);
+            t0 = std::chrono::steady_clock::now();
+            memcpy(to.data(), from.data(), frame_bytes);
+            benchmark::ClobberMemory();
+            copies.push_back(ms_since(t0));
+        }
     }
     engine_workers_stop();
+    results[{width, workers}] = states;
     const double median = percentile(frames, 0.5), p99 = percentile(frames, 0.99);
     const double copy = percentile(copies, 0.5);
+    state.counters["frames"] = (double)frames.size();
     state.counters["median_ms"] = median;
     state.counters["p99_ms"] = p99;
-    state.counters["fps60_ms"] = FRAME_60FPS_MS;
     state.counters["x_60fps"] = p99 / FRAME_60FPS_MS;
     state.counters["x_memcpy"] = copy > 0 ? median / copy : 0;
 }
 
+// The per-state table of the runs made, in the Markdown of bench/README.md.
+void print_states()
+{
+    for (int32_t width : {1920, 3840}) {
+        auto none = results.find({width, 0}), three = results.find({width, 3});
+        if (none == results.end() && three == results.end())
+            continue;
+        printf("\n%d x %d, clock %d fps (16.7 ms: a 60 fps frame)\n\n", width, width * 9 / 16, clock_fps(width));
+        printf("| state | preset | frames | median 0 | p99 0 | median 3 | p99 3 | speed-up |\n");
+        printf("|---|---|---|---|---|---|---|---|\n");
+        const size_t n = (none != results.end() ? none : three)->second.size();
+        for (size_t s = 0; s < n; s++) {
+            auto cell = [&](decltype(none) it, double p) {
+                return it == results.end() ? 0.0 : percentile(it->second[s].frames, p);
+            };
+            const double m0 = cell(none, 0.5), m3 = cell(three, 0.5);
+            const size_t count = (none != results.end() ? none : three)->second[s].frames.size();
+            std::string name = s < (size_t)timeline_row_count ? timeline_rows[s].preset : "";
+            printf("| %zu | %s | %zu | %.1f | %.1f | %.1f | %.1f | %.2f |\n", s + 1, name.c_str(), count, m0,
+                   cell(none, 0.99), m3, cell(three, 0.99), m0 > 0 ? m3 / m0 : 0.0);
+        }
+    }
+}
+
 }  // namespace
 
-BENCHMARK(BM_ShowFrame)->Arg(0)->Arg(4)->ArgName("cores")->Iterations(FRAMES)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowTimeline)
+    ->Args({1920, 0})
+    ->Args({1920, 3})
+    ->Args({3840, 0})
+    ->Args({3840, 3})
+    ->ArgNames({"width", "workers"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print_states();
+    return 0;
+}

@@ -71,8 +71,10 @@ void lpad_leds_refresh();
 // Every LED dark, only while a launch pad is attached (engine stop).
 void lpad_leds_off();
 // A state file just saved under a new name goes on the first free records pad.
+// path is the name below "dat/" that the state writer saved it under.
 void lpad_records_add(const char* path);
-// A state file saved over an existing one is read again into its pad.
+// A state file saved over an existing one (path below "dat/", as it was
+// added) is read again into its pad.
 void lpad_records_reload(const char* path);
 // A random marked records pad becomes the state request.
 void lpad_records_pick();

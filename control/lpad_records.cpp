@@ -7,6 +7,7 @@
 #include "config/dpack.h"
 #include "control/lpad.h"
 #include "modules/mod_slot.h"
+#include "platform/plat_path.h"
 #include "platform/plat_rand.h"
 
 static void records_error(const char* path)
@@ -14,12 +15,23 @@ static void records_error(const char* path)
     log_msg("launcher records: error loading target %.200s", path);
 }
 
+// A state file's text, by its name below "dat/" (the name the state writer
+// saved it under); -1 when it cannot be read or the name leaves "dat/".
+static int32_t records_read(const char* path, uint8_t** text)
+{
+    char full[PLAT_PATH_MAX];
+    *text = nullptr;
+    if (plat_path_resolve_dat(path, full, sizeof full) != 0)
+        return -1;
+    return dpack_read_file(full, text, 1);
+}
+
 void lpad_records_add(const char* path)
 {
     if (!path)
         return;
     uint8_t* text = nullptr;
-    bool read = dpack_read_file(path, &text, 1) >= 0;
+    bool read = records_read(path, &text) >= 0;
     char* name = read ? strdup(path) : nullptr;
     std::lock_guard<std::mutex> hold(lpad_lock);
     int32_t slot = LPAD_RECORDS_FIRST;
@@ -48,7 +60,7 @@ void lpad_records_reload(const char* path)
     if (!path)
         return;
     uint8_t* text = nullptr;
-    bool read = dpack_read_file(path, &text, 1) >= 0;
+    bool read = records_read(path, &text) >= 0;
     std::lock_guard<std::mutex> hold(lpad_lock);
     for (int32_t slot = LPAD_RECORDS_FIRST; slot < LPAD_RECORDS_FIRST + LPAD_RECORDS_SLOTS; slot++) {
         lpad_slot* s = &lpad_pad_table[slot];

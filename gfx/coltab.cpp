@@ -1,5 +1,6 @@
 #include "gfx/coltab.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,24 @@ int coltab_weights_computed(const uint8_t* table)
     return table && !memcmp(table, weights.data(), weights.size());
 }
 
+// The table last asked about with the answer in its lowest bit (tables are
+// allocated blocks, at least 2-byte aligned); a build forgets it, since it
+// may refill the same block.
+static std::atomic<uintptr_t> weighed_for{0};
+
+int coltab_weighed()
+{
+    const uint8_t* table = coltab;
+    if (!table)
+        return 0;
+    uintptr_t c = weighed_for.load(std::memory_order_relaxed);
+    if ((c & ~(uintptr_t)1) != (uintptr_t)table) {
+        c = (uintptr_t)table | (coltab_weights_computed(table) ? 1 : 0);
+        weighed_for.store(c, std::memory_order_relaxed);
+    }
+    return (int)(c & 1);
+}
+
 void coltab_mirror(uint8_t* table)
 {
     for (int i = 0; i < 128; i++)
@@ -50,5 +69,6 @@ int coltab_build(const uint8_t* file, long size)
         coltab_compute(table);
     coltab_mirror(table);
     coltab = table;
+    weighed_for.store(0, std::memory_order_relaxed);
     return 0;
 }

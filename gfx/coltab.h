@@ -32,6 +32,10 @@ int coltab_build(const uint8_t* file, long size);
 // is v x k / 127, rounded down), so that kernels may multiply instead of
 // looking up; 0 for a table of other contents or none.
 int coltab_weights_computed(const uint8_t* table);
+// coltab_weights_computed of coltab, remembered for the table it was asked
+// about until the next build (a table replaced or refilled by other means
+// than coltab_build is asked about again only when its address changes).
+int coltab_weighed();
 
 // The two rows of a mix at weight k (0..127): put, row k, weighs the value
 // mixed in; keep, row 127 - k, the value it is mixed into.

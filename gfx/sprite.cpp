@@ -6,6 +6,7 @@
 
 #include "app/engine_state.h"
 #include "gfx/coltab.h"
+#include "gfx/coltab_mix.h"
 #include "gfx/gfx_clip.h"
 
 namespace {
@@ -96,11 +97,85 @@ inline int alpha_weight(uint8_t a, uint8_t opacity)
     return opacity == 255 ? a >> 1 : (a * opacity) >> 9;
 }
 
+#ifdef __SSE2__
+// The weight of each of four pixels in its B, G, R bytes: alpha_weight of
+// its alpha byte at the opacity.
+inline __m128i alpha_weights(__m128i s, uint8_t opacity)
+{
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = opacity == 255 ? _mm_srli_epi32(a, 1) : _mm_srli_epi32(_mm_mullo_epi16(a, _mm_set1_epi32(opacity)), 9);
+    return _mm_or_si128(a, _mm_or_si128(_mm_slli_epi32(a, 8), _mm_slli_epi32(a, 16)));
+}
+
+// The untinted mixes by multiplication, four pixels at a time; the last
+// pixels of each row go through the table.
+void mix_rect_weighed(const blit_rect& r, uint8_t use_alpha, uint8_t opacity)
+{
+    const int a = (opacity * 255) >> 9;
+    const __m128i fixed = coltab_weight4(a);
+    for (int j = 0; j < r.h; j++) {
+        uint8_t* d = r.dst + j * r.dst_stride;
+        const uint8_t* s = r.src + j * r.src_stride;
+        int i = 0;
+        for (; i + 4 <= r.w; i += 4) {
+            const __m128i sv = _mm_loadu_si128((const __m128i*)(s + 4 * i));
+            const __m128i dv = _mm_loadu_si128((const __m128i*)(d + 4 * i));
+            const __m128i w = use_alpha ? alpha_weights(sv, opacity) : fixed;
+            _mm_storeu_si128((__m128i*)(d + 4 * i), coltab_mix4(sv, dv, w));
+        }
+        for (; i < r.w; i++)
+            mix3(d + 4 * i, s + 4 * i, use_alpha ? alpha_weight(s[4 * i + 3], opacity) : a);
+    }
+}
+
+// gfx_blit_sprite_alpha's mix through the source alpha: B, G, R as above,
+// and (A x opacity) >> 8 added to the frame's alpha, up to 255.
+void mix_rect_alpha_weighed(const blit_rect& r, uint8_t opacity)
+{
+    const __m128i op = _mm_set1_epi32(opacity);
+    for (int j = 0; j < r.h; j++) {
+        uint8_t* d = r.dst + j * r.dst_stride;
+        const uint8_t* s = r.src + j * r.src_stride;
+        int i = 0;
+        for (; i + 4 <= r.w; i += 4) {
+            const __m128i sv = _mm_loadu_si128((const __m128i*)(s + 4 * i));
+            const __m128i dv = _mm_loadu_si128((const __m128i*)(d + 4 * i));
+            const __m128i mixed = coltab_mix4(sv, dv, alpha_weights(sv, opacity));
+            const __m128i add = _mm_slli_epi32(_mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), op), 8), 24);
+            _mm_storeu_si128((__m128i*)(d + 4 * i), _mm_adds_epu8(mixed, add));
+        }
+        for (; i < r.w; i++) {
+            uint8_t* dp = d + 4 * i;
+            const uint8_t* sp = s + 4 * i;
+            mix3(dp, sp, alpha_weight(sp[3], opacity));
+            int a = dp[3] + ((sp[3] * opacity) >> 8);
+            dp[3] = (uint8_t)(a > 255 ? 255 : a);
+        }
+    }
+}
+#endif
+
+// The source rows and the frame rows of the blit share no byte.
+bool apart(const blit_rect& r)
+{
+    const uint8_t* s_end = r.src + (size_t)(r.h - 1) * r.src_stride + (size_t)r.w * 4;
+    const uint8_t* d_end = r.dst + (size_t)(r.h - 1) * r.dst_stride + (size_t)r.w * 4;
+    return s_end <= r.dst || d_end <= r.src;
+}
+
 // The B, G, R mix both blits share; returns nothing but leaves the frame's
 // alpha byte alone.
 void mix_rect(const blit_rect& r, uint8_t use_alpha, uint32_t tint, uint8_t opacity)
 {
     const uint8_t t[3] = {(uint8_t)tint, (uint8_t)(tint >> 8), (uint8_t)(tint >> 16)};
+#ifdef __SSE2__
+    // A picture read while it is drawn on goes pixel by pixel, as it always
+    // did: its later pixels may be ones just mixed.
+    if (!tint && apart(r) && coltab_weighed()) {
+        mix_rect_weighed(r, use_alpha, opacity);
+        return;
+    }
+#endif
     if (!use_alpha && !tint) {
         int a = (opacity * 255) >> 9;
         each_pixel(r, [a](uint8_t* d, const uint8_t* s) { mix3(d, s, a); });
@@ -145,6 +220,12 @@ void gfx_blit_sprite_alpha(uint32_t* frame, int x, int y, int w, int h, const pi
     } else if (tint) {
         mix_rect(r, use_alpha, tint, opacity);
     } else {
+#ifdef __SSE2__
+        if (apart(r) && coltab_weighed()) {
+            mix_rect_alpha_weighed(r, opacity);
+            return;
+        }
+#endif
         each_pixel(r, [opacity](uint8_t* d, const uint8_t* s) {
             mix3(d, s, alpha_weight(s[3], opacity));
             int a = d[3] + ((s[3] * opacity) >> 8);

@@ -38,5 +38,10 @@ extern gui_input_state_rec gui_input_state;
 // go to the GUI as character events.
 extern uint8_t gui_keyboard_taken;
 
+// 1 while the GUI wants the typed keys: a text entry edits, or a keys element
+// holds the keyboard. An edit that has ended only waits for the refresh that
+// gives the keyboard back: the keys are free again at once.
+int32_t gui_keyboard_held();
+
 // Places the GUI's pointer, clamped to the GUI display.
 void gui_set_pointer(int32_t x, int32_t y);

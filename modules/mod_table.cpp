@@ -31,6 +31,7 @@
 #include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/pin_scenes/src_needlewood.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
 #include "sources/view3d/src_spectrum.h"
@@ -82,7 +83,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_curves_proc, "curves", "curves"),
     SOURCE("poemviz", "poemviz"),
     SOURCE("nightmural", "nightmural"),
-    SOURCE("needlewood", "needlewood"),
+    BUILT_SOURCE(src_needlewood_proc, "needlewood", "needlewood"),
     SOURCE("strings", "strings"),
     SOURCE("vectvid", "vectvid"),
     BUILT_SOURCE(src_extra3d_proc, "extra3d", "extra3d"),

@@ -8,3 +8,6 @@
 
 void crt_srand(uint32_t seed);
 int crt_rand();
+// The calling thread's count of crt_rand draws since it started; tests
+// count the draws of a step with it.
+uint64_t crt_rand_draws();

@@ -146,6 +146,13 @@ void r3d_mesh_random_walk(int32_t* out, const model3d_object* object, int32_t st
         }
 }
 
+float r3d_walk_fan_step(float factor, int32_t k, float spread)
+{
+    // Each growth is summed with the factor in double and kept as a float.
+    factor = (float)((double)factor + (double)(k >> 3) * (0.001 * (double)spread));
+    return (float)((double)factor + (double)(k >> 4) * (0.005 * (double)spread));
+}
+
 void r3d_draw_walk_curve(uint32_t* frame, const model3d_object* object, const int32_t* path, int32_t count,
                          int32_t level, float spread, int32_t max_points)
 {
@@ -169,8 +176,9 @@ void r3d_draw_walk_curve(uint32_t* frame, const model3d_object* object, const in
         if (!a || !b || a->outside)
             break;
         pts[n++] = {a->cx, a->cy, a->cz};
+        depth_sum += pts[n - 1].z;
         pts[n++] = {(a->cx + b->cx) * 0.5f, (a->cy + b->cy) * 0.5f, (a->cz + b->cz) * 0.5f};
-        depth_sum += pts[n - 2].z + pts[n - 1].z;
+        depth_sum += pts[n - 1].z;
     }
     float mean_depth = depth_sum / (float)(n + 1);
 
@@ -179,16 +187,15 @@ void r3d_draw_walk_curve(uint32_t* frame, const model3d_object* object, const in
     float f = 1.0f;
     for (int32_t i = 0; i < n; i++) {
         pts[i] = {p0.x + (pts[i].x - p0.x) * f, p0.y + (pts[i].y - p0.y) * f, p0.z + (pts[i].z - p0.z) * f};
-        f += (float)((i >> 3) * 0.001 * spread);
-        f += (float)((i >> 4) * 0.005 * spread);
+        f = r3d_walk_fan_step(f, i, spread);
     }
 
     float step = mean_depth < 1000.0f ? 0.05f : mean_depth < 5000.0f ? 0.1f : 0.2f;
     int32_t segments = (n - 2) >> 1;
     if (segments <= 0)
         return;
-    int64_t opacity = ((int64_t)level * 128) >> 8;
-    uint8_t alpha = (uint8_t)(opacity < 0 ? 0 : opacity > 255 ? 255 : opacity);
+    // The line takes the low byte of the opacity.
+    const uint8_t alpha = (uint8_t)(((int64_t)level * 128) >> 8);
     const uint8_t white[3] = {255, 255, 255};
     float px = 0.0f, py = 0.0f, pz = -1.0f;
     for (float t = 0.0f; t < (float)segments; t += step) {

@@ -15,7 +15,7 @@
 // entries; random numbers come from crt_rand.
 void r3d_mesh_random_walk(int32_t* out, const model3d_object* object, int32_t steps);
 
-// A white anti-aliased curve at opacity (level x 128) >> 8 through the
+// A white anti-aliased curve at the low byte of (level x 128) >> 8 through the
 // camera-space positions of the path's vertices (indices into the object's
 // vertex array): the points and the midpoints after them, up to 2 x max_points
 // control points, stopping at a vertex flagged outside or an index outside the
@@ -25,6 +25,10 @@ void r3d_mesh_random_walk(int32_t* out, const model3d_object* object, int32_t st
 // segment (count 3 or less).
 void r3d_draw_walk_curve(uint32_t* frame, const model3d_object* object, const int32_t* path, int32_t count,
                          int32_t level, float spread, int32_t max_points);
+
+// The curve's fan-out factor after point k (starting from 1 at point 0):
+// it grows by (k >> 3) x 0.001 x spread, then by (k >> 4) x 0.005 x spread.
+float r3d_walk_fan_step(float factor, int32_t k, float spread);
 
 #define R3D_WIRE_EDGES_MAX 50000
 

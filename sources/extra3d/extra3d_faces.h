@@ -37,6 +37,20 @@ int32_t extra3d_face_walks_tumble(uint32_t* frame, int32_t channel, model3d_face
 int32_t extra3d_face_walk_cycle(uint32_t* frame, int32_t channel, model3d_face* face);
 int32_t extra3d_face_walks_plane(uint32_t* frame, int32_t channel, model3d_face* face);
 
+// Grades the screen triangle P0 P1 P2 (levels 0..255 at the corners) into
+// facets by halving an edge per depth in turn (P1-P2, P0-P1, P0-P2, ...) down
+// to depth 8 or max_depth; each facet is filled through the span-table slot
+// in the colour scaled by the level of its first corner. A call with depth 1
+// and maximum depth n gives 2^(n-2) facets.
+void extra3d_face_subdivide(uint32_t* frame, int32_t slot, float x0, float y0, int32_t level0, float x1, float y1,
+                            int32_t level1, float x2, float y2, int32_t level2, const uint8_t colour[3],
+                            int32_t depth, int32_t max_depth);
+// One white curve along a walk of the object's vertices (at most count
+// entries, up to 32), fanned out from its first vertex by spread, at half the
+// opacity.
+void extra3d_face_walk_curve(uint32_t* frame, const model3d_object* object, const int32_t* walk, int32_t count,
+                             int32_t opacity, float spread);
+
 // The callbacks the styles install.
 struct extra3d_face_set {
     r3d_face_callback streaks, graded_reveal, graded_band, shade_map, black, curve_outline, curve_explode,

@@ -136,6 +136,9 @@ void src_alfapic_proc(uint8_t cmd, module_ctx* ctx)
         if (st)
             load_line(st, ctx->line);
         break;
+    case MOD_CMD_BUILD_GUI:
+        alfapic_build_panels(ctx);
+        break;
     case MOD_CMD_INIT_DONE:
         src_pics_gather(&alfapic_pics, source, nullptr);
         break;

@@ -50,3 +50,11 @@ void alfapic_path(const alfapic_state* st, int n, int32_t t, int32_t* px, int32_
 // Draws the two pictures into *target (Algorithms of the render command);
 // may exchange *target with the slot's scratch frame.
 void alfapic_render(const alfapic_state* st, int32_t slot, uint32_t** target);
+
+struct gui_xy_pad;
+// The two "BLACK" panels (command 11), built once; the pads' cross; the
+// path links on the static block: 0 puts picture 1's rest position and
+// offsets back to 0, 1 restarts its path now, 2 and 3 the same for picture 2.
+void alfapic_build_panels(module_ctx* ctx);
+void alfapic_pad_cross(gui_xy_pad* pad);
+void alfapic_path_link(int32_t index);

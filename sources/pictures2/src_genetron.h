@@ -57,8 +57,17 @@ void src_genetron_proc(uint8_t cmd, module_ctx* ctx);
 
 // Moves pos_x and pos_y by elapsed milliseconds.
 void genetron_tick(genetron_state* st, int32_t elapsed);
-// Draws a frame into frame, the layer frame of slot.
-void genetron_render(genetron_state* st, int32_t slot, uint32_t* frame);
+// The pixels a frame may draw in rectangles and trail squares (a square
+// counted whole, clipped or not): 8 frames of 1920 x 1080 whatever the
+// size. Loadable settings ask for up to 2048 elements of 255 squares of 63
+// x 63 pixels, thousands of frames' worth; within the allowance a frame
+// costs tens of ms at most. Drawing goes on in order while the allowance
+// lasts; a rectangle or square that would overdraw it is left out.
+#define GENETRON_WORK_MAX ((int64_t)8 * 1920 * 1080)
+
+// Draws a frame into frame, the layer frame of slot, drawing at most
+// work_max pixels; returns the pixels drawn.
+int64_t genetron_render(genetron_state* st, int32_t slot, uint32_t* frame, int64_t work_max = GENETRON_WORK_MAX);
 
 // The panels (command 11): two windows titled "genetron".
 void genetron_build_panels(module_ctx* ctx);

@@ -33,7 +33,18 @@ struct gen_frame {
     int64_t w, h;
     int64_t total;         // byte offsets are wrapped below this
     int64_t t;
+    int64_t* work;         // pixels still allowed this frame
 };
+
+// Takes n pixels of the frame's allowance: false, taking nothing, when
+// fewer are left (the element or square is then not drawn).
+bool spend(const gen_frame& g, int64_t n)
+{
+    if (n > *g.work)
+        return false;
+    *g.work -= n;
+    return true;
+}
 
 // A sampling step: size / len, at least 1.
 int64_t sampling_step(int64_t size, int32_t len)
@@ -101,7 +112,7 @@ void clip(const gen_frame& g, rect* r)
 // w + 1 columns and h + 1 rows in the colour of the pixel b (B, G, R).
 void fill(const gen_frame& g, const rect& r, const uint8_t* b)
 {
-    if (r.w <= 0 || r.h <= 0)
+    if (r.w <= 0 || r.h <= 0 || !spend(g, (r.w + 1) * (r.h + 1)))
         return;
     const uint8_t colour[3] = {b[2], b[1], b[0]};
     gfx_fill_rect(g.frame, (int32_t)r.x, (int32_t)r.y, (int32_t)(r.x + r.w), (int32_t)(r.y + r.h), colour);
@@ -164,6 +175,8 @@ void src_genetron_trail(const gen_frame& g, int64_t xs, int64_t ys, int64_t o)
         if (sy < 0)
             sy += g.h;
         sy %= g.h;
+        if (!spend(g, s * s))
+            return;
         gfx_blit_sprite(g.frame, src_clamp32(xx), src_clamp32(yy), (int)s, (int)s, g.pic2, src_clamp32(sx),
                         src_clamp32(sy), 0, 0, (uint8_t)st->alfa);
         k = (k + 4) % g.total;
@@ -281,10 +294,11 @@ bool resolve(int32_t slot, int32_t choice, picture* p)
 
 }  // namespace
 
-void genetron_render(genetron_state* st, int32_t slot, uint32_t* frame)
+int64_t genetron_render(genetron_state* st, int32_t slot, uint32_t* frame, int64_t work_max)
 {
+    int64_t work = work_max;
     if (!frame)
-        return;
+        return 0;
     if (st->keep_bg)
         src_keep_load(slot, frame);
     if (st->clear_bg) {
@@ -296,7 +310,7 @@ void genetron_render(genetron_state* st, int32_t slot, uint32_t* frame)
     // Offsets wrap below 4 W H - 12: a frame of fewer than 4 pixels has none.
     if (w * h >= 4 && resolve(slot, st->pic1, &p1) && resolve(slot, st->pic2, &p2)) {
         gen_frame g{frame, (const uint8_t*)p1.pixels, (const uint8_t*)p2.pixels, &p2, st, w, h, 4 * w * h - 12,
-                    engine_time_ms};
+                    engine_time_ms, &work};
         switch (st->type) {
         case GENETRON_GRID:
             render_grid(g);
@@ -313,4 +327,5 @@ void genetron_render(genetron_state* st, int32_t slot, uint32_t* frame)
     }
     if (st->keep_bg)
         src_keep_store(slot, frame);
+    return work_max - work;
 }

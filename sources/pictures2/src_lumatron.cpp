@@ -3,6 +3,9 @@
 #include "sources/pictures2/src_lumatron.h"
 
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "app/engine_state.h"
 #include "gfx/gfx_fill.h"
@@ -77,7 +80,22 @@ static void draw_keyed(uint32_t* frame, int32_t slot, const picture* p, int32_t 
     const uint32_t* px = pic_px32(p);
     pix_luma8((uint8_t*)luma_frame, px);
     const size_t n = engine_frame_pixels();
-    for (size_t i = 0; i < n; i++)
+    size_t i = 0;
+#ifdef __SSE2__
+    // Four pixels at a time: the luminance bytes widened to 32-bit lanes and
+    // tested against both ends.
+    const __m128i lo4 = _mm_set1_epi32(lo), hi4 = _mm_set1_epi32(hi), opaque = _mm_set1_epi32((int)0xFF000000u);
+    const __m128i z = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        int32_t four;
+        memcpy(&four, luma + i, 4);
+        const __m128i l = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), z), z);
+        const __m128i out = _mm_or_si128(_mm_cmpgt_epi32(lo4, l), _mm_cmpgt_epi32(l, hi4));
+        const __m128i p = _mm_or_si128(_mm_loadu_si128((const __m128i*)(px + i)), opaque);
+        _mm_storeu_si128((__m128i*)(key + i), _mm_andnot_si128(out, p));
+    }
+#endif
+    for (; i < n; i++)
         key[i] = lo <= luma[i] && luma[i] <= hi ? px[i] | 0xFF000000u : 0;
     const picture keyed{PIC_32BIT, frame_width, frame_height, key, nullptr, nullptr, 0};
     gfx_blit_sprite(frame, x, y, -1, -1, &keyed, 0, 0, 1, 0, 255);

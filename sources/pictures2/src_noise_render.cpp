@@ -6,6 +6,7 @@
 
 #include "app/engine_state.h"
 #include "gfx/coltab.h"
+#include "gfx/coltab_mix.h"
 #include "mixer/fader_layer.h"
 #include "platform/plat_rand.h"
 #include "sources/frame/src_frame.h"
@@ -37,9 +38,11 @@ static int64_t floor_div256(int64_t v)
 
 // One output line: W pixels of the picture from pixel `at` on, each colour
 // byte the sum of the picture's byte through row `put` and the frame's
-// through row `keep`; alpha stays.
+// through row `keep`; alpha stays. weight, when not -1, is the level of
+// row `put` in a table of computed weights (row `keep` its complement):
+// the line is then mixed by multiplication.
 static void draw_line(uint8_t* out, const picture* p, int64_t at, int32_t w, const uint8_t* put,
-                      const uint8_t* keep)
+                      const uint8_t* keep, int weight)
 {
     if (p->kind == PIC_8BIT) {
         const uint8_t* s = (const uint8_t*)p->pixels + at;
@@ -52,6 +55,12 @@ static void draw_line(uint8_t* out, const picture* p, int64_t at, int32_t w, con
         return;
     }
     const uint8_t* s = (const uint8_t*)p->pixels + at * 4;
+    if (weight >= 0 && (s + 4 * (size_t)w <= out || out + 4 * (size_t)w <= s)) {
+        const size_t done = coltab_mix_row(out, s, weight, (size_t)w);
+        out += 4 * done;
+        s += 4 * done;
+        w -= (int32_t)done;
+    }
     for (int32_t x = 0; x < w; x++, out += 4, s += 4) {
         out[0] = (uint8_t)(put[s[0]] + keep[out[0]]);
         out[1] = (uint8_t)(put[s[1]] + keep[out[1]]);
@@ -77,11 +86,14 @@ void noise_render(const noise_state* st, int32_t slot, uint32_t* frame)
 
     int64_t k = st->attr_blur < 0 ? 0 : st->attr_blur > 127 ? 127 : st->attr_blur;
     const uint8_t *put, *keep;
+    int weight = -1;
     if (!st->attr_blur_type) {
         if (st->attr_blur_rand > 0)
             k = std::min<int64_t>(k + crt_rand() % st->attr_blur_rand, 127);
         put = coltab + (127 - k) * 256;
         keep = coltab + k * 256;
+        if (coltab_weighed())
+            weight = (int)(127 - k);
     } else {
         if (st->attr_blur_rand > 0)
             k = std::min<int64_t>(k + crt_rand() % (2 * (int64_t)st->attr_blur_rand), 255);
@@ -107,7 +119,7 @@ void noise_render(const noise_state* st, int32_t slot, uint32_t* frame)
         int64_t s = src_trunc64(sine + (double)f);
         if (st->attr_hadd_rand_line > 0)
             s += spread(st->attr_hadd_rand_line);
-        draw_line(out, &src, at, w, put, keep);
+        draw_line(out, &src, at, w, put, keep, weight);
         acc += st->attr_hadd_line;
         at += w + (src.width - w) + floor_div256(frac + s + acc);
         frac = (frac + s) % 256;

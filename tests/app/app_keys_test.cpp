@@ -8,6 +8,8 @@
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "gui/gui_input.h"
+#include "gui/kit/core/gui_window.h"
+#include "gui/kit/elements/gui_entry.h"
 #include "gui/win_main.h"
 #include "modules/mod_input.h"
 #include "modules/mod_startup.h"
@@ -128,6 +130,8 @@ protected:
         mac_keyb = 0;
         gui_shown = 1;
         gui_keyboard_taken = 0;
+        gui_edit_done = 0;
+        gui_capture = gui_capture_rec{};
         engine_key_text_receiver = nullptr;
         pcemu_key_capture = 0;
         run_state = RUN_STATE_RUNNING;
@@ -150,6 +154,8 @@ protected:
         pcemu_key_capture = 0;
         interactive = 0;
         gui_shown = 0;
+        gui_keyboard_taken = 0;
+        gui_edit_done = 0;
         run_state = RUN_STATE_RUNNING;
     }
 
@@ -311,15 +317,17 @@ TEST_F(KeyActions, RoutingMatrix)
     };
     const calls emulator = {"pcemu 97,0,0,0"};
     const calls performance = {"trig 3"};
+    // A text field that edits takes the typing in every mode.
+    const calls typed_to_gui = {"gui_input 4"};
     const route_case cases[] = {
         {1, 0, 0, 0, {"rec_key_down", "gui_input 1"}, false},
-        {1, 0, 1, 0, {"gui_input 4"}, false},
+        {1, 0, 1, 0, typed_to_gui, false},
         {1, 1, 0, 0, performance, true},
-        {1, 1, 1, 0, performance, true},
+        {1, 1, 1, 0, typed_to_gui, false},
         {0, 0, 0, 0, performance, true},
-        {0, 0, 1, 0, performance, true},
+        {0, 0, 1, 0, typed_to_gui, false},
         {0, 1, 0, 0, performance, true},
-        {0, 1, 1, 0, performance, true},
+        {0, 1, 1, 0, typed_to_gui, false},
         {1, 0, 0, 1, emulator, false},
         {1, 0, 1, 1, emulator, false},
         {1, 1, 0, 1, emulator, false},
@@ -586,6 +594,7 @@ TEST_F(KeyActions, EscAndTheQuitQuestion)
         {"fastquit quits", 1, 0, 1, RUN_STATE_RUNNING, {esc}, RUN_STATE_QUIT},
         {"text field keeps esc", 0, 1, 1, RUN_STATE_RUNNING, {esc}, RUN_STATE_RUNNING},
         {"performance keys ask too", 0, 0, 0, RUN_STATE_RUNNING, {esc}, RUN_STATE_ASK_QUIT},
+        {"text field keeps esc outside operator mode", 1, 1, 0, RUN_STATE_RUNNING, {esc}, RUN_STATE_RUNNING},
         {"y confirms", 0, 0, 1, RUN_STATE_ASK_QUIT, {y}, RUN_STATE_QUIT},
         {"y release confirms", 0, 0, 1, RUN_STATE_ASK_QUIT, {y_up}, RUN_STATE_QUIT},
         {"n resumes", 0, 0, 1, RUN_STATE_ASK_QUIT, {n}, RUN_STATE_RUNNING},
@@ -615,6 +624,61 @@ TEST_F(KeyActions, EscTypedIntoATextField)
     EXPECT_EQ(input_calls, (calls{"gui_input 4"}));
     EXPECT_EQ(gui_input_state.character, 27);
     EXPECT_EQ(run_state.load(), RUN_STATE_RUNNING);
+}
+
+// Outside operator mode (the built-in show) a GUI text entry that edits
+// still hears the typing, and the keys reach no trigger and no key focus.
+TEST_F(KeyActions, GuiTextFieldHearsTypingOutsideOperatorMode)
+{
+    confman_add_line("fastquit");
+    interactive = 0;
+    gui_shown = 0;
+    win_main_built = 1;
+    gui_keyboard_taken = 1;
+    press('A');
+    release('A');
+    press(VK_ENTER);
+    app_key_actions();
+    EXPECT_EQ(input_calls, (calls{"gui_input 4", "gui_input 4"}));
+    EXPECT_EQ(gui_input_state.character, 13);
+    EXPECT_TRUE(overcontrol_calls.empty());
+    press(VK_ESC);
+    app_key_actions();
+    EXPECT_EQ(gui_input_state.character, 27);
+    EXPECT_EQ(run_state.load(), RUN_STATE_RUNNING);
+    win_main_built = 0;
+}
+
+// Esc that no typing takes reaches the quit: an edit that ended (the
+// keyboard only waits for the GUI's refresh), a keyboard marked taken with
+// no GUI to hear it, a text prompt outside operator mode.
+TEST_F(KeyActions, EscNoTypingTakesQuits)
+{
+    struct esc_case {
+        const char* name;
+        uint8_t taken, done, shown, interactive;
+        key_text_fn receiver;
+    };
+    const esc_case cases[] = {
+        {"edit ended", 1, 1, 1, 1, nullptr},
+        {"edit ended, performance keys", 1, 1, 1, 0, nullptr},
+        {"no gui hears", 1, 0, 0, 1, nullptr},
+        {"no gui hears, performance keys", 1, 0, 0, 0, nullptr},
+        {"prompt outside operator mode", 0, 0, 1, 0, text_receiver},
+    };
+    for (const esc_case& c : cases) {
+        SetUp();
+        confman_add_line("fastquit");
+        gui_keyboard_taken = c.taken;
+        gui_edit_done = c.done;
+        gui_shown = c.shown;
+        interactive = c.interactive;
+        engine_key_text_receiver = c.receiver;
+        press(VK_ESC);
+        app_key_actions();
+        EXPECT_EQ(run_state.load(), RUN_STATE_QUIT) << c.name;
+        TearDown();
+    }
 }
 
 TEST_F(KeyActions, MacKeyboardRemapping)

@@ -531,6 +531,76 @@ TEST_F(ProgramX, ShowWindowMovesAndEscQuits)
     EXPECT_EQ(code, 0) << "Esc quits the show";
 }
 
+// A rectangle of a 1920 pixels wide grab, as R, G, B bytes row by row.
+std::vector<uint8_t> grab_part(const std::vector<uint8_t>& rgb, int x, int y, int w, int h)
+{
+    std::vector<uint8_t> out;
+    for (int r = y; r < y + h; r++) {
+        const size_t at = ((size_t)r * 1920 + (size_t)x) * 3;
+        if (at + (size_t)w * 3 <= rgb.size())
+            out.insert(out.end(), rgb.begin() + (long)at, rgb.begin() + (long)(at + (size_t)w * 3));
+    }
+    return out;
+}
+
+// The windowed show as a user meets it: MENU opened from the top bar, its
+// "snap dir" entry clicked, typed into and ended with Return keeps the
+// text; clicked again, typed into and ended with Esc shows the kept text
+// again; a second Esc quits the show with exit code 0.
+TEST_F(ProgramX, TheSnapDirEntryTakesTypingAndLetsEscQuit)
+{
+    child show(start(program, {"win"}, env, dir, -1, err));
+    ASSERT_GT(show.pid, 0);
+    std::string info;
+    std::string w = wait_window(show.pid, "ZELVANE", 1920, &info);
+    ASSERT_FALSE(w.empty()) << "the show window appears\n" << x->state() << file_text(err);
+    ASSERT_TRUE(wait_text(show.pid, err, "morunda: intro")) << "the replay runs\n" << file_text(err);
+    plat_sleep_ms(500);
+    // The MENU icon of the top bar (cell 81 + 34), the entry's field (cells
+    // 16 to 70 of row 25), and the row the entry draws on.
+    const int menu_x = (81 + 34) * 8 + 4, menu_y = 4, entry_x = 21 * 8 + 3, entry_y = 25 * 8 + 3;
+    auto entry_row = [&] { return grab_part(window_pixels(w, dir + "/grab.rgb"), 7 * 8, 25 * 8, 64 * 8, 8); };
+    // The button held for a while: the show reads the button's state once a
+    // frame, and a frame under the sanitizers takes long.
+    auto click = [&](int px, int py) {
+        capture({"/usr/bin/xdotool", "mousemove", "--window", w, std::to_string(px), std::to_string(py)});
+        plat_sleep_ms(300);
+        capture({"/usr/bin/xdotool", "mousedown", "1"});
+        plat_sleep_ms(500);
+        capture({"/usr/bin/xdotool", "mouseup", "1"});
+        plat_sleep_ms(500);
+    };
+    auto keys = [&](std::vector<std::string> names) {
+        capture({"/usr/bin/xdotool", "windowfocus", "--sync", w});
+        std::vector<std::string> words{"/usr/bin/xdotool", "key", "--delay", "200"};
+        words.insert(words.end(), names.begin(), names.end());
+        capture(words);
+        plat_sleep_ms(1500);
+    };
+    const std::vector<uint8_t> closed = entry_row();
+    ASSERT_FALSE(closed.empty()) << "the window is read";
+    click(menu_x, menu_y);
+    std::vector<uint8_t> open;
+    for (int i = 0; i < 50; i++) {
+        plat_sleep_ms(100);
+        open = entry_row();
+        if (open != closed)
+            break;
+    }
+    ASSERT_NE(open, closed) << "MENU opens over the main screen\n" << file_text(err);
+    click(entry_x, entry_y);
+    keys({"x", "y", "Return"});
+    const std::vector<uint8_t> kept = entry_row();
+    EXPECT_NE(kept, open) << "the typed text stands in the entry";
+    ASSERT_TRUE(running(show.pid)) << "typing and Return keep the show running\n" << file_text(err);
+    click(entry_x, entry_y);
+    keys({"z", "Escape"});
+    EXPECT_EQ(entry_row(), kept) << "Esc restores the text as Return kept it";
+    ASSERT_TRUE(running(show.pid)) << "the first Esc only ends the edit\n" << file_text(err);
+    const int code = press_until_ended(show.pid, w, "Escape");
+    EXPECT_EQ(code, 0) << "the second Esc quits the show\n" << file_text(err);
+}
+
 // The second display asked for on the one display there is: the output
 // goes full screen on the first, with a line saying so.
 TEST_F(ProgramX, SecondDisplayAskedGoesOnTheFirst)

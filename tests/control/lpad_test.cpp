@@ -171,8 +171,9 @@ TEST_F(Lpad, PagesTwoAndSevenSendNoPads)
 
 TEST_F(Lpad, RecordsAddAndReload)
 {
-    put_text("state/a.zrs", "first");
-    std::string a = dir + "/state/a.zrs";
+    // Names below "dat/", in the form the state writer saves them under.
+    put_text("dat/state/a.zrs", "first");
+    std::string a = "state\\a.zrs";
     lpad_records_add(a.c_str());
     ASSERT_NE(lpad_pad_table[256].data, nullptr);
     EXPECT_STREQ((char*)lpad_pad_table[256].data, "first");
@@ -181,7 +182,7 @@ TEST_F(Lpad, RecordsAddAndReload)
     EXPECT_EQ(lpad_sent.size(), 64u) << "the pads of the current page";
 
     lpad_sent.clear();
-    std::string missing = dir + "/state/none.zrs";
+    std::string missing = "state\\none.zrs";
     LogCapture log;
     lpad_records_add(missing.c_str());
     EXPECT_EQ(lines_with(log.lines(), "launcher records: error loading target " + missing), 1);
@@ -194,27 +195,36 @@ TEST_F(Lpad, RecordsAddAndReload)
     EXPECT_EQ(lpad_sent.size(), 64u) << "no pad holds it: only the refresh";
 
     fill(258, "old copy", a.c_str());
-    put_text("state/a.zrs", "second");
+    put_text("dat/state/a.zrs", "second");
     lpad_records_reload(a.c_str());
     EXPECT_STREQ((char*)lpad_pad_table[256].data, "second");
     EXPECT_STREQ((char*)lpad_pad_table[258].data, "old copy") << "only the first pad in slot order";
 
-    std::filesystem::remove("state/a.zrs");
+    std::filesystem::remove("dat/state/a.zrs");
     lpad_sent.clear();
     log.start();
     lpad_records_reload(a.c_str());
     EXPECT_EQ(lines_with(log.lines(), "launcher records: error loading target"), 1);
     EXPECT_STREQ((char*)lpad_pad_table[256].data, "second") << "a failed reload keeps the old text";
     EXPECT_TRUE(lpad_sent.empty());
+
+    // A name that leaves "dat/" is never read, even where the file exists.
+    put_text("b.zrs", "outside");
+    log.start();
+    for (const std::string& outside : {std::string("../") + std::filesystem::path(dir).filename().string() + "/b.zrs",
+                                       dir + "/b.zrs"})
+        lpad_records_add(outside.c_str());
+    EXPECT_EQ(lines_with(log.lines(), "launcher records: error loading target"), 2);
+    EXPECT_EQ(lpad_records_count, 1);
 }
 
 TEST_F(Lpad, RecordsAddWithEveryPadTakenOnlyRefreshes)
 {
     for (int s = 256; s < 448; s++)
         fill(s, "x");
-    put_text("state/b.zrs", "b");
+    put_text("dat/state/b.zrs", "b");
     page(4, 0);
-    lpad_records_add((dir + "/state/b.zrs").c_str());
+    lpad_records_add("state\\b.zrs");
     EXPECT_EQ(lpad_sent.size(), 64u);
     EXPECT_EQ(lpad_records_count, 0);
 }

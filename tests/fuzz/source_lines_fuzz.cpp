@@ -42,6 +42,7 @@
 #include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pictures2/src_twister.h"
+#include "sources/pin_scenes/src_needlewood.h"
 #include "config/avi.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
@@ -85,6 +86,7 @@ const fuzz_source sources[] = {
     {src_extra3d_proc, "extra3d"},
     {src_aviplay_proc, "aviplay"},
     {src_spectrum_proc, "spectrum"},
+    {src_needlewood_proc, "needlewood"},
     {src_capture_proc, "capture"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);

@@ -114,6 +114,52 @@ TEST_F(Wrap, RotozoomStepsOfManyPictureSizesStayInside)
         }
 }
 
+// The frame walked row by row from the start position, one step a pixel
+// and one a row, each brought back into the picture: what the rotozoom
+// gives in whatever order it visits the pixels.
+std::vector<uint32_t> rotozoom_rows(const TestPicture& t, int w, int h, int cx, int cy, float angle, float zoom)
+{
+    auto cut = [](double x) { return x > -2147483648.0 && x < 2147483648.0 ? (int32_t)x : 0; };
+    auto wrap = [](int64_t v, int64_t n) { return (v % n + n) % n; };
+    const int pw = t.pic.width, ph = t.pic.height;
+    const int64_t w16 = (int64_t)pw << 16, h16 = (int64_t)ph << 16;
+    const int32_t ux = cut((sinf(angle) * 65536.0f) * zoom), vx = cut((cosf(angle) * 65536.0f) * zoom);
+    const int32_t uy = cut((sin((double)angle + 1.5707963265) * 65536.0) * zoom);
+    const int32_t vy = cut((cos((double)angle + 1.5707963265) * 65536.0) * zoom);
+    const int32_t us = (int32_t)((uint32_t)(pw / 2) * 65536u - (uint32_t)cx * (uint32_t)ux - (uint32_t)cx * (uint32_t)uy);
+    const int32_t vs = (int32_t)((uint32_t)(ph / 2) * 65536u - (uint32_t)cy * (uint32_t)vx - (uint32_t)cy * (uint32_t)vy);
+    std::vector<uint32_t> out((size_t)w * h);
+    int64_t ru = wrap(us, w16), rv = wrap(vs, h16);
+    for (int y = 0; y < h; y++) {
+        int64_t u = ru, v = rv;
+        for (int x = 0; x < w; x++) {
+            out[(size_t)y * w + x] = t.px[(size_t)(v >> 16) * pw + (size_t)(u >> 16)];
+            u = wrap(u + ux % w16, w16);
+            v = wrap(v + vx % h16, h16);
+        }
+        ru = wrap(ru + uy % w16, w16);
+        rv = wrap(rv + vy % h16, h16);
+    }
+    return out;
+}
+
+TEST_F(Wrap, RotozoomTurnedMatchesTheRowByRowWalk)
+{
+    // Frames of several tiles with cut tiles at the right and bottom.
+    const int w = 101, h = 75;
+    RenderSize size(w, h);
+    TestPicture t(37, 23);
+    for (float angle : {0.0f, 0.4f, 1.5707964f, 2.5f, -0.8f})
+        for (float zoom : {0.3f, 1.0f, 1.7f, 40.0f}) {
+            frame_buf d = frame_of(0);
+            img_rotozoom_wrap(d.data(), &t.pic, 47, 31, angle, zoom);
+            const std::vector<uint32_t> want = rotozoom_rows(t, w, h, 47, 31, angle, zoom);
+            for (int i = 0; i < w * h; i++)
+                ASSERT_EQ(d[i], want[i]) << angle << " " << zoom << " at " << i % w << "," << i / w;
+            EXPECT_EQ(d[w * h], 0u);
+        }
+}
+
 TEST_F(Wrap, RotozoomNeedsAThirtyTwoBitPicture)
 {
     RenderSize size(16, 16);

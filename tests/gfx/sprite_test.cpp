@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -107,6 +108,55 @@ TEST_F(Sprite, AlphaWeights)
         gfx_blit_sprite(frame.data(), 0, 0, 1, 1, &pic, 0, 0, 1, c.tint, c.opacity);
         EXPECT_EQ(frame[0], grey(c.value, 0x5A)) << c.alpha << "," << (int)c.opacity;
     }
+}
+
+// Every weight, from the opacity alone and from each alpha at several
+// opacities, over rows of 1 to 9 pixels (whole groups of four and the rest)
+// gives exactly the table's mix: with the computed table and with one whose
+// rows differ, which can only be looked up.
+TEST_F(Sprite, EveryWeightMixesAsTheTableSays)
+{
+    std::vector<uint8_t> odd(COLTAB_BYTES);
+    for (size_t i = 0; i < odd.size(); i++)
+        odd[i] = (uint8_t)(i * 7 / 5 + (i >> 8));
+    uint8_t* built = coltab;
+    for (const uint8_t* table : {(const uint8_t*)built, (const uint8_t*)odd.data()}) {
+        coltab = (uint8_t*)table;
+        for (int w = 1; w <= 9; w++) {
+            make_pic(w, 3, 0);
+            for (int i = 0; i < w * 3; i++)
+                px[i] = (uint32_t)(i * 73 + 11) << 24 | (uint32_t)(i * 151 + 3) * 0x01030507u % 0x1000000u;
+            // gfx_blit_sprite without and with alpha, gfx_blit_sprite_alpha
+            // with it (its alpha also accumulates).
+            for (int kind : {0, 1, 2})
+                for (int opacity : {0, 1, 2, 77, 128, 200, 254, 255}) {
+                    const uint8_t use_alpha = kind != 0;
+                    for (size_t i = 0; i < frame.size(); i++)
+                        frame[i] = (uint32_t)(i * 2654435761u);
+                    std::vector<uint32_t> before = frame;
+                    if (kind == 2)
+                        gfx_blit_sprite_alpha(frame.data(), 5, 7, -1, -1, &pic, 0, 0, 1, 0, (uint8_t)opacity);
+                    else
+                        gfx_blit_sprite(frame.data(), 5, 7, -1, -1, &pic, 0, 0, use_alpha, 0, (uint8_t)opacity);
+                    for (int y = 0; y < 3; y++)
+                        for (int x = 0; x < w; x++) {
+                            const uint32_t s = px[y * w + x], d = before[(7 + y) * 40 + 5 + x];
+                            const int a = use_alpha ? (opacity == 255 ? (int)(s >> 25) : (int)((s >> 24) * opacity) >> 9)
+                                                    : (opacity * 255) >> 9;
+                            uint32_t want = d & 0xFF000000u;
+                            if (kind == 2)
+                                want = (uint32_t)std::min(255u, (d >> 24) + (((s >> 24) * opacity) >> 8)) << 24;
+                            for (int c = 0; c < 3; c++) {
+                                const int sc = s >> (8 * c) & 255, dc = d >> (8 * c) & 255;
+                                want |= (uint32_t)(uint8_t)(table[a * 256 + sc] + table[(127 - a) * 256 + dc]) << (8 * c);
+                            }
+                            ASSERT_EQ(at(5 + x, 7 + y), want)
+                                << w << " " << kind << " " << opacity << " " << x << "," << y;
+                        }
+                }
+        }
+    }
+    coltab = built;
 }
 
 TEST_F(Sprite, ClippingToWindowAndPicture)

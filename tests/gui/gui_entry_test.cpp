@@ -141,8 +141,10 @@ TEST_F(GuiTextEdit, TypingKeepsToTheMainBlockTheLimitAndPlainSigns)
     pass();
     EXPECT_EQ(gui_cell_screen.cursor.col, 3 + 2 + 1 + 13);
 
-    // Clicks and keys elsewhere go to the entry and are ignored.
-    mouse(900, 200, 1, 1);
+    // Moves, drags and keys elsewhere go to the entry and are ignored (a
+    // click off the entry would end the edit).
+    mouse(900, 200, 0, 0);
+    mouse(900, 200, 1, 0);
     key(65);
     EXPECT_TRUE(editing());
     EXPECT_EQ(text(), "0123456789AB!");
@@ -190,6 +192,36 @@ TEST_F(GuiTextEdit, EscapeRestoresTheTextAndStillRunsOnDone)
     type('!');
     type(27, kScanEsc);
     EXPECT_EQ(text(), "keep");
+}
+
+// A click off the entry (left or right button) ends the edit with the text
+// as typed, and runs on_done on the next refresh; a click on the entry, the
+// two cells after the field included, keeps editing.
+TEST_F(GuiTextEdit, AClickOffTheEntryEndsTheEditWithTheTextAsTyped)
+{
+    make("keep", 13, 20);
+    for (int32_t right : {0, 1}) {
+        SCOPED_TRACE(right ? "right button" : "left button");
+        press(0, 0);
+        type('!');
+        // On the entry: the label, the field, the two cells after it.
+        for (int32_t x : {0, 8 * (2 + 13) + 31})
+            over(x, 0, 1, 1);
+        EXPECT_TRUE(editing());
+        gui_input_state.kind = GUI_EVENT_MOUSE;
+        gui_input_state.mouse_x = kX + 8 * (2 + 13) + 32;
+        gui_input_state.mouse_y = kY;
+        gui_input_state.left_click = !right;
+        gui_input_state.right_click = right;
+        gui_input();
+        gui_input_state.left_click = gui_input_state.right_click = 0;
+        EXPECT_FALSE(editing());
+        EXPECT_EQ(gui_edit_done, 1);
+        pass();
+        EXPECT_EQ(gui_keyboard_taken, 0);
+        EXPECT_EQ(done_calls, 1 + right);
+    }
+    EXPECT_EQ(text(), "keep!!");
 }
 
 TEST_F(GuiTextEdit, HidingTheEditingEntryEndsTheEditAndGivesTheKeyboardBack)

@@ -3,16 +3,22 @@
 // buttons, the picture buttons' copies and animations, and its golden picture.
 #include <cstring>
 
+#include "app/app_input.h"
 #include "app/app_keyboard_hook.h"
+#include "app/app_keys.h"
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "gui/gui_preview.h"
 #include "gui/gui_tools.h"
 #include "gui/kit/core/gui_state.h"
+#include "gui/kit/elements/gui_entry.h"
+#include "gui/win_main.h"
 #include "gui/win_upbar.h"
 #include "gui/windows/win_overlays.h"
 #include "mixer/gen.h"
+#include "platform/plat_keys.h"
 #include "platform/plat_time.h"
+#include "records/rec_settings.h"
 #include "tests/gui/win_main_fixture.h"
 
 namespace {
@@ -371,6 +377,131 @@ TEST_F(WinUpbarShifted, TheBarAndItsPromptMoveWithTheShift)
     EXPECT_EQ(cell_text(UPBAR_PROMPT_ROW, UPBAR_COL + 44, 3).find('Y'), std::string::npos);
     press(44 * 8 + 20, 26);   // "N"
     EXPECT_EQ(run_state.load(), RUN_STATE_RUNNING);
+}
+
+
+// The windowed show's keys (not interactive, the main screen built) on the
+// MENU's "snap dir" entry, as the shell hands them over: typing and Return
+// keep the text, Esc restores it, a click off the entry ends the edit with the
+// text as typed, and Esc that no edit takes quits, also in the frame that
+// ended an edit.
+struct MenuEntryKeys : WinUpbar {
+    rec_saveavi_rec saved_dirs{};
+    uint8_t saved_interactive = 0, saved_built = 0;
+    static constexpr int32_t kEntryX = 7 * 8 + 13 * 8 + 16, kEntryY = 25 * 8 + 3;   // in the field
+
+    void SetUp() override
+    {
+        WinUpbar::SetUp();
+        saved_dirs = rec_saveavi;
+        saved_interactive = interactive;
+        saved_built = win_main_built;
+        interactive = 0;
+        gui_shown = 0;
+        win_main_built = 1;
+        app_caps_mode = 0;
+        confman_add_line("fastquit");
+        snprintf(rec_saveavi.snap_dir, REC_DIR_SIZE, "%s", "snaps");
+        key_event drop[KEY_BUFFER_SIZE];
+        app_take_keys(drop);
+        win_menu_build();
+        press(34 * 8 + 4, 4);
+        ASSERT_EQ(win_menu_window.visible, 1);
+    }
+    void TearDown() override
+    {
+        rec_saveavi = saved_dirs;
+        interactive = saved_interactive;
+        win_main_built = saved_built;
+        gui_edit_done = 0;
+        WinUpbar::TearDown();
+    }
+    // Presses and releases of the keys, handled in one frame, then a paint
+    // pass.
+    void keys(std::initializer_list<std::pair<uint8_t, uint8_t>> vk_scan)
+    {
+        for (auto [vk, scan] : vk_scan) {
+            key_event down{1, scan, 0, vk}, up{0, scan, 0, vk};
+            ASSERT_TRUE(app_record_key(&down));
+            ASSERT_TRUE(app_record_key(&up));
+        }
+        app_key_actions();
+        pass();
+    }
+    void edit()
+    {
+        click(kEntryX, kEntryY);
+        pass();
+        ASSERT_EQ(gui_keyboard_taken, 1);
+    }
+};
+
+constexpr std::pair<uint8_t, uint8_t> kA{'A', 0x1E}, kB{'B', 0x30}, kC{'C', 0x2E}, kReturn{PLAT_VK_RETURN, 0x1C},
+    kEsc{PLAT_VK_ESCAPE, 0x01};
+
+TEST_F(MenuEntryKeys, TypingAndReturnKeepTheText)
+{
+    edit();
+    keys({kA, kB});
+    EXPECT_STREQ(rec_saveavi.snap_dir, "snapsab");
+    EXPECT_EQ(gui_keyboard_taken, 1);
+    keys({kReturn});
+    EXPECT_STREQ(rec_saveavi.snap_dir, "snapsab");
+    EXPECT_EQ(gui_keyboard_taken, 0) << "the refresh after Return gives the keyboard back";
+    EXPECT_EQ(gui_capture.captured, 0);
+    EXPECT_EQ(run_state.load(), RUN_STATE_RUNNING);
+    EXPECT_NE(cell_text(25).find("snapsab"), std::string::npos) << cell_text(25);
+}
+
+TEST_F(MenuEntryKeys, EscRestoresThenEscQuits)
+{
+    edit();
+    keys({kC, kEsc});
+    EXPECT_STREQ(rec_saveavi.snap_dir, "snaps");
+    EXPECT_EQ(run_state.load(), RUN_STATE_RUNNING) << "the first Esc ends the edit";
+    EXPECT_EQ(gui_keyboard_taken, 0);
+    keys({kEsc});
+    EXPECT_EQ(run_state.load(), RUN_STATE_QUIT);
+}
+
+TEST_F(MenuEntryKeys, EscAfterAnEndedEditQuitsInTheSameFrame)
+{
+    edit();
+    keys({});
+    key_event keys_in_one_frame[] = {{1, 0x2E, 0, 'C'}, {1, 0x1C, 0, PLAT_VK_RETURN}, {1, 0x01, 0, PLAT_VK_ESCAPE}};
+    for (const key_event& k : keys_in_one_frame)
+        ASSERT_TRUE(app_record_key(&k));
+    app_key_actions();
+    EXPECT_STREQ(rec_saveavi.snap_dir, "snapsc");
+    EXPECT_EQ(run_state.load(), RUN_STATE_QUIT);
+}
+
+TEST_F(MenuEntryKeys, AClickOffTheEntryEndsTheEdit)
+{
+    edit();
+    keys({kA});
+    click(kEntryX, 48 * 8 + 3);   // the menu's back, below its rows
+    pass();
+    EXPECT_EQ(gui_capture.captured, 0);
+    EXPECT_EQ(gui_keyboard_taken, 0);
+    EXPECT_STREQ(rec_saveavi.snap_dir, "snapsa");
+    keys({kB});
+    EXPECT_STREQ(rec_saveavi.snap_dir, "snapsa") << "typing after the edit types nothing";
+    click(kEntryX, kEntryY + 3);
+    pass();
+    EXPECT_EQ(gui_keyboard_taken, 1) << "a click on the entry itself edits again";
+    click(kEntryX + 8, kEntryY);
+    EXPECT_EQ(gui_capture.captured, 1) << "a click on the editing entry keeps the edit";
+}
+
+// The GUI not heard (no display shows it, no main screen) while the keyboard
+// is still marked taken: Esc quits.
+TEST_F(MenuEntryKeys, EscQuitsWhenNoGuiHearsIt)
+{
+    edit();
+    win_main_built = 0;
+    keys({kEsc});
+    EXPECT_EQ(run_state.load(), RUN_STATE_QUIT);
 }
 
 }  // namespace

@@ -36,6 +36,31 @@ TEST(Threads, EachThreadStartsAtSeedOne)
     EXPECT_EQ(first, 41);
 }
 
+static int count_draws(void* out)
+{
+    uint64_t* n = (uint64_t*)out;
+    n[0] = crt_rand_draws();
+    crt_rand();
+    crt_rand();
+    n[1] = crt_rand_draws();
+    return 0;
+}
+
+// Every draw counts, on the drawing thread only; seeding counts none.
+TEST(Threads, EachThreadCountsItsOwnDraws)
+{
+    const uint64_t before = crt_rand_draws();
+    crt_srand(5);
+    crt_rand();
+    plat_thread t{};
+    uint64_t other[2] = {};
+    ASSERT_EQ(plat_thread_start(&t, count_draws, other), 0);
+    EXPECT_EQ(plat_thread_join(&t), 0);
+    EXPECT_EQ(other[0], 0u);
+    EXPECT_EQ(other[1], 2u);
+    EXPECT_EQ(crt_rand_draws() - before, 1u);
+}
+
 static int spin_until_stopped(void* arg)
 {
     plat_thread* self = (plat_thread*)arg;

@@ -4,21 +4,32 @@
 // the configuration that replays it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "config/confman.h"
 #include "config/dpack.h"
 #include "config/list_file.h"
 #include "config/picture_load.h"
+#include "mixer/mixer.h"
+#include "mixer/mixer_param.h"
+#include "mixer/overlay.h"
 #include "modules/mod_table.h"
 #include "modules/module_standin.h"
+#include "records/replay.h"
 #include "records/script_exec.h"
+#include "records/rec_keys.h"
 #include "records/timeline.h"
 #include "tests/records/rec_fixture.h"
 #include "tests/config/pack_test_util.h"
+#include "tests/log_capture.h"
+#include "tests/mod_host_state.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -172,6 +183,200 @@ TEST_F(ShowTimeline, TheWindowsPicturesHaveTheirSizes)
         EXPECT_EQ(pic.height, p.h) << p.name;
         dpack_picture_release(&pic);
     }
+}
+
+// The overlay table, the mixer, the slots and the frame kept and put back
+// around a replay of the show's files; a small grey output frame.
+struct ShowReplay : ShowTimeline {
+    static constexpr uint32_t kGrey = 0x40404040u;
+    overlay_type saved_rows[8];
+    std::unique_ptr<mixer_state_rec> saved_mixer = std::make_unique<mixer_state_rec>(mixer_state);
+    mod_host_saved host;
+    uint32_t* saved_out = nullptr;
+    std::vector<uint32_t> frame;
+
+    void SetUp() override
+    {
+        ShowTimeline::SetUp();
+        memcpy(saved_rows, overlay_types, sizeof saved_rows);
+        *saved_mixer = mixer_state;
+        host.save();
+        saved_out = out_frame;
+        overlays_idle();
+        frame_width = 8;
+        frame_height = 8;
+        frame.assign(8 * 9, kGrey);
+        out_frame = frame.data();
+    }
+    void TearDown() override
+    {
+        memcpy(overlay_types, saved_rows, sizeof saved_rows);
+        overlay_count = 0;
+        mixer_state = *saved_mixer;
+        host.restore();
+        out_frame = saved_out;
+        ShowTimeline::TearDown();
+    }
+    static void overlays_idle()
+    {
+        for (overlay_type* r = overlay_types; r->name; r++) {
+            r->active = 0;
+            r->shown = 0;
+            r->start_time = 0;
+        }
+        overlay_count = 0;
+    }
+    static overlay_type* overlay_row(const std::string& name)
+    {
+        for (overlay_type* r = overlay_types; r->name; r++)
+            if (name == r->name)
+                return r;
+        return nullptr;
+    }
+};
+
+int32_t no_trigger(rec_event*)
+{
+    return 0;
+}
+
+// The event log replayed frame by frame as the engine runs it (a frame each
+// 20 ms, the overlay walk after the events): the five overlays start at
+// their events' times, each once, with the times and levels the line gives;
+// a flash lights the grey frame at once, a fade darkens it.
+TEST_F(ShowReplay, TheEventLogStartsItsOverlaysAtTheSectionStarts)
+{
+    ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);
+    ASSERT_EQ(rec_load_text(text_of("timeline-morunda.ztl")), 1);
+    struct start {
+        int32_t time;
+        std::string name;
+        int32_t fade_in, hold, fade_out, level_end;
+        bool operator==(const start&) const = default;
+    };
+    std::vector<start> starts;
+    std::vector<uint32_t> first_frame;   // the pixel of each start's frame
+    for (int32_t now = 0; now <= 146000; now += 20) {
+        engine_time_ms = now;
+        std::fill(frame.begin(), frame.end(), kGrey);
+        replay_step(now, no_trigger, script_exec);
+        overlay_frame_snapshots();
+        overlay_frame_step();
+        for (overlay_type* r = overlay_types; r->name; r++)
+            if (r->active && r->start_time == now) {
+                starts.push_back({now, r->name, r->fade_in, r->hold, r->fade_out, r->level_end});
+                first_frame.push_back(frame[0]);
+            }
+        // During a hold the level is the end level: a 60 % flash adds 152.
+        if (now == 16000 + 100 + 150)
+            EXPECT_EQ(frame[0], 0x40D8D8D8u);
+        if (now == 64000 + 500 + 500)   // half: each byte x 127 / 256
+            EXPECT_EQ(frame[0], 0x001F1F1Fu);
+    }
+    const std::vector<start> expected = {
+        {16000, "flash", 100, 300, 600, 60}, {32000, "flash", 50, 200, 400, 100}, {64000, "fade", 500, 1000, 1500, 50},
+        {80000, "flash", 50, 200, 400, 100}, {142000, "fade", 1000, 1000, 2000, 100},
+    };
+    EXPECT_EQ(starts, expected);
+    // In its first frame a flash is at level 0 (nothing added) and a fade at
+    // level 0 is black.
+    EXPECT_EQ(first_frame, (std::vector<uint32_t>{kGrey, kGrey, 0, kGrey, 0}));
+}
+
+// Every line of the show's own files (the event log, the nine states and the
+// setup's welcome state), run alone by the executor, does what its word
+// names.
+TEST_F(ShowReplay, EveryLineOfTheShowsFilesDoesWhatItNames)
+{
+    ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);
+    // A table of the sources the configuration loads, answering every call.
+    static std::vector<std::pair<int32_t, uint8_t>> calls;   // slot, command
+    std::vector<module_desc> table;
+    for (int32_t i = 0; i < MOD_TABLE_ROWS; i++) {
+        module_desc row = mod_table_rows[i];
+        row.proc = [](uint8_t cmd, module_ctx* ctx) { calls.push_back({ctx->slot, cmd}); };
+        row.load_state = MOD_LOADED;
+        row.state_block = nullptr;
+        row.state_size = 0;
+        table.push_back(row);
+    }
+    table.push_back(module_desc{});
+    mod_table = table.data();
+    auto row_named = [&](const std::string& name) {
+        for (size_t i = 0; i + 1 < table.size(); i++)
+            if (table[i].name && name == table[i].name)
+                return (int32_t)i;
+        return (int32_t)MOD_NONE;
+    };
+
+    std::vector<std::pair<std::string, std::vector<ev>>> files;
+    ASSERT_EQ(rec_load_text(text_of("timeline-morunda.ztl")), 1);
+    files.push_back({"timeline-morunda.ztl", rec_events()});
+    for (int32_t i = 1; i <= 9; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "morunda\\m%02d.zrs", i);
+        files.push_back({name, state_events(name)});
+    }
+    files.push_back({"welcome.zrs", state_events("welcome.zrs")});
+    std::set<std::string> words;
+    for (const auto& [file, events] : files) {
+        ASSERT_FALSE(events.empty()) << file;
+        for (const ev& e : events) {
+            SCOPED_TRACE(file + ": " + e.command + "," + e.args);
+            words.insert(e.command);
+            overlays_idle();
+            calls.clear();
+            for (int32_t s = 0; s < MOD_SLOTS; s++)
+                mod_slots[s].module = MOD_NONE;
+            snprintf(mixer_state.fader_type_name, MIXER_NAME, "%s", "-");
+            snprintf(mixer_state.fader2_type_name, MIXER_NAME, "%s", "-");
+            snprintf(mixer_state.fader3_type_name, MIXER_NAME, "%s", "-");
+            parse_define_clear();
+            LogCapture log;
+            rec_event run = rec_event_of(e.command.c_str(), e.args.c_str());
+            script_exec(&run);
+            const std::string f0 = script_text_field(e.args, 0), f1 = script_text_field(e.args, 1);
+            if (e.command == "$define") {
+                EXPECT_EQ(parse_int_or_define(("$" + f0).c_str()), atoi(f1.c_str()));
+            } else if (e.command == "log") {
+                EXPECT_EQ(log.lines(), (std::vector<std::string>{e.args}));
+            } else if (e.command == "mixer" || e.command == "value") {
+                const mixer_param* p = mixer_param_find(f0.c_str());
+                ASSERT_NE(p, nullptr);
+                char text[MIXER_PARAM_TEXT];
+                mixer_param_format(p, text);
+                EXPECT_EQ(text, f1);
+            } else if (e.command == "fader" || e.command == "fader2" || e.command == "fader3") {
+                const char* type = e.command == "fader"    ? mixer_state.fader_type_name
+                                   : e.command == "fader2" ? mixer_state.fader2_type_name
+                                                           : mixer_state.fader3_type_name;
+                EXPECT_EQ(type, f0);
+            } else if (e.command == "fx_overlay") {
+                const overlay_type* r = overlay_row(script_text_field(e.args, 2));
+                ASSERT_NE(r, nullptr) << "a row of that name";
+                EXPECT_EQ(r->active, 1);
+                EXPECT_EQ(overlay_count, 1);
+                EXPECT_GT(r->total, 0);
+                EXPECT_GT(r->level_end, r->level_start);
+            } else if (e.command == "source") {
+                const int32_t slot = rec_slot_index(f0.c_str());
+                ASSERT_GE(slot, 0);
+                if (f1 == "<none>") {
+                    EXPECT_EQ(mod_slots[slot].module, MOD_NONE);
+                } else {
+                    EXPECT_EQ(mod_slots[slot].module, row_named(f1));
+                    EXPECT_NE(std::find(calls.begin(), calls.end(), std::make_pair(slot, (uint8_t)MOD_CMD_RESET)),
+                              calls.end())
+                        << "the source is reset in its slot";
+                }
+                EXPECT_TRUE(log.lines().empty());
+            } else {
+                ADD_FAILURE() << "no check for the word " << e.command;
+            }
+        }
+    }
+    EXPECT_EQ(words, (std::set<std::string>{"$define", "log", "mixer", "fx_overlay", "source", "fader", "fader2",
+                                            "fader3", "value"}));
 }
 
 }  // namespace

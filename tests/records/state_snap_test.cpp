@@ -13,11 +13,13 @@
 #include "config/dpack.h"
 #include "config/file_save.h"
 #include "config/tga.h"
+#include "control/lpad.h"
 #include "gfx/scalers.h"
 #include "mixer/preset.h"
 #include "records/rec_settings.h"
 #include "records/state_snap.h"
 #include "tests/golden_tga.h"
+#include "tests/log_capture.h"
 #include "tests/records/input_fixture.h"
 #include "tests/temp_dir.h"
 
@@ -83,12 +85,21 @@ struct StateSnap : InputFixture {
         lines_taken.clear();
         plasma_speed = 50;
         preset_clear_all();
+        clear_pad();
         fixture_show();
+    }
+    // The launch pad's pads emptied (the snapshots put their states there).
+    static void clear_pad()
+    {
+        std::lock_guard<std::mutex> hold(lpad_lock);
+        lpad_clear();
+        lpad_records_count = 0;
     }
     void TearDown() override
     {
         state_snap_timestamp = stamp;
         state_snap_update_path.clear();
+        clear_pad();
         rec_saveavi = settings;
         file_save_fail_countdown = 0;
         memset(&dpack_directory, 0, sizeof dpack_directory);
@@ -314,6 +325,35 @@ TEST_F(StateSnap, TheSameSecondReplacesAndAnUpdateKeepsItsPath)
     state_snap(frame.data(), "mine/plain");
     EXPECT_EQ(text_of("dat/mine/plain").compare(0, 19, "source,down,plasma\r"), 0) << "the state keeps its name";
     EXPECT_EQ(TempDirTest::get_file("dat/mine/plain.tga").size(), 18u + 1600 * 3);
+}
+
+// The launch pad reads the state by the name it was saved under (below
+// "dat/", here the folder "state" as the show's settings give it): no error,
+// the records pad holds the file's text, and an update reads it again.
+TEST_F(StateSnap, TheLaunchPadsRecordsHoldTheSnapshot)
+{
+    frame_width = 8;
+    frame_height = 8;
+    std::vector<uint32_t> frame(64, 0xFF102030u);
+    LogCapture log;
+    state_snap(frame.data(), "");
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+    }
+    EXPECT_EQ(lpad_records_count, 1);
+    const lpad_slot& pad = lpad_pad_table[LPAD_RECORDS_FIRST];
+    ASSERT_NE(pad.data, nullptr);
+    EXPECT_STREQ(pad.name, "state\\zelv-010203-040506.zrs");
+    EXPECT_EQ(std::string((const char*)pad.data), text_of(NEW_STATE));
+    EXPECT_TRUE(preset_is_used(0, 0)) << "the presets hold it too";
+
+    plasma_speed = 70;
+    log.start();
+    state_snap(frame.data(), pad.name);
+    EXPECT_EQ(lines_with(log.lines(), "error"), 0);
+    EXPECT_EQ(lpad_records_count, 1);
+    EXPECT_NE(std::string((const char*)pad.data).find("state,down,speed,70\r\n"), std::string::npos);
 }
 
 TEST_F(StateSnap, AFailedSnapshotKeepsTheOldFilesAndTellsNobody)

@@ -1,10 +1,10 @@
 // The show's eleven picture sources and its 3D model viewer on the show's own
 // data pack (the one appended to the built program), at 1920 x 1080 with a
 // fixed seed: each started as the show starts them, placed in slot 0, ticked
-// and rendered at 1000 and 1500 ms, gives two frames with picture in them
-// that differ. The sources the show does not load are checked the same way
-// through their rows of the module table, started with their
-// "source_<name>" keys.
+// and rendered at 1000 and 1500 ms, gives two frames that light and change
+// at least the share of pixels its floor asks. The sources the show does not
+// load are checked the same way through their rows of the module table,
+// started with their "source_<name>" keys.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,9 +32,9 @@
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/extra3d/extra3d_models.h"
-#include "sources/view3d/src_tq_3d.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
+#include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/capture_fake.h"
 #include "tests/clip_writer.h"
@@ -63,6 +63,54 @@ const show_source show_sources[] = {
     {"genetron", src_genetron_proc, {"rot_ang1,64", "rot_ang2,32"}},
     {"tq-3d", src_tq_3d_proc, {}},
 };
+
+// What each source draws by design at 1000 and 1500 ms: floors of the
+// lit share of each frame (pixels not black) and of the share of pixels that
+// changed between the two, half of what the source drew when the floors were
+// set. A sparse source lights little (picmaze's walkers a few dozen pixels
+// at first, tq-3d's wireframe a few percent), picplasma all of it; a source
+// that draws only a dot, or a frozen frame, falls below every floor.
+struct show_floor {
+    const char* name;
+    double lit;
+    double changed;
+};
+
+// Half of the smaller lit share of the two frames and half of the changed
+// share, as the sources drew them when the floors were set (picmaze's
+// walkers had lit 24 pixels of the first frame, picliner's lines 1080).
+const show_floor show_floors[] = {
+    {"alfapic", 0.0109, 0.0085},       {"picblock", 0.00041, 0.00048},   {"picblur", 0.5, 0.5},
+    {"picliner", 0.00026, 0.00026},    {"picmaze", 0.0000057, 0.0000048}, {"picplasma", 0.5, 0.469},
+    {"picwave", 0.0041, 0.0017},       {"noise", 0.5, 0.5},               {"tq-schm", 0.0253, 0.0192},
+    {"mtadist", 0.5, 0.496},           {"genetron", 0.0145, 0.0263},      {"tq-3d", 0.0113, 0.0201},
+};
+
+const show_floor* floor_of(const std::string& name)
+{
+    for (const show_floor& f : show_floors)
+        if (name == f.name)
+            return &f;
+    return nullptr;
+}
+
+// A source's two frames measured.
+struct shot_shares {
+    double lit[2];
+    double changed;
+};
+
+// What falls short of the floor, or an empty text.
+std::string below_floor(const shot_shares& s, const show_floor& f)
+{
+    std::string out;
+    for (int k = 0; k < 2; k++)
+        if (s.lit[k] < f.lit)
+            out += "frame " + std::to_string(k) + " lit " + std::to_string(s.lit[k]) + " < " + std::to_string(f.lit) + "; ";
+    if (s.changed < f.changed)
+        out += "changed " + std::to_string(s.changed) + " < " + std::to_string(f.changed) + "; ";
+    return out;
+}
 
 // Sources outside the show: what each needs beside the pack (written under
 // "dat/" first) and the lines that make it move.
@@ -111,10 +159,14 @@ void capture_shot(int32_t k)
 
 const row_source row_sources[] = {
     {"aviplay", aviplay_files, {"file,row"}, 0, 0.9, false, nullptr},
-    // Its face callbacks are still stand-ins that draw nothing: what draws
-    // is the bending of layer 0's previous frame in the two head styles.
+    // The two head styles bend layer 0's previous frame.
     {"extra3d", nullptr, {"type,1"}, 1, 0.5, true, nullptr},
     {"extra3d", nullptr, {"type,4"}, 1, 0.5, true, nullptr},
+    // Graded facets, curved outlines of figures, walk curves on the titles:
+    // the line styles light little.
+    {"extra3d", nullptr, {"type,0"}, 1, 0.0, false, nullptr},
+    {"extra3d", nullptr, {"type,2"}, 1, 0.0, false, nullptr},
+    {"extra3d", nullptr, {"type,6"}, 1, 0.0, false, nullptr},
     {"capture", capture_camera, {}, 0, 0.5, false, capture_shot},
 };
 
@@ -144,8 +196,8 @@ struct ShowCheck : SourceTest {
         }
         aviplay_forget();
         picblur_forget();
-        tq3d_tables_clear();
         extra3d_models_free();
+        tq3d_tables_clear();
         memset(&dpack_directory, 0, sizeof dpack_directory);
         confman_clear();
         SourceTest::TearDown();
@@ -158,11 +210,21 @@ struct ShowCheck : SourceTest {
             n += (f[i] & 0xFFFFFF) != 0;
         return (double)n / ((double)width() * height());
     }
-    // Placed in the slot with its lines, ticked in 20 ms steps and rendered
-    // at 1000 and 1500 ms, then released. With layer0 the frame before each
-    // shot is rendered too, after layer 0's previous frame has moved on.
-    void two_shots(mod_proc proc, const std::vector<std::string>& lines, std::vector<uint32_t> shots[2],
-                   int32_t slot = 0, bool layer0 = false, void (*before_shot)(int32_t k) = nullptr)
+    // The share of pixels whose colour differs between two frames.
+    double changed(const uint32_t* a, const uint32_t* b)
+    {
+        size_t n = 0;
+        for (size_t i = 0; i < (size_t)width() * height(); i++)
+            n += ((a[i] ^ b[i]) & 0xFFFFFF) != 0;
+        return (double)n / ((double)width() * height());
+    }
+    // The source placed in the slot with its lines, the pointer in the
+    // middle, ticked in 20 ms steps as the show's frames give them and
+    // rendered at 1000 and 1500 ms, then released. With layer0 layer 0's
+    // previous frame moves on before each of the last two frames, and the
+    // frame before each shot is rendered too.
+    shot_shares run(mod_proc proc, const std::vector<std::string>& lines, int32_t slot = 0, bool layer0 = false,
+                    void (*before_shot)(int32_t k) = nullptr)
     {
         crt_srand(7);
         for (uint32_t* f : {frame(slot), keep_frames[slot], fx_frames[slot], tmp_frames[slot]})
@@ -171,12 +233,12 @@ struct ShowCheck : SourceTest {
         place(proc, slot);
         for (const std::string& l : lines)
             load(proc, slot, l);
-        env.x = 960;
-        env.y = 540;
+        env.x = width() / 2;
+        env.y = height() / 2;
+        std::vector<uint32_t> shots[2];
         int32_t now = 0;
         for (int k = 0; k < 2; k++) {
             const int32_t at = k == 0 ? 1000 : 1500;
-            // Ticks of 20 ms up to the time, as the show's frames give them.
             while (now < at) {
                 now += 20;
                 engine_time_ms = now;
@@ -192,9 +254,10 @@ struct ShowCheck : SourceTest {
             if (before_shot)
                 before_shot(k);
             render(proc, slot);
-            shots[k].assign(frame(slot), frame(slot) + 1920 * 1080);
+            shots[k].assign(frame(slot), frame(slot) + (size_t)width() * height());
         }
         call(proc, MOD_CMD_RELEASE, slot);
+        return {{lit(shots[0].data()), lit(shots[1].data())}, changed(shots[0].data(), shots[1].data())};
     }
 };
 
@@ -214,13 +277,10 @@ TEST_F(ShowCheck, EveryShowPictureSourceDrawsAMovingPicture)
     }
     for (const show_source& s : show_sources) {
         SCOPED_TRACE(s.name);
-        std::vector<uint32_t> shots[2];
-        two_shots(s.proc, s.lines, shots);
-        // Sparse sources (a block, a few walkers, 16 lines) have drawn little
-        // after two frames: some picture, and not the same.
-        EXPECT_GT(lit(shots[0].data()), 0.0);
-        EXPECT_GT(lit(shots[1].data()), 0.0);
-        EXPECT_NE(shots[0], shots[1]);
+        const show_floor* f = floor_of(s.name);
+        ASSERT_NE(f, nullptr) << "every source has its floor";
+        const shot_shares got = run(s.proc, s.lines);
+        EXPECT_EQ(below_floor(got, *f), "");
     }
 }
 
@@ -247,11 +307,49 @@ TEST_F(ShowCheck, SourcesOutsideTheShowDrawThroughTheirRows)
             call(row->proc, cmd, -1, &ctx);
             ASSERT_EQ(ctx.init_failed, 0);
         }
-        std::vector<uint32_t> shots[2];
-        two_shots(row->proc, s.lines, shots, s.slot, s.layer0, s.shot);
-        EXPECT_GT(lit(shots[0].data()), s.lit_floor);
-        EXPECT_GT(lit(shots[1].data()), s.lit_floor);
-        EXPECT_NE(shots[0], shots[1]);
+        const shot_shares got = run(row->proc, s.lines, s.slot, s.layer0, s.shot);
+        EXPECT_GT(got.lit[0], s.lit_floor);
+        EXPECT_GT(got.lit[1], s.lit_floor);
+        EXPECT_GT(got.changed, 0.0);
+    }
+}
+
+// Stand-ins that draw what a broken source would: one moving dot, and a
+// full picture that never changes.
+int32_t stand_in_frames;
+uint8_t stand_in_state[4];
+
+void dot_proc(uint8_t cmd, module_ctx* ctx)
+{
+    ctx->state_block = stand_in_state;
+    ctx->state_size = sizeof stand_in_state;
+    if (cmd == MOD_CMD_RENDER) {
+        uint32_t* f = *ctx->target;
+        memset(f, 0, (size_t)frame_width * frame_height * 4);
+        f[stand_in_frames++ % frame_width] = 0xFFFFFF;
+    }
+}
+
+void frozen_proc(uint8_t cmd, module_ctx* ctx)
+{
+    ctx->state_block = stand_in_state;
+    ctx->state_size = sizeof stand_in_state;
+    if (cmd == MOD_CMD_RENDER)
+        for (int32_t i = 0; i < frame_width * frame_height; i++)
+            (*ctx->target)[i] = 0x808080u + (uint32_t)(i % 97);
+}
+
+TEST_F(ShowCheck, ADotOrAFrozenFrameFallsBelowEveryFloor)
+{
+    size(1920, 1080);
+    const shot_shares dot = run(dot_proc, {}), frozen = run(frozen_proc, {});
+    EXPECT_GT(dot.changed, 0.0) << "the dot moves";
+    EXPECT_EQ(frozen.lit[0], 1.0);
+    for (const show_floor& f : show_floors) {
+        SCOPED_TRACE(f.name);
+        EXPECT_NE(below_floor(dot, f).find("lit"), std::string::npos);
+        EXPECT_NE(below_floor(frozen, f).find("changed"), std::string::npos);
+        EXPECT_EQ(below_floor(frozen, f).find("lit"), std::string::npos);
     }
 }
 

@@ -481,3 +481,53 @@ TEST_F(GenetronRenderTest, SmallFramesSampleEveryPixel)
 }
 
 }  // namespace
+
+// The most a parameter line can ask for (3072 elements at 64 x 48, each a
+// trail of 255 squares of 63 x 63 from a white second picture) draws no
+// more than the frame's allowance, and nearly all of it.
+TEST_F(GenetronRenderTest, WorstSettingsDrawWithinTheAllowance)
+{
+    begin(pattern1, uniform(px(255, 255, 255)));
+    for (const char* l : {"len_x,64", "len_y,32", "row_len,256", "row_wid,64", "size_x,512", "size_y,512",
+                          "keep_bg,0"})
+        set(l);
+    for (int32_t type = 0; type < 3; type++) {
+        st()->type = type;
+        fill(frame(0), 0);
+        const int64_t drawn = genetron_render(st(), 0, frame(0));
+        EXPECT_LE(drawn, GENETRON_WORK_MAX) << type;
+        EXPECT_GT(drawn, GENETRON_WORK_MAX - 63 * 63) << type;
+    }
+}
+
+// Within the allowance nothing changes: the default settings draw the same
+// frame with the allowance as without a limit. With none left only the
+// background is drawn, and drifting elements still wander as they would.
+TEST_F(GenetronRenderTest, TheAllowanceLeavesOutOnlyWhatItCannotPay)
+{
+    begin(pattern1, pattern2);
+    set("keep_bg,0");
+    for (int32_t type = 0; type < 3; type++) {
+        st()->type = type;
+        engine_time_ms = 1234;
+        genetron_state start = *st();
+        std::vector<uint32_t> out[2];
+        int64_t drawn[2];
+        for (int run = 0; run < 2; run++) {
+            *st() = start;
+            fill(frame(0), 0);
+            drawn[run] = genetron_render(st(), 0, frame(0), run ? INT64_MAX : GENETRON_WORK_MAX);
+            out[run].assign(frame(0), frame(0) + width() * height());
+        }
+        EXPECT_EQ(out[0], out[1]) << type;
+        EXPECT_EQ(drawn[0], drawn[1]) << type;
+        EXPECT_GT(drawn[0], 0) << type;
+        genetron_state moved = *st();
+
+        *st() = start;
+        fill(frame(0), 0x5A5A5A5A);
+        EXPECT_EQ(genetron_render(st(), 0, frame(0), 0), 0) << type;
+        expect_only_rect(0, 0, -1, -1, 0);
+        EXPECT_EQ(memcmp(st()->drift_pos, moved.drift_pos, sizeof moved.drift_pos), 0) << type;
+    }
+}

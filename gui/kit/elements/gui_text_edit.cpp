@@ -17,6 +17,13 @@ int32_t gui_text_edit_editing(const gui_text_edit* t)
     return gui_capture.captured && gui_capture.element.kind == GUI_KIND_TEXT_EDIT && gui_capture.element.item == t;
 }
 
+int32_t gui_keyboard_held()
+{
+    if (gui_capture.captured && gui_capture.element.kind == GUI_KIND_TEXT_EDIT)
+        return 1;
+    return gui_keyboard_taken && !gui_edit_done;
+}
+
 void gui_text_edit_end()
 {
     gui_capture.captured = 0;
@@ -113,11 +120,17 @@ static void text_edit_refresh(gui_text_edit* t)
     }
 }
 
+// The label, the field and the two cells after it.
+static bool mouse_on_entry(const gui_text_edit* t)
+{
+    const int64_t right = ((int64_t)gui_text_len(gui_text_or_empty(t->label)) + t->width) * 8 + 31;
+    return gui_mouse_in(0, 0, gui_pin32(right), 7);
+}
+
 // A click on the label, the field or the two cells after it.
 static void text_edit_start(gui_text_edit* t)
 {
-    const int64_t right = ((int64_t)gui_text_len(gui_text_or_empty(t->label)) + t->width) * 8 + 31;
-    if (!t->undo || !gui_input_state.left_click || !gui_mouse_in(0, 0, gui_pin32(right), 7))
+    if (!t->undo || !gui_input_state.left_click || !mouse_on_entry(t))
         return;
     const int32_t n = text_chars(t);
     memcpy(t->undo, t->text, (size_t)n);
@@ -181,12 +194,16 @@ void gui_text_edit_proc(uint8_t msg, void* item)
         text_edit_refresh(t);
         break;
     case GUI_MSG_INPUT:
-        // Every event while editing comes here (the capture): only
-        // characters count.
+        // Every event while editing comes here (the capture): characters
+        // type, and a click anywhere off the entry ends the edit with the
+        // text as typed (the click goes no further).
         if (!gui_capture.captured)
             text_edit_start(t);
         else if (gui_input_state.kind == GUI_EVENT_CHAR)
             text_edit_key(t);
+        else if (gui_input_state.kind == GUI_EVENT_MOUSE && (gui_input_state.left_click || gui_input_state.right_click) &&
+                 !mouse_on_entry(t))
+            gui_text_edit_end();
         break;
     case GUI_MSG_ERASE:
         // Hidden while editing: the edit ends and the keyboard goes back.

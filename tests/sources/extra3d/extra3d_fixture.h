@@ -136,3 +136,95 @@ struct Extra3dTest : SourceTest {
     }
     extra3d_state* st(int32_t slot = 0) { return state<extra3d_state>(slot); }
 };
+
+// The face callbacks alone: the per-frame values they read kept as found,
+// and faces made of free-standing vertices.
+struct Extra3dFaceTest : SourceTest {
+    float saved_reveal = 0, saved_sweep = 0;
+    model3d_object* saved_object[EXTRA3D_SLOTS];
+    const int32_t* saved_walks[EXTRA3D_SLOTS];
+    float saved_amount[EXTRA3D_SLOTS];
+    int32_t* saved_times = nullptr;
+    int32_t saved_first = 0, saved_window = 0, saved_fly = 0, saved_shrink = 0, saved_len = 0;
+
+    void SetUp() override
+    {
+        SourceTest::SetUp();
+        saved_reveal = extra3d_reveal;
+        saved_sweep = extra3d_sweep_x;
+        memcpy(saved_object, extra3d_slot_object, sizeof saved_object);
+        memcpy(saved_walks, extra3d_slot_walks, sizeof saved_walks);
+        memcpy(saved_amount, extra3d_slot_amount, sizeof saved_amount);
+        saved_times = extra3d_face_times;
+        saved_first = extra3d_face_first;
+        saved_window = extra3d_face_window;
+        saved_fly = extra3d_fly_ms;
+        saved_shrink = extra3d_fly_shrink;
+        saved_len = extra3d_stamp_len;
+    }
+    void TearDown() override
+    {
+        extra3d_reveal = saved_reveal;
+        extra3d_sweep_x = saved_sweep;
+        memcpy(extra3d_slot_object, saved_object, sizeof saved_object);
+        memcpy(extra3d_slot_walks, saved_walks, sizeof saved_walks);
+        memcpy(extra3d_slot_amount, saved_amount, sizeof saved_amount);
+        extra3d_face_times = saved_times;
+        extra3d_face_first = saved_first;
+        extra3d_face_window = saved_window;
+        extra3d_fly_ms = saved_fly;
+        extra3d_fly_shrink = saved_shrink;
+        extra3d_stamp_len = saved_len;
+        SourceTest::TearDown();
+    }
+    // Pixels of a render-size frame whose colour is not black.
+    int64_t lit(const uint32_t* f)
+    {
+        int64_t n = 0;
+        for (size_t i = 0; i < (size_t)width() * height(); i++)
+            n += (f[i] & 0xFFFFFF) != 0;
+        return n;
+    }
+    bool same(const uint32_t* a, const uint32_t* b)
+    {
+        return memcmp(a, b, (size_t)width() * height() * 4) == 0;
+    }
+};
+
+// A face of its own three corners and normal.
+struct extra3d_test_face {
+    model3d_vertex c[3];
+    model3d_vertex n;
+    model3d_face f;
+
+    extra3d_test_face()
+    {
+        for (int k = 0; k < 3; k++)
+            f.v[k] = &c[k];
+        f.normal = &n;
+    }
+    extra3d_test_face(const extra3d_test_face&) = delete;
+    // Camera-space corners.
+    void camera(const float p[3][3])
+    {
+        for (int k = 0; k < 3; k++) {
+            c[k].cx = p[k][0];
+            c[k].cy = p[k][1];
+            c[k].cz = p[k][2];
+        }
+    }
+    // Screen corners.
+    void screen(const int32_t p[3][2])
+    {
+        for (int k = 0; k < 3; k++) {
+            c[k].sx = p[k][0];
+            c[k].sy = p[k][1];
+        }
+    }
+    void normal(float x, float y, float z)
+    {
+        n.cx = x;
+        n.cy = y;
+        n.cz = z;
+    }
+};
