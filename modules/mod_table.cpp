@@ -33,6 +33,7 @@
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pin_scenes/src_needlewood.h"
 #include "sources/video/aviplay/aviplay.h"
+#include "sources/video/capture/src_capture.h"
 #include "sources/view3d/src_spectrum.h"
 #include "sources/view3d/src_tq_3d.h"
 
@@ -61,7 +62,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_TOOL(tool_generators_proc, "generators", "generat"),
     BUILT_SOURCE(src_shifter_proc, "shifter", "shifter"),
     BUILT_SOURCE(src_render_proc, "render", "render"),
-    SOURCE("capture", "capture"),
+    BUILT_SOURCE(src_capture_proc, "capture", "capture"),
     BUILT_SOURCE(src_picblur_proc, "picblur", "picblur"),
     BUILT_SOURCE(src_aviplay_proc, "aviplay", "aviplay"),
     BUILT_SOURCE(src_picliner_proc, "picliner", "picline"),

@@ -45,9 +45,11 @@
 #include "sources/pin_scenes/src_needlewood.h"
 #include "config/avi.h"
 #include "sources/video/aviplay/aviplay.h"
+#include "sources/video/capture/src_capture.h"
 #include "sources/view3d/src_spectrum.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
+#include "tests/capture_fake.h"
 #include "tests/fuzz/fuzz_reader.h"
 #include "tests/fuzz/model_fuzz.h"
 
@@ -85,6 +87,7 @@ const fuzz_source sources[] = {
     {src_aviplay_proc, "aviplay"},
     {src_spectrum_proc, "spectrum"},
     {src_needlewood_proc, "needlewood"},
+    {src_capture_proc, "capture"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -224,6 +227,8 @@ void prepare()
     for (int32_t i = 0; i < 40 * 30; i++)
         pic_px32(&shared)[i] = (uint32_t)i * 2654435761u;
     gfx_imgcache_add(&shared, "fuzz\\shared.tga", "fuzz");
+    // capture: a fake device of the frame size, which never delivers.
+    static capture_fake_scope camera(PLAT_CAPTURE_XBGR32, W, H);
     for (const fuzz_source& s : sources) {
         module_ctx ctx{};
         ctx.name = s.name;

@@ -394,6 +394,30 @@ TEST(PixOps, RemapReadsByteOffsets)
         ASSERT_EQ(dst[i], src[255 - i]) << i;
 }
 
+TEST(PixOps, SizedRemapReadsOnlyInsideItsSource)
+{
+    RenderSize size(16, 16);
+    // A source of 10 pixels, far smaller than the frame, and one larger.
+    std::vector<uint32_t> small(10), large(1000);
+    for (size_t i = 0; i < large.size(); i++)
+        large[i] = 0x01000000u + (uint32_t)i;
+    for (size_t i = 0; i < small.size(); i++)
+        small[i] = large[i];
+    frame_buf dst = frame_of(1);
+    std::vector<int32_t> off(16 * 16);
+    for (int i = 0; i < 16 * 16; i++)
+        off[i] = 4 * (i * 3);
+    pix_remap_sized(small.data(), small.size() * 4, dst.data(), off.data());
+    for (int i = 0; i < 256; i++)
+        ASSERT_EQ(dst[i], i * 3 < 10 ? small[i * 3] : 0u) << i;
+    pix_remap_sized(large.data(), large.size() * 4, dst.data(), off.data());
+    for (int i = 0; i < 256; i++)
+        ASSERT_EQ(dst[i], large[i * 3]) << "offsets past the frame but inside the source, " << i;
+    pix_remap_sized(small.data(), 3, dst.data(), off.data());
+    for (int i = 0; i < 256; i++)
+        ASSERT_EQ(dst[i], 0u) << "a source shorter than a pixel, " << i;
+}
+
 TEST(PixOps, OddRenderSizeCoversEveryByte)
 {
     RenderSize size(1366, 768);

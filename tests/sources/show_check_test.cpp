@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,10 @@
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/extra3d/extra3d_models.h"
 #include "sources/video/aviplay/aviplay.h"
+#include "sources/video/capture/src_capture.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
+#include "tests/capture_fake.h"
 #include "tests/clip_writer.h"
 #include "tests/sources/source_harness.h"
 
@@ -122,6 +125,8 @@ struct row_source {
     // Layer 0's previous frame, for sources that read it: a moving gradient
     // (what another source in layer 0 would leave), or none.
     bool layer0;
+    // Called before each of the two shots (a device's next frame), or none.
+    void (*shot)(int32_t k);
 };
 
 // A clip of 50 frames, loose under "dat/aviplay/" (clips are read as files).
@@ -132,16 +137,37 @@ void aviplay_files()
     std::ofstream("dat/aviplay/list.txt", std::ios::binary) << "0 q row.avi\r\n";
 }
 
+// A fake 640 x 480 YUYV camera in place of the capture device, whose frames
+// are bands that move from shot to shot.
+std::unique_ptr<capture_fake_scope> camera;
+void capture_camera()
+{
+    camera = std::make_unique<capture_fake_scope>(PLAT_CAPTURE_YUYV, 640, 480);
+}
+void capture_shot(int32_t k)
+{
+    std::vector<uint8_t> f((size_t)640 * 480 * 2);
+    for (int32_t y = 0; y < 480; y++)
+        for (int32_t x = 0; x < 320; x++) {
+            uint8_t* p = &f[((size_t)y * 320 + x) * 4];
+            p[0] = p[2] = (uint8_t)(16 + ((x * 2 + y + k * 97) % 220));
+            p[1] = (uint8_t)(x + k * 40);
+            p[3] = (uint8_t)(y + k * 60);
+        }
+    camera->fake.push(f);
+}
+
 const row_source row_sources[] = {
-    {"aviplay", aviplay_files, {"file,row"}, 0, 0.9, false},
+    {"aviplay", aviplay_files, {"file,row"}, 0, 0.9, false, nullptr},
     // The two head styles bend layer 0's previous frame.
-    {"extra3d", nullptr, {"type,1"}, 1, 0.5, true},
-    {"extra3d", nullptr, {"type,4"}, 1, 0.5, true},
+    {"extra3d", nullptr, {"type,1"}, 1, 0.5, true, nullptr},
+    {"extra3d", nullptr, {"type,4"}, 1, 0.5, true, nullptr},
     // Graded facets, curved outlines of figures, walk curves on the titles:
     // the line styles light little.
-    {"extra3d", nullptr, {"type,0"}, 1, 0.0, false},
-    {"extra3d", nullptr, {"type,2"}, 1, 0.0, false},
-    {"extra3d", nullptr, {"type,6"}, 1, 0.0, false},
+    {"extra3d", nullptr, {"type,0"}, 1, 0.0, false, nullptr},
+    {"extra3d", nullptr, {"type,2"}, 1, 0.0, false, nullptr},
+    {"extra3d", nullptr, {"type,6"}, 1, 0.0, false, nullptr},
+    {"capture", capture_camera, {}, 0, 0.5, false, capture_shot},
 };
 
 struct ShowCheck : SourceTest {
@@ -163,6 +189,11 @@ struct ShowCheck : SourceTest {
     }
     void TearDown() override
     {
+        if (camera) {
+            module_ctx ctx{};
+            src_capture_proc(MOD_CMD_SHUTDOWN, &ctx);
+            camera.reset();
+        }
         aviplay_forget();
         picblur_forget();
         extra3d_models_free();
@@ -192,7 +223,8 @@ struct ShowCheck : SourceTest {
     // rendered at 1000 and 1500 ms, then released. With layer0 layer 0's
     // previous frame moves on before each of the last two frames, and the
     // frame before each shot is rendered too.
-    shot_shares run(mod_proc proc, const std::vector<std::string>& lines, int32_t slot = 0, bool layer0 = false)
+    shot_shares run(mod_proc proc, const std::vector<std::string>& lines, int32_t slot = 0, bool layer0 = false,
+                    void (*before_shot)(int32_t k) = nullptr)
     {
         crt_srand(7);
         for (uint32_t* f : {frame(slot), keep_frames[slot], fx_frames[slot], tmp_frames[slot]})
@@ -219,6 +251,8 @@ struct ShowCheck : SourceTest {
                 if (now < at)
                     render(proc, slot);
             }
+            if (before_shot)
+                before_shot(k);
             render(proc, slot);
             shots[k].assign(frame(slot), frame(slot) + (size_t)width() * height());
         }
@@ -273,7 +307,7 @@ TEST_F(ShowCheck, SourcesOutsideTheShowDrawThroughTheirRows)
             call(row->proc, cmd, -1, &ctx);
             ASSERT_EQ(ctx.init_failed, 0);
         }
-        const shot_shares got = run(row->proc, s.lines, s.slot, s.layer0);
+        const shot_shares got = run(row->proc, s.lines, s.slot, s.layer0, s.shot);
         EXPECT_GT(got.lit[0], s.lit_floor);
         EXPECT_GT(got.lit[1], s.lit_floor);
         EXPECT_GT(got.changed, 0.0);

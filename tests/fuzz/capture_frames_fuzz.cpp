@@ -1,0 +1,121 @@
+// Device frames into the capture source: the input picks a device format
+// (the ones the converters know, MJPEG, or any code with any bytes per
+// line), a frame size, the source's switches and keys, and the length of the
+// frame handed to src_capture_frame_in (the frame's bytes come from the
+// input, in a buffer exactly that long); then the slot renders twice. Most
+// sizes are small at a 64 x 48 render; some are the 320 x 240 and 640 x 480
+// devices of a 640 x 480 render, the fast paths.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "app/mem.h"
+#include "config/confman.h"
+#include "gfx/bilinear_weights.h"
+#include "gfx/scalers.h"
+#include "sources/video/capture/src_capture.h"
+#include "tests/capture_fake.h"
+#include "tests/fuzz/fuzz_reader.h"
+
+namespace {
+
+const int SLOT = 1;
+std::vector<uint32_t> frames[3];
+uint32_t* layer;
+capture_state instance;
+mod_env env;
+
+void use_size(int32_t w, int32_t h)
+{
+    frame_width = w;
+    frame_height = h;
+    resolution_index = w == 640 && h == 480 ? RES_640X480 : RES_CUSTOM;
+    for (auto& f : frames)
+        f.assign((size_t)w * (h + 1), 0x11223344);
+    layer = frames[0].data();
+    fx_frames[SLOT] = frames[1].data();
+    tmp_frames[SLOT] = frames[2].data();
+}
+
+const uint32_t codes[] = {PLAT_CAPTURE_YUYV,  PLAT_CAPTURE_UYVY,   PLAT_CAPTURE_YU12,  PLAT_CAPTURE_BGR24,
+                          PLAT_CAPTURE_XBGR32, PLAT_CAPTURE_RGB555, PLAT_CAPTURE_MJPEG};
+const char* const switches[] = {"capture_flip_vert", "capture_16:9", "capture_wide_full", "capture_deinterlace"};
+
+void call(uint8_t cmd, module_ctx* ctx)
+{
+    ctx->slot = SLOT;
+    ctx->env = &env;
+    ctx->instance = &instance;
+    ctx->target = &layer;
+    src_capture_proc(cmd, ctx);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool ready = false;
+    if (!ready) {
+        gfx_bilinear_weights_init();
+        img_bilinear_weights_init();
+        ready = true;
+    }
+    fuzz_reader in{data, size};
+    const uint8_t pick = in.u8();
+    const uint32_t code = pick % 8 < 7 ? codes[pick % 8] : (uint32_t)in.i32();
+    const uint8_t sizes = in.u8();
+    int32_t w = in.u8() % 80, h = in.u8() % 64;
+    if (sizes % 16 == 0) {
+        use_size(640, 480);
+        w = sizes & 16 ? 640 : 320;
+        h = sizes & 16 ? 480 : 240;
+    } else {
+        use_size(64, 48);
+    }
+    const uint16_t bytes_per_line = (uint16_t)(in.u8() | in.u8() << 8);
+    const uint8_t flags = in.u8();
+
+    confman_clear();
+    confman_add_line("capture_buffer_size=2");
+    for (int i = 0; i < 4; i++)
+        if (flags & (1 << i))
+            confman_add_line(switches[i]);
+    capture_fake_scope dev(code, w, h);
+    if (dev.fake.format.bytes_per_line == 0)
+        dev.fake.format.bytes_per_line = bytes_per_line;
+
+    module_ctx ctx{};
+    call(MOD_CMD_INIT, &ctx);
+    if (ctx.init_failed)
+        return 0;
+    ctx = {};
+    call(MOD_CMD_RESET, &ctx);
+    instance = capture_block;
+    // Keys: a style, then the switches the flags' high bits name.
+    env = {};
+    env.kind = MOD_EVENT_KEY_DOWN;
+    for (uint8_t k : {(uint8_t)('1' + (flags >> 4) % 4), (uint8_t)(flags & 0x40 ? 'Z' : 0),
+                      (uint8_t)(flags & 0x80 ? 'B' : 'R')}) {
+        env.key = k;
+        ctx = {};
+        call(MOD_CMD_INPUT, &ctx);
+    }
+    env.kind = MOD_EVENT_NONE;
+    env.x = in.i32();
+    env.y = in.i32();
+
+    const uint32_t length = (uint32_t)in.i32();
+    const size_t take = in.n < length ? in.n : length;
+    std::vector<uint8_t> frame(in.p, in.p + take);
+    src_capture_frame_in(frame.data(), (uint32_t)take);
+
+    for (int i = 0; i < 2; i++) {
+        engine_time_ms = i;
+        ctx = {};
+        call(MOD_CMD_RENDER, &ctx);
+    }
+    ctx = {};
+    call(MOD_CMD_SHUTDOWN, &ctx);
+    return 0;
+}
