@@ -1,14 +1,6 @@
-// Stand-ins for the sphere, spread and mask builders until they are built:
-// they leave their scenes' data as it is and draw no random numbers.
+// Stand-in for the mask builder until it is built: it leaves scene 3 as it
+// is and draws no random numbers.
 #include "sources/pin_scenes/nw_builders.h"
-
-void nw_build_sphere(int32_t)
-{
-}
-
-void nw_build_spread(int32_t)
-{
-}
 
 void nw_build_mask(int32_t)
 {
