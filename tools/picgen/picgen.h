@@ -78,3 +78,4 @@ int pg_set_mainscreen();
 int pg_set_tools();
 int pg_set_pfxwin();
 int pg_set_srcwin();
+int pg_set_needlewood();
