@@ -79,3 +79,4 @@ int pg_set_tools();
 int pg_set_pfxwin();
 int pg_set_srcwin();
 int pg_set_aviplay();
+int pg_set_needlewood();

@@ -30,6 +30,7 @@ static const pg_set sets[] = {
     {"pfxwin", pg_set_pfxwin},
     {"srcwin", pg_set_srcwin},
     {"aviplay", pg_set_aviplay},
+    {"needlewood", pg_set_needlewood},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
