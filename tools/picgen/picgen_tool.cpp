@@ -29,6 +29,7 @@ static const pg_set sets[] = {
     {"tools", pg_set_tools},
     {"pfxwin", pg_set_pfxwin},
     {"srcwin", pg_set_srcwin},
+    {"vexlogo", pg_set_vexlogo},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
