@@ -30,6 +30,7 @@
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/client_logo/vexlogo_scene.h"
 #include "sources/extra3d/extra3d_models.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/video/aviplay/aviplay.h"
@@ -90,6 +91,8 @@ const row_source row_sources[] = {
     // is the bending of layer 0's previous frame in the two head styles.
     {"extra3d", nullptr, {"type,1"}, 1, 0.5, true},
     {"extra3d", nullptr, {"type,4"}, 1, 0.5, true},
+    // Discs of the logo on white, flying in.
+    {"vexlogo", nullptr, {}, 0, 0.9, false},
 };
 
 struct ShowCheck : SourceTest {
@@ -115,6 +118,7 @@ struct ShowCheck : SourceTest {
         picblur_forget();
         tq3d_tables_clear();
         extra3d_models_free();
+        vexlogo_scene_free();
         memset(&dpack_directory, 0, sizeof dpack_directory);
         confman_clear();
         SourceTest::TearDown();
