@@ -9,6 +9,7 @@
 #include "gui/tools/tool_painter.h"
 #include "gui/tools/tool_shaders.h"
 #include "modules/module_standin.h"
+#include "sources/client_logo/src_vexlogo.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
@@ -88,7 +89,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("vectvid", "vectvid"),
     BUILT_SOURCE(src_extra3d_proc, "extra3d", "extra3d"),
     BUILT_SOURCE(src_scratch_proc, "scratch", "scratch"),
-    SOURCE("vexlogo", "vexlog"),
+    BUILT_SOURCE(src_vexlogo_proc, "vexlogo", "vexlog"),
     SOURCE("particles", "particl"),
     BUILT_SOURCE(src_lumatron_proc, "lumatron", "lumatrn"),
     BUILT_SOURCE(src_genetron_proc, "genetron", "genetrn"),

@@ -17,9 +17,11 @@
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "gfx/coltab.h"
+#include "gfx/gfxlib.h"
 #include "gfx/imgcache.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
+#include "sources/client_logo/src_vexlogo.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
 #include "sources/generative/src_black.h"
@@ -88,6 +90,7 @@ const fuzz_source sources[] = {
     {src_spectrum_proc, "spectrum"},
     {src_needlewood_proc, "needlewood"},
     {src_capture_proc, "capture"},
+    {src_vexlogo_proc, "vexlogo"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -200,6 +203,18 @@ void prepare()
     for (const char* name : {"head", "human_angle", "human_angle2", "human_angle3", "human_angle4", "head2", "titles"})
         std::filesystem::copy_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/demos/needlewood/" + name + ".3ds",
                                    std::string("dat/demos/needlewood/") + name + ".3ds");
+
+    // vexlogo: a black disc as the mask, the ramp picture as its colours.
+    std::vector<uint8_t> mask = tga(W, H, false);
+    for (int32_t y = 0; y < H; y++)
+        for (int32_t x = 0; x < W; x++) {
+            const bool in = (x - 32) * (x - 32) + (y - 24) * (y - 24) < 20 * 20;
+            const uint32_t v = in ? 0xFF000000u : 0xFFFFFFFFu;
+            memcpy(&mask[18 + ((size_t)y * W + x) * 4], &v, 4);
+        }
+    write_file("dat/vexlogo/vexlogo_bw_sm.tga", mask);
+    write_file("dat/vexlogo/vexlogo_sm_updateex.tga", tga(W, H, false));
+    gfx_factorials_init();
 
     // aviplay: a clip smaller than the frame (through the fit table), one of
     // half its width, one that is no clip.

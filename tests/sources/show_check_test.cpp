@@ -31,6 +31,7 @@
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/client_logo/vexlogo_scene.h"
 #include "sources/extra3d/extra3d_models.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
@@ -168,6 +169,8 @@ const row_source row_sources[] = {
     {"extra3d", nullptr, {"type,2"}, 1, 0.0, false, nullptr},
     {"extra3d", nullptr, {"type,6"}, 1, 0.0, false, nullptr},
     {"capture", capture_camera, {}, 0, 0.5, false, capture_shot},
+    // Discs of the logo on white, flying in.
+    {"vexlogo", nullptr, {}, 0, 0.9, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {
@@ -198,6 +201,7 @@ struct ShowCheck : SourceTest {
         picblur_forget();
         extra3d_models_free();
         tq3d_tables_clear();
+        vexlogo_scene_free();
         memset(&dpack_directory, 0, sizeof dpack_directory);
         confman_clear();
         SourceTest::TearDown();

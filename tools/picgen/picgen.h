@@ -62,6 +62,9 @@ int pg_write_gif_loop(const std::string& path, int32_t w, int32_t h, int32_t fra
                       uint8_t (*index)(int32_t f, int32_t x, int32_t y));
 // A 24-bit colour TGA (loaded as a 32-bit picture).
 int pg_write_tga32(const std::string& path, const pg_image& img);
+// A 32-bit TGA with alpha (B, G, R, A, top row first), written through a
+// temporary.
+int pg_write_tga_rgba(const std::string& path, const pg_image& img);
 // A list file: one line each, ended by CR LF.
 int pg_write_list(const std::string& path, const std::vector<std::string>& lines);
 
@@ -80,3 +83,4 @@ int pg_set_pfxwin();
 int pg_set_srcwin();
 int pg_set_aviplay();
 int pg_set_needlewood();
+int pg_set_vexlogo();

@@ -31,6 +31,7 @@ static const pg_set sets[] = {
     {"srcwin", pg_set_srcwin},
     {"aviplay", pg_set_aviplay},
     {"needlewood", pg_set_needlewood},
+    {"vexlogo", pg_set_vexlogo},
 };
 
 static bool wanted(const char* name, int argc, char** argv)

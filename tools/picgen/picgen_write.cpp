@@ -11,6 +11,7 @@
 
 #include <jpeglib.h>
 
+#include "config/file_save.h"
 #include "config/tga.h"
 #include "gif/gif_file.h"
 #include "gif/gif_model.h"
@@ -107,6 +108,35 @@ int pg_write_tga32(const std::string& path, const pg_image& img)
     }
     make_folder(path);
     return tga_save(below(path).c_str(), px.data(), img.w, img.h, 2, 0) == 0 ? 0 : -1;
+}
+
+int pg_write_tga_rgba(const std::string& path, const pg_image& img)
+{
+    if (img.w <= 0 || img.h <= 0 || img.w > 0xFFFF || img.h > 0xFFFF)
+        return -1;
+    uint8_t header[TGA_HEADER_LEN] = {};
+    header[2] = 2;
+    header[12] = (uint8_t)img.w;
+    header[13] = (uint8_t)(img.w >> 8);
+    header[14] = (uint8_t)img.h;
+    header[15] = (uint8_t)(img.h >> 8);
+    header[16] = 32;
+    header[17] = 0x28;   // eight alpha bits, top row first
+    std::vector<uint8_t> body(img.px.size() * 4);
+    for (size_t i = 0; i < img.px.size(); i++) {
+        const pg_pixel& p = img.px[i];
+        body[i * 4] = byte(p.b);
+        body[i * 4 + 1] = byte(p.g);
+        body[i * 4 + 2] = byte(p.r);
+        body[i * 4 + 3] = byte(p.a);
+    }
+    make_folder(path);
+    file_save s;
+    if (file_save_begin(&s, below(path).c_str(), 0, 0644) != 0)
+        return -1;
+    file_save_write(&s, header, sizeof header);
+    file_save_write(&s, body.data(), body.size());
+    return file_save_end(&s) == 0 ? 0 : -1;
 }
 
 int pg_write_list(const std::string& path, const std::vector<std::string>& lines)

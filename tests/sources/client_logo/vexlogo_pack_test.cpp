@@ -1,0 +1,88 @@
+// The vexlogo source on the show's own data pack (the one appended to the
+// built program) at 1920 x 1080, started through its module-table row with
+// its "source_vexlogo" key as the host starts it: the pack's pictures give
+// a cloud of discs, and the fly-in at 1000 ms and the rest picture at
+// 6000 ms are two different frames with the logo in them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/engine_state.h"
+#include "config/confman.h"
+#include "config/dpack.h"
+#include "modules/mod_table.h"
+#include "modules/module_standin.h"
+#include "tests/sources/client_logo/vexlogo_fixture.h"
+
+namespace {
+
+struct VexlogoPack : VexlogoTest {
+    void SetUp() override
+    {
+        VexlogoTest::SetUp();
+        std::filesystem::remove("dat");
+        ASSERT_EQ(dpack_init_file((std::string(ZELVANE_BINARY_DIR) + "/zelvane").c_str()), 0);
+        ASSERT_GT(dpack_directory.count, 0) << "the program carries its pack";
+        confman_clear();
+        ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);
+    }
+    void TearDown() override
+    {
+        memset(&dpack_directory, 0, sizeof dpack_directory);
+        confman_clear();
+        VexlogoTest::TearDown();
+    }
+    bool white(int32_t slot)
+    {
+        for (size_t i = 0; i < (size_t)width() * height(); i++)
+            if (frame(slot)[i] != VEX_WHITE)
+                return false;
+        return true;
+    }
+};
+
+TEST_F(VexlogoPack, ThePacksPicturesFlyInAndSettle)
+{
+    size(1920, 1080);
+    const module_desc* row = nullptr;
+    for (const module_desc* r = mod_table_rows; r->proc; r++)
+        if (strcmp(r->name, "vexlogo") == 0)
+            row = r;
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->proc, mod_standin_proc);
+    confman_set_line("source_vexlogo");
+    ASSERT_TRUE(confman_has("source_vexlogo") && !confman_has("sources_off"));
+
+    testing::internal::CaptureStderr();
+    for (uint8_t cmd : {MOD_CMD_INIT, MOD_CMD_INIT_DONE}) {
+        module_ctx ctx{};
+        ctx.name = row->name;
+        call(row->proc, cmd, -1, &ctx);
+        ASSERT_EQ(ctx.init_failed, 0);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    const size_t at = log.find("num: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const int32_t n = atoi(log.c_str() + at + 5);
+    EXPECT_GT(n, 1000);
+    EXPECT_EQ(n, vexlogo_point_count);
+    // The pictures are all there and usable (the models come later).
+    for (const char* bad : {"Datapack picture not found", "FILEREAD ERROR", "WARNING (vexlogo)", "out of data",
+                            "ALLOC_MEM ERROR"})
+        EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+
+    engine_time_ms = 0;
+    place(row->proc, 0);
+    engine_time_ms = 1000;
+    render(row->proc, 0);
+    std::vector<uint32_t> fly(frame(0), frame(0) + 1920 * 1080);
+    EXPECT_FALSE(white(0));
+    engine_time_ms = 6000;
+    render(row->proc, 0);
+    EXPECT_FALSE(white(0));
+    EXPECT_NE(fly, std::vector<uint32_t>(frame(0), frame(0) + 1920 * 1080));
+}
+
+}  // namespace
