@@ -16,24 +16,11 @@
 #include "gfx/coltab.h"
 #include "r3d/model3d_file.h"
 #include "sources/view3d/src_spectrum.h"
+#include "tests/test_files.h"
 
 namespace {
 
 const int32_t kW = 1920, kH = 1080;
-
-std::vector<uint8_t> read_file(const std::string& path)
-{
-    std::vector<uint8_t> out;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    fclose(f);
-    return out;
-}
 
 struct bench_spectrum {
     std::vector<uint32_t> layer, copy;
@@ -54,7 +41,7 @@ struct bench_spectrum {
         for (int32_t i = 0; i < SPECTRUM_MODEL_PAIRS; i++) {
             std::string name = spectrum_model_files[i];
             name.replace(0, strlen("spectrum\\"), "spectrum/");
-            std::vector<uint8_t> bytes = read_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/" + name);
+            std::vector<uint8_t> bytes = test_read_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/" + name);
             model3d_parse(bytes.data(), bytes.size(), &spectrum_models[i].base);
             model3d_parse(bytes.data(), bytes.size(), &spectrum_models[i].work);
         }
