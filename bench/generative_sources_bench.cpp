@@ -19,6 +19,7 @@
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_korvalt.h"
+#include "sources/generative/src_plasma.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 
@@ -150,5 +151,15 @@ void BM_AboutScreen(benchmark::State& state)
     run_source<korvalt_state>(state, src_korvalt_proc, [](korvalt_state&) {});
 }
 BENCHMARK(BM_AboutScreen)->Unit(benchmark::kMillisecond);
+
+// Two table bytes and a ramp entry a pixel.
+void BM_Plasma(benchmark::State& state)
+{
+    frames();
+    module_ctx init{};
+    src_plasma_proc(MOD_CMD_INIT, &init);
+    run_source<plasma_state>(state, src_plasma_proc, [](plasma_state&) {});
+}
+BENCHMARK(BM_Plasma)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_korvalt.h"
+#include "sources/generative/src_plasma.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/pictures1/src_alfapic.h"
@@ -77,7 +78,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_spectrum_proc, "spectrum", "spectrm"),
     SOURCE("ms-dos", "ms-dos"),
     SOURCE("typer", "typer"),
-    SOURCE("plasma", "plasma"),
+    BUILT_SOURCE(src_plasma_proc, "plasma", "plasma"),
     BUILT_SOURCE(src_curves_proc, "curves", "curves"),
     SOURCE("poemviz", "poemviz"),
     SOURCE("nightmural", "nightmural"),

@@ -24,6 +24,7 @@
 #include "sources/generative/src_asd.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
+#include "sources/generative/src_plasma.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/pictures1/src_alfapic.h"
@@ -83,6 +84,7 @@ const fuzz_source sources[] = {
     {src_extra3d_proc, "extra3d"},
     {src_aviplay_proc, "aviplay"},
     {src_spectrum_proc, "spectrum"},
+    {src_plasma_proc, "plasma"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 

@@ -138,6 +138,8 @@ const row_source row_sources[] = {
     // is the bending of layer 0's previous frame in the two head styles.
     {"extra3d", nullptr, {"type,1"}, 1, 0.5, true},
     {"extra3d", nullptr, {"type,4"}, 1, 0.5, true},
+    // The whole frame from the ramp (only the darkest entry is black).
+    {"plasma", nullptr, {}, 0, 0.9, false},
 };
 
 struct ShowCheck : SourceTest {
