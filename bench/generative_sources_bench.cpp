@@ -17,6 +17,7 @@
 #include "platform/plat_rand.h"
 #include "r3d/model3d_file.h"
 #include "sources/generative/src_black.h"
+#include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_korvalt.h"
 #include "sources/generative/src_plasma.h"
@@ -161,5 +162,43 @@ void BM_Plasma(benchmark::State& state)
     run_source<plasma_state>(state, src_plasma_proc, [](plasma_state&) {});
 }
 BENCHMARK(BM_Plasma)->Unit(benchmark::kMillisecond);
+
+// Five bars over the cleared frame.
+void BM_CopperDefaults(benchmark::State& state)
+{
+    run_source<copper_state>(state, src_copper_proc, [](copper_state&) {});
+}
+BENCHMARK(BM_CopperDefaults)->Unit(benchmark::kMillisecond);
+
+// The panel's heaviest: 32 shaded bars of up to 192 lines both ways.
+void BM_CopperShaded32(benchmark::State& state)
+{
+    run_source<copper_state>(state, src_copper_proc, [](copper_state& st) {
+        st.bar_cnt = 32;
+        st.bar_size = 128;
+        st.amp2 = 64;
+        st.shade = 1;
+        st.shade_size = 256;
+        st.dir_v = 1;
+    });
+}
+BENCHMARK(BM_CopperShaded32)->Unit(benchmark::kMillisecond);
+
+// The heaviest a state file can hold: bars as thick as loading lets them
+// (a thickness of 20000 loads as 128), both ways, shaded, over a dimmed
+// background; the render holds a pasted block's thickness the same way.
+void BM_CopperLoadedWorst(benchmark::State& state)
+{
+    run_source<copper_state>(state, src_copper_proc, [](copper_state& st) {
+        st.bar_cnt = 32;
+        st.bar_size = 20000;
+        st.amp2 = 0;
+        st.shade = 1;
+        st.shade_size = 20000;
+        st.dir_v = 1;
+        st.levels = 100;
+    });
+}
+BENCHMARK(BM_CopperLoadedWorst)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "modules/module_standin.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_black.h"
+#include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_korvalt.h"
 #include "sources/generative/src_plasma.h"
@@ -71,7 +72,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_picmaze_proc, "picmaze", "picmaze"),
     BUILT_SOURCE(src_picplasma_proc, "picplasma", "picplsm"),
     BUILT_SOURCE(src_tq_schm_proc, "tq-schm", "tq-schm"),
-    SOURCE("copper", "copper"),
+    BUILT_SOURCE(src_copper_proc, "copper", "copper"),
     SOURCE("banner", "banner"),
     BUILT_SOURCE(src_slider_proc, "slider", "slider"),
     BUILT_SOURCE(src_mtadist_proc, "mtadist", "mtadist"),

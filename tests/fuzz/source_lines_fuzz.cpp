@@ -23,6 +23,7 @@
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
 #include "sources/generative/src_black.h"
+#include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_plasma.h"
 #include "sources/generative/src_render.h"
@@ -85,6 +86,7 @@ const fuzz_source sources[] = {
     {src_aviplay_proc, "aviplay"},
     {src_spectrum_proc, "spectrum"},
     {src_plasma_proc, "plasma"},
+    {src_copper_proc, "copper"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 

@@ -140,6 +140,8 @@ const row_source row_sources[] = {
     {"extra3d", nullptr, {"type,4"}, 1, 0.5, true},
     // The whole frame from the ramp (only the darkest entry is black).
     {"plasma", nullptr, {}, 0, 0.9, false},
+    // Five bars at least 23 lines thick (they may overlap).
+    {"copper", nullptr, {}, 0, 0.02, false},
 };
 
 struct ShowCheck : SourceTest {
