@@ -20,6 +20,7 @@
 #include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_korvalt.h"
+#include "sources/generative/src_nightmural.h"
 #include "sources/generative/src_plasma.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
@@ -200,5 +201,23 @@ void BM_CopperLoadedWorst(benchmark::State& state)
     });
 }
 BENCHMARK(BM_CopperLoadedWorst)->Unit(benchmark::kMillisecond);
+
+// Six opaque layers of 1900 x 1080 (the rock 2300 wide), three tiles each,
+// through the sprite blit with alpha.
+void BM_Nightmural(benchmark::State& state)
+{
+    frames();
+    for (int32_t i = 0; i < NIGHTMURAL_LAYERS; i++) {
+        picture& p = nightmural_layer[i];
+        if (!p.pixels) {
+            gfx_pic_create32(&p, i == 5 ? 2300 : 1900, 1080 + 440);
+            uint32_t* px = pic_px32(&p);
+            for (size_t k = 0; k < (size_t)p.width * p.height; k++)
+                px[k] = 0xFF000000u | (uint32_t)(k * 2654435761u >> 8 & 0xFFFFFF);
+        }
+    }
+    run_source<nightmural_state>(state, src_nightmural_proc, [](nightmural_state&) {});
+}
+BENCHMARK(BM_Nightmural)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_korvalt.h"
+#include "sources/generative/src_nightmural.h"
 #include "sources/generative/src_plasma.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
@@ -82,7 +83,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_plasma_proc, "plasma", "plasma"),
     BUILT_SOURCE(src_curves_proc, "curves", "curves"),
     SOURCE("poemviz", "poemviz"),
-    SOURCE("nightmural", "nightmural"),
+    BUILT_SOURCE(src_nightmural_proc, "nightmural", "nightmural"),
     SOURCE("needlewood", "needlewood"),
     SOURCE("strings", "strings"),
     SOURCE("vectvid", "vectvid"),
