@@ -17,8 +17,11 @@
 #include "platform/plat_rand.h"
 #include "r3d/model3d_file.h"
 #include "sources/generative/src_black.h"
+#include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_korvalt.h"
+#include "sources/generative/src_nightmural.h"
+#include "sources/generative/src_plasma.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 
@@ -150,5 +153,71 @@ void BM_AboutScreen(benchmark::State& state)
     run_source<korvalt_state>(state, src_korvalt_proc, [](korvalt_state&) {});
 }
 BENCHMARK(BM_AboutScreen)->Unit(benchmark::kMillisecond);
+
+// Two table bytes and a ramp entry a pixel.
+void BM_Plasma(benchmark::State& state)
+{
+    frames();
+    module_ctx init{};
+    src_plasma_proc(MOD_CMD_INIT, &init);
+    run_source<plasma_state>(state, src_plasma_proc, [](plasma_state&) {});
+}
+BENCHMARK(BM_Plasma)->Unit(benchmark::kMillisecond);
+
+// Five bars over the cleared frame.
+void BM_CopperDefaults(benchmark::State& state)
+{
+    run_source<copper_state>(state, src_copper_proc, [](copper_state&) {});
+}
+BENCHMARK(BM_CopperDefaults)->Unit(benchmark::kMillisecond);
+
+// The panel's heaviest: 32 shaded bars of up to 192 lines both ways.
+void BM_CopperShaded32(benchmark::State& state)
+{
+    run_source<copper_state>(state, src_copper_proc, [](copper_state& st) {
+        st.bar_cnt = 32;
+        st.bar_size = 128;
+        st.amp2 = 64;
+        st.shade = 1;
+        st.shade_size = 256;
+        st.dir_v = 1;
+    });
+}
+BENCHMARK(BM_CopperShaded32)->Unit(benchmark::kMillisecond);
+
+// The heaviest a state file can hold: bars as thick as loading lets them
+// (a thickness of 20000 loads as 128), both ways, shaded, over a dimmed
+// background; the render holds a pasted block's thickness the same way.
+void BM_CopperLoadedWorst(benchmark::State& state)
+{
+    run_source<copper_state>(state, src_copper_proc, [](copper_state& st) {
+        st.bar_cnt = 32;
+        st.bar_size = 20000;
+        st.amp2 = 0;
+        st.shade = 1;
+        st.shade_size = 20000;
+        st.dir_v = 1;
+        st.levels = 100;
+    });
+}
+BENCHMARK(BM_CopperLoadedWorst)->Unit(benchmark::kMillisecond);
+
+// Six opaque layers of 1900 x 1080 (the rock 2300 wide), three tiles each,
+// through the sprite blit with alpha.
+void BM_Nightmural(benchmark::State& state)
+{
+    frames();
+    for (int32_t i = 0; i < NIGHTMURAL_LAYERS; i++) {
+        picture& p = nightmural_layer[i];
+        if (!p.pixels) {
+            gfx_pic_create32(&p, i == 5 ? 2300 : 1900, 1080 + 440);
+            uint32_t* px = pic_px32(&p);
+            for (size_t k = 0; k < (size_t)p.width * p.height; k++)
+                px[k] = 0xFF000000u | (uint32_t)(k * 2654435761u >> 8 & 0xFFFFFF);
+        }
+    }
+    run_source<nightmural_state>(state, src_nightmural_proc, [](nightmural_state&) {});
+}
+BENCHMARK(BM_Nightmural)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,7 +25,10 @@
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
 #include "sources/generative/src_black.h"
+#include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
+#include "sources/generative/src_nightmural.h"
+#include "sources/generative/src_plasma.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/pictures1/src_alfapic.h"
@@ -91,6 +94,9 @@ const fuzz_source sources[] = {
     {src_needlewood_proc, "needlewood"},
     {src_capture_proc, "capture"},
     {src_vexlogo_proc, "vexlogo"},
+    {src_plasma_proc, "plasma"},
+    {src_copper_proc, "copper"},
+    {src_nightmural_proc, "nightmural"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -192,6 +198,10 @@ void prepare()
     write_file("dat/twister/small.tga", tga(90, 70, false));
     const char* twist = "tex.tga\r\nsmall.tga\r\n";
     write_file("dat/twister/list.txt", std::vector<uint8_t>(twist, twist + strlen(twist)));
+
+    // nightmural: two of its six layers.
+    write_file("dat/nightmural/00-obloha.tga", tga(90, 70, false));
+    write_file("dat/nightmural/05-skala.tga", tga(20, 12, false));
 
     // shifter: its three maps at the frame size.
     write_file("dat/shifter/twirl_x.tga", tga(W, H, true));

@@ -17,6 +17,7 @@
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "config/dpack.h"
+#include "config/picture_load.h"
 #include "modules/mod_table.h"
 #include "modules/module_standin.h"
 #include "platform/plat_rand.h"
@@ -33,6 +34,7 @@
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/client_logo/vexlogo_scene.h"
 #include "sources/extra3d/extra3d_models.h"
+#include "sources/generative/src_nightmural.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
 #include "sources/view3d/src_tq_3d.h"
@@ -138,6 +140,20 @@ void aviplay_files()
     std::ofstream("dat/aviplay/list.txt", std::ios::binary) << "0 q row.avi\r\n";
 }
 
+// The night landscape's six layers, loose under "dat/nightmural/": a sky
+// wider than a period and taller than the frame, the others small with
+// soft edges (the show carries none of them).
+void nightmural_files()
+{
+    SourceTest::put_tga32("dat/nightmural/00-obloha.tga", 1900, 1100, [](int32_t x, int32_t y) {
+        return 0xFF000000u | (uint32_t)(x & 255) << 16 | (uint32_t)((x >> 3) & 255) << 8 | (uint32_t)(y & 255);
+    });
+    const char* others[] = {"01-stars", "02-mesiac", "03-hory", "04-dedina", "05-skala"};
+    for (const char* name : others)
+        SourceTest::put_tga32(std::string("dat/nightmural/") + name + ".tga", 96, 96,
+                              [](int32_t x, int32_t y) { return (uint32_t)(x * 2) << 24 | 0xE0E0E0u | (uint32_t)y; });
+}
+
 // A fake 640 x 480 YUYV camera in place of the capture device, whose frames
 // are bands that move from shot to shot.
 std::unique_ptr<capture_fake_scope> camera;
@@ -171,6 +187,11 @@ const row_source row_sources[] = {
     {"capture", capture_camera, {}, 0, 0.5, false, capture_shot},
     // Discs of the logo on white, flying in.
     {"vexlogo", nullptr, {}, 0, 0.9, false, nullptr},
+    // The whole frame from the ramp (only the darkest entry is black).
+    {"plasma", nullptr, {}, 0, 0.9, false, nullptr},
+    // Five bars at least 23 lines thick (they may overlap).
+    {"copper", nullptr, {}, 0, 0.02, false, nullptr},
+    {"nightmural", nightmural_files, {}, 0, 0.9, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {
@@ -202,6 +223,8 @@ struct ShowCheck : SourceTest {
         extra3d_models_free();
         tq3d_tables_clear();
         vexlogo_scene_free();
+        for (picture& p : nightmural_layer)
+            dpack_picture_release(&p);
         memset(&dpack_directory, 0, sizeof dpack_directory);
         confman_clear();
         SourceTest::TearDown();

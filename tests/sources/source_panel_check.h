@@ -29,6 +29,7 @@ struct panel_row {
     const char* help = nullptr;        // numbers and links: a help other than their usual one
     int32_t second_col = 5;            // links: the second link's column
     int32_t slider_flags = GUI_SLIDER_VERTICAL;   // sliders: vertical or horizontal
+    float fmin = 0, fmax = 0, fstep = 0;           // float editors: range and step
 };
 
 // With whole false the rows are the panel's first elements only.
@@ -158,6 +159,16 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
                 EXPECT_EQ((const void*)p->b, c.field3);
                 break;
             }
+            case GUI_KIND_FLOAT: {
+                const gui_float* f = (const gui_float*)e->item;
+                EXPECT_STREQ(f->label, c.label);
+                EXPECT_EQ(f->min, c.fmin);
+                EXPECT_EQ(f->max, c.fmax);
+                EXPECT_EQ(f->step, c.fstep);
+                EXPECT_EQ((const void*)f->value, c.field);
+                EXPECT_STREQ(f->help, "");
+                break;
+            }
             default:
                 ADD_FAILURE() << "unexpected kind " << c.kind;
             }
@@ -226,6 +237,16 @@ inline panel_row panel_palette(int32_t col, int32_t row, const void* r, const vo
     p.field2 = g;
     p.field3 = b;
     return p;
+}
+// A float editor (empty help).
+inline panel_row panel_float(int32_t col, int32_t row, const char* label, float lo, float hi, float step,
+                             const void* field)
+{
+    panel_row r{col, row, GUI_KIND_FLOAT, label, 0, 0, field, 0, nullptr, nullptr};
+    r.fmin = lo;
+    r.fmax = hi;
+    r.fstep = step;
+    return r;
 }
 inline panel_row panel_links(int32_t col, int32_t row, const char* labels, void (*on_click)(int32_t))
 {
