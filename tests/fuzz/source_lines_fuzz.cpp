@@ -20,12 +20,14 @@
 #include "gfx/imgcache.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
+#include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
+#include "sources/generative/src_strings.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
 #include "sources/pictures1/src_picblur.h"
@@ -85,6 +87,8 @@ const fuzz_source sources[] = {
     {src_aviplay_proc, "aviplay"},
     {src_spectrum_proc, "spectrum"},
     {src_needlewood_proc, "needlewood"},
+    {src_strings_proc, "strings"},
+    {src_izocube_proc, "izocube"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 

@@ -142,6 +142,10 @@ const row_source row_sources[] = {
     {"extra3d", nullptr, {"type,0"}, 1, 0.0, false},
     {"extra3d", nullptr, {"type,2"}, 1, 0.0, false},
     {"extra3d", nullptr, {"type,6"}, 1, 0.0, false},
+    // The single string over its swaying field (the five strings stand still
+    // in silence).
+    {"strings", nullptr, {"type,1"}, 0, 0.01, false},
+    {"izocube", nullptr, {"col1,220,60,20", "col2,30,140,220", "col3,240,230,90"}, 0, 0.05, false},
 };
 
 struct ShowCheck : SourceTest {
