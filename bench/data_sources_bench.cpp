@@ -17,9 +17,9 @@ namespace {
 
 const int32_t kW = 1920, kH = 1080;
 
-// The isometric cubes: 1024 coloured cubes of size 64 (the size wave of the
-// defaults on top), drifting; the engine time steps 20 ms a frame.
-void BM_Izocube1024(benchmark::State& state)
+// The isometric cubes: 1024 coloured cubes, drifting; the engine time steps
+// 20 ms a frame. big: every length at the panel's largest.
+void izocube_bench(benchmark::State& state, bool big)
 {
     frame_width = kW;
     frame_height = kH;
@@ -32,7 +32,10 @@ void BM_Izocube1024(benchmark::State& state)
     izocube_state st;
     memcpy(&st, ctx.state_block, sizeof st);
     st.num = 1024;
-    st.size = 64;
+    st.size = big ? 512 : 64;
+    if (big)
+        for (izocube_wave* w : {&st.size_a, &st.size_x, &st.size_y, &st.size_z})
+            w->am = 1024;
     const int32_t colours[3][3] = {{20, 60, 220}, {220, 140, 30}, {90, 230, 240}};
     memcpy(st.col1, colours[0], sizeof st.col1);
     memcpy(st.col2, colours[1], sizeof st.col2);
@@ -55,6 +58,16 @@ void BM_Izocube1024(benchmark::State& state)
         });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
+// Size 64 with the defaults' size wave on top.
+void BM_Izocube1024(benchmark::State& state)
+{
+    izocube_bench(state, false);
+}
 BENCHMARK(BM_Izocube1024)->Unit(benchmark::kMillisecond);
+void BM_IzocubePanelMax(benchmark::State& state)
+{
+    izocube_bench(state, true);
+}
+BENCHMARK(BM_IzocubePanelMax)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -41,11 +41,45 @@ static void face(uint32_t* frame, const int32_t* col, const vec2 (&p)[4])
     }
 }
 
-void izocube_draw_cube(const izocube_state* st, uint32_t* frame, int32_t x, int32_t y, float sx, float sy, float sz)
+// The cube's edges: a, b going right and up, c, d going left and up.
+struct cube_edges {
+    float a, b, c, d;
+};
+
+static cube_edges edges_of(float sx, float sy)
 {
     const double tx = engine_trunc32(sx), ty = engine_trunc32(-sy);
-    const float a = (float)engine_trunc32(IZOCUBE_K1 * tx), b = (float)engine_trunc32(-IZOCUBE_K2 * tx);
-    const float c = (float)engine_trunc32(IZOCUBE_K1 * ty), d = (float)engine_trunc32(IZOCUBE_K2 * ty);
+    return {(float)engine_trunc32(IZOCUBE_K1 * tx), (float)engine_trunc32(-IZOCUBE_K2 * tx),
+            (float)engine_trunc32(IZOCUBE_K1 * ty), (float)engine_trunc32(IZOCUBE_K2 * ty)};
+}
+
+// What the cube costs to fill: the pixels of its bounding box within the
+// frame, plus a few for every row it spans.
+static int64_t cube_work(int32_t x, int32_t y, float sx, float sy, float sz)
+{
+    const cube_edges e = edges_of(sx, sy);
+    const double xs[3] = {(double)e.a, (double)e.c, (double)e.a + e.c};
+    const double ys[3] = {(double)e.b, (double)e.d, (double)e.b + e.d};
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (int32_t k = 0; k < 3; k++) {
+        x0 = xs[k] < x0 ? xs[k] : x0;
+        x1 = xs[k] > x1 ? xs[k] : x1;
+        y0 = ys[k] < y0 ? ys[k] : y0;
+        y1 = ys[k] > y1 ? ys[k] : y1;
+    }
+    const double lo = sz < 0 ? 0 : -(double)sz, hi = sz < 0 ? -(double)sz : 0;
+    auto clip = [](double v, double m) { return v < 0 ? 0.0 : v > m ? m : v; };
+    const double w = clip(x + x1 + 1, frame_width) - clip(x + x0, frame_width);
+    const double h = clip(y + y1 + hi + 1, frame_height) - clip(y + y0 + lo, frame_height);
+    if (!(w > 0 && h > 0))
+        return 0;
+    return (int64_t)(w * h + 16.0 * h);
+}
+
+void izocube_draw_cube(const izocube_state* st, uint32_t* frame, int32_t x, int32_t y, float sx, float sy, float sz)
+{
+    const cube_edges e = edges_of(sx, sy);
+    const float a = e.a, b = e.b, c = e.c, d = e.d;
     const float fx = (float)x, fy = (float)y, top = fy - sz;
     const vec2 right[4] = {{fx, top}, {fx + a, top + b}, {fx + a, fy + b}, {fx, fy}};
     const vec2 left[4] = {{fx, top}, {fx + c, top + d}, {fx + c, fy + d}, {fx, fy}};
@@ -84,6 +118,8 @@ void izocube_render(const izocube_state* st, uint32_t* frame, int32_t t)
     const int64_t qx = (int64_t)st->mov[0] * t / 64, qy = (int64_t)t * st->mov[1] / 64;
     const int64_t fw = (int64_t)frame_width + 512, fh = (int64_t)frame_height + 512;
     const int32_t half = st->size_a.am / 2;
+    const int64_t work_max = IZOCUBE_WORK_FRAMES * (int64_t)pixels;
+    int64_t work = 0;
     for (int32_t i = 0; i < num; i++) {
         const double sa = wave_sine(st->size_a, t, i, -1);
         const double sx = wave_sine(st->size_x, t, i, 1);
@@ -99,6 +135,12 @@ void izocube_render(const izocube_state* st, uint32_t* frame, int32_t t)
         const int64_t r2 = crt_rand();
         const int32_t x = engine_trunc32((px - 256.0f) + (float)wrap(r1 + qx, fw));
         const int32_t y = engine_trunc32((py - 256.0f) + (float)wrap(r2 + qy, fh));
+        // The first cube that would go past the frame's allowance ends the
+        // frame: it and the cubes after it are left out.
+        const int64_t cost = cube_work(x, y, s + ex, s + ey, s + ez);
+        if (work + cost > work_max)
+            break;
+        work += cost;
         izocube_draw_cube(st, frame, x, y, s + ex, s + ey, s + ez);
     }
 }

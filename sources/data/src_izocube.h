@@ -10,6 +10,10 @@
 #include "modules/module.h"
 
 #define IZOCUBE_MAX 1024
+// The pixels a frame may fill, in frames' worth: the cubes' bounding boxes
+// within the frame are counted, and the first cube that would go past ends
+// the frame.
+#define IZOCUBE_WORK_FRAMES 64
 
 // A sine wave over the cubes: period (ms, at least 1), phase step per cube,
 // time offset per cube (ms), amplitude (pixels).

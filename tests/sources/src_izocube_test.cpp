@@ -165,6 +165,16 @@ TEST_F(IzocubeTest, ExtremeSettingsDrawSafely)
                      "moveX,7,2147483647,-2147483648,2147483647"});
     render_at(INT32_MAX);
     render_at(INT32_MIN);
+    // Cubes far larger than the frame: past the frame's allowance the rest
+    // are left out, so 200 of them draw what 1024 do.
+    const std::vector<std::string> giant = {"size,4000", "mov,0,0", "col1,200,40,40", "col2,40,200,40",
+                                            "col3,40,40,200", "sizeA,2000,0,0,0"};
+    setup(giant, {"num,200"});
+    const uint64_t first200 = render_at(100);
+    setup(giant, {"num,1024"});
+    EXPECT_EQ(render_at(100), first200);
+    setup(giant, {"num,1"});
+    EXPECT_NE(render_at(100), first200);
 }
 
 TEST_F(IzocubeTest, PanelOneWindow)
