@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_numeric.h"
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "config/dpack.h"
@@ -24,6 +25,7 @@
 #include "sources/generative/src_plasma.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
+#include "sources/generative/src_strings.h"
 
 namespace {
 
@@ -108,6 +110,31 @@ void BM_Scratch(benchmark::State& state)
     run_source<scratch_state>(state, src_scratch_proc, [](scratch_state&) {});
 }
 BENCHMARK(BM_Scratch)->Unit(benchmark::kMillisecond);
+
+// The strings over a spectrum of mid levels: type 0, five strings of about
+// 9,500 lines and rings each; type 1, the dotted field, 19,000 black rings
+// and 9,500 samples with a spike each (the wipe past every base).
+void strings_bench(benchmark::State& state, int32_t type)
+{
+    float* spectrum = engine_spectrum();
+    for (int32_t b = 0; b < 20; b++)
+        spectrum[b] = 0.1f + 0.02f * (float)b;
+    engine_time_ms = 5000;
+    run_source<strings_state>(state, src_strings_proc, [type](strings_state& st) {
+        st.type = type;
+        st.type_time = 0;
+    });
+}
+void BM_StringsFive(benchmark::State& state)
+{
+    strings_bench(state, 0);
+}
+BENCHMARK(BM_StringsFive)->Unit(benchmark::kMillisecond);
+void BM_StringsSingle(benchmark::State& state)
+{
+    strings_bench(state, 1);
+}
+BENCHMARK(BM_StringsSingle)->Unit(benchmark::kMillisecond);
 
 // The render ring's entry of age 3 copied into the layer.
 void BM_RenderCopy(benchmark::State& state)

@@ -10,6 +10,7 @@
 #include "gui/tools/tool_shaders.h"
 #include "modules/module_standin.h"
 #include "sources/client_logo/src_vexlogo.h"
+#include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_copper.h"
@@ -19,6 +20,7 @@
 #include "sources/generative/src_plasma.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
+#include "sources/generative/src_strings.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
 #include "sources/pictures1/src_picblur.h"
@@ -88,7 +90,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("poemviz", "poemviz"),
     BUILT_SOURCE(src_nightmural_proc, "nightmural", "nightmural"),
     BUILT_SOURCE(src_needlewood_proc, "needlewood", "needlewood"),
-    SOURCE("strings", "strings"),
+    BUILT_SOURCE(src_strings_proc, "strings", "strings"),
     SOURCE("vectvid", "vectvid"),
     BUILT_SOURCE(src_extra3d_proc, "extra3d", "extra3d"),
     BUILT_SOURCE(src_scratch_proc, "scratch", "scratch"),
@@ -100,7 +102,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("geoplay", "geoplay"),
     SOURCE("btcriver", "btcriver"),
     SOURCE("cubrik", "cubrik"),
-    SOURCE("izocube", "izocube"),
+    BUILT_SOURCE(src_izocube_proc, "izocube", "izocube"),
     BUILT_SOURCE(src_noise_proc, "noise", "noise"),
     SOURCE("gridconnect", "gridcon"),
     SOURCE("b20", "b20"),

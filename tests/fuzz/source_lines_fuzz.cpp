@@ -22,6 +22,7 @@
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
 #include "sources/client_logo/src_vexlogo.h"
+#include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
 #include "sources/generative/src_black.h"
@@ -31,6 +32,7 @@
 #include "sources/generative/src_plasma.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
+#include "sources/generative/src_strings.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
 #include "sources/pictures1/src_picblur.h"
@@ -97,6 +99,8 @@ const fuzz_source sources[] = {
     {src_plasma_proc, "plasma"},
     {src_copper_proc, "copper"},
     {src_nightmural_proc, "nightmural"},
+    {src_strings_proc, "strings"},
+    {src_izocube_proc, "izocube"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 

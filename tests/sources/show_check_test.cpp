@@ -192,6 +192,10 @@ const row_source row_sources[] = {
     // Five bars at least 23 lines thick (they may overlap).
     {"copper", nullptr, {}, 0, 0.02, false, nullptr},
     {"nightmural", nightmural_files, {}, 0, 0.9, false, nullptr},
+    // The single string over its swaying field (the five strings stand still
+    // in silence).
+    {"strings", nullptr, {"type,1"}, 0, 0.01, false, nullptr},
+    {"izocube", nullptr, {"col1,220,60,20", "col2,30,140,220", "col3,240,230,90"}, 0, 0.05, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {
