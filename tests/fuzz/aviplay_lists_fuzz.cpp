@@ -63,6 +63,16 @@ bool terminated(const char* s, size_t n)
     return memchr(s, 0, n) != nullptr;
 }
 
+// No component of the path is "..": "a..b" is a file name like any other.
+bool no_parent_step(const char* path)
+{
+    const std::string p = std::string("\\") + path + "\\";
+    for (const char* step : {"\\..\\", "\\../", "/..\\", "/../"})
+        if (p.find(step) != std::string::npos)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -88,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const aviplay_clip& c = aviplay_clips[i];
         check(c.bank < AVIPLAY_BANKS);
         check(terminated(c.path, sizeof c.path) && terminated(c.thumb_path, sizeof c.thumb_path));
-        check(strncmp(c.path, "dat\\aviplay\\", 12) == 0 && !strstr(c.path, "..") && !strchr(c.path, ':'));
+        check(strncmp(c.path, "dat\\aviplay\\", 12) == 0 && no_parent_step(c.path) && !strchr(c.path, ':'));
         check(strcmp(c.path, c.thumb_path) != 0);
         check(terminated(c.name, sizeof c.name) && terminated(c.group, sizeof c.group));
         check(terminated(c.next, sizeof c.next) && terminated(c.prev, sizeof c.prev));
