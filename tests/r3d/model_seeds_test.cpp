@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tests/r3d/model_fixtures.h"
+#include "tools/modelgen/modelgen_3ds.h"
+#include "tools/modelgen/modelgen_vexlogo.h"
 
 namespace {
 
@@ -17,10 +19,14 @@ typedef std::map<std::string, std::vector<uint8_t>> seed_set;
 
 seed_set tds_seeds()
 {
-    return {
+    seed_set seeds{
         {"meshes.3ds", tds_write_model({tds_fixture_triangle, tds_fixture_quad})},
         {"scene.3ds", tds_fixture_scene()},
     };
+    // The vexlogo source's generated models.
+    for (const mg_vexlogo_model& m : mg_vexlogo_models)
+        seeds[std::filesystem::path(m.path).filename().string()] = mg_3ds_bytes({m.make()});
+    return seeds;
 }
 
 seed_set model3d_seeds()

@@ -30,3 +30,5 @@ int mg_set_needlewood();
 // The pin scenes' 3DS models, written by the needlewood set.
 int mg_pin_models();
 int mg_set_spectrum();
+// The vexlogo source's 3DS models (modelgen_vexlogo.h).
+int mg_set_vexlogo();

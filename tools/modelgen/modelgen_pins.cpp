@@ -9,39 +9,11 @@
 
 #include "gfx/font_art_8x8.h"
 #include "tools/modelgen/modelgen.h"
+#include "tools/modelgen/modelgen_lathe.h"
 
 namespace {
 
 const float pi = 3.14159265f;
-
-// A closed surface round the y axis: a pole at the top, rings - 1 rings of
-// segs points, a pole at the bottom; p(a, b) gives the point at the polar
-// angle a (0 top .. pi bottom) and the turn b (0 .. 2 pi). Faces run
-// counter-clockwise seen from outside.
-void lathe(mg_object& o, int rings, int segs, const std::function<std::array<float, 3>(float, float)>& p)
-{
-    const uint16_t base = (uint16_t)o.points.size();
-    auto add = [&](float a, float b) {
-        std::array<float, 3> q = p(a, b);
-        o.points.push_back({q[0], q[1], q[2], b / (2 * pi), a / pi});
-    };
-    add(0.0f, 0.0f);
-    for (int r = 1; r < rings; r++)
-        for (int s = 0; s < segs; s++)
-            add(pi * (float)r / (float)rings, 2 * pi * (float)s / (float)segs);
-    add(pi, 0.0f);
-    const uint16_t top = base, bottom = (uint16_t)(o.points.size() - 1);
-    auto at = [&](int r, int s) { return (uint16_t)(base + 1 + (r - 1) * segs + (s % segs)); };
-    for (int s = 0; s < segs; s++)
-        o.faces.push_back({top, at(1, s + 1), at(1, s)});
-    for (int r = 1; r < rings - 1; r++)
-        for (int s = 0; s < segs; s++) {
-            o.faces.push_back({at(r, s), at(r, s + 1), at(r + 1, s + 1)});
-            o.faces.push_back({at(r, s), at(r + 1, s + 1), at(r + 1, s)});
-        }
-    for (int s = 0; s < segs; s++)
-        o.faces.push_back({bottom, at(rings - 1, s), at(rings - 1, s + 1)});
-}
 
 float bump(float d, float width)
 {
@@ -53,7 +25,7 @@ float bump(float d, float width)
 mg_object head(int rings, int segs, float wide, float long_)
 {
     mg_object o;
-    lathe(o, rings, segs, [&](float a, float b) {
+    mg_lathe(o, rings, segs, [&](float a, float b) {
         float sx = std::sin(a) * std::sin(b), sy = std::cos(a), sz = -std::sin(a) * std::cos(b);
         // Front is b near 0 (z negative); a from the top.
         float front = std::cos(b) > 0 ? std::cos(b) : 0.0f;
@@ -83,7 +55,7 @@ void part(mg_object& o, std::array<float, 3> from, std::array<float, 3> to, floa
     for (float& x : n)
         x /= nl;
     std::array<float, 3> m = {d[1] * n[2] - d[2] * n[1], d[2] * n[0] - d[0] * n[2], d[0] * n[1] - d[1] * n[0]};
-    lathe(o, rings, segs, [&](float a, float b) {
+    mg_lathe(o, rings, segs, [&](float a, float b) {
         float along = (1.0f - std::cos(a)) * 0.5f;   // 0 at the top pole
         float w = t * std::sin(a);
         std::array<float, 3> q;

@@ -20,6 +20,7 @@ static const mg_set sets[] = {
     {"gridconnect", mg_set_gridconnect},
     {"needlewood", mg_set_needlewood},
     {"spectrum", mg_set_spectrum},
+    {"vexlogo", mg_set_vexlogo},
 };
 
 static std::string assets_folder;
