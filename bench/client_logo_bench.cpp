@@ -5,6 +5,9 @@
 // next to memcpy of one frame in the same run. Counters: "ms", milliseconds
 // a frame; "x_frame", the frame's time over that of the frame copy. The
 // source has no settings, so no line changes what a frame costs.
+// Beside them the drawing toolkit that the render does not call: the
+// ribbon of the logo model's first 64-entry walk (its points 300 in front
+// of the viewer) and the logo tiles at level 300.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,7 +21,9 @@
 #include "gfx/coltab.h"
 #include "gfx/gfxlib.h"
 #include "sources/client_logo/src_vexlogo.h"
+#include "sources/client_logo/vexlogo_ribbon.h"
 #include "sources/client_logo/vexlogo_scene.h"
+#include "sources/client_logo/vexlogo_tiles.h"
 
 namespace {
 
@@ -107,5 +112,50 @@ void BM_VexlogoFlyIn(benchmark::State& state)
     run(state, 0, 20);
 }
 BENCHMARK(BM_VexlogoFlyIn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The toolkit's frames, each drawn over a cleared frame.
+void toolkit(benchmark::State& state, void (*draw)(uint32_t*))
+{
+    bench_vexlogo& f = frames();
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            memset(f.layer.data(), 0, (size_t)kW * kH * 4);
+            draw(f.layer.data());
+            benchmark::DoNotOptimize(f.layer.data());
+        },
+        [&] {
+            memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(f.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
+void BM_VexlogoRibbon(benchmark::State& state)
+{
+    frames();
+    if (vexlogo_model_logo.object_count < 1 || vexlogo_walk_entries < 64)
+        abort();
+    model3d_object* o = &vexlogo_model_logo.objects[0];
+    for (int32_t i = 0; i < o->vertex_count; i++) {
+        model3d_vertex* v = &o->vertices[i];
+        v->cx = v->x;
+        v->cy = v->y;
+        v->cz = v->z + 300.0f;
+    }
+    vexlogo_elapsed = 1800;
+    toolkit(state, [](uint32_t* frame) {
+        vexlogo_draw_walk_ribbon(frame, 0, kSlot, &vexlogo_model_logo.objects[0], vexlogo_walks, 64, 0, 1.0f, 0.5f,
+                                 30.0f);
+    });
+}
+BENCHMARK(BM_VexlogoRibbon)->Unit(benchmark::kMillisecond);
+
+void BM_VexlogoTiles300(benchmark::State& state)
+{
+    frames();
+    toolkit(state, [](uint32_t* frame) { vexlogo_draw_tiles(frame, 300); });
+}
+BENCHMARK(BM_VexlogoTiles300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include "app/mem.h"
 #include "config/picture_load.h"
 #include "gfx/gfx_geom.h"
+#include "platform/plat_rand.h"
 #include "r3d/model3d_build.h"
 #include "r3d/tds_reader.h"
 #include "sources/client_logo/vexlogo_sample.h"
+#include "sources/client_logo/vexlogo_walk.h"
 
 picture vexlogo_pic_logo;
 picture vexlogo_pic_point_color;
@@ -21,13 +23,14 @@ picture vexlogo_pic_colors;
 picture vexlogo_pic_spare;
 picture vexlogo_pic_mask;
 model3d vexlogo_model_logo;
-model3d vexlogo_model_neuron;
-model3d vexlogo_model_claim;
+model3d vexlogo_model_b;
+model3d vexlogo_model_c;
 
 int32_t vexlogo_point_count;
 vexlogo_point* vexlogo_points;
 int32_t* vexlogo_order;
 int32_t* vexlogo_walks;
+size_t vexlogo_walk_entries;
 r3d_mat4 vexlogo_matrix;
 vexlogo_curve_point vexlogo_curve_rise[VEXLOGO_CURVE_ROOM];
 vexlogo_curve_point vexlogo_curve_depth[VEXLOGO_CURVE_ROOM];
@@ -45,10 +48,10 @@ static picture* const picture_slots[5] = {&vexlogo_pic_logo, &vexlogo_pic_point_
 
 const char* const vexlogo_model_files[3] = {
     "vexlogo\\vexlogo2.3ds",
-    "vexlogo\\vexneuron2.3ds",
-    "vexlogo\\vex_claim.3ds",
+    "vexlogo\\model_b.3ds",
+    "vexlogo\\model_c.3ds",
 };
-static model3d* const model_slots[3] = {&vexlogo_model_logo, &vexlogo_model_neuron, &vexlogo_model_claim};
+static model3d* const model_slots[3] = {&vexlogo_model_logo, &vexlogo_model_b, &vexlogo_model_c};
 
 // The eased curves: six control points each, the first three holding the
 // start value and the last three the end value.
@@ -74,6 +77,7 @@ static void points_free()
     vexlogo_points = nullptr;
     vexlogo_order = nullptr;
     vexlogo_walks = nullptr;
+    vexlogo_walk_entries = 0;
     vexlogo_point_count = 0;
 }
 
@@ -152,6 +156,29 @@ void vexlogo_build_points(const picture* mask, const picture* colour)
     build_curves();
 }
 
+// Called with the lock held.
+static void build_walks()
+{
+    free(vexlogo_walks);
+    vexlogo_walks = nullptr;
+    vexlogo_walk_entries = 0;
+    if (vexlogo_model_logo.object_count < 1 || !vexlogo_model_logo.objects)
+        return;
+    const model3d_object* o = &vexlogo_model_logo.objects[0];
+    const size_t room =
+        vexlogo_walk_room(o, VEXLOGO_WALK_FACE_STEP, VEXLOGO_WALK_CORNER_STEP, VEXLOGO_WALK_LENGTH);
+    if (room == 0 || !mem_alloc(&vexlogo_walks, room * sizeof(int32_t), 1))
+        return;
+    vexlogo_mesh_walk(vexlogo_walks, o, VEXLOGO_WALK_FACE_STEP, VEXLOGO_WALK_CORNER_STEP, VEXLOGO_WALK_LENGTH);
+    vexlogo_walk_entries = room;
+}
+
+void vexlogo_build_walks()
+{
+    std::lock_guard<plat_mutex> hold(vexlogo_lock);
+    build_walks();
+}
+
 void vexlogo_scene_free()
 {
     std::lock_guard<plat_mutex> hold(vexlogo_lock);
@@ -175,6 +202,11 @@ void vexlogo_build_scene()
     for (int32_t i = 0; i < 3; i++)
         tds_load(vexlogo_model_files[i], model_slots[i]);
     build_points(&vexlogo_pic_mask, &vexlogo_pic_point_color);
+    // Without points the walks start where converting none leaves the
+    // generator, so they never depend on what ran before.
+    if (vexlogo_point_count == 0)
+        crt_srand(0x31337);
+    build_walks();
     r3d_mat_identity(&vexlogo_matrix);
     r3d_mat_translate(&vexlogo_matrix, 0, 0, -70);
     build_curves();

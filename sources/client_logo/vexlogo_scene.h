@@ -4,6 +4,7 @@
 // in depth that projects back onto it, and four eased curves drive the
 // fly-in of the render.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx/picture.h"
@@ -47,14 +48,17 @@ extern picture vexlogo_pic_colors;
 extern picture vexlogo_pic_spare;
 extern picture vexlogo_pic_mask;
 extern model3d vexlogo_model_logo;
-extern model3d vexlogo_model_neuron;
-extern model3d vexlogo_model_claim;
+extern model3d vexlogo_model_b;
+extern model3d vexlogo_model_c;
 
 extern int32_t vexlogo_point_count;
 extern vexlogo_point* vexlogo_points;
 // Point numbers in drawing order: initial z falling, equal z in point order.
 extern int32_t* vexlogo_order;
+// The mesh walks of the logo model's first object (vexlogo_walk.h), 64
+// vertex numbers a walk, walks back to back: vexlogo_walk_entries in all.
 extern int32_t* vexlogo_walks;
+extern size_t vexlogo_walk_entries;
 extern r3d_mat4 vexlogo_matrix;
 extern vexlogo_curve_point vexlogo_curve_rise[VEXLOGO_CURVE_ROOM];
 extern vexlogo_curve_point vexlogo_curve_depth[VEXLOGO_CURVE_ROOM];
@@ -72,8 +76,8 @@ extern const char* const vexlogo_picture_files[5];
 extern const char* const vexlogo_model_files[3];
 
 // Loads the pictures and models, samples the mask at the render size, makes
-// the points, their drawing order, the matrix and the curves. A second call
-// starts over from the files.
+// the points, their drawing order, the walks, the matrix and the curves. A
+// second call starts over from the files.
 void vexlogo_build_scene();
 // The points, their order and the curves from the two pictures alone (the
 // build's steps 3, 4 and 7): what the tests and the fuzz target drive.
@@ -81,6 +85,9 @@ void vexlogo_build_points(const picture* mask, const picture* colour);
 // The points given (count of them, copied) as the scene's cloud, with their
 // drawing order and the curves; the pictures and models stay as they are.
 void vexlogo_scene_set(const vexlogo_point* points, int32_t count);
+// The walks of the logo model's first object, continuing the generator's
+// sequence: none without an object or a face.
+void vexlogo_build_walks();
 // Releases everything the build made and leaves the scene empty.
 void vexlogo_scene_free();
 

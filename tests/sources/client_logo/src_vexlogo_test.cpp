@@ -87,7 +87,7 @@ TEST_F(VexlogoTest, TheBuildReadsTheFolderAndLogsWhatIsMissing)
     start(src_vexlogo_proc, "vexlogo");
     std::string log = testing::internal::GetCapturedStderr();
     for (const char* f : {"vexlogo_bw_sm.tga", "vexlogo_sm_updateex.tga", "colors.tga", "spare.tga",
-                          "vexlogo_sm.tga", "vexlogo2.3ds", "vexneuron2.3ds", "vex_claim.3ds"})
+                          "vexlogo_sm.tga", "vexlogo2.3ds", "model_b.3ds", "model_c.3ds"})
         EXPECT_NE(log.find(f), std::string::npos) << f << "\n" << log;
     EXPECT_EQ(vexlogo_point_count, 0);
     EXPECT_EQ(vexlogo_curve_depth[1024].y, 1024.0);

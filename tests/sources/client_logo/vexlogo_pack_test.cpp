@@ -68,9 +68,13 @@ TEST_F(VexlogoPack, ThePacksPicturesFlyInAndSettle)
     const int32_t n = atoi(log.c_str() + at + 5);
     EXPECT_GT(n, 1000);
     EXPECT_EQ(n, vexlogo_point_count);
-    // The pictures are all there and usable (the models come later).
+    // The logo model's walks: 64 entries from every fourth face.
+    ASSERT_GE(vexlogo_model_logo.object_count, 1);
+    EXPECT_EQ(vexlogo_walk_entries, (size_t)64 * ((vexlogo_model_logo.objects[0].face_count + 3) / 4));
+    EXPECT_GT(vexlogo_walk_entries, 0u);
+    // The pictures and models are all there and usable.
     for (const char* bad : {"Datapack picture not found", "FILEREAD ERROR", "WARNING (vexlogo)", "out of data",
-                            "ALLOC_MEM ERROR"})
+                            "ALLOC_MEM ERROR", "Datapack 3ds not found", "3DS model fileread error"})
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
 
     engine_time_ms = 0;
