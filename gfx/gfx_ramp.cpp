@@ -95,17 +95,16 @@ void gfx_glyph8(const uint8_t* font, int glyph, uint8_t* dst, int pitch, int x_o
     }
 }
 
-#define UHD_W 3840
-#define HD_W 1920
-#define HD_H 1080
-
-void gfx_shrink_uhd_to_hd(uint32_t* dst, const uint32_t* src)
+void gfx_shrink_half(uint32_t* dst, const uint32_t* src, int32_t w, int32_t h)
 {
-    for (int y = 0; y < HD_H; y++) {
-        const uint32_t* a = src + (size_t)2 * y * UHD_W;
-        const uint32_t* b = a + UHD_W;
-        uint32_t* out = dst + (size_t)y * HD_W;
-        for (int x = 0; x < HD_W; x++) {
+    if (w <= 0 || h <= 0)
+        return;
+    const size_t src_w = (size_t)2 * w;
+    for (int32_t y = 0; y < h; y++) {
+        const uint32_t* a = src + (size_t)2 * y * src_w;
+        const uint32_t* b = a + src_w;
+        uint32_t* out = dst + (size_t)y * w;
+        for (int32_t x = 0; x < w; x++) {
             uint32_t p = a[2 * x], q = a[2 * x + 1], r = b[2 * x], s = b[2 * x + 1];
             uint32_t v = 0;
             for (int sh = 0; sh < 32; sh += 8)
@@ -113,4 +112,9 @@ void gfx_shrink_uhd_to_hd(uint32_t* dst, const uint32_t* src)
             out[x] = v;
         }
     }
+}
+
+void gfx_shrink_uhd_to_hd(uint32_t* dst, const uint32_t* src)
+{
+    gfx_shrink_half(dst, src, 1920, 1080);
 }

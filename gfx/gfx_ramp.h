@@ -34,6 +34,9 @@ void gfx_glyph8_shaded(const uint8_t* font, int glyph, uint8_t* dst, int pitch, 
 // Set bits colour; clear bits leave the target.
 void gfx_glyph8(const uint8_t* font, int glyph, uint8_t* dst, int pitch, int x_offset, uint32_t colour);
 
-// Halves a 3840 x 2160 frame into 1920 x 1080 by averaging 2 x 2 blocks, every
-// byte (a + b + c + d) >> 2.
+// Halves a 2w x 2h frame (rows of 2w pixels) into w x h (rows of w) by
+// averaging 2 x 2 blocks, every byte (a + b + c + d) >> 2. Nothing for a
+// size of 0 or less.
+void gfx_shrink_half(uint32_t* dst, const uint32_t* src, int32_t w, int32_t h);
+// gfx_shrink_half of a 3840 x 2160 frame into 1920 x 1080.
 void gfx_shrink_uhd_to_hd(uint32_t* dst, const uint32_t* src);

@@ -147,4 +147,49 @@ TEST(GfxShrink, UhdToHdAveragesEveryByte)
     EXPECT_EQ(dst[(size_t)1920 * 1080], 0xCCCCCCCCu);
 }
 
+// Any size halves as the plain block average; 1920 x 1080 is the old
+// fixed routine, byte for byte.
+TEST(GfxShrink, HalfAnySizeIsThePlainBlockAverage)
+{
+    struct dims {
+        int32_t w, h;
+    };
+    for (dims d : std::vector<dims>{{1, 1}, {3, 2}, {64, 48}, {7, 1}, {1920, 1080}}) {
+        const size_t sw = (size_t)2 * d.w, sh = (size_t)2 * d.h;
+        std::vector<uint32_t> src(sw * sh);
+        uint32_t seed = 0x9E3779B9u ^ (uint32_t)d.w;
+        for (uint32_t& v : src) {
+            seed = seed * 1664525u + 1013904223u;
+            v = seed;
+        }
+        std::vector<uint32_t> want((size_t)d.w * d.h);
+        for (int32_t y = 0; y < d.h; y++)
+            for (int32_t x = 0; x < d.w; x++) {
+                uint32_t v = 0;
+                for (int k = 0; k < 4; k++) {
+                    uint32_t sum = 0;
+                    for (size_t yy = 0; yy < 2; yy++)
+                        for (size_t xx = 0; xx < 2; xx++)
+                            sum += src[(2 * (size_t)y + yy) * sw + 2 * (size_t)x + xx] >> (8 * k) & 255;
+                    v |= (sum / 4) << (8 * k);
+                }
+                want[(size_t)y * d.w + x] = v;
+            }
+        std::vector<uint32_t> dst((size_t)d.w * d.h + 1, 0xCCCCCCCCu);
+        gfx_shrink_half(dst.data(), src.data(), d.w, d.h);
+        EXPECT_EQ(dst.back(), 0xCCCCCCCCu) << d.w << "x" << d.h;
+        dst.pop_back();
+        EXPECT_EQ(dst, want) << d.w << "x" << d.h;
+        if (d.w == 1920) {
+            std::vector<uint32_t> old(dst.size(), 0);
+            gfx_shrink_uhd_to_hd(old.data(), src.data());
+            EXPECT_EQ(old, dst);
+        }
+    }
+    uint32_t untouched = 5;
+    gfx_shrink_half(&untouched, nullptr, 0, 4);
+    gfx_shrink_half(&untouched, nullptr, 3, -1);
+    EXPECT_EQ(untouched, 5u);
+}
+
 }  // namespace
