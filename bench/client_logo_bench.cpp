@@ -7,7 +7,9 @@
 // source has no settings, so no line changes what a frame costs.
 // Beside them the drawing toolkit that the render does not call: the
 // ribbon of the logo model's first 64-entry walk (its points 300 in front
-// of the viewer) and the logo tiles at level 300.
+// of the viewer) and the logo tiles at level 300. Of the particles source:
+// the tick of all 19800 particles with n 20 (at 4 s, the flock flying) and
+// the 2 x 2 reduction of a 3840 x 2160 working frame into the layer.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,6 +22,8 @@
 #include "bench/bench_ratio.h"
 #include "gfx/coltab.h"
 #include "gfx/gfxlib.h"
+#include "gfx/gfx_ramp.h"
+#include "sources/client_logo/particles_motion.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/client_logo/vexlogo_ribbon.h"
 #include "sources/client_logo/vexlogo_scene.h"
@@ -157,5 +161,51 @@ void BM_VexlogoTiles300(benchmark::State& state)
     toolkit(state, [](uint32_t* frame) { vexlogo_draw_tiles(frame, 300); });
 }
 BENCHMARK(BM_VexlogoTiles300)->Unit(benchmark::kMillisecond);
+
+void BM_ParticlesTick20(benchmark::State& state)
+{
+    bench_vexlogo& f = frames();
+    engine_time_ms = 0;
+    particles_reset();
+    const std::vector<particle> launched(particles_flock, particles_flock + PARTICLES_COUNT);
+    int32_t frame = 0;
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            // 4 s in, then 20 ms a tick; launched anew every 200 ticks so the
+            // flock stays in flight.
+            if (frame++ % 200 == 0)
+                memcpy(particles_flock, launched.data(), sizeof particles_flock);
+            engine_time_ms = 4000 + 20 * (frame % 200);
+            particles_step_all(20, 0);
+            benchmark::DoNotOptimize(particles_flock);
+        },
+        [&] {
+            memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(f.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+BENCHMARK(BM_ParticlesTick20)->Unit(benchmark::kMillisecond);
+
+void BM_ParticlesReduction(benchmark::State& state)
+{
+    bench_vexlogo& f = frames();
+    std::vector<uint32_t> work((size_t)4 * kW * kH);
+    for (size_t i = 0; i < work.size(); i++)
+        work[i] = (uint32_t)(i * 2654435761u);
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            gfx_shrink_half(f.layer.data(), work.data(), kW, kH);
+            benchmark::DoNotOptimize(f.layer.data());
+        },
+        [&] {
+            memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(f.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+BENCHMARK(BM_ParticlesReduction)->Unit(benchmark::kMillisecond);
 
 }  // namespace

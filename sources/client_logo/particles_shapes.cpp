@@ -1,0 +1,152 @@
+#include "sources/client_logo/particles_shapes.h"
+
+#include <cmath>
+
+#include "app/engine_state.h"
+#include "app/engine_trunc.h"
+#include "r3d/r3d_fill_polygon.h"
+
+picture particles_pic_map;
+
+namespace {
+
+// The turn of three angles, sines and cosines taken once a shape; every
+// step is kept as a float.
+struct turn {
+    double sa, ca, sb, cb, sc, cc;
+    turn(float a, float b, float c)
+        : sa(sin(a)), ca(cos(a)), sb(sin(b)), cb(cos(b)), sc(sin(c)), cc(cos(c))
+    {
+    }
+    vec3 apply(vec3 p) const
+    {
+        const float x1 = (float)(p.x * sb + p.z * cb), z1 = (float)(p.x * cb - p.z * sb);
+        const float y1 = (float)(x1 * sa + p.y * ca), depth = (float)(x1 * ca - p.y * sa);
+        vec3 out;
+        out.x = (float)(z1 * cc + y1 * sc);
+        out.y = (float)(y1 * cc - z1 * sc);
+        out.z = depth;
+        return out;
+    }
+};
+
+int32_t level_of(int32_t level)
+{
+    return level < 0 ? 0 : level > 255 ? 255 : level;
+}
+
+// The remainder, never negative.
+int32_t wrap(int32_t v, int32_t m)
+{
+    const int32_t r = v % m;
+    return r < 0 ? r + m : r;
+}
+
+const uint8_t black[3] = {0, 0, 0};
+
+// The map pixel under a frame point, or null when the point is off the
+// working frame.
+const uint32_t* map_at(float x, float y)
+{
+    const int32_t px = engine_trunc32(x), py = engine_trunc32(y);
+    if (px < 0 || py < 0 || px >= frame_width || py >= frame_height)
+        return nullptr;
+    return pic_px32(&particles_pic_map) + (size_t)py * frame_width + px;
+}
+
+bool map_usable()
+{
+    const picture* m = &particles_pic_map;
+    return m->kind == PIC_32BIT && m->pixels && frame_width > 0 && frame_height > 0 && m->width == frame_width &&
+           m->height >= frame_height;
+}
+
+}  // namespace
+
+void particles_tile_corners(int32_t variant, float x, float y, float size, float a, float b, float c, vec2 out[4])
+{
+    const turn t(a, b, c);
+    const float r = 2.0f * size;
+    const bool bar = variant != 0;
+    const double f = bar ? 1.25 : 1.0;
+    for (int k = 0; k < 4; k++) {
+        const double o = bar ? (k % 2 == 0 ? 0.3141592741012573 : -0.3141592741012573) : 0.0;
+        const double q = k * 1.5707963265 + a + o;
+        vec3 p;
+        p.x = (float)(r * f * sin(q));
+        p.y = (float)(r * f * cos(q));
+        const vec3 turned = t.apply(p);
+        out[k].x = x + turned.x;
+        out[k].y = y + turned.y;
+    }
+}
+
+int32_t particles_draw_tile(uint32_t* frame, int32_t variant, float x, float y, float z, float size,
+                            const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
+                            int32_t level)
+{
+    (void)z;
+    vec2 corner[4];
+    particles_tile_corners(variant, x, y, size, a, b, c, corner);
+    const uint8_t* from = colour ? colour : black;
+    uint8_t rgb[3] = {from[0], from[1], from[2]};
+    if (stick_time != 0 && logo) {
+        const int64_t e = (int64_t)engine_time_ms - stick_time;
+        // A time before the sticking (the clock set back) has not faded yet.
+        const int64_t w = e > 2000 ? 256 : e < 0 ? 0 : e * 256 / 2000;
+        for (int i = 0; i < 3; i++) {
+            const int64_t d = ((int64_t)logo[i] - from[i]) * w;
+            rgb[i] = (uint8_t)(from[i] + (d >= 0 ? d / 256 : -((-d + 255) / 256)));
+        }
+    }
+    if (frame)
+        r3d_fill_polygon(frame, rgb, corner, 4, level_of(level));
+
+    if (!(2.0f * size <= 30.0f) || !map_usable())
+        return 0;
+    const vec2 centre{(corner[0].x + corner[1].x + corner[2].x + corner[3].x) * 0.25f,
+                      (corner[0].y + corner[1].y + corner[2].y + corner[3].y) * 0.25f};
+    const uint32_t* under = nullptr;
+    for (int k = 0; k < 5; k++) {
+        const vec2 p = k < 4 ? corner[k] : centre;
+        under = map_at(p.x, p.y);
+        if (!under || *under == 0xFFFFFFFFu)
+            return 0;
+    }
+    if (logo) {
+        logo[0] = (uint8_t)(*under >> 16);
+        logo[1] = (uint8_t)(*under >> 8);
+        logo[2] = (uint8_t)*under;
+    }
+    return 1;
+}
+
+int32_t particles_draw_coil(uint32_t* frame, int32_t variant, float x, float y, float z, float size,
+                            const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
+                            int32_t level)
+{
+    (void)z;
+    (void)stick_time;
+    (void)logo;
+    if (!frame)
+        return 0;
+    const turn t(a, b, c);
+    const double pitch = wrap(variant, 16) * 0.5 + 4.0;
+    const float step = (float)(3.141592653 / (8 + wrap(variant, 4)));
+    const float r = 2.0f * size;
+    vec2 pts[64];
+    for (int i = 0; i < 64; i++) {
+        // One edge out, the other back, 8 further along the axis.
+        const int k = i < 32 ? i : 63 - i;
+        const double v = (double)k * step + a;
+        vec3 p;
+        p.x = (float)(r * sin(v));
+        p.y = (float)(r * cos(v));
+        p.z = (float)(pitch * k + (i < 32 ? 0 : 8));
+        const vec3 turned = t.apply(p);
+        pts[i].x = x + turned.x;
+        pts[i].y = y + turned.y;
+    }
+    r3d_fill_polygon(frame, colour ? colour : black, pts, 64, level_of(level));
+    return 0;
+}

@@ -1,0 +1,36 @@
+// The particles' shapes: a tile (a square, or a bar about twice as long as
+// wide) and a coil (a helical band seen from the side), flat outlines
+// turned by three angles and filled without perspective into the working
+// frame. The tile also tests the logo under it: whether it lies wholly on
+// the logo map and which logo colour is under its centre.
+#pragma once
+#include <cstdint>
+
+#include "gfx/picture.h"
+#include "r3d/vec2.h"
+
+// The logo map the tiles test against: opaque white outside the logo. It
+// is used only when it is a 32-bit picture of the working width and at
+// least the working height (the frame size while the particles draw).
+extern picture particles_pic_map;
+
+// The frame points of a tile's four corners about (x, y): half-diagonal
+// 2 x size (a bar's 1.25 times that, its diagonals 36 degrees off the
+// square's), turned by a, b, c.
+void particles_tile_corners(int32_t variant, float x, float y, float size, float a, float b, float c, vec2 out[4]);
+
+// Fills the tile at the level (0..255). With a stick time the colour fades
+// from colour to *logo over 2000 ms of engine_time_ms. 1 when the tile is
+// at most 30 pixels across and its corners and centre lie in the frame on
+// pixels of the map that are not opaque white; then *logo (when not null)
+// takes the map's colour under the centre.
+int32_t particles_draw_tile(uint32_t* frame, int32_t variant, float x, float y, float z, float size,
+                            const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
+                            int32_t level);
+
+// Fills the coil: 32 points on one edge of a band 8 wide wound along the
+// third axis and 32 back on the other, radius 2 x size, pitch and turn
+// step from the variant. Always 0.
+int32_t particles_draw_coil(uint32_t* frame, int32_t variant, float x, float y, float z, float size,
+                            const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
+                            int32_t level);

@@ -1,0 +1,150 @@
+// The particles' launch and motion: reproducible resets, the draws of one
+// launch, the emitters, the release times, stuck particles, and the
+// dissolve squares that never move.
+#include <cmath>
+#include <cstring>
+
+#include "app/engine_state.h"
+#include "platform/plat_rand.h"
+#include "sources/client_logo/particles_motion.h"
+#include "tests/sources/source_harness.h"
+
+namespace {
+
+struct ParticlesMotion : SourceTest {
+    void SetUp() override
+    {
+        SourceTest::SetUp();
+        size(1920, 1080);
+        engine_time_ms = 40000;
+        particles_reset();
+    }
+    void TearDown() override
+    {
+        memset(particles_flock, 0, sizeof particles_flock);
+        memset(particles_dissolve, 0, sizeof particles_dissolve);
+        particles_block = {};
+        SourceTest::TearDown();
+    }
+    static bool same(const particle& a, const particle& b) { return memcmp(&a, &b, sizeof a) == 0; }
+};
+
+TEST_F(ParticlesMotion, TwoResetsGiveIdenticalFlocks)
+{
+    EXPECT_EQ(particles_block.start_ms, 40000);
+    std::vector<particle> flock(particles_flock, particles_flock + PARTICLES_COUNT);
+    std::vector<particle> squares(particles_dissolve, particles_dissolve + PARTICLES_COUNT);
+    crt_srand(777);
+    crt_rand();
+    particles_step_all(20, 0);
+    engine_time_ms = 50000;
+    particles_reset();
+    EXPECT_EQ(particles_block.start_ms, 50000);
+    EXPECT_EQ(memcmp(flock.data(), particles_flock, sizeof particles_flock), 0);
+    EXPECT_EQ(memcmp(squares.data(), particles_dissolve, sizeof particles_dissolve), 0);
+    // Only the first 10240 squares are placed, inside the middle half.
+    for (int32_t k = 0; k < PARTICLES_DISSOLVE; k++) {
+        const particle& d = particles_dissolve[k];
+        ASSERT_GE(d.pos.x, 960.0f);
+        ASSERT_LT(d.pos.x, 2880.0f);
+        ASSERT_LT(d.pos.y, 2160.0f);
+        ASSERT_LT(d.pos.z, 16.0f);
+    }
+    particle zero{};
+    EXPECT_TRUE(same(particles_dissolve[PARTICLES_DISSOLVE], zero));
+}
+
+TEST_F(ParticlesMotion, ALaunchDrawsNineteenOrTwentyNumbersAndStartsBehindItsEmitter)
+{
+    for (uint32_t seed = 1; seed <= 40; seed++) {
+        crt_srand(seed);
+        const uint64_t before = crt_rand_draws();
+        particle_launch(3, -100.0f, 880.0f, 0.4f, -1.2f, 7);
+        const uint64_t draws = crt_rand_draws() - before;
+        const particle& p = particles_flock[3];
+        EXPECT_TRUE(draws == 19 || draws == 20) << seed;
+        EXPECT_GE(p.countdown, 1);
+        EXPECT_LE(p.countdown, 7);
+        EXPECT_EQ(p.delay_ms, 7);
+        EXPECT_EQ(p.stuck, 0);
+        // Up to 63 steps of (0.48, -1.44) back from (-200, 1760), +-32.
+        const float back = (p.pos.x + 200.0f) / -0.48f;
+        EXPECT_GE(back, -33.0f / 0.48f - 1);
+        EXPECT_LE(back, 63.0f + 33.0f / 0.48f);
+        EXPECT_GE(p.gravity_rate, 0.5f);
+        EXPECT_LT(p.gravity_rate, 1.0f);
+        EXPECT_GE(p.kick.x, 3 * 0.48f);
+        EXPECT_LT(p.kick.x, 3 * (0.48f + 32.0f / 256));
+        EXPECT_EQ(p.kick.z, 0.0f);
+        EXPECT_EQ(p.pos.z, 0.0f);
+        EXPECT_GE(p.rate1, 0.003f);
+        EXPECT_LT(p.amp2, 0.0157f);
+    }
+    // Whole reset: the launches, then four draws a square.
+    crt_srand(13623);
+    const uint64_t before = crt_rand_draws();
+    particles_reset();
+    const uint64_t all = crt_rand_draws() - before;
+    EXPECT_GE(all, (uint64_t)19 * PARTICLES_COUNT + 4 * PARTICLES_DISSOLVE);
+    EXPECT_LE(all, (uint64_t)20 * PARTICLES_COUNT + 4 * PARTICLES_DISSOLVE);
+}
+
+TEST_F(ParticlesMotion, NothingMovesBefore750MsThenParticleZeroAndNotFive)
+{
+    std::vector<particle> flock(particles_flock, particles_flock + PARTICLES_COUNT);
+    particles_step_all(0, particles_block.start_ms);
+    engine_time_ms = particles_block.start_ms + 5000;
+    particles_step_all(0, particles_block.start_ms);
+    EXPECT_EQ(memcmp(flock.data(), particles_flock, sizeof particles_flock), 0) << "n 0 changes nothing";
+    engine_time_ms = particles_block.start_ms + 749;
+    particles_step_all(20, particles_block.start_ms);
+    EXPECT_EQ(memcmp(flock.data(), particles_flock, sizeof particles_flock), 0);
+    engine_time_ms = particles_block.start_ms + 750;
+    particles_step_all(20, particles_block.start_ms);
+    EXPECT_FALSE(same(particles_flock[0], flock[0]));
+    EXPECT_FALSE(same(particles_flock[4], flock[4]));
+    EXPECT_TRUE(same(particles_flock[5], flock[5]));
+    EXPECT_TRUE(same(particles_flock[PARTICLES_GROUP], flock[PARTICLES_GROUP]));
+}
+
+TEST_F(ParticlesMotion, StuckParticlesAndDissolveSquaresNeverMove)
+{
+    particles_flock[0].stuck = 1;
+    const particle stuck = particles_flock[0];
+    std::vector<particle> squares(particles_dissolve, particles_dissolve + PARTICLES_COUNT);
+    for (int32_t t = 0; t < 5000; t += 500) {
+        engine_time_ms = particles_block.start_ms + t;
+        particles_step_all(50, particles_block.start_ms);
+    }
+    EXPECT_TRUE(same(particles_flock[0], stuck));
+    EXPECT_FALSE(same(particles_flock[1], stuck));
+    EXPECT_EQ(memcmp(squares.data(), particles_dissolve, sizeof particles_dissolve), 0);
+}
+
+// The swing rates follow the animation time only: n steps in one call are
+// n calls of one step at the same time, not at later times.
+TEST_F(ParticlesMotion, TheSwingRatesHoldWithinACall)
+{
+    const particle start = particles_flock[0];
+    engine_time_ms = particles_block.start_ms + 2000;
+    particles_step_one(0, 5, particles_block.start_ms);
+    const particle once = particles_flock[0];
+    particles_flock[0] = start;
+    for (int i = 0; i < 5; i++)
+        particles_step_one(0, 1, particles_block.start_ms);
+    EXPECT_TRUE(same(particles_flock[0], once));
+    particles_flock[0] = start;
+    for (int i = 0; i < 5; i++) {
+        engine_time_ms = particles_block.start_ms + 2000 + 300 * i;
+        particles_step_one(0, 1, particles_block.start_ms);
+    }
+    EXPECT_FALSE(same(particles_flock[0], once));
+    // Far times and indices outside the flock stay defined.
+    engine_time_ms = INT32_MAX;
+    particles_step_one(0, 255, INT32_MIN);
+    particles_step_one(-1, 5, 0);
+    particles_step_one(PARTICLES_COUNT, 5, 0);
+    particle_launch(PARTICLES_COUNT, 0, 0, 0, 0, 0);
+}
+
+}  // namespace
