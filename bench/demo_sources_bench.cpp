@@ -1,8 +1,8 @@
 // The b20 source's frame at 1920 x 1080: one render of one 20 ms step per
 // iteration, its channels kept running by their letter keys pressed at a
 // fixed period each (the star rings every 10 frames, so up to 16 rings are
-// alive; the trees and tumbling points before they stop), next to memcpy of
-// one frame in the same run. Counters: "ms", milliseconds a frame;
+// alive; the trees, tumbling points, spiral, circles and rays before they
+// stop), next to memcpy of one frame in the same run. Counters: "ms", milliseconds a frame;
 // "x_frame", the frame's time over that of the frame copy.
 #include <benchmark/benchmark.h>
 
@@ -40,8 +40,9 @@ bench_b20& frames()
     return f;
 }
 
-// keys: each letter pressed every period frames, from frame 0.
-void run(benchmark::State& state, const std::vector<std::pair<uint8_t, int32_t>>& keys)
+// keys: each letter pressed every period frames, from frame 0; size: the
+// size a note gives channel 7 (a letter key gives 0).
+void run(benchmark::State& state, const std::vector<std::pair<uint8_t, int32_t>>& keys, int32_t size = 0)
 {
     bench_b20& f = frames();
     src_b20_forget();
@@ -63,6 +64,7 @@ void run(benchmark::State& state, const std::vector<std::pair<uint8_t, int32_t>>
                 if (k % period == 0) {
                     env.key = key;
                     src_b20_proc(MOD_CMD_INPUT, &c);
+                    src_b20_channels[7].size = size;
                 }
             env.kind = MOD_EVENT_NONE;
             k++;
@@ -85,5 +87,23 @@ void BM_B20FirstChannels(benchmark::State& state)
     run(state, {{'B', 30}, {'C', 10}, {'K', 14}, {'M', 16}, {'N', 8}});
 }
 BENCHMARK(BM_B20FirstChannels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// All eleven channels, the rays at size 112 restarted as soon as a burst
+// allows (every 57 frames).
+void BM_B20AllChannels(benchmark::State& state)
+{
+    run(state,
+        {{'B', 30}, {'C', 10}, {'D', 6}, {'F', 20}, {'G', 5}, {'H', 57}, {'I', 78}, {'J', 3}, {'K', 14}, {'M', 16},
+         {'N', 8}},
+        112);
+}
+BENCHMARK(BM_B20AllChannels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The curled rays alone at size 112: 32 rays of up to 5 points a pixel.
+void BM_B20Rays(benchmark::State& state)
+{
+    run(state, {{'H', 57}}, 112);
+}
+BENCHMARK(BM_B20Rays)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gui/tools/tool_shaders.h"
 #include "modules/module_standin.h"
 #include "sources/b20/src_b20.h"
+#include "sources/b20/src_b20intro.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
@@ -107,7 +108,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_noise_proc, "noise", "noise"),
     SOURCE("gridconnect", "gridcon"),
     BUILT_SOURCE(src_b20_proc, "b20", "b20"),
-    SOURCE("b20intro", "b20intro"),
+    BUILT_SOURCE(src_b20intro_proc, "b20intro", "b20intro"),
     {},
 };
 

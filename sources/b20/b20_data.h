@@ -127,12 +127,28 @@ extern int32_t src_b20_e12_level;
 extern int32_t src_b20_e2_next;
 extern int32_t src_b20_e2_wait;
 extern float src_b20_e2_angle;
+// Effect 9
+extern int32_t src_b20_bead_next;
+// Effect 8
+extern float src_b20_e8_extent;
+extern float src_b20_e8_speed;
+extern float src_b20_e8_divisor;
+extern int32_t src_b20_e8_reverse;
+extern float src_b20_e8_rotation;
+// Effect 7, and the count of ray points drawn since the program started
+// (tests bound a frame's work by it)
+extern int32_t src_b20_e7_fade;
+extern int32_t src_b20_e7_bursts;
+extern float src_b20_e7_radius;
+extern int64_t src_b20_ray_points;
+// Effect 5
+extern int32_t src_b20_e5_level;
+extern float src_b20_e5_angle;
 
 // Held by the entry over the reset, tick, input and render: the renders of
 // two slots take turns and share one cursor.
 extern std::mutex src_b20_lock;
 
 // Test seam: every module-wide value back to zero (as at load), the events
-// included; the effects of the later channels forget theirs through
-// src_b20_fx_forget.
+// included.
 void src_b20_forget();

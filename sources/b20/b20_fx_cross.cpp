@@ -17,9 +17,6 @@ int32_t src_b20_e13_corner;
 src_b20_segment src_b20_segments[B20_SEGMENTS];
 int32_t src_b20_e10_progress;
 
-static const uint8_t yellow[3] = {255, 255, 0};
-static const uint8_t white[3] = {255, 255, 255};
-
 // A count that only grows, held below overflow.
 static int32_t add_steps(int32_t v, int32_t n)
 {
@@ -68,13 +65,13 @@ int32_t src_b20_fx_crosshairs(src_b20_state* st, uint32_t* frame, int32_t trigge
         if (c.spread >= limit)
             continue;
         const int32_t d = c.spread < half ? c.spread : limit + half - c.spread;
-        gfx_line_aa_dotted(frame, c.x - d, 0, c.x - d, h - 1, 2, yellow, 255, 0);
-        gfx_line_aa_dotted(frame, c.x + d, 0, c.x + d, h - 1, 2, yellow, 255, 0);
-        gfx_line_aa_dotted(frame, 0, c.y - d, w - 1, c.y - d, 2, yellow, 255, 0);
-        gfx_line_aa_dotted(frame, 0, c.y + d, w - 1, c.y + d, 2, yellow, 255, 0);
+        gfx_line_aa_dotted(frame, c.x - d, 0, c.x - d, h - 1, 2, src_b20_yellow, 255, 0);
+        gfx_line_aa_dotted(frame, c.x + d, 0, c.x + d, h - 1, 2, src_b20_yellow, 255, 0);
+        gfx_line_aa_dotted(frame, 0, c.y - d, w - 1, c.y - d, 2, src_b20_yellow, 255, 0);
+        gfx_line_aa_dotted(frame, 0, c.y + d, w - 1, c.y + d, 2, src_b20_yellow, 255, 0);
         if (linked)
-            gfx_line_aa(frame, px, py, c.x, c.y, white, 255, 0);
-        gfx_circle_aa(frame, c.x, c.y, rc, white, 255);
+            gfx_line_aa(frame, px, py, c.x, c.y, src_b20_white, 255, 0);
+        gfx_circle_aa(frame, c.x, c.y, rc, src_b20_white, 255);
         px = c.x;
         py = c.y;
         linked = true;
@@ -133,12 +130,12 @@ int32_t src_b20_fx_branches(src_b20_state* st, uint32_t* frame, int32_t trigger,
     for (int32_t i = 0; i < total; i++) {
         const src_b20_segment& g = src_b20_segments[i];
         if (g.depth == front - 2) {
-            gfx_line_aa_dotted(frame, g.x0, g.y0, g.x1, g.y1, 3, yellow, 255, 0);
+            gfx_line_aa_dotted(frame, g.x0, g.y0, g.x1, g.y1, 3, src_b20_yellow, 255, 0);
         } else if (g.depth == front - 1) {
-            gfx_line_aa_dotted(frame, g.x0, g.y0, g.x1, g.y1, 2, yellow, 255, 0);
+            gfx_line_aa_dotted(frame, g.x0, g.y0, g.x1, g.y1, 2, src_b20_yellow, 255, 0);
         } else if (g.depth == front) {
-            gfx_line_aa(frame, g.x0, g.y0, g.x1, g.y1, yellow, 255, 0);
-            gfx_circle_aa(frame, g.tip_x, g.tip_y, h / 120, yellow, 255);
+            gfx_line_aa(frame, g.x0, g.y0, g.x1, g.y1, src_b20_yellow, 255, 0);
+            gfx_circle_aa(frame, g.tip_x, g.tip_y, h / 120, src_b20_yellow, 255);
         }
     }
     return p < 28;

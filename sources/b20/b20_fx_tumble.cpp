@@ -16,8 +16,6 @@ int32_t src_b20_e2_next;
 int32_t src_b20_e2_wait;
 float src_b20_e2_angle;
 
-static const uint8_t white[3] = {255, 255, 255};
-static const uint8_t orange[3] = {255, 192, 0};
 static const uint8_t blue[3] = {0, 104, 208};
 
 int32_t src_b20_fx_tumble(src_b20_state* st, uint32_t* frame, int32_t trigger, int32_t n, int32_t size)
@@ -65,24 +63,25 @@ int32_t src_b20_fx_tumble(src_b20_state* st, uint32_t* frame, int32_t trigger, i
         minus_x[k] = engine_trunc32(cx - pts[k].x);
         minus_y[k] = engine_trunc32(cy - pts[k].y);
     }
-    gfx_line_aa(frame, cx, cy, plus_x[0], plus_y[0], white, 255, 0);
+    gfx_line_aa(frame, cx, cy, plus_x[0], plus_y[0], src_b20_white, 255, 0);
     // The corner each of the first four passes reaches from.
     const int32_t corner_x[4] = {m, w - m - 1, m, w - m - 1};
     const int32_t corner_y[4] = {m, m, h - m - 1, h - m - 1};
     for (int32_t u = 0; u <= 78; u += 3) {
         const int32_t i = u % 16, j = (u + 4) % 16;
-        gfx_line_aa(frame, plus_x[i], plus_y[i], plus_x[j], plus_y[j], white, 255, 0);
-        gfx_line_aa_dotted(frame, minus_x[i], minus_y[i], plus_x[j], plus_y[j], 2, orange, 255, 0);
-        gfx_line_aa(frame, minus_x[i], minus_y[i], minus_x[j], minus_y[j], white, 255, 0);
-        gfx_line_aa_dotted(frame, plus_x[i], plus_y[i], minus_x[j], minus_y[j], 2, orange, 255, 0);
+        gfx_line_aa(frame, plus_x[i], plus_y[i], plus_x[j], plus_y[j], src_b20_white, 255, 0);
+        gfx_line_aa_dotted(frame, minus_x[i], minus_y[i], plus_x[j], plus_y[j], 2, src_b20_orange, 255, 0);
+        gfx_line_aa(frame, minus_x[i], minus_y[i], minus_x[j], minus_y[j], src_b20_white, 255, 0);
+        gfx_line_aa_dotted(frame, plus_x[i], plus_y[i], minus_x[j], minus_y[j], 2, src_b20_orange, 255, 0);
         if (u <= 9)
-            gfx_line_aa_dotted(frame, corner_x[u / 3], corner_y[u / 3], plus_x[u], plus_y[u], 2, orange, 255, 0);
+            gfx_line_aa_dotted(frame, corner_x[u / 3], corner_y[u / 3], plus_x[u], plus_y[u], 2, src_b20_orange, 255,
+                               0);
     }
     if (level < 32) {
-        gfx_line_aa_dotted(frame, cx, m, cx, cy, 2, orange, 255, 0);
-        gfx_line_aa_dotted(frame, cx, h - m - 1, cx, cy, 2, orange, 255, 0);
-        gfx_line_aa_dotted(frame, m, cy, cx, cy, 2, orange, 255, 0);
-        gfx_line_aa_dotted(frame, w - m - 1, cy, cx, cy, 2, orange, 255, 0);
+        gfx_line_aa_dotted(frame, cx, m, cx, cy, 2, src_b20_orange, 255, 0);
+        gfx_line_aa_dotted(frame, cx, h - m - 1, cx, cy, 2, src_b20_orange, 255, 0);
+        gfx_line_aa_dotted(frame, m, cy, cx, cy, 2, src_b20_orange, 255, 0);
+        gfx_line_aa_dotted(frame, w - m - 1, cy, cx, cy, 2, src_b20_orange, 255, 0);
     }
     return level != 0;
 }

@@ -173,6 +173,13 @@ void src_b20_forget()
     src_b20_e12_level = 0;
     src_b20_e2_next = src_b20_e2_wait = 0;
     src_b20_e2_angle = 0.0f;
-    src_b20_fx_forget();
+    src_b20_bead_next = 0;
+    src_b20_e8_extent = src_b20_e8_speed = src_b20_e8_divisor = src_b20_e8_rotation = 0.0f;
+    src_b20_e8_reverse = 0;
+    src_b20_e7_fade = src_b20_e7_bursts = 0;
+    src_b20_e7_radius = 0.0f;
+    src_b20_ray_points = 0;
+    src_b20_e5_level = 0;
+    src_b20_e5_angle = 0.0f;
     memset(&src_b20_block, 0, sizeof src_b20_block);
 }

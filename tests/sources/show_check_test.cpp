@@ -206,6 +206,8 @@ const row_source row_sources[] = {
     {"izocube", nullptr, {"col1,220,60,20", "col2,30,140,220", "col3,240,230,90"}, 0, 0.05, false, nullptr},
     // Line art of the note events' first seconds.
     {"b20", b20_fresh, {}, 0, 0.002, false, nullptr},
+    // The intro's design growing from the centre (t 62 and 93).
+    {"b20intro", nullptr, {}, 0, 0.002, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {

@@ -186,8 +186,9 @@ TEST_F(B20Test, IntakeTakesWhatIsDueAndTheLastValuesOfAChannelStand)
     EXPECT_EQ(src_b20_e1_fade, 0);
     // Channels outside 0..63 write nothing.
     for (int32_t i = 2; i < B20_CHANNELS; i++) {
-        if (i != 13)
+        if (i != 13) {
             EXPECT_EQ(memcmp(&src_b20_channels[i], &before[i], sizeof before[i]), 0) << i;
+        }
     }
 
     // After the last event nothing more is taken.

@@ -2,8 +2,10 @@
 // forgotten before and after each test, slot 0 as the instance.
 #pragma once
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/plat_rand.h"
 #include "sources/b20/b20_fx.h"
 #include "sources/b20/src_b20.h"
 #include "tests/sources/source_harness.h"
@@ -51,6 +53,25 @@ struct B20Test : SourceTest {
     }
     // A fresh frame of the render size, zero.
     std::vector<uint32_t> canvas() const { return std::vector<uint32_t>((size_t)width() * (height() + 1), 0); }
+    // From a fresh start at w x h (crt_srand(1), the star rings' wait past
+    // 8), the letters pressed, then the golden hashes "<name>_<w>_trigger"
+    // of the first one-step frame and "<name>_<w>_10" of the frame 10
+    // steps on.
+    void golden_run(int32_t w, int32_t h, const std::string& letters, const std::string& name)
+    {
+        src_b20_forget();
+        crt_srand(1);
+        at(w, h);
+        src_b20_e2_wait = 9;
+        for (char k : letters)
+            key(src_b20_proc, 0, (uint8_t)k);
+        step_frame(1);
+        const std::string base = name + "_" + std::to_string(w);
+        expect_hash("b20", base + "_trigger", frame(0));
+        for (int i = 0; i < 10; i++)
+            step_frame(1);
+        expect_hash("b20", base + "_10", frame(0));
+    }
     bool same(const uint32_t* a, const uint32_t* b) const
     {
         return memcmp(a, b, (size_t)width() * height() * 4) == 0;

@@ -230,18 +230,7 @@ TEST_F(B20Test, GoldenFramesOfEachEffect)
     for (auto [w, h] : {std::pair<int, int>{640, 480}, {1920, 1080}})
         for (auto [letter, channel] : effects) {
             SCOPED_TRACE(channel);
-            src_b20_forget();
-            crt_srand(1);
-            at(w, h);
-            if (channel == 2)
-                src_b20_e2_wait = 9;
-            key(src_b20_proc, 0, (uint8_t)letter);
-            step_frame(1);
-            const std::string name = "fx" + std::to_string(channel) + "_" + std::to_string(w);
-            expect_hash("b20", name + "_trigger", frame(0));
-            for (int i = 0; i < 10; i++)
-                step_frame(1);
-            expect_hash("b20", name + "_10", frame(0));
+            golden_run(w, h, std::string(1, letter), "fx" + std::to_string(channel));
         }
 }
 
