@@ -276,8 +276,8 @@ TEST_F(B20Test, TwoSlotsOnTwoWorkersShareOneCursor)
 {
     std::vector<src_b20_note_event> list;
     for (int32_t t = 0; t < 800; t += 35)
-        for (int32_t c : {1, 2, 10, 12, 13})
-            list.push_back({t, c, 1, 1, 0, 8});
+        for (int32_t c : src_b20_channel_order)
+            list.push_back({t, c, 1, 1, 0, c == 7 ? 112 : 8});
     events(list);
     const std::vector<std::string> none[2];
     two_slot_hashes h = render_two_slots(src_b20_proc, none, 20);
