@@ -9,6 +9,8 @@
 #include "gui/tools/tool_painter.h"
 #include "gui/tools/tool_shaders.h"
 #include "modules/module_standin.h"
+#include "sources/b20/src_b20.h"
+#include "sources/b20/src_b20intro.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
@@ -105,8 +107,8 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_izocube_proc, "izocube", "izocube"),
     BUILT_SOURCE(src_noise_proc, "noise", "noise"),
     SOURCE("gridconnect", "gridcon"),
-    SOURCE("b20", "b20"),
-    SOURCE("b20intro", "b20intro"),
+    BUILT_SOURCE(src_b20_proc, "b20", "b20"),
+    BUILT_SOURCE(src_b20intro_proc, "b20intro", "b20intro"),
     {},
 };
 

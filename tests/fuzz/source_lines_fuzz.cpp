@@ -21,6 +21,8 @@
 #include "gfx/imgcache.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
+#include "sources/b20/src_b20.h"
+#include "sources/b20/src_b20intro.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
@@ -101,6 +103,8 @@ const fuzz_source sources[] = {
     {src_nightmural_proc, "nightmural"},
     {src_strings_proc, "strings"},
     {src_izocube_proc, "izocube"},
+    {src_b20_proc, "b20"},
+    {src_b20intro_proc, "b20intro"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 

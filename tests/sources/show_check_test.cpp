@@ -32,6 +32,7 @@
 #include "sources/pictures2/src_mtadist.h"
 #include "sources/pictures2/src_noise.h"
 #include "sources/pictures2/src_tq_schm.h"
+#include "sources/b20/b20_data.h"
 #include "sources/client_logo/vexlogo_scene.h"
 #include "sources/extra3d/extra3d_models.h"
 #include "sources/generative/src_nightmural.h"
@@ -154,6 +155,13 @@ void nightmural_files()
                               [](int32_t x, int32_t y) { return (uint32_t)(x * 2) << 24 | 0xE0E0E0u | (uint32_t)y; });
 }
 
+// b20 plays the pack's note events from the first one on: the cursor and
+// the channels start afresh.
+void b20_fresh()
+{
+    src_b20_forget();
+}
+
 // A fake 640 x 480 YUYV camera in place of the capture device, whose frames
 // are bands that move from shot to shot.
 std::unique_ptr<capture_fake_scope> camera;
@@ -196,6 +204,10 @@ const row_source row_sources[] = {
     // in silence).
     {"strings", nullptr, {"type,1"}, 0, 0.01, false, nullptr},
     {"izocube", nullptr, {"col1,220,60,20", "col2,30,140,220", "col3,240,230,90"}, 0, 0.05, false, nullptr},
+    // Line art of the note events' first seconds.
+    {"b20", b20_fresh, {}, 0, 0.002, false, nullptr},
+    // The intro's design growing from the centre (t 62 and 93).
+    {"b20intro", nullptr, {}, 0, 0.002, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {

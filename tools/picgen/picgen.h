@@ -65,6 +65,8 @@ int pg_write_tga32(const std::string& path, const pg_image& img);
 // A 32-bit TGA with alpha (B, G, R, A, top row first), written through a
 // temporary.
 int pg_write_tga_rgba(const std::string& path, const pg_image& img);
+// Bytes as they are, written through a temporary.
+int pg_write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // A list file: one line each, ended by CR LF.
 int pg_write_list(const std::string& path, const std::vector<std::string>& lines);
 
@@ -84,3 +86,4 @@ int pg_set_srcwin();
 int pg_set_aviplay();
 int pg_set_needlewood();
 int pg_set_vexlogo();
+int pg_set_b20();

@@ -139,6 +139,16 @@ int pg_write_tga_rgba(const std::string& path, const pg_image& img)
     return file_save_end(&s) == 0 ? 0 : -1;
 }
 
+int pg_write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    make_folder(path);
+    file_save s;
+    if (file_save_begin(&s, below(path).c_str(), 0, 0644) != 0)
+        return -1;
+    file_save_write(&s, bytes.data(), bytes.size());
+    return file_save_end(&s) == 0 ? 0 : -1;
+}
+
 int pg_write_list(const std::string& path, const std::vector<std::string>& lines)
 {
     make_folder(path);

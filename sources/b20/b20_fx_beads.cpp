@@ -1,0 +1,104 @@
+// b20 effects 9 and 8: bead chains drifting out from the centre, mirrored;
+// and a figure of circles nested six levels deep that grows, turns, and
+// carries a white path through its innermost points.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "app/engine_state.h"
+#include "app/engine_trunc.h"
+#include "gfx/gfx_circle.h"
+#include "gfx/gfx_line.h"
+#include "platform/plat_rand.h"
+#include "sources/b20/b20_fx.h"
+
+int32_t src_b20_bead_next;
+float src_b20_e8_extent;
+float src_b20_e8_speed;
+float src_b20_e8_divisor;
+int32_t src_b20_e8_reverse;
+float src_b20_e8_rotation;
+
+static const uint8_t lime[3] = {128, 255, 0};
+
+#define B20_CHAIN 15
+
+int32_t src_b20_fx_beads(src_b20_state* st, uint32_t* frame, int32_t trigger, int32_t n)
+{
+    const int32_t w = frame_width, h = frame_height, r = h / 120;
+    if (trigger) {
+        const int32_t i = ((src_b20_bead_next % B20_BEADS) + B20_BEADS) % B20_BEADS;
+        st->beads[i] = {st->centre_x - 32, h / 30 + ((h + 16) / 15) * (i % B20_CHAIN), crt_rand() % 5 + 1};
+        src_b20_bead_next = (i + 1) % B20_BEADS;
+    }
+    for (src_b20_bead& b : st->beads) {
+        if (b.x < 0)
+            continue;
+        // A step of 0 pixels (narrow frames) leaves the bead where it is.
+        const int64_t step = (int64_t)w * b.speed / 640;
+        for (int32_t i = 0; i < n && b.x >= 0 && step; i++)
+            b.x = (int32_t)std::max<int64_t>(b.x - step, -1);
+    }
+    for (int32_t chain = 0; chain < B20_BEADS / B20_CHAIN; chain++) {
+        const src_b20_bead* prev = nullptr;
+        for (int32_t k = 0; k < B20_CHAIN; k++) {
+            const src_b20_bead& b = st->beads[chain * B20_CHAIN + k];
+            if (b.x < 0)
+                continue;
+            if (prev) {
+                gfx_line_aa_dotted(frame, prev->x, prev->y + r, b.x, b.y - r, 2, src_b20_pink, 255, 0);
+                gfx_line_aa_dotted(frame, w - 1 - prev->x, prev->y + r, w - 1 - b.x, b.y - r, 2, src_b20_pink, 255, 0);
+            }
+            gfx_circle_aa(frame, b.x, b.y, r, src_b20_pink, 255);
+            gfx_circle_aa(frame, w - 1 - b.x, b.y, r, src_b20_pink, 255);
+            prev = &b;
+        }
+    }
+    return 1;
+}
+
+void src_b20_nested_circles(src_b20_state* st, uint32_t* frame, int32_t x, int32_t y, int32_t r, const uint8_t* colour,
+                            float rotation, float divisor, int32_t children, int32_t depth)
+{
+    if (depth <= 0 || children <= 0)
+        return;
+    gfx_circle_aa(frame, x, y, r, colour, 255);
+    const float q = (float)r / divisor;
+    const int32_t rc = engine_trunc32(q);
+    const float d = (float)r - q;
+    const double step = 6.283185306 / children;
+    for (float t = 0.0f; t < 6.283185306; t = (float)(t + step)) {
+        const float a = t + rotation;
+        st->nest_point_x = engine_trunc32(x + d * sin((double)a));
+        st->nest_point_y = engine_trunc32(y + d * cos((double)a));
+        src_b20_nested_circles(st, frame, st->nest_point_x, st->nest_point_y, rc, colour, rotation, divisor, children,
+                               depth - 1);
+        gfx_line_aa(frame, st->nest_path_x, st->nest_path_y, st->nest_point_x, st->nest_point_y, src_b20_white, 255, 0);
+        st->nest_path_x = st->nest_point_x;
+        st->nest_path_y = st->nest_point_y;
+    }
+}
+
+int32_t src_b20_fx_circles(src_b20_state* st, uint32_t* frame, int32_t trigger, int32_t n)
+{
+    if (trigger) {
+        src_b20_e8_extent = 0.0f;
+        src_b20_e8_speed = 8.0f;
+        src_b20_e8_divisor = 4.0f;
+        src_b20_e8_reverse = src_b20_e8_reverse ? 0 : 1;
+    }
+    for (int32_t i = 0; i < n; i++) {
+        if (src_b20_e8_divisor > 2.0f)
+            src_b20_e8_divisor = (float)(src_b20_e8_divisor - 0.025);
+        src_b20_e8_extent += src_b20_e8_speed;
+        if (src_b20_e8_speed > 5.0f)
+            src_b20_e8_speed -= 0.5f;
+        src_b20_e8_rotation = (float)(src_b20_e8_rotation + (src_b20_e8_reverse ? -0.005 : 0.005));
+    }
+    const int32_t big = engine_trunc32((float)frame_height * src_b20_e8_extent / 480.0f);
+    st->nest_path_x = st->centre_x;
+    st->nest_path_y = st->centre_y;
+    src_b20_nested_circles(st, frame, st->centre_x, st->centre_y, big, lime, src_b20_e8_rotation, src_b20_e8_divisor, 3,
+                           6);
+    return src_b20_e8_extent < 400.0f;
+}

@@ -1,0 +1,51 @@
+// The b20 note-event file: the input is the file's bytes. The source is
+// reset at 64 x 48, its drawn channels' letter keys pressed, then rendered
+// 40 times at engine times spread from the first record's time to the last
+// one's, ticked by steps taken from the bytes.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "gfx/coltab.h"
+#include "sources/b20/src_b20.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static std::vector<uint32_t> frame;
+    static src_b20_state instance;
+    static mod_env env;
+    if (frame.empty()) {
+        coltab_build(nullptr, 0);
+        frame.resize(64 * 49);
+    }
+    frame_width = 64;
+    frame_height = 48;
+    src_b20_forget();
+    const int32_t records = src_b20_events_load(data, size);
+    engine_time_ms = 0;
+    module_ctx ctx{};
+    ctx.env = &env;
+    src_b20_proc(MOD_CMD_RESET, &ctx);
+    memcpy(&instance, ctx.state_block, sizeof instance);
+    uint32_t* target = frame.data();
+    ctx.instance = &instance;
+    ctx.target = &target;
+    for (uint8_t key : {'B', 'C', 'D', 'F', 'G', 'H', 'I', 'J', 'K', 'M', 'N'}) {
+        env.kind = MOD_EVENT_KEY_DOWN;
+        env.key = key;
+        src_b20_proc(MOD_CMD_INPUT, &ctx);
+    }
+    env.kind = MOD_EVENT_NONE;
+    const int64_t first = records ? src_b20_events[0].time : 0;
+    const int64_t last = records ? src_b20_events[records - 1].time : 0;
+    for (int32_t k = 0; k < 40; k++) {
+        const int64_t t = first + (last - first) * k / 39;
+        engine_time_ms = (int32_t)std::clamp<int64_t>(t, INT32_MIN, INT32_MAX);
+        ctx.arg = size ? data[(size_t)k * 7 % size] : 0;
+        src_b20_proc(MOD_CMD_TICK, &ctx);
+        src_b20_proc(MOD_CMD_RENDER, &ctx);
+    }
+    return 0;
+}

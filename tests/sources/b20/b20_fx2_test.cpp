@@ -1,0 +1,334 @@
+// b20 effects 9 (bead chains), 8 (nested circles), 7 (curled rays), 6
+// (rising rings), 5 (spiral) and 3 (burst), and the golden frames of all
+// eleven channels at once.
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "app/engine_state.h"
+#include "gfx/gfx_circle.h"
+#include "gfx/gfx_circle_octant.h"
+#include "gfx/gfx_line.h"
+#include "platform/plat_rand.h"
+#include "tests/sources/b20/b20_fixture.h"
+
+namespace {
+
+bool mirrored(const uint32_t* f, int32_t w, int32_t h)
+{
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w / 2; x++)
+            if (f[(size_t)y * w + x] != f[(size_t)y * w + w - 1 - x])
+                return false;
+    return true;
+}
+
+TEST_F(B20Test, BeadsStartLeftOfTheCentreAtTheirSlotsHeight)
+{
+    at(1920, 1080);
+    for (int32_t i = 0; i < 16; i++) {
+        EXPECT_EQ(src_b20_fx_beads(st(), frame(0), 1, 0), 1);
+        const src_b20_bead& b = st()->beads[i];
+        EXPECT_EQ(b.x, 928);
+        EXPECT_EQ(b.y, 36 + 73 * (i % 15)) << i;
+        EXPECT_GE(b.speed, 1);
+        EXPECT_LE(b.speed, 5);
+    }
+    EXPECT_EQ(src_b20_bead_next, 16);
+    // One bead alone: its mirror image at 991.
+    src_b20_forget();
+    at(1920, 1080);
+    src_b20_fx_beads(st(), frame(0), 1, 0);
+    EXPECT_TRUE(mirrored(frame(0), 1920, 1080));
+    std::vector<uint32_t> want = canvas();
+    const uint8_t pink[3] = {255, 0, 132};
+    gfx_circle_aa(want.data(), 928, 36, 9, pink, 255);
+    gfx_circle_aa(want.data(), 991, 36, 9, pink, 255);
+    EXPECT_TRUE(same(frame(0), want.data()));
+}
+
+TEST_F(B20Test, ABeadAtTheLeftEdgeIsDrawnThenFreed)
+{
+    at(640, 480);
+    st()->beads[3] = {0, 100, 1};
+    src_b20_fx_beads(st(), frame(0), 0, 0);
+    std::vector<uint32_t> want = canvas();
+    const uint8_t pink[3] = {255, 0, 132};
+    gfx_circle_aa(want.data(), 0, 100, 4, pink, 255);
+    gfx_circle_aa(want.data(), 639, 100, 4, pink, 255);
+    EXPECT_TRUE(same(frame(0), want.data()));
+    fill(frame(0), 0);
+    EXPECT_EQ(src_b20_fx_beads(st(), frame(0), 0, 1), 1);
+    EXPECT_LT(st()->beads[3].x, 0);
+    EXPECT_TRUE(blank(frame(0)));
+}
+
+TEST_F(B20Test, BelowWidth640ASlowBeadStaysPut)
+{
+    at(320, 240);
+    st()->beads[0] = {100, 20, 1};   // 320 x 1 / 640 = 0
+    st()->beads[1] = {100, 40, 2};   // 1 a step
+    src_b20_fx_beads(st(), frame(0), 0, 10);
+    EXPECT_EQ(st()->beads[0].x, 100);
+    EXPECT_EQ(st()->beads[1].x, 90);
+}
+
+TEST_F(B20Test, BeadsOfTwoChainsAreNeverLinked)
+{
+    at(640, 480);
+    st()->beads[14] = {200, 400, 1};
+    st()->beads[15] = {250, 100, 1};
+    src_b20_fx_beads(st(), frame(0), 0, 0);
+    std::vector<uint32_t> want = canvas();
+    const uint8_t pink[3] = {255, 0, 132};
+    for (auto [x, y] : {std::pair<int, int>{200, 400}, {250, 100}}) {
+        gfx_circle_aa(want.data(), x, y, 4, pink, 255);
+        gfx_circle_aa(want.data(), 639 - x, y, 4, pink, 255);
+    }
+    EXPECT_TRUE(same(frame(0), want.data()));
+    // Within a chain the link skips free beads.
+    st()->beads[16] = {-1, 0, 1};
+    st()->beads[17] = {250, 300, 1};
+    fill(frame(0), 0);
+    src_b20_fx_beads(st(), frame(0), 0, 0);
+    gfx_line_aa_dotted(want.data(), 250, 104, 250, 296, 2, pink, 255, 0);
+    gfx_line_aa_dotted(want.data(), 389, 104, 389, 296, 2, pink, 255, 0);
+    gfx_circle_aa(want.data(), 250, 300, 4, pink, 255);
+    gfx_circle_aa(want.data(), 389, 300, 4, pink, 255);
+    EXPECT_TRUE(same(frame(0), want.data()));
+}
+
+TEST_F(B20Test, ANoteOnALiveBeadRestartsIt)
+{
+    at(640, 480);
+    st()->beads[0] = {50, 999, 5};
+    src_b20_fx_beads(st(), frame(0), 1, 0);
+    EXPECT_EQ(st()->beads[0].x, 320 - 32);
+    EXPECT_EQ(st()->beads[0].y, 16);
+}
+
+TEST_F(B20Test, NestedCirclesGrowTo400In78Steps)
+{
+    at(1920, 1080);
+    EXPECT_EQ(src_b20_fx_circles(st(), frame(0), 1, 1), 1);
+    EXPECT_EQ(src_b20_e8_extent, 8.0f);
+    EXPECT_EQ(src_b20_e8_reverse, 1);
+    EXPECT_FLOAT_EQ(src_b20_e8_rotation, -0.005f);
+    // The figure: radius 18 from the centre, drawn by the recursion.
+    std::vector<uint32_t> want = canvas();
+    src_b20_state copy = *st();
+    copy.nest_path_x = 960;
+    copy.nest_path_y = 540;
+    const uint8_t lime[3] = {128, 255, 0};
+    src_b20_nested_circles(&copy, want.data(), 960, 540, 18, lime, src_b20_e8_rotation, src_b20_e8_divisor, 3, 6);
+    EXPECT_TRUE(same(frame(0), want.data()));
+
+    int32_t steps = 1;
+    while (src_b20_fx_circles(st(), frame(0), 0, 1))
+        steps++;
+    EXPECT_EQ(steps + 1, 78) << "the frame holding the 78th step stops";
+    EXPECT_EQ(src_b20_e8_extent, 400.5f);
+
+    // One frame of all 78 steps; the next note turns the other way.
+    const float turned = src_b20_e8_rotation;
+    EXPECT_EQ(src_b20_fx_circles(st(), frame(0), 1, 78), 0);
+    EXPECT_EQ(src_b20_e8_extent, 400.5f);
+    EXPECT_EQ(src_b20_e8_reverse, 0);
+    EXPECT_GT(src_b20_e8_rotation, turned);
+}
+
+TEST_F(B20Test, RaysFollowTheRenderHeight)
+{
+    struct ray_case {
+        int32_t w, h, circle, fixed, divisor, ring;
+    };
+    const ray_case cases[] = {
+        {640, 480, 60, 64, 500, 4},
+        {1280, 720, 90, 96, 750, 6},
+        {1024, 768, 96, 102, 800, 6},
+        {1920, 1080, 135, 144, 1125, 9},
+    };
+    for (const ray_case& c : cases) {
+        SCOPED_TRACE(c.h);
+        src_b20_forget();
+        at(c.w, c.h);
+        src_b20_ray_points = 0;
+        EXPECT_EQ(src_b20_fx_rays(st(), frame(0), 1, 0, 0), 1);
+        EXPECT_EQ(src_b20_e7_radius, (float)c.circle);
+        EXPECT_EQ(src_b20_e7_fade, 256);
+        // P 0: every ray the fixed length, 5 points a pixel.
+        EXPECT_NEAR((double)src_b20_ray_points, 32.0 * 5 * c.fixed, 32.0);
+        std::vector<uint32_t> want = canvas();
+        const uint8_t white[3] = {255, 255, 255};
+        gfx_circle_aa_random(want.data(), c.w / 2, c.h / 2, c.circle, 256, white, 255);
+        for (const src_b20_ray& r : st()->rays)
+            src_b20_draw_ray(st(), want.data(), r.angle, (float)(sin((double)r.phase) / c.divisor), (float)c.fixed,
+                             (float)c.circle, white);
+        EXPECT_TRUE(same(frame(0), want.data()));
+        // A ray of no length: its ring alone, its radius beyond the circle.
+        std::vector<uint32_t> ring = canvas(), ring_want = canvas();
+        src_b20_draw_ray(st(), ring.data(), 0.0f, 0.0f, -5.0f, 100.0f, white);
+        const uint8_t yellow[3] = {255, 255, 0};
+        gfx_circle_aa(ring_want.data(), c.w / 2, c.h / 2 + 100 + c.ring, c.ring, yellow, 255);
+        EXPECT_TRUE(same(ring.data(), ring_want.data()));
+    }
+}
+
+TEST_F(B20Test, BurstsTurnEachWayInTurnAndIgnoreEarlyTriggers)
+{
+    at(640, 480);
+    src_b20_fx_rays(st(), frame(0), 1, 1, 0);
+    EXPECT_EQ(src_b20_e7_fade, 252) << "the trigger frame advances";
+    EXPECT_EQ(st()->rays[0].spin, 0.005f);
+    EXPECT_FLOAT_EQ(st()->rays[0].angle, 0.005f);
+    src_b20_fx_rays(st(), frame(0), 1, 0, 0);
+    EXPECT_EQ(src_b20_e7_bursts, 1) << "fade 252: ignored";
+    EXPECT_EQ(src_b20_e7_fade, 252);
+    int32_t steps = 1;
+    while (src_b20_e7_fade > 28) {
+        src_b20_fx_rays(st(), frame(0), 0, 1, 0);
+        steps++;
+    }
+    EXPECT_EQ(steps, 57);
+    src_b20_fx_rays(st(), frame(0), 1, 0, 0);
+    EXPECT_EQ(src_b20_e7_bursts, 2);
+    EXPECT_EQ(st()->rays[5].spin, -0.005f);
+    EXPECT_EQ(src_b20_fx_rays(st(), frame(0), 0, 64, 0), 0);
+}
+
+TEST_F(B20Test, RaysOfNoLengthKeepTheirRingsAndLongOnesStopAtTheCorners)
+{
+    at(640, 480);
+    src_b20_ray_points = 0;
+    src_b20_fx_rays(st(), frame(0), 1, 0, -1000);
+    EXPECT_EQ(src_b20_ray_points, 0);
+    EXPECT_FALSE(blank(frame(0)));
+    // The longest size: at most 5 points a pixel out to the farthest corner.
+    src_b20_e7_fade = 0;
+    src_b20_ray_points = 0;
+    src_b20_fx_rays(st(), frame(0), 1, 0, INT32_MAX);
+    const double corner = std::hypot(320.0, 240.0) + 4;
+    EXPECT_GT(src_b20_ray_points, 0);
+    EXPECT_LE((double)src_b20_ray_points, 32 * (5 * (corner - 60) + 2));
+}
+
+TEST_F(B20Test, RingsRiseAndTheOldestGivesWay)
+{
+    at(640, 480);
+    src_b20_fx_rings(st(), frame(0), 1, 1);
+    EXPECT_EQ(st()->ring_y[0], 480 - 10 - 8) << "rises before it is drawn";
+    EXPECT_GE(st()->ring_x[0], 10);
+    EXPECT_LE(st()->ring_x[0], 629);
+    for (int32_t i = 0; i < B20_RINGS; i++)
+        st()->ring_y[i] = 200;
+    st()->ring_pos = 5;
+    src_b20_fx_rings(st(), frame(0), 1, 0);
+    EXPECT_EQ(st()->ring_y[5], 470);
+    EXPECT_EQ(st()->ring_pos, 6);
+    // A ring ends one rise above the top.
+    st()->ring_y[7] = 3;
+    src_b20_fx_rings(st(), frame(0), 0, 5);
+    EXPECT_EQ(st()->ring_y[7], -5);
+}
+
+TEST_F(B20Test, TheSpiralFadesIn20Steps)
+{
+    at(640, 480);
+    const int32_t levels[] = {29, 26, 23, 21, 19, 17, 15, 13, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    for (int32_t i = 0; i < 20; i++) {
+        fill(frame(0), 0);
+        EXPECT_EQ(src_b20_fx_spiral(st(), frame(0), i == 0, 1), levels[i] > 0) << i;
+        EXPECT_EQ(src_b20_e5_level, levels[i]) << i;
+        if (i == 0) {
+            uint32_t red = 0, blue = 0;
+            for (int32_t p = 0; p < 640 * 480; p++) {
+                EXPECT_EQ(frame(0)[p] & 0xFF00, 0u);
+                red = std::max(red, frame(0)[p] >> 16 & 255);
+                blue = std::max(blue, frame(0)[p] & 255);
+            }
+            EXPECT_TRUE(red > 100 && red <= 116) << red;
+            EXPECT_TRUE(blue > 125 && blue <= 145) << blue;
+        }
+    }
+    EXPECT_TRUE(blank(frame(0))) << "the last frame in black";
+    // Run at level 0 without a trigger: once in black, stopped.
+    fill(frame(0), 0);
+    EXPECT_EQ(src_b20_fx_spiral(st(), frame(0), 0, 1), 0);
+    EXPECT_TRUE(blank(frame(0)));
+    EXPECT_NEAR(src_b20_e5_angle, -2.31, 1e-5);
+    // A far angle: the loop still ends.
+    src_b20_e5_angle = -5e6f;
+    EXPECT_EQ(src_b20_fx_spiral(st(), frame(0), 1, 0), 1);
+}
+
+TEST_F(B20Test, BurstParticlesStartBesideTheCentreAndFlyOut)
+{
+    at(640, 480);
+    st()->trail_head_x = 320;
+    st()->trail_head_y = 240;
+    src_b20_fx_burst(st(), frame(0), 1, 0);
+    EXPECT_EQ(st()->trail_head_x, 321);
+    EXPECT_EQ(st()->trail_head_y, 239);
+    int32_t live = -1;
+    for (int32_t s = 0; s < B20_BURSTS; s++)
+        if (st()->burst_age[s] == 0)
+            live = s;
+    ASSERT_GE(live, 0);
+    EXPECT_EQ(st()->burst_x[live], 321);
+    EXPECT_EQ(st()->burst_y[live], 239);
+    // n 0: particles still move by their age.
+    st()->burst_x[live] = 420;
+    st()->burst_age[live] = 10;
+    src_b20_fx_burst(st(), frame(0), 0, 0);
+    EXPECT_EQ(st()->burst_x[live], 320 + 100 * 266 / 256);
+    EXPECT_EQ(st()->burst_age[live], 10);
+}
+
+TEST_F(B20Test, BurstsWithEverySlotLiveSpawnNothing)
+{
+    at(640, 480);
+    for (int32_t s = 0; s < B20_BURSTS; s++) {
+        st()->burst_x[s] = 10 + s;
+        st()->burst_y[s] = 20;
+        st()->burst_age[s] = 0;
+    }
+    src_b20_state copy = *st();
+    std::vector<uint32_t> quiet = canvas();
+    src_b20_fx_burst(&copy, quiet.data(), 0, 0);
+    src_b20_fx_burst(st(), frame(0), 1, 0);
+    EXPECT_TRUE(same(frame(0), quiet.data()));
+}
+
+TEST_F(B20Test, AParticleLeavingInItsTriggerFrameShowsOnlyTheFlash)
+{
+    at(640, 480);
+    st()->trail_head_x = 639;
+    st()->trail_head_y = 200;
+    src_b20_fx_burst(st(), frame(0), 1, 1);
+    for (int32_t s = 0; s < B20_BURSTS; s++)
+        EXPECT_EQ(st()->burst_age[s], -1);
+    std::vector<uint32_t> want = canvas();
+    const uint8_t white[3] = {255, 255, 255};
+    gfx_circle_aa(want.data(), 639, 200, 32, white, 255);
+    EXPECT_TRUE(same(frame(0), want.data()));
+}
+
+// Golden frames of the later effects started by their letter keys (the
+// trigger frame and 10 steps on), and of all eleven channels at once.
+TEST_F(B20Test, GoldenFramesOfTheLaterEffects)
+{
+    const std::pair<char, int> effects[] = {{'D', 3}, {'F', 5}, {'G', 6}, {'H', 7}, {'I', 8}, {'J', 9}};
+    for (auto [w, h] : {std::pair<int, int>{640, 480}, {1920, 1080}})
+        for (auto [letter, channel] : effects) {
+            SCOPED_TRACE(channel);
+            golden_run(w, h, std::string(1, letter), "fx" + std::to_string(channel));
+        }
+}
+
+TEST_F(B20Test, GoldenFramesOfAllChannels)
+{
+    for (auto [w, h] : {std::pair<int, int>{640, 480}, {1920, 1080}})
+        golden_run(w, h, "BCDFGHIJKMN", "all");
+}
+
+}  // namespace
