@@ -18,6 +18,7 @@
 #include "sources/generative/src_korvalt.h"
 #include "sources/generative/src_nightmural.h"
 #include "sources/generative/src_plasma.h"
+#include "sources/generative/src_poemviz.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/generative/src_strings.h"
@@ -87,7 +88,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("typer", "typer"),
     BUILT_SOURCE(src_plasma_proc, "plasma", "plasma"),
     BUILT_SOURCE(src_curves_proc, "curves", "curves"),
-    SOURCE("poemviz", "poemviz"),
+    BUILT_SOURCE(src_poemviz_proc, "poemviz", "poemviz"),
     BUILT_SOURCE(src_nightmural_proc, "nightmural", "nightmural"),
     BUILT_SOURCE(src_needlewood_proc, "needlewood", "needlewood"),
     BUILT_SOURCE(src_strings_proc, "strings", "strings"),
