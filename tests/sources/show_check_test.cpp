@@ -35,6 +35,8 @@
 #include "sources/client_logo/vexlogo_scene.h"
 #include "sources/extra3d/extra3d_models.h"
 #include "sources/generative/src_nightmural.h"
+#include "sources/generative/src_poemviz.h"
+#include "gfx/font_ttf.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
 #include "sources/view3d/src_tq_3d.h"
@@ -196,6 +198,9 @@ const row_source row_sources[] = {
     // in silence).
     {"strings", nullptr, {"type,1"}, 0, 0.01, false, nullptr},
     {"izocube", nullptr, {"col1,220,60,20", "col2,30,140,220", "col3,240,230,90"}, 0, 0.05, false, nullptr},
+    // The pack's first text as a turning cloud in front of the viewer, its
+    // words joined by lines (the engine starts the fonts).
+    {"poemviz", font_ttf_init, {"banner,harbour", "pos_z,6000", "line,1", "rot_yadd,6000"}, 0, 0.005, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {
@@ -227,6 +232,9 @@ struct ShowCheck : SourceTest {
         extra3d_models_free();
         tq3d_tables_clear();
         vexlogo_scene_free();
+        text_list_forget(&poemviz_texts);
+        poemviz_forget();
+        font_ttf_done();
         for (picture& p : nightmural_layer)
             dpack_picture_release(&p);
         memset(&dpack_directory, 0, sizeof dpack_directory);

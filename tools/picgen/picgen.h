@@ -67,6 +67,8 @@ int pg_write_tga32(const std::string& path, const pg_image& img);
 int pg_write_tga_rgba(const std::string& path, const pg_image& img);
 // A list file: one line each, ended by CR LF.
 int pg_write_list(const std::string& path, const std::vector<std::string>& lines);
+// A file of the bytes as they are.
+int pg_write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The sets.
 int pg_set_alfapic();
@@ -84,3 +86,4 @@ int pg_set_srcwin();
 int pg_set_aviplay();
 int pg_set_needlewood();
 int pg_set_vexlogo();
+int pg_set_poemviz();

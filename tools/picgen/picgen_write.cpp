@@ -150,6 +150,16 @@ int pg_write_list(const std::string& path, const std::vector<std::string>& lines
     return fclose(f) == 0 ? 0 : -1;
 }
 
+int pg_write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    make_folder(path);
+    FILE* f = fopen(below(path).c_str(), "wb");
+    if (!f)
+        return -1;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && written ? 0 : -1;
+}
+
 // An extension block of the label with the sub-blocks' bytes.
 static gif_block* extension(int32_t label, const std::vector<std::vector<uint8_t>>& subs)
 {
