@@ -30,6 +30,7 @@
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_nightmural.h"
 #include "sources/generative/src_plasma.h"
+#include "sources/generative/src_poemviz.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/generative/src_strings.h"
@@ -101,6 +102,7 @@ const fuzz_source sources[] = {
     {src_nightmural_proc, "nightmural"},
     {src_strings_proc, "strings"},
     {src_izocube_proc, "izocube"},
+    {src_poemviz_proc, "poemviz"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -250,6 +252,14 @@ void prepare()
                         "0 e half.avi noloop name=h prev=c\r\n0 r bad.avi\r\n"
                         "0 t c.avi start_frame=3 end_frame=8 nostretch name=r group=g\r\n";
     write_file("dat/aviplay/list.txt", std::vector<uint8_t>(clips, clips + strlen(clips)));
+
+    // poemviz: two texts (16-bit after their mark) and a missing one; no
+    // fonts are started, so the words have no glyphs.
+    const char poem[] = "\xFF\xFEo\0n\0e\0 \0t\0w\0o\0.\0 \0t\0h\0r\0e\0e\0!\0";
+    write_file("dat/poemviz/p.txt", std::vector<uint8_t>(poem, poem + sizeof poem - 1));
+    write_file("dat/poemviz/q.txt", std::vector<uint8_t>(poem, poem + 9));
+    const char* poems = "a p.txt name=p size=20\r\nb q.txt name=q unicode\r\nc gone.txt\r\n";
+    write_file("dat/poemviz/list.txt", std::vector<uint8_t>(poems, poems + strlen(poems)));
 
     static picture shared{};
     gfx_pic_create32(&shared, 40, 30);
