@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "sources/generative/src_korvalt.h"
 #include "sources/generative/src_nightmural.h"
 #include "sources/generative/src_plasma.h"
+#include "sources/generative/src_poemviz.h"
+#include "gfx/font_ttf.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/generative/src_strings.h"
@@ -246,5 +249,72 @@ void BM_Nightmural(benchmark::State& state)
     run_source<nightmural_state>(state, src_nightmural_proc, [](nightmural_state&) {});
 }
 BENCHMARK(BM_Nightmural)->Unit(benchmark::kMillisecond);
+
+// Poemviz: a text of 300 words (20 px Arial) started from its list in a
+// folder of its own with the show's fonts, once.
+void poemviz_ready()
+{
+    static bool ready = false;
+    if (ready)
+        return;
+    ready = true;
+    frames();
+    char tmpl[] = "/tmp/zelvane-bench-poemviz-XXXXXX";
+    if (!mkdtemp(tmpl))
+        return;
+    std::filesystem::current_path(tmpl);
+    std::filesystem::create_directories("dat/fonts");
+    std::filesystem::create_directories("dat/poemviz");
+    std::filesystem::create_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets/fonts/arial.ttf", "dat/fonts/arial.ttf");
+    const char* pool[] = {"lamp", "river", "boat", "wind", "salt", "bridge", "night", "signal", "orchard", "copper"};
+    std::string text = "\xFF\xFE";
+    for (int i = 0; i < 300; i++) {
+        std::string w = std::string(pool[i % 10]) + (i % 12 == 11 ? ". " : " ");
+        for (char c : w)
+            text += std::string(1, c) + '\0';
+    }
+    std::ofstream("dat/poemviz/t.txt", std::ios::binary) << text;
+    std::ofstream("dat/poemviz/list.txt", std::ios::binary) << "a t.txt name=t font=arial.ttf size=20\r\n";
+    font_ttf_init();
+    crt_srand(1);
+    module_ctx ctx{};
+    src_poemviz_proc(MOD_CMD_INIT, &ctx);
+}
+
+// The cloud in front of the viewer, turning, every word joined by a line and
+// ringed by a circle.
+void BM_Poemviz300Words(benchmark::State& state)
+{
+    poemviz_ready();
+    run_source<poemviz_state>(state, src_poemviz_proc, [](poemviz_state& st) {
+        st.text_index = 0;
+        st.pos_z = 6000;
+        st.rot_yadd = 7000;
+        st.line = 1;
+        st.circ = 1;
+    });
+}
+BENCHMARK(BM_Poemviz300Words)->Unit(benchmark::kMillisecond);
+
+// The heaviest a state can load: the largest glyphs, full discs of the
+// largest radius and dotted lines around 300 words all in the depth range.
+void BM_PoemvizLoadedWorst(benchmark::State& state)
+{
+    poemviz_ready();
+    run_source<poemviz_state>(state, src_poemviz_proc, [](poemviz_state& st) {
+        st.text_index = 0;
+        st.pos_z = 6000;
+        st.hor_s = -100000;
+        st.hor_e = 100000;
+        st.font_scale = 100000;
+        st.line = 1;
+        st.line_n = 1;
+        st.circ = 1;
+        st.circ_full = 1;
+        st.circ_scale = 100000;
+        st.scale = 100;
+    });
+}
+BENCHMARK(BM_PoemvizLoadedWorst)->Unit(benchmark::kMillisecond);
 
 }  // namespace

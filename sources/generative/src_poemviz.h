@@ -86,7 +86,7 @@ void poemviz_save(const poemviz_state* st, line_writer writer);
 void poemviz_render(poemviz_state* st, int32_t slot, uint32_t* frame);
 // Most pixels the glyphs, discs and circles of one frame may touch, in
 // frames of the render size: what lies past it is left out.
-#define POEMVIZ_FRAME_ALLOWANCE 6
+#define POEMVIZ_FRAME_ALLOWANCE 4
 
 void poemviz_build_panels(module_ctx* ctx);
 // The text control's text for the static block.

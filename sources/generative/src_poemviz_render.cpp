@@ -230,7 +230,8 @@ void poemviz_render(poemviz_state* st, int32_t slot, uint32_t* frame)
             const int64_t ccy = engine_trunc32(p.sy - 8 * f);
             const bool meets = x + r >= 0 && x - r < W && ccy + r >= 0 && ccy - r < H;
             if (meets && st->circ_full) {
-                if (spend.take(2 * span_of(r, W) * span_of(r, H)))
+                // Its chords overlap and mix two pixels a point.
+                if (spend.take(6 * span_of(r, W) * span_of(r, H)))
                     gfx_disc(frame, (int32_t)x, src_clamp32(ccy), (int32_t)r, st->col4, level(ca));
             } else if (meets && spend.take(8 * r + 8)) {
                 gfx_circle_aa(frame, (int32_t)x, src_clamp32(ccy), (int32_t)r, st->col4, (int32_t)level(ca));
