@@ -18,6 +18,7 @@
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
 #include "r3d/model3d_file.h"
+#include "sources/generative/src_banner.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
@@ -252,20 +253,32 @@ BENCHMARK(BM_Nightmural)->Unit(benchmark::kMillisecond);
 
 // Poemviz: a text of 300 words (20 px Arial) started from its list in a
 // folder of its own with the show's fonts, once.
+// A folder of the text sources' own with the show's font, made once.
+void text_folder()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    frames();
+    char tmpl[] = "/tmp/zelvane-bench-text-XXXXXX";
+    if (!mkdtemp(tmpl))
+        return;
+    std::filesystem::current_path(tmpl);
+    std::filesystem::create_directories("dat/fonts");
+    std::filesystem::create_directories("dat/poemviz");
+    std::filesystem::create_directories("dat/banner");
+    std::filesystem::create_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets/fonts/arial.ttf", "dat/fonts/arial.ttf");
+    font_ttf_init();
+}
+
 void poemviz_ready()
 {
     static bool ready = false;
     if (ready)
         return;
     ready = true;
-    frames();
-    char tmpl[] = "/tmp/zelvane-bench-poemviz-XXXXXX";
-    if (!mkdtemp(tmpl))
-        return;
-    std::filesystem::current_path(tmpl);
-    std::filesystem::create_directories("dat/fonts");
-    std::filesystem::create_directories("dat/poemviz");
-    std::filesystem::create_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets/fonts/arial.ttf", "dat/fonts/arial.ttf");
+    text_folder();
     const char* pool[] = {"lamp", "river", "boat", "wind", "salt", "bridge", "night", "signal", "orchard", "copper"};
     std::string text = "\xFF\xFE";
     for (int i = 0; i < 300; i++) {
@@ -275,7 +288,6 @@ void poemviz_ready()
     }
     std::ofstream("dat/poemviz/t.txt", std::ios::binary) << text;
     std::ofstream("dat/poemviz/list.txt", std::ios::binary) << "a t.txt name=t font=arial.ttf size=20\r\n";
-    font_ttf_init();
     crt_srand(1);
     module_ctx ctx{};
     src_poemviz_proc(MOD_CMD_INIT, &ctx);
@@ -316,5 +328,32 @@ void BM_PoemvizLoadedWorst(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PoemvizLoadedWorst)->Unit(benchmark::kMillisecond);
+
+// Banner: two lines of 60 characters (48 and 40 px Arial), both typing
+// (each frame renders the typed part again into the slot's buffer).
+void BM_BannerTwoLines(benchmark::State& state)
+{
+    static bool ready = false;
+    if (!ready) {
+        ready = true;
+        text_folder();
+        std::ofstream("dat/banner/a.txt", std::ios::binary) << std::string(60, 'W');
+        std::ofstream("dat/banner/b.txt", std::ios::binary) << "the harbour lamps wake one by one, boats lean on the ropes";
+        std::ofstream("dat/banner/list.txt", std::ios::binary)
+            << "a a.txt name=a font=arial.ttf size=48\r\nb b.txt name=b font=arial.ttf size=40\r\n";
+        module_ctx ctx{};
+        src_banner_proc(MOD_CMD_INIT, &ctx);
+    }
+    engine_time_ms = 0;
+    run_source<banner_state>(state, src_banner_proc, [](banner_state& st) {
+        st.text_index = 0;
+        st.text2_index = 1;
+        st.show = st.show2 = 1;
+        st.show_start = st.show2_start = -4000;   // most of the text typed
+        st.pos2_x = 100;
+        st.pos2_y = 200;
+    });
+}
+BENCHMARK(BM_BannerTwoLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
+#include "sources/generative/src_banner.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
@@ -80,7 +81,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_picplasma_proc, "picplasma", "picplsm"),
     BUILT_SOURCE(src_tq_schm_proc, "tq-schm", "tq-schm"),
     BUILT_SOURCE(src_copper_proc, "copper", "copper"),
-    SOURCE("banner", "banner"),
+    BUILT_SOURCE(src_banner_proc, "banner", "banner"),
     BUILT_SOURCE(src_slider_proc, "slider", "slider"),
     BUILT_SOURCE(src_mtadist_proc, "mtadist", "mtadist"),
     BUILT_SOURCE(src_spectrum_proc, "spectrum", "spectrm"),

@@ -25,6 +25,7 @@
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
+#include "sources/generative/src_banner.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
@@ -103,6 +104,7 @@ const fuzz_source sources[] = {
     {src_strings_proc, "strings"},
     {src_izocube_proc, "izocube"},
     {src_poemviz_proc, "poemviz"},
+    {src_banner_proc, "banner"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -260,6 +262,12 @@ void prepare()
     write_file("dat/poemviz/q.txt", std::vector<uint8_t>(poem, poem + 9));
     const char* poems = "a p.txt name=p size=20\r\nb q.txt name=q unicode\r\nc gone.txt\r\n";
     write_file("dat/poemviz/list.txt", std::vector<uint8_t>(poems, poems + strlen(poems)));
+
+    // banner: an 8-bit text, a 16-bit one and a missing one (left out).
+    write_file("dat/banner/b.txt", std::vector<uint8_t>(poem + 2, poem + 12));
+    write_file("dat/banner/w.txt", std::vector<uint8_t>(poem, poem + sizeof poem - 1));
+    const char* banners = "a b.txt name=b size=20\r\nb w.txt name=w unicode\r\nc gone.txt\r\n";
+    write_file("dat/banner/list.txt", std::vector<uint8_t>(banners, banners + strlen(banners)));
 
     static picture shared{};
     gfx_pic_create32(&shared, 40, 30);

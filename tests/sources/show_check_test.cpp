@@ -35,6 +35,7 @@
 #include "sources/client_logo/vexlogo_scene.h"
 #include "sources/extra3d/extra3d_models.h"
 #include "sources/generative/src_nightmural.h"
+#include "sources/generative/src_banner.h"
 #include "sources/generative/src_poemviz.h"
 #include "gfx/font_ttf.h"
 #include "sources/video/aviplay/aviplay.h"
@@ -201,6 +202,9 @@ const row_source row_sources[] = {
     // The pack's first text as a turning cloud in front of the viewer, its
     // words joined by lines (the engine starts the fonts).
     {"poemviz", font_ttf_init, {"banner,harbour", "pos_z,6000", "line,1", "rot_yadd,6000"}, 0, 0.005, false, nullptr},
+    // The pack's first banner typed out at the bottom, the second above it.
+    {"banner", font_ttf_init, {"banner,welcome", "time_show,3000", "show", "banner2,lights", "pos2_x,200",
+                               "pos2_y,300", "show2"}, 0, 0.001, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {
@@ -234,6 +238,8 @@ struct ShowCheck : SourceTest {
         vexlogo_scene_free();
         text_list_forget(&poemviz_texts);
         poemviz_forget();
+        text_list_forget(&banner_texts);
+        banner_forget();
         font_ttf_done();
         for (picture& p : nightmural_layer)
             dpack_picture_release(&p);

@@ -1,4 +1,4 @@
-// The poemviz texts: short pieces of our own prose, each a 16-bit
+// The poemviz and banner texts: short pieces of our own prose, each a 16-bit
 // little-endian text with a byte-order mark, and the list that names them
 // with their keys, fonts and sizes (lines ended by CR LF).
 #include <cstdint>
@@ -63,4 +63,37 @@ int pg_set_poemviz()
         list.push_back(std::string(1, keys[k++]) + " " + t.file + " " + line);
     }
     return pg_write_list("poemviz/list.txt", list);
+}
+
+// The banner texts: single lines of our own words, 8-bit, and one 16-bit.
+int pg_set_banner()
+{
+    struct line {
+        const char* file;
+        const char* options;
+        const char* words;
+    };
+    const line lines[] = {
+        {"welcome.txt", "name=welcome font=arial.ttf size=48", "WELCOME TO THE NIGHT SHIFT"},
+        {"lights.txt", "name=lights font=default.ttf size=40 spacing=1.2", "lights down, volume up"},
+        {"harbour.txt", "name=harbour font=arial.ttf size=36 unicode", "the harbour lamps wake one by one"},
+    };
+    std::vector<std::string> list = {"; key, text file and options: name=, font=, size=, spacing=, shift=, unicode"};
+    const char keys[] = "abc";
+    int k = 0;
+    for (const line& l : lines) {
+        const std::string options = l.options;
+        const bool wide = options.find("unicode") != std::string::npos;
+        std::vector<uint8_t> bytes;
+        if (wide) {
+            bytes = utf16(l.words, false);
+        } else {
+            const std::string w = l.words;
+            bytes.assign(w.begin(), w.end());
+        }
+        if (pg_write_bytes(std::string("banner/") + l.file, bytes) != 0)
+            return -1;
+        list.push_back(std::string(1, keys[k++]) + " " + l.file + " " + options);
+    }
+    return pg_write_list("banner/list.txt", list);
 }

@@ -33,6 +33,7 @@ static const pg_set sets[] = {
     {"needlewood", pg_set_needlewood},
     {"vexlogo", pg_set_vexlogo},
     {"poemviz", pg_set_poemviz},
+    {"banner", pg_set_banner},
 };
 
 static bool wanted(const char* name, int argc, char** argv)

@@ -12,6 +12,7 @@
 
 #include "app/mem.h"
 #include "gfx/font_ttf.h"
+#include "sources/generative/src_banner.h"
 #include "sources/generative/src_poemviz.h"
 #include "sources/generative/text_list.h"
 #include "tests/sources/source_harness.h"
@@ -34,6 +35,7 @@ struct TextSourceTest : SourceTest {
         text_list_forget(&poemviz_texts);
         text_list_forget(&banner_texts);
         poemviz_forget();
+        banner_forget();
         font_ttf_done();
         SourceTest::TearDown();
     }
@@ -64,6 +66,15 @@ struct TextSourceTest : SourceTest {
             list += l + "\r\n";
         put("dat/poemviz/list.txt", list);
         start(src_poemviz_proc, "poemviz");
+    }
+    // A banner list of lines (CR LF), then command 0.
+    void start_banner(const std::vector<std::string>& lines)
+    {
+        std::string list;
+        for (const std::string& l : lines)
+            list += l + "\r\n";
+        put("dat/banner/list.txt", list);
+        start(src_banner_proc, "banner");
     }
     // The words of text i.
     std::vector<poemviz_word*> words(int32_t i)
