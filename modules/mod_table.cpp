@@ -23,6 +23,7 @@
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/generative/src_strings.h"
+#include "sources/generative/src_typer.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
 #include "sources/pictures1/src_picblur.h"
@@ -86,7 +87,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_mtadist_proc, "mtadist", "mtadist"),
     BUILT_SOURCE(src_spectrum_proc, "spectrum", "spectrm"),
     SOURCE("ms-dos", "ms-dos"),
-    SOURCE("typer", "typer"),
+    BUILT_SOURCE(src_typer_proc, "typer", "typer"),
     BUILT_SOURCE(src_plasma_proc, "plasma", "plasma"),
     BUILT_SOURCE(src_curves_proc, "curves", "curves"),
     BUILT_SOURCE(src_poemviz_proc, "poemviz", "poemviz"),

@@ -37,6 +37,7 @@
 #include "sources/generative/src_nightmural.h"
 #include "sources/generative/src_banner.h"
 #include "sources/generative/src_poemviz.h"
+#include "sources/generative/src_typer.h"
 #include "gfx/font_ttf.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
@@ -116,6 +117,15 @@ std::string below_floor(const shot_shares& s, const show_floor& f)
     if (s.changed < f.changed)
         out += "changed " + std::to_string(s.changed) + " < " + std::to_string(f.changed) + "; ";
     return out;
+}
+
+// The typer's panel lines edited before shot k (the text at the slot's
+// top left).
+void typer_edit(int32_t k)
+{
+    snprintf(typer_line1, sizeof typer_line1, "TYPED|ROW %d", (int)k);
+    snprintf(typer_line2, sizeof typer_line2, "ON THE PACK");
+    typer_make_text();
 }
 
 // Sources outside the show: what each needs beside the pack (written under
@@ -205,6 +215,8 @@ const row_source row_sources[] = {
     // The pack's first banner typed out at the bottom, the second above it.
     {"banner", font_ttf_init, {"banner,welcome", "time_show,3000", "show", "banner2,lights", "pos2_x,200",
                                "pos2_y,300", "show2"}, 0, 0.001, false, nullptr},
+    // An edit of the panel's lines before each shot.
+    {"typer", font_ttf_init, {}, 0, 0.001, false, typer_edit},
 };
 
 struct ShowCheck : SourceTest {
@@ -240,6 +252,8 @@ struct ShowCheck : SourceTest {
         poemviz_forget();
         text_list_forget(&banner_texts);
         banner_forget();
+        free(typer_pic.pixels);
+        typer_pic = picture{};
         font_ttf_done();
         for (picture& p : nightmural_layer)
             dpack_picture_release(&p);
