@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,15 @@
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
 #include "r3d/model3d_file.h"
+#include "sources/generative/src_banner.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_korvalt.h"
 #include "sources/generative/src_nightmural.h"
 #include "sources/generative/src_plasma.h"
+#include "sources/generative/src_poemviz.h"
+#include "gfx/font_ttf.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/generative/src_strings.h"
@@ -246,5 +250,110 @@ void BM_Nightmural(benchmark::State& state)
     run_source<nightmural_state>(state, src_nightmural_proc, [](nightmural_state&) {});
 }
 BENCHMARK(BM_Nightmural)->Unit(benchmark::kMillisecond);
+
+// Poemviz: a text of 300 words (20 px Arial) started from its list in a
+// folder of its own with the show's fonts, once.
+// A folder of the text sources' own with the show's font, made once.
+void text_folder()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    frames();
+    char tmpl[] = "/tmp/zelvane-bench-text-XXXXXX";
+    if (!mkdtemp(tmpl))
+        return;
+    std::filesystem::current_path(tmpl);
+    std::filesystem::create_directories("dat/fonts");
+    std::filesystem::create_directories("dat/poemviz");
+    std::filesystem::create_directories("dat/banner");
+    std::filesystem::create_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets/fonts/arial.ttf", "dat/fonts/arial.ttf");
+    font_ttf_init();
+}
+
+void poemviz_ready()
+{
+    static bool ready = false;
+    if (ready)
+        return;
+    ready = true;
+    text_folder();
+    const char* pool[] = {"lamp", "river", "boat", "wind", "salt", "bridge", "night", "signal", "orchard", "copper"};
+    std::string text = "\xFF\xFE";
+    for (int i = 0; i < 300; i++) {
+        std::string w = std::string(pool[i % 10]) + (i % 12 == 11 ? ". " : " ");
+        for (char c : w)
+            text += std::string(1, c) + '\0';
+    }
+    std::ofstream("dat/poemviz/t.txt", std::ios::binary) << text;
+    std::ofstream("dat/poemviz/list.txt", std::ios::binary) << "a t.txt name=t font=arial.ttf size=20\r\n";
+    crt_srand(1);
+    module_ctx ctx{};
+    src_poemviz_proc(MOD_CMD_INIT, &ctx);
+}
+
+// The cloud in front of the viewer, turning, every word joined by a line and
+// ringed by a circle.
+void BM_Poemviz300Words(benchmark::State& state)
+{
+    poemviz_ready();
+    run_source<poemviz_state>(state, src_poemviz_proc, [](poemviz_state& st) {
+        st.text_index = 0;
+        st.pos_z = 6000;
+        st.rot_yadd = 7000;
+        st.line = 1;
+        st.circ = 1;
+    });
+}
+BENCHMARK(BM_Poemviz300Words)->Unit(benchmark::kMillisecond);
+
+// The heaviest a state can load: the largest glyphs, full discs of the
+// largest radius and dotted lines around 300 words all in the depth range.
+void BM_PoemvizLoadedWorst(benchmark::State& state)
+{
+    poemviz_ready();
+    run_source<poemviz_state>(state, src_poemviz_proc, [](poemviz_state& st) {
+        st.text_index = 0;
+        st.pos_z = 6000;
+        st.hor_s = -100000;
+        st.hor_e = 100000;
+        st.font_scale = 100000;
+        st.line = 1;
+        st.line_n = 1;
+        st.circ = 1;
+        st.circ_full = 1;
+        st.circ_scale = 100000;
+        st.scale = 100;
+    });
+}
+BENCHMARK(BM_PoemvizLoadedWorst)->Unit(benchmark::kMillisecond);
+
+// Banner: two lines of 60 characters (48 and 40 px Arial), both typing
+// (each frame renders the typed part again into the slot's buffer).
+void BM_BannerTwoLines(benchmark::State& state)
+{
+    static bool ready = false;
+    if (!ready) {
+        ready = true;
+        text_folder();
+        std::ofstream("dat/banner/a.txt", std::ios::binary) << std::string(60, 'W');
+        std::ofstream("dat/banner/b.txt", std::ios::binary) << "the harbour lamps wake one by one, boats lean on the ropes";
+        std::ofstream("dat/banner/list.txt", std::ios::binary)
+            << "a a.txt name=a font=arial.ttf size=48\r\nb b.txt name=b font=arial.ttf size=40\r\n";
+        module_ctx ctx{};
+        src_banner_proc(MOD_CMD_INIT, &ctx);
+    }
+    engine_time_ms = 0;
+    run_source<banner_state>(state, src_banner_proc, [](banner_state& st) {
+        st.text_index = 0;
+        st.text2_index = 1;
+        st.show = st.show2 = 1;
+        st.show_start = st.show2_start = -4000;   // most of the text typed
+        st.pos2_x = 100;
+        st.pos2_y = 200;
+    });
+}
+BENCHMARK(BM_BannerTwoLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,15 +14,18 @@
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
+#include "sources/generative/src_banner.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_korvalt.h"
 #include "sources/generative/src_nightmural.h"
 #include "sources/generative/src_plasma.h"
+#include "sources/generative/src_poemviz.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/generative/src_strings.h"
+#include "sources/generative/src_typer.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
 #include "sources/pictures1/src_picblur.h"
@@ -81,15 +84,15 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_picplasma_proc, "picplasma", "picplsm"),
     BUILT_SOURCE(src_tq_schm_proc, "tq-schm", "tq-schm"),
     BUILT_SOURCE(src_copper_proc, "copper", "copper"),
-    SOURCE("banner", "banner"),
+    BUILT_SOURCE(src_banner_proc, "banner", "banner"),
     BUILT_SOURCE(src_slider_proc, "slider", "slider"),
     BUILT_SOURCE(src_mtadist_proc, "mtadist", "mtadist"),
     BUILT_SOURCE(src_spectrum_proc, "spectrum", "spectrm"),
     SOURCE("ms-dos", "ms-dos"),
-    SOURCE("typer", "typer"),
+    BUILT_SOURCE(src_typer_proc, "typer", "typer"),
     BUILT_SOURCE(src_plasma_proc, "plasma", "plasma"),
     BUILT_SOURCE(src_curves_proc, "curves", "curves"),
-    SOURCE("poemviz", "poemviz"),
+    BUILT_SOURCE(src_poemviz_proc, "poemviz", "poemviz"),
     BUILT_SOURCE(src_nightmural_proc, "nightmural", "nightmural"),
     BUILT_SOURCE(src_needlewood_proc, "needlewood", "needlewood"),
     BUILT_SOURCE(src_strings_proc, "strings", "strings"),

@@ -27,11 +27,13 @@
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
+#include "sources/generative/src_banner.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_copper.h"
 #include "sources/generative/src_curves.h"
 #include "sources/generative/src_nightmural.h"
 #include "sources/generative/src_plasma.h"
+#include "sources/generative/src_poemviz.h"
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/generative/src_strings.h"
@@ -105,6 +107,8 @@ const fuzz_source sources[] = {
     {src_izocube_proc, "izocube"},
     {src_b20_proc, "b20"},
     {src_b20intro_proc, "b20intro"},
+    {src_poemviz_proc, "poemviz"},
+    {src_banner_proc, "banner"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -254,6 +258,20 @@ void prepare()
                         "0 e half.avi noloop name=h prev=c\r\n0 r bad.avi\r\n"
                         "0 t c.avi start_frame=3 end_frame=8 nostretch name=r group=g\r\n";
     write_file("dat/aviplay/list.txt", std::vector<uint8_t>(clips, clips + strlen(clips)));
+
+    // poemviz: two texts (16-bit after their mark) and a missing one; no
+    // fonts are started, so the words have no glyphs.
+    const char poem[] = "\xFF\xFEo\0n\0e\0 \0t\0w\0o\0.\0 \0t\0h\0r\0e\0e\0!\0";
+    write_file("dat/poemviz/p.txt", std::vector<uint8_t>(poem, poem + sizeof poem - 1));
+    write_file("dat/poemviz/q.txt", std::vector<uint8_t>(poem, poem + 9));
+    const char* poems = "a p.txt name=p size=20\r\nb q.txt name=q unicode\r\nc gone.txt\r\n";
+    write_file("dat/poemviz/list.txt", std::vector<uint8_t>(poems, poems + strlen(poems)));
+
+    // banner: an 8-bit text, a 16-bit one and a missing one (left out).
+    write_file("dat/banner/b.txt", std::vector<uint8_t>(poem + 2, poem + 12));
+    write_file("dat/banner/w.txt", std::vector<uint8_t>(poem, poem + sizeof poem - 1));
+    const char* banners = "a b.txt name=b size=20\r\nb w.txt name=w unicode\r\nc gone.txt\r\n";
+    write_file("dat/banner/list.txt", std::vector<uint8_t>(banners, banners + strlen(banners)));
 
     static picture shared{};
     gfx_pic_create32(&shared, 40, 30);

@@ -36,6 +36,10 @@
 #include "sources/client_logo/vexlogo_scene.h"
 #include "sources/extra3d/extra3d_models.h"
 #include "sources/generative/src_nightmural.h"
+#include "sources/generative/src_banner.h"
+#include "sources/generative/src_poemviz.h"
+#include "sources/generative/src_typer.h"
+#include "gfx/font_ttf.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
 #include "sources/view3d/src_tq_3d.h"
@@ -114,6 +118,15 @@ std::string below_floor(const shot_shares& s, const show_floor& f)
     if (s.changed < f.changed)
         out += "changed " + std::to_string(s.changed) + " < " + std::to_string(f.changed) + "; ";
     return out;
+}
+
+// The typer's panel lines edited before shot k (the text at the slot's
+// top left).
+void typer_edit(int32_t k)
+{
+    snprintf(typer_line1, sizeof typer_line1, "TYPED|ROW %d", (int)k);
+    snprintf(typer_line2, sizeof typer_line2, "ON THE PACK");
+    typer_make_text();
 }
 
 // Sources outside the show: what each needs beside the pack (written under
@@ -208,6 +221,14 @@ const row_source row_sources[] = {
     {"b20", b20_fresh, {}, 0, 0.002, false, nullptr},
     // The intro's design growing from the centre (t 62 and 93).
     {"b20intro", nullptr, {}, 0, 0.002, false, nullptr},
+    // The pack's first text as a turning cloud in front of the viewer, its
+    // words joined by lines (the engine starts the fonts).
+    {"poemviz", font_ttf_init, {"banner,harbour", "pos_z,6000", "line,1", "rot_yadd,6000"}, 0, 0.005, false, nullptr},
+    // The pack's first banner typed out at the bottom, the second above it.
+    {"banner", font_ttf_init, {"banner,welcome", "time_show,3000", "show", "banner2,lights", "pos2_x,200",
+                               "pos2_y,300", "show2"}, 0, 0.001, false, nullptr},
+    // An edit of the panel's lines before each shot.
+    {"typer", font_ttf_init, {}, 0, 0.001, false, typer_edit},
 };
 
 struct ShowCheck : SourceTest {
@@ -239,6 +260,13 @@ struct ShowCheck : SourceTest {
         extra3d_models_free();
         tq3d_tables_clear();
         vexlogo_scene_free();
+        text_list_forget(&poemviz_texts);
+        poemviz_forget();
+        text_list_forget(&banner_texts);
+        banner_forget();
+        free(typer_pic.pixels);
+        typer_pic = picture{};
+        font_ttf_done();
         for (picture& p : nightmural_layer)
             dpack_picture_release(&p);
         memset(&dpack_directory, 0, sizeof dpack_directory);

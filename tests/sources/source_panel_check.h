@@ -32,6 +32,22 @@ struct panel_row {
     float fmin = 0, fmax = 0, fstep = 0;           // float editors: range and step
 };
 
+// The labels of a row written "first,second,...".
+inline int32_t panel_label_count(const char* labels)
+{
+    int32_t n = 1;
+    for (const char* p = labels; p && *p; p++)
+        n += *p == ',';
+    return n;
+}
+inline std::string panel_joined_links(const gui_link* links, int32_t n)
+{
+    std::string joined;
+    for (int32_t k = 0; k < n; k++)
+        joined += std::string(k ? "," : "") + links[k].label;
+    return joined;
+}
+
 // With whole false the rows are the panel's first elements only.
 inline void expect_panel(const module_ctx& ctx, const char* title, const std::vector<panel_row>& rows,
                          int windows = 2, bool whole = true)
@@ -96,15 +112,27 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
                 break;
             }
             case GUI_KIND_LINKS: {
-                const gui_links_rows<2>* l = (const gui_links_rows<2>*)e->item;
-                EXPECT_EQ(l->head.count, 2);
-                EXPECT_EQ(l->head.on_click, c.on_click);
-                EXPECT_EQ(std::string(l->links[0].label) + "," + l->links[1].label, c.label);
-                EXPECT_EQ(l->links[0].col, 0);
-                EXPECT_EQ(l->links[1].col, c.second_col);
-                EXPECT_EQ(l->links[0].row + l->links[1].row, 0);
-                EXPECT_STREQ(l->links[0].help, c.help ? c.help : "");
-                EXPECT_STREQ(l->links[1].help, c.help ? c.help : "");
+                // Two links side by side; more links (their cells checked
+                // by their tests) by their labels.
+                gui_links* head = (gui_links*)e->item;
+                const gui_link* links = gui_links_of(head);
+                const int32_t n = panel_label_count(c.label);
+                ASSERT_EQ(head->count, n);
+                EXPECT_EQ(head->on_click, c.on_click);
+                EXPECT_EQ(panel_joined_links(links, n), c.label);
+                if (n == 2) {
+                    EXPECT_EQ(links[0].col, 0);
+                    EXPECT_EQ(links[1].col, c.second_col);
+                    EXPECT_EQ(links[0].row + links[1].row, 0);
+                }
+                for (int32_t k = 0; k < n; k++)
+                    EXPECT_STREQ(links[k].help, c.help ? c.help : "");
+                break;
+            }
+            case GUI_KIND_TEXT_FN: {
+                const gui_text_fn* t = (const gui_text_fn*)e->item;
+                EXPECT_NE(t->produce, nullptr);
+                EXPECT_STREQ(t->help, c.help ? c.help : "");
                 break;
             }
             case GUI_KIND_HOOK: {
@@ -146,10 +174,15 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
                 break;
             }
             case GUI_KIND_CYCLE: {
-                const gui_cycle_of<2>* cy = (const gui_cycle_of<2>*)e->item;
-                ASSERT_EQ(cy->head.count, 2);
-                EXPECT_EQ(std::string(cy->labels[0].label) + "," + cy->labels[1].label, c.label);
-                EXPECT_EQ((const void*)cy->head.value, c.field);
+                gui_cycle* cy = (gui_cycle*)e->item;
+                const gui_cycle_label* labels = gui_cycle_labels(cy);
+                const int32_t n = panel_label_count(c.label);
+                ASSERT_EQ(cy->count, n);
+                std::string joined;
+                for (int32_t k = 0; k < n; k++)
+                    joined += std::string(k ? "," : "") + labels[k].label;
+                EXPECT_EQ(joined, c.label);
+                EXPECT_EQ((const void*)cy->value, c.field);
                 break;
             }
             case GUI_KIND_PALETTE: {

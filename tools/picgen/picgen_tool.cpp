@@ -33,6 +33,8 @@ static const pg_set sets[] = {
     {"needlewood", pg_set_needlewood},
     {"vexlogo", pg_set_vexlogo},
     {"b20", pg_set_b20},
+    {"poemviz", pg_set_poemviz},
+    {"banner", pg_set_banner},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
