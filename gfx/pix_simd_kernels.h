@@ -485,9 +485,18 @@ PIX_OP void weigh_mix_row(uint32_t* d, const uint32_t* s, int k, size_t n)
             return true;
         });
     } else {
-        const r w = V::set32((uint32_t)k * 0x010101u);
+        // One weight for every pixel: v x k / 127 rounded down is the high
+        // half of v x ceil(65536 k / 127) for every byte v (the product
+        // overshoots by under 255 / 65536, and the fraction of v k / 127 is
+        // at most 126 / 127). The alpha bytes come from d whole.
+        const r ms = V::set64(0x0000000100010001ull * (uint64_t)((k * 65536 + 126) / 127));
+        const r md = V::set64(0x0000000100010001ull * (uint64_t)(((127 - k) * 65536 + 126) / 127));
+        const r keep = V::set32(0xFF000000u);
         i = pixel_runs<V>(d, s, n, [&](r sv, auto load_d, r* out) PIX_TARGET {
-            *out = weigh_px<V>(sv, load_d(), w);
+            const r dv = load_d();
+            const r lo = V::add16(V::mulhi16(V::lo8(sv), ms), V::mulhi16(V::lo8(dv), md));
+            const r hi = V::add16(V::mulhi16(V::hi8(sv), ms), V::mulhi16(V::hi8(dv), md));
+            *out = V::select8(keep, dv, V::pack16(lo, hi));
             return true;
         });
     }

@@ -219,6 +219,23 @@ TEST_F(KernelSets, WeighedMixes)
         }
 }
 
+// Every byte value of source and frame at every fixed weight.
+TEST_F(KernelSets, WeighedMixOfEveryByteValue)
+{
+    frame_buf s(256 + 3), d0(256 + 3);
+    for (uint32_t v = 0; v < 256 + 3; v++) {
+        s[v] = (v & 0xFF) * 0x00010101u | (v * 7 & 0xFF) << 24;
+        d0[v] = (255 - (v & 0xFF)) * 0x00010101u | (v * 13 & 0xFF) << 24;
+    }
+    for (int k = 1; k < count; k++)
+        for (int level = 0; level < 128; level++) {
+            frame_buf d = d0, e = d0;
+            pix_kernels_ref.weigh_mix(e.data(), 0, s.data(), 0, s.size(), 1, level);
+            sets[k]->weigh_mix(d.data(), 0, s.data(), 0, s.size(), 1, level);
+            ASSERT_EQ(d, e) << sets[k]->name << " level " << level;
+        }
+}
+
 // The reference's computed mix is the colour table's lookup, byte for byte.
 TEST(WeighedMix, ReferenceIsTheTableLookup)
 {
