@@ -1,6 +1,9 @@
 // Shift and rotozoom with wrap-around on both axes.
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "app/engine_state.h"
 #include "gfx/img_mix.h"
@@ -87,10 +90,47 @@ void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float 
     // Steps of a picture size or more are taken modulo the size, so one
     // correction per step keeps every position inside the picture.
     int64_t sux = ux % w16, svx = vx % h16, suy = uy % w16, svy = vy % h16;
+#ifdef __SSE2__
+    // Pictures below 16384 pixels a side: positions, their sum with a step
+    // and the texel offsets fit 32-bit lanes, and four pixels walk at once.
+    // Lane k holds the position k pixels on; four steps taken modulo the
+    // size and corrected once land on the same position as four single
+    // steps, both being the one value in 0 .. size - 1.
+    const bool lanes = pw < 16384 && ph < 16384;
+    const __m128i u4 = _mm_set1_epi32((int)wrap_pos(4 * sux, w16)), v4 = _mm_set1_epi32((int)wrap_pos(4 * svx, h16));
+    const __m128i wl = _mm_set1_epi32((int)(w16 - 1)), hl = _mm_set1_epi32((int)(h16 - 1)),
+                  wn = _mm_set1_epi32((int)w16), hn = _mm_set1_epi32((int)h16), pwl = _mm_set1_epi32(pw);
+#endif
     for (int y = 0; y < h; y++) {
         uint32_t* row = dst + (size_t)y * w;
         int64_t u = ru, v = rv;
-        for (int x = 0; x < w; x++) {
+        int x = 0;
+#ifdef __SSE2__
+        if (lanes && w >= 8) {
+            alignas(16) int32_t lu[4], lv[4];
+            for (int k = 0; k < 4; k++) {
+                lu[k] = (int32_t)u;
+                lv[k] = (int32_t)v;
+                u = step_pos(u, sux, w16);
+                v = step_pos(v, svx, h16);
+            }
+            __m128i uv = _mm_load_si128((const __m128i*)lu), vv = _mm_load_si128((const __m128i*)lv);
+            for (; x + 4 <= w; x += 4) {
+                const __m128i at = _mm_add_epi32(_mm_madd_epi16(_mm_srli_epi32(vv, 16), pwl), _mm_srli_epi32(uv, 16));
+                alignas(16) int32_t o[4];
+                _mm_store_si128((__m128i*)o, at);
+                _mm_storeu_si128((__m128i*)(row + x),
+                                 _mm_setr_epi32((int)px[o[0]], (int)px[o[1]], (int)px[o[2]], (int)px[o[3]]));
+                uv = _mm_add_epi32(uv, u4);
+                vv = _mm_add_epi32(vv, v4);
+                uv = _mm_sub_epi32(uv, _mm_and_si128(_mm_cmpgt_epi32(uv, wl), wn));
+                vv = _mm_sub_epi32(vv, _mm_and_si128(_mm_cmpgt_epi32(vv, hl), hn));
+            }
+            u = _mm_cvtsi128_si32(uv);
+            v = _mm_cvtsi128_si32(vv);
+        }
+#endif
+        for (; x < w; x++) {
             row[x] = px[(size_t)(v >> 16) * pw + (size_t)(u >> 16)];
             u = step_pos(u, sux, w16);
             v = step_pos(v, svx, h16);

@@ -42,7 +42,27 @@ struct pix_kernels {
     // byte of d is kept.
     void (*box_h)(uint32_t* d, const uint32_t* s, int w, int h, int n, size_t stride);
     void (*box_v)(uint32_t* d, const uint32_t* s, int w, int h, int n, size_t stride);
+    // Rectangles of w x h pixels, rows d_stride and s_stride pixels apart.
+    // The colour table's mix multiplied out (for a table of computed
+    // weights, see gfx/coltab_mix.h): B, G, R of d become
+    // s x k / 127 + d x (127 - k) / 127, each rounded down; d's alpha stays.
+    void (*weigh_mix)(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h,
+                      int k);   // k 0..127
+    // The same at each pixel's own weight from the alpha a of s: a / 2 at
+    // opacity 255, else a x opacity / 512. With add_alpha, a x opacity / 256
+    // is added to d's alpha, up to 255.
+    void (*weigh_mix_alpha)(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h,
+                            int opacity, int add_alpha);
+    // Where the luminance of s lies in lo .. hi, d's B, G, R become s's.
+    void (*luma_key_copy)(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h,
+                          int lo, int hi);
 };
+
+// pix_kernels::weigh_mix's weight of a source alpha at an opacity.
+inline int pix_alpha_weight(int a, int opacity)
+{
+    return opacity == 255 ? a >> 1 : (a * opacity) >> 9;
+}
 
 extern const pix_kernels pix_kernels_ref;
 

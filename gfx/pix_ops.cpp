@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "app/engine_state.h"
 #include "gfx/pix_kernels.h"
@@ -191,6 +194,28 @@ void pix_remap(const uint32_t* src, uint32_t* dst, const int32_t* offsets)
     pix_remap_sized(src, 4 * engine_frame_pixels(), dst, offsets);
 }
 
+#if defined(__x86_64__)
+// Eight offsets at a time through the CPU's gather, offsets past `last`
+// masked off to 0; returns the pixels done. For sources below 2 GiB, whose
+// offsets fit the gather's signed 32-bit indices.
+__attribute__((target("avx2"))) static size_t remap_gather8(const uint32_t* src, size_t last, uint32_t* dst,
+                                                            const int32_t* offsets, size_t n)
+{
+    const __m256i bias = _mm256_set1_epi32((int)0x80000000u);
+    const __m256i top = _mm256_xor_si256(_mm256_set1_epi32((int)(uint32_t)last), bias);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i off = _mm256_loadu_si256((const __m256i*)(offsets + i));
+        // Unsigned off <= last: signed after flipping the top bits.
+        const __m256i past = _mm256_cmpgt_epi32(_mm256_xor_si256(off, bias), top);
+        const __m256i in = _mm256_xor_si256(past, _mm256_set1_epi32(-1));
+        const __m256i p = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), (const int*)src, off, in, 1);
+        _mm256_storeu_si256((__m256i*)(dst + i), p);
+    }
+    return i;
+}
+#endif
+
 void pix_remap_sized(const uint32_t* src, size_t src_bytes, uint32_t* dst, const int32_t* offsets)
 {
     size_t n = engine_frame_pixels();
@@ -201,7 +226,16 @@ void pix_remap_sized(const uint32_t* src, size_t src_bytes, uint32_t* dst, const
         return;
     }
     size_t last = src_bytes - 4;
-    for (size_t i = 0; i < n; i++) {
+    size_t i = 0;
+#if defined(__x86_64__)
+    static const bool gather = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    // A source that is the frame itself is read pixel by pixel, as the
+    // walk below reads pixels it has just written.
+    const bool apart = (const uint8_t*)(dst + n) <= (const uint8_t*)src || (const uint8_t*)src + src_bytes <= (const uint8_t*)dst;
+    if (gather && apart && last < 0x80000000u)
+        i = remap_gather8(src, last, dst, offsets, n);
+#endif
+    for (; i < n; i++) {
         size_t off = (size_t)(uint32_t)offsets[i];
         uint32_t p = 0;
         if (off <= last)

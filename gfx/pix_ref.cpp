@@ -218,6 +218,59 @@ void ref_box_v(uint32_t* d, const uint32_t* s, int w, int h, int n, size_t strid
         box_run(d + x, s + x, stride, h, n);
 }
 
+// A pixel's computed mix at weight k: q / 127 is (q x 33027) >> 22 for
+// every product q up to 255 x 127, so each byte takes two multiplies.
+uint32_t weigh_px(uint32_t d, uint32_t s, int k)
+{
+    const uint32_t ks = (uint32_t)k * 33027u, kd = (uint32_t)(127 - k) * 33027u;
+    uint32_t r = d & 0xFF000000u;
+    for (int c = 0; c < 24; c += 8)
+        r |= ((((s >> c) & 0xFF) * ks >> 22) + (((d >> c) & 0xFF) * kd >> 22)) << c;
+    return r;
+}
+
+// fn(d row, s row) over h rows.
+template <class Fn>
+void each_row(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t h, Fn fn)
+{
+    for (size_t j = 0; j < h; j++)
+        fn(d + j * d_stride, s + j * s_stride);
+}
+
+void ref_weigh_mix(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h, int k)
+{
+    each_row(d, d_stride, s, s_stride, h, [&](uint32_t* dr, const uint32_t* sr) {
+        for (size_t i = 0; i < w; i++)
+            dr[i] = weigh_px(dr[i], sr[i], k);
+    });
+}
+
+void ref_weigh_mix_alpha(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h,
+                         int opacity, int add_alpha)
+{
+    each_row(d, d_stride, s, s_stride, h, [&](uint32_t* dr, const uint32_t* sr) {
+        for (size_t i = 0; i < w; i++) {
+            const uint32_t a = sr[i] >> 24;
+            uint32_t v = weigh_px(dr[i], sr[i], pix_alpha_weight((int)a, opacity));
+            if (add_alpha)
+                v = (v & 0x00FFFFFFu) | std::min<uint32_t>(255, (v >> 24) + ((a * (uint32_t)opacity) >> 8)) << 24;
+            dr[i] = v;
+        }
+    });
+}
+
+void ref_luma_key_copy(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h, int lo,
+                       int hi)
+{
+    each_row(d, d_stride, s, s_stride, h, [&](uint32_t* dr, const uint32_t* sr) {
+        for (size_t i = 0; i < w; i++) {
+            const int l = pix_luma(sr[i]);
+            if (lo <= l && l <= hi)
+                dr[i] = (dr[i] & 0xFF000000u) | (sr[i] & 0x00FFFFFFu);
+        }
+    });
+}
+
 }  // namespace
 
 const pix_kernels pix_kernels_ref = {
@@ -246,4 +299,7 @@ const pix_kernels pix_kernels_ref = {
     ref_displace,
     ref_box_h,
     ref_box_v,
+    ref_weigh_mix,
+    ref_weigh_mix_alpha,
+    ref_luma_key_copy,
 };

@@ -91,6 +91,9 @@ struct V128 {
         return _mm_setr_epi32((int)base[i[0]], (int)base[i[1]], (int)base[i[2]], (int)base[i[3]]);
     }
     PIX_OP r lanes32() { return _mm_setr_epi32(0, 1, 2, 3); }
+    // The top bits of the bytes; all8 when every one is set.
+    PIX_OP int mask8(r x) { return _mm_movemask_epi8(x); }
+    static constexpr int all8 = 0xFFFF;
 };
 
 #if PIX_WIDE
@@ -150,6 +153,8 @@ struct V256 {
     PIX_OP r mul32(r a, r b) { return _mm256_mullo_epi32(a, b); }
     PIX_OP r gather32(const uint32_t* base, r idx) { return _mm256_i32gather_epi32((const int*)base, idx, 4); }
     PIX_OP r lanes32() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+    PIX_OP int mask8(r x) { return _mm256_movemask_epi8(x); }
+    static constexpr int all8 = -1;
 };
 #endif
 

@@ -427,6 +427,149 @@ PIX_FN void k_box_v(uint32_t* d, const uint32_t* s, int w, int h, int n, size_t 
     pix_kernels_ref.box_v(d + x0, s + x0, w - x0, h, n, stride);
 }
 
+// s x w / 127 + d x (127 - w) / 127 in 16-bit lanes, each quotient
+// rounded down: q / 127 is (q x 33027) >> 22 for every q up to 255 x 127.
+template <class V>
+PIX_OP typename V::r weigh16(typename V::r s, typename V::r d, typename V::r w)
+{
+    typedef typename V::r r;
+    const r m = V::set16(33027);
+    r a = V::srl16(V::mulhi16(V::mul16(s, w), m), 6);
+    r b = V::srl16(V::mulhi16(V::mul16(d, V::sub16(V::set16(127), w)), m), 6);
+    return V::add16(a, b);
+}
+
+// A register of pixels mixed at the weights of w's bytes (0 in the alpha
+// bytes keeps d's alpha).
+template <class V>
+PIX_OP typename V::r weigh_px(typename V::r s, typename V::r d, typename V::r w)
+{
+    return V::pack16(weigh16<V>(V::lo8(s), V::lo8(d), V::lo8(w)), weigh16<V>(V::hi8(s), V::hi8(d), V::hi8(w)));
+}
+
+// Runs op over n pixels a register at a time: op(s, load_d, &out) gets the
+// register of s and a call loading that of d, and returns whether d is to
+// become out. It must treat each pixel on its own: the 256-bit kernels hand
+// the last pixels to the 128-bit ones, and those take the last three one by
+// one in a register of one pixel and zeros.
+template <class V, class Op>
+PIX_OP size_t pixel_runs(uint32_t* d, const uint32_t* s, size_t n, Op op)
+{
+    typedef typename V::r r;
+    constexpr size_t P = V::bytes / 4;
+    size_t i = 0;
+    for (; i + P <= n; i += P) {
+        r out;
+        if (op(V::load(s + i), [&]() PIX_TARGET { return V::load(d + i); }, &out))
+            V::store(d + i, out);
+    }
+    if constexpr (V::bytes == 16)
+        for (; i < n; i++) {
+            r out;
+            if (op(_mm_cvtsi32_si128((int)s[i]), [&]() PIX_TARGET { return _mm_cvtsi32_si128((int)d[i]); }, &out))
+                d[i] = (uint32_t)_mm_cvtsi128_si32(out);
+        }
+    return i;
+}
+
+template <class V>
+PIX_OP void weigh_mix_row(uint32_t* d, const uint32_t* s, int k, size_t n)
+{
+    typedef typename V::r r;
+    size_t i;
+    // Weight 127 takes s's B, G, R whole.
+    if (k == 127) {
+        const r keep = V::set32(0xFF000000u);
+        i = pixel_runs<V>(d, s, n, [&](r sv, auto load_d, r* out) PIX_TARGET {
+            *out = V::select8(keep, load_d(), sv);
+            return true;
+        });
+    } else {
+        // One weight for every pixel: v x k / 127 rounded down is the high
+        // half of v x ceil(65536 k / 127) for every byte v (the product
+        // overshoots by under 255 / 65536, and the fraction of v k / 127 is
+        // at most 126 / 127). The alpha bytes come from d whole.
+        const r ms = V::set64(0x0000000100010001ull * (uint64_t)((k * 65536 + 126) / 127));
+        const r md = V::set64(0x0000000100010001ull * (uint64_t)(((127 - k) * 65536 + 126) / 127));
+        const r keep = V::set32(0xFF000000u);
+        i = pixel_runs<V>(d, s, n, [&](r sv, auto load_d, r* out) PIX_TARGET {
+            const r dv = load_d();
+            const r lo = V::add16(V::mulhi16(V::lo8(sv), ms), V::mulhi16(V::lo8(dv), md));
+            const r hi = V::add16(V::mulhi16(V::hi8(sv), ms), V::mulhi16(V::hi8(dv), md));
+            *out = V::select8(keep, dv, V::pack16(lo, hi));
+            return true;
+        });
+    }
+    if constexpr (V::bytes > 16)
+        weigh_mix_row<V128>(d + i, s + i, k, n - i);
+}
+
+template <class V>
+PIX_FN void k_weigh_mix(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h, int k)
+{
+    // Weight 0 keeps d.
+    if (k == 0)
+        return;
+    for (size_t j = 0; j < h; j++)
+        weigh_mix_row<V>(d + j * d_stride, s + j * s_stride, k, w);
+}
+
+template <class V>
+PIX_OP void weigh_mix_alpha_row(uint32_t* d, const uint32_t* s, int opacity, int add_alpha, size_t n)
+{
+    typedef typename V::r r;
+    const r op = V::set32((uint32_t)opacity), zero = V::zero(), whole = V::set32(0x7F7F7Fu),
+            keep = V::set32(0xFF000000u);
+    const size_t i = pixel_runs<V>(d, s, n, [&](r sv, auto load_d, r* out) PIX_TARGET {
+        const r a = V::srl32(sv, 24);
+        const r wa = opacity == 255 ? V::srl32(a, 1) : V::srl32(V::mul16(a, op), 9);
+        const r add = add_alpha ? V::sll32(V::srl32(V::mul16(a, op), 8), 24) : zero;
+        const r w = V::or_(wa, V::or_(V::sll32(wa, 8), V::sll32(wa, 16)));
+        // Clear pixels leave d as it is; whole weights take s's B, G, R.
+        if (V::mask8(V::cmpeq8(V::or_(w, add), zero)) == V::all8)
+            return false;
+        const r dv = load_d();
+        const r mixed = V::mask8(V::cmpeq8(w, whole)) == V::all8 ? V::select8(keep, dv, sv) : weigh_px<V>(sv, dv, w);
+        *out = V::adds8(mixed, add);
+        return true;
+    });
+    if constexpr (V::bytes > 16)
+        weigh_mix_alpha_row<V128>(d + i, s + i, opacity, add_alpha, n - i);
+}
+
+template <class V>
+PIX_FN void k_weigh_mix_alpha(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h,
+                              int opacity, int add_alpha)
+{
+    for (size_t j = 0; j < h; j++)
+        weigh_mix_alpha_row<V>(d + j * d_stride, s + j * s_stride, opacity, add_alpha, w);
+}
+
+template <class V>
+PIX_OP void luma_key_copy_row(uint32_t* d, const uint32_t* s, int lo, int hi, size_t n)
+{
+    typedef typename V::r r;
+    const r lo_v = V::set32((uint32_t)lo), hi_v = V::set32((uint32_t)hi), keep = V::set32(0xFF000000u);
+    const size_t i = pixel_runs<V>(d, s, n, [&](r sv, auto load_d, r* out) PIX_TARGET {
+        const r l = luma<V>(sv);
+        const r outside = V::or_(V::cmpgt32(lo_v, l), V::cmpgt32(l, hi_v));
+        if (V::mask8(outside) == V::all8)
+            return false;
+        *out = V::select8(V::or_(outside, keep), load_d(), sv);
+        return true;
+    });
+    if constexpr (V::bytes > 16)
+        luma_key_copy_row<V128>(d + i, s + i, lo, hi, n - i);
+}
+
+template <class V>
+PIX_FN void k_luma_key_copy(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h,
+                            int lo, int hi)
+{
+    for (size_t j = 0; j < h; j++)
+        luma_key_copy_row<V>(d + j * d_stride, s + j * s_stride, lo, hi, w);
+}
+
 }  // namespace
 
 // The kernel set of register type V, named name.
@@ -436,5 +579,6 @@ PIX_FN void k_box_v(uint32_t* d, const uint32_t* s, int w, int h, int n, size_t 
             k_invert_mix<V>, k_saturate<V, true>, k_saturate<V, false>, k_mul<V>, k_scale<V>, k_halves<V>,           \
             k_blend_map<V>, k_blend_lumakey<V>, k_add_const<V>, k_tint<V>, k_grey<V>,         \
             k_luma_to_alpha<V>, k_luma8<V>, k_saturation<V>, k_threshold2<V>,                 \
-            k_threshold2_rgb<V>, k_displace<V>, k_box_h, k_box_v<V>,               \
+            k_threshold2_rgb<V>, k_displace<V>, k_box_h, k_box_v<V>, k_weigh_mix<V>,  \
+            k_weigh_mix_alpha<V>, k_luma_key_copy<V>,                                         \
     }

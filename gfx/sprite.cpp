@@ -6,8 +6,8 @@
 
 #include "app/engine_state.h"
 #include "gfx/coltab.h"
-#include "gfx/coltab_mix.h"
 #include "gfx/gfx_clip.h"
+#include "gfx/pix_kernels.h"
 
 namespace {
 
@@ -94,66 +94,22 @@ inline void tinted(uint8_t* out, const uint8_t* s, const uint8_t* t)
 
 inline int alpha_weight(uint8_t a, uint8_t opacity)
 {
-    return opacity == 255 ? a >> 1 : (a * opacity) >> 9;
+    return pix_alpha_weight(a, opacity);
 }
 
-#ifdef __SSE2__
-// The weight of each of four pixels in its B, G, R bytes: alpha_weight of
-// its alpha byte at the opacity.
-inline __m128i alpha_weights(__m128i s, uint8_t opacity)
+// The untinted mixes multiplied out, row by row, by the kernel set this CPU
+// runs (for a table of computed weights: the same bytes as the lookups).
+void mix_rect_weighed(const blit_rect& r, uint8_t use_alpha, uint8_t opacity, int add_alpha)
 {
-    __m128i a = _mm_srli_epi32(s, 24);
-    a = opacity == 255 ? _mm_srli_epi32(a, 1) : _mm_srli_epi32(_mm_mullo_epi16(a, _mm_set1_epi32(opacity)), 9);
-    return _mm_or_si128(a, _mm_or_si128(_mm_slli_epi32(a, 8), _mm_slli_epi32(a, 16)));
+    const pix_kernels* k = pix_kernels_active();
+    uint32_t* d = (uint32_t*)r.dst;
+    const uint32_t* s = (const uint32_t*)r.src;
+    const size_t ds = r.dst_stride / 4, ss = r.src_stride / 4;
+    if (use_alpha)
+        k->weigh_mix_alpha(d, ds, s, ss, (size_t)r.w, (size_t)r.h, opacity, add_alpha);
+    else
+        k->weigh_mix(d, ds, s, ss, (size_t)r.w, (size_t)r.h, (opacity * 255) >> 9);
 }
-
-// The untinted mixes by multiplication, four pixels at a time; the last
-// pixels of each row go through the table.
-void mix_rect_weighed(const blit_rect& r, uint8_t use_alpha, uint8_t opacity)
-{
-    const int a = (opacity * 255) >> 9;
-    const __m128i fixed = coltab_weight4(a);
-    for (int j = 0; j < r.h; j++) {
-        uint8_t* d = r.dst + j * r.dst_stride;
-        const uint8_t* s = r.src + j * r.src_stride;
-        int i = 0;
-        for (; i + 4 <= r.w; i += 4) {
-            const __m128i sv = _mm_loadu_si128((const __m128i*)(s + 4 * i));
-            const __m128i dv = _mm_loadu_si128((const __m128i*)(d + 4 * i));
-            const __m128i w = use_alpha ? alpha_weights(sv, opacity) : fixed;
-            _mm_storeu_si128((__m128i*)(d + 4 * i), coltab_mix4(sv, dv, w));
-        }
-        for (; i < r.w; i++)
-            mix3(d + 4 * i, s + 4 * i, use_alpha ? alpha_weight(s[4 * i + 3], opacity) : a);
-    }
-}
-
-// gfx_blit_sprite_alpha's mix through the source alpha: B, G, R as above,
-// and (A x opacity) >> 8 added to the frame's alpha, up to 255.
-void mix_rect_alpha_weighed(const blit_rect& r, uint8_t opacity)
-{
-    const __m128i op = _mm_set1_epi32(opacity);
-    for (int j = 0; j < r.h; j++) {
-        uint8_t* d = r.dst + j * r.dst_stride;
-        const uint8_t* s = r.src + j * r.src_stride;
-        int i = 0;
-        for (; i + 4 <= r.w; i += 4) {
-            const __m128i sv = _mm_loadu_si128((const __m128i*)(s + 4 * i));
-            const __m128i dv = _mm_loadu_si128((const __m128i*)(d + 4 * i));
-            const __m128i mixed = coltab_mix4(sv, dv, alpha_weights(sv, opacity));
-            const __m128i add = _mm_slli_epi32(_mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), op), 8), 24);
-            _mm_storeu_si128((__m128i*)(d + 4 * i), _mm_adds_epu8(mixed, add));
-        }
-        for (; i < r.w; i++) {
-            uint8_t* dp = d + 4 * i;
-            const uint8_t* sp = s + 4 * i;
-            mix3(dp, sp, alpha_weight(sp[3], opacity));
-            int a = dp[3] + ((sp[3] * opacity) >> 8);
-            dp[3] = (uint8_t)(a > 255 ? 255 : a);
-        }
-    }
-}
-#endif
 
 // The source rows and the frame rows of the blit share no byte.
 bool apart(const blit_rect& r)
@@ -168,14 +124,13 @@ bool apart(const blit_rect& r)
 void mix_rect(const blit_rect& r, uint8_t use_alpha, uint32_t tint, uint8_t opacity)
 {
     const uint8_t t[3] = {(uint8_t)tint, (uint8_t)(tint >> 8), (uint8_t)(tint >> 16)};
-#ifdef __SSE2__
     // A picture read while it is drawn on goes pixel by pixel, as it always
-    // did: its later pixels may be ones just mixed.
-    if (!tint && apart(r) && coltab_weighed()) {
-        mix_rect_weighed(r, use_alpha, opacity);
+    // did: its later pixels may be ones just mixed. So do narrow blits
+    // (columns), cheaper through the table than row by row.
+    if (!tint && r.w >= 8 && apart(r) && coltab_weighed()) {
+        mix_rect_weighed(r, use_alpha, opacity, 0);
         return;
     }
-#endif
     if (!use_alpha && !tint) {
         int a = (opacity * 255) >> 9;
         each_pixel(r, [a](uint8_t* d, const uint8_t* s) { mix3(d, s, a); });
@@ -220,18 +175,30 @@ void gfx_blit_sprite_alpha(uint32_t* frame, int x, int y, int w, int h, const pi
     } else if (tint) {
         mix_rect(r, use_alpha, tint, opacity);
     } else {
-#ifdef __SSE2__
-        if (apart(r) && coltab_weighed()) {
-            mix_rect_alpha_weighed(r, opacity);
+        if (r.w >= 8 && apart(r) && coltab_weighed()) {
+            mix_rect_weighed(r, 1, opacity, 1);
             return;
         }
-#endif
         each_pixel(r, [opacity](uint8_t* d, const uint8_t* s) {
             mix3(d, s, alpha_weight(s[3], opacity));
             int a = d[3] + ((s[3] * opacity) >> 8);
             d[3] = (uint8_t)(a > 255 ? 255 : a);
         });
     }
+}
+
+int gfx_blit_luma_key(uint32_t* frame, int x, int y, const picture* pic, int lo, int hi)
+{
+    if (!coltab_weighed())
+        return 0;
+    blit_rect r;
+    if (!blit_clip(frame, pic, x, y, -1, -1, 0, 0, &r))
+        return 1;
+    if (!apart(r))
+        return 0;
+    pix_kernels_active()->luma_key_copy((uint32_t*)r.dst, r.dst_stride / 4, (const uint32_t*)r.src, r.src_stride / 4,
+                                        (size_t)r.w, (size_t)r.h, lo, hi);
+    return 1;
 }
 
 // Pixels of a picture: 0 when it has none.

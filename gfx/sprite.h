@@ -23,6 +23,12 @@ void gfx_blit_sprite(uint32_t* frame, int x, int y, int w, int h, const picture*
 // accumulates into the frame's alpha up to 255.
 void gfx_blit_sprite_alpha(uint32_t* frame, int x, int y, int w, int h, const picture* pic, int sx,
                            int sy, uint8_t use_alpha, uint32_t tint, uint8_t opacity);
+// What gfx_blit_sprite at opacity 255 through the alpha draws of the whole
+// picture keyed by luminance (opaque where it lies in lo .. hi, clear
+// elsewhere), without making the keyed picture: B, G, R of the keyed-in
+// pixels copied. Returns 0, drawing nothing, when the colour table's weights
+// are not the computed ones or the picture shares bytes with the frame.
+int gfx_blit_luma_key(uint32_t* frame, int x, int y, const picture* pic, int lo, int hi);
 
 // Alpha operations on a 32-bit picture: they write only the fourth byte of
 // each pixel. The 8-bit picture gives byte i to pixel i; only as many pixels

@@ -92,6 +92,9 @@ static void wave(picwave_state* st, uint32_t* frame, const picture* a_pic, const
     int64_t xo = src_trunc64(st->v9 * sin(src_wave_angle(t, st->v6)));
     uint8_t alpha_a = st->pic1 >= 0, alpha_b = st->pic2 >= 0;
     int64_t a = 0, b = 0, g = 0;
+    // The weight depends on the row alone: worked out once a row.
+    int64_t m_row = -1;
+    int32_t m = 0;
     for (int64_t k = 0; a < h; k++) {
         int64_t lag = t - k * st->v2;
         int64_t next = src_trunc64(b + s + s * sin(src_wave_angle(lag, st->v4)));
@@ -103,7 +106,10 @@ static void wave(picwave_state* st, uint32_t* frame, const picture* a_pic, const
         }
         if (a >= h)
             break;
-        int32_t m = picwave_weight(st, t, (int32_t)a);
+        if (a != m_row) {
+            m = picwave_weight(st, t, (int32_t)a);
+            m_row = a;
+        }
         st->row_x[a] = (int32_t)((st->row_x[a] + g + xo) >> 1);
         double waves = sin(src_wave_angle(lag, st->v7)) + sin(src_wave_angle(t - k * st->v3, st->v8));
         int32_t sy = src_clamp32(src_trunc64(a + 2 * q + q * waves));

@@ -299,7 +299,8 @@ int64_t genetron_render(genetron_state* st, int32_t slot, uint32_t* frame, int64
     int64_t work = work_max;
     if (!frame)
         return 0;
-    if (st->keep_bg)
+    // A cleared frame covers the kept one whole.
+    if (st->keep_bg && !st->clear_bg)
         src_keep_load(slot, frame);
     if (st->clear_bg) {
         const uint8_t colour[3] = {(uint8_t)st->col_r, (uint8_t)st->col_g, (uint8_t)st->col_b};

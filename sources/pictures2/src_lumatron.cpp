@@ -70,10 +70,16 @@ static bool resolve(int32_t slot, int32_t choice, picture* p)
 
 // The picture's pixels whose luminance lies in lo .. hi, opaque, the others
 // clear, in the slot's second scratch frame (the luminance in its scratch
-// frame), drawn over the frame at (x, y).
+// frame), drawn over the frame at (x, y). Unless `scratch` is set, the
+// keyed pixels are copied straight from the picture where that gives the
+// same bytes, and the scratch frames are left alone (the second picture
+// fills them after the first anyway).
 static void draw_keyed(uint32_t* frame, int32_t slot, const picture* p, int32_t lo, int32_t hi, int32_t x,
-                       int32_t y)
+                       int32_t y, bool scratch)
 {
+    if (!scratch && p->kind == PIC_32BIT && p->width == frame_width && p->height == frame_height &&
+        gfx_blit_luma_key(frame, x, y, p, lo, hi))
+        return;
     uint32_t* luma_frame = *src_scratch_frame(slot);
     uint32_t* key = *src_scratch2_frame(slot);
     const uint8_t* luma = (const uint8_t*)luma_frame;
@@ -105,16 +111,18 @@ void lumatron_render(const lumatron_state* st, int32_t slot, uint32_t* frame)
 {
     if (!frame)
         return;
-    if (st->keep_bg)
-        src_keep_load(slot, frame);
     uint32_t** scratch = src_scratch_frame(slot);
     uint32_t** scratch2 = src_scratch2_frame(slot);
     picture p1, p2;
-    if (scratch && *scratch && scratch2 && *scratch2 && resolve(slot, st->pic1, &p1) &&
-        resolve(slot, st->pic2, &p2)) {
+    const bool drawn = scratch && *scratch && scratch2 && *scratch2 && resolve(slot, st->pic1, &p1) &&
+                       resolve(slot, st->pic2, &p2);
+    // The kept frame shows only when nothing is drawn: a drawing clears it.
+    if (st->keep_bg && !drawn)
+        src_keep_load(slot, frame);
+    if (drawn) {
         gfx_clear(frame);
-        draw_keyed(frame, slot, &p1, st->lo1, st->hi1, st->x1, st->y1);
-        draw_keyed(frame, slot, &p2, st->lo2, st->hi2, st->x2, st->y2);
+        draw_keyed(frame, slot, &p1, st->lo1, st->hi1, st->x1, st->y1, false);
+        draw_keyed(frame, slot, &p2, st->lo2, st->hi2, st->x2, st->y2, true);
     }
     if (st->keep_bg)
         src_keep_store(slot, frame);

@@ -38,11 +38,11 @@ static int64_t floor_div256(int64_t v)
 
 // One output line: W pixels of the picture from pixel `at` on, each colour
 // byte the sum of the picture's byte through row `put` and the frame's
-// through row `keep`; alpha stays. weight, when not -1, is the level of
-// row `put` in a table of computed weights (row `keep` its complement):
-// the line is then mixed by multiplication.
+// through row `keep`; alpha stays. put_k and keep_k, when not -1, are the
+// levels of those rows in a table of computed weights: the line is then
+// summed by multiplication.
 static void draw_line(uint8_t* out, const picture* p, int64_t at, int32_t w, const uint8_t* put,
-                      const uint8_t* keep, int weight)
+                      const uint8_t* keep, int put_k, int keep_k)
 {
     if (p->kind == PIC_8BIT) {
         const uint8_t* s = (const uint8_t*)p->pixels + at;
@@ -55,8 +55,8 @@ static void draw_line(uint8_t* out, const picture* p, int64_t at, int32_t w, con
         return;
     }
     const uint8_t* s = (const uint8_t*)p->pixels + at * 4;
-    if (weight >= 0 && (s + 4 * (size_t)w <= out || out + 4 * (size_t)w <= s)) {
-        const size_t done = coltab_mix_row(out, s, weight, (size_t)w);
+    if (put_k >= 0 && keep_k >= 0 && (s + 4 * (size_t)w <= out || out + 4 * (size_t)w <= s)) {
+        const size_t done = coltab_sum_row(out, s, put_k, keep_k, (size_t)w);
         out += 4 * done;
         s += 4 * done;
         w -= (int32_t)done;
@@ -86,18 +86,23 @@ void noise_render(const noise_state* st, int32_t slot, uint32_t* frame)
 
     int64_t k = st->attr_blur < 0 ? 0 : st->attr_blur > 127 ? 127 : st->attr_blur;
     const uint8_t *put, *keep;
-    int weight = -1;
+    int put_k = -1, keep_k = -1;
     if (!st->attr_blur_type) {
         if (st->attr_blur_rand > 0)
             k = std::min<int64_t>(k + crt_rand() % st->attr_blur_rand, 127);
         put = coltab + (127 - k) * 256;
         keep = coltab + k * 256;
-        if (coltab_weighed())
-            weight = (int)(127 - k);
+        if (coltab_weighed()) {
+            put_k = (int)(127 - k);
+            keep_k = (int)k;
+        }
     } else {
         if (st->attr_blur_rand > 0)
             k = std::min<int64_t>(k + crt_rand() % (2 * (int64_t)st->attr_blur_rand), 255);
         put = keep = coltab + k * 256;
+        // Rows above 127 lighten: those stay lookups.
+        if (k <= 127 && coltab_weighed())
+            put_k = keep_k = (int)k;
     }
     int64_t f = st->attr_hadd;
     if (st->attr_hadd_rand > 0)
@@ -119,7 +124,7 @@ void noise_render(const noise_state* st, int32_t slot, uint32_t* frame)
         int64_t s = src_trunc64(sine + (double)f);
         if (st->attr_hadd_rand_line > 0)
             s += spread(st->attr_hadd_rand_line);
-        draw_line(out, &src, at, w, put, keep, weight);
+        draw_line(out, &src, at, w, put, keep, put_k, keep_k);
         acc += st->attr_hadd_line;
         at += w + (src.width - w) + floor_div256(frac + s + acc);
         frac = (frac + s) % 256;

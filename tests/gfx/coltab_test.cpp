@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "gfx/coltab.h"
+#include "gfx/coltab_mix.h"
+#include "platform/plat_rand.h"
 
 namespace {
 
@@ -93,3 +95,28 @@ TEST(Coltab, ShippedFileIsTheComputedTable)
 }
 
 }  // namespace
+
+// The multiplied-out sums of two rows give the table's bytes for every pair
+// of levels, kept to a byte, on rows of one to nine pixels.
+TEST(Coltab, SumRowIsTheTableLookup)
+{
+    coltab_build(nullptr, 0);
+    ASSERT_TRUE(coltab_weighed());
+    crt_srand(3);
+    for (int ks = 0; ks < 128; ks++)
+        for (int kd = 0; kd < 128; kd += 3) {
+            const size_t n = 1 + (size_t)(ks + kd) % 9;
+            std::vector<uint8_t> s(4 * n), d(4 * n);
+            for (auto& b : s)
+                b = (uint8_t)crt_rand();
+            for (auto& b : d)
+                b = (uint8_t)crt_rand();
+            std::vector<uint8_t> e = d;
+            for (size_t i = 0; i < 4 * n; i++)
+                if (i % 4 != 3)
+                    e[i] = (uint8_t)(coltab[ks * 256 + s[i]] + coltab[kd * 256 + d[i]]);
+            const size_t done = coltab_sum_row(d.data(), s.data(), ks, kd, n);
+            for (size_t i = 0; i < 4 * done; i++)
+                ASSERT_EQ(d[i], e[i]) << "ks " << ks << " kd " << kd << " byte " << i;
+        }
+}

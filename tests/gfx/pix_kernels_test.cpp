@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frames.h"
+#include "gfx/coltab.h"
 #include "gfx/pix_kernels.h"
 
 namespace {
@@ -177,6 +178,76 @@ TEST_F(KernelSets, BlendByMapAndLumaKey)
             pix_kernels_ref.blend_lumakey(e.data(), s.data(), words.data() + 6 * (n % 200), n);
             sets[k]->blend_lumakey(d.data(), s.data(), words.data() + 6 * (n % 200), n);
             ASSERT_EQ(d, e) << sets[k]->name << " blend_lumakey " << n;
+        }
+}
+
+// Sources whose alpha comes in runs of 8 pixels: clear, whole, next to the
+// ends, and random, so the runs the vector kernels pass over or copy meet
+// the mixed ones.
+frame_buf alpha_runs(size_t n)
+{
+    const uint32_t alphas[] = {0, 255, 1, 254, 2, 253};
+    frame_buf s = random_frame(n);
+    for (size_t i = 0; i < n; i++) {
+        size_t run = i / 8 % 8;
+        if (run < 6)
+            s[i] = (s[i] & 0x00FFFFFFu) | alphas[run] << 24;
+    }
+    return s;
+}
+
+TEST_F(KernelSets, WeighedMixes)
+{
+    // One run per level, then three rows of it side by side in wider rows.
+    for (int k = 1; k < count; k++)
+        for (int level = 0; level <= 255; level++) {
+            const size_t n = 3 * sweep_run(level) - 2 * (level % 5), rows = level % 3 ? 1 : 3, stride = n + level % 7;
+            frame_buf s = alpha_runs(stride * rows), d = random_frame(stride * rows + 2), e = d;
+            if (level < 128) {
+                pix_kernels_ref.weigh_mix(e.data(), stride, s.data(), stride, n, rows, level);
+                sets[k]->weigh_mix(d.data(), stride, s.data(), stride, n, rows, level);
+                ASSERT_EQ(d, e) << sets[k]->name << " weigh_mix " << level;
+            }
+            for (int add = 0; add < 2; add++) {
+                pix_kernels_ref.weigh_mix_alpha(e.data(), stride, s.data(), stride, n, rows, level, add);
+                sets[k]->weigh_mix_alpha(d.data(), stride, s.data(), stride, n, rows, level, add);
+                ASSERT_EQ(d, e) << sets[k]->name << " weigh_mix_alpha " << level << " add " << add;
+            }
+            pix_kernels_ref.luma_key_copy(e.data(), stride, s.data(), stride, n, rows, level / 2, level);
+            sets[k]->luma_key_copy(d.data(), stride, s.data(), stride, n, rows, level / 2, level);
+            ASSERT_EQ(d, e) << sets[k]->name << " luma_key_copy " << level;
+        }
+}
+
+// Every byte value of source and frame at every fixed weight.
+TEST_F(KernelSets, WeighedMixOfEveryByteValue)
+{
+    frame_buf s(256 + 3), d0(256 + 3);
+    for (uint32_t v = 0; v < 256 + 3; v++) {
+        s[v] = (v & 0xFF) * 0x00010101u | (v * 7 & 0xFF) << 24;
+        d0[v] = (255 - (v & 0xFF)) * 0x00010101u | (v * 13 & 0xFF) << 24;
+    }
+    for (int k = 1; k < count; k++)
+        for (int level = 0; level < 128; level++) {
+            frame_buf d = d0, e = d0;
+            pix_kernels_ref.weigh_mix(e.data(), 0, s.data(), 0, s.size(), 1, level);
+            sets[k]->weigh_mix(d.data(), 0, s.data(), 0, s.size(), 1, level);
+            ASSERT_EQ(d, e) << sets[k]->name << " level " << level;
+        }
+}
+
+// The reference's computed mix is the colour table's lookup, byte for byte.
+TEST(WeighedMix, ReferenceIsTheTableLookup)
+{
+    coltab_build(nullptr, 0);
+    ASSERT_TRUE(coltab_weighed());
+    for (int k = 0; k < 128; k++)
+        for (int v = 0; v < 256; v++) {
+            const uint32_t s = (uint32_t)v * 0x00010101u | 0x5A000000u, d = (uint32_t)(255 - v) * 0x00010101u | 0xA5000000u;
+            uint32_t out = d;
+            pix_kernels_ref.weigh_mix(&out, 1, &s, 1, 1, 1, k);
+            const uint32_t byte = coltab[k * 256 + v] + coltab[(127 - k) * 256 + 255 - v];
+            ASSERT_EQ(out, byte * 0x00010101u | 0xA5000000u) << "k " << k << " v " << v;
         }
 }
 

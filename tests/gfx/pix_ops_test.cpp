@@ -394,6 +394,22 @@ TEST(PixOps, RemapReadsByteOffsets)
         ASSERT_EQ(dst[i], src[255 - i]) << i;
 }
 
+// A remap of the frame onto itself reads, in order, pixels it has already
+// written: each pixel here takes its left neighbour's new value.
+TEST(PixOps, RemapInPlaceReadsWhatItHasWritten)
+{
+    RenderSize size(16, 16);
+    frame_buf f = random_frame(), want = f;
+    std::vector<int32_t> off(16 * 16);
+    for (int i = 0; i < 16 * 16; i++)
+        off[i] = 4 * (i > 0 ? i - 1 : 0);
+    for (int i = 1; i < 16 * 16; i++)
+        want[i] = want[i - 1];
+    pix_remap(f.data(), f.data(), off.data());
+    for (int i = 0; i < 16 * 16; i++)
+        ASSERT_EQ(f[i], want[i]) << i;
+}
+
 TEST(PixOps, SizedRemapReadsOnlyInsideItsSource)
 {
     RenderSize size(16, 16);
