@@ -294,7 +294,9 @@ void src_aviplay_read_clip_list(int32_t handle)
     bool block = false;
     // 510 characters a line; the rest of a longer one comes as the next line.
     char line[AVIPLAY_LINE];
-    while (file_read_line(handle, line, sizeof line, 1)) {
+    file_lines lines;
+    file_lines_begin(&lines, handle);
+    while (file_lines_read(&lines, line, sizeof line, 1)) {
         if (aviplay_clip_count >= AVIPLAY_MAX_CLIPS)
             return;
         src_aviplay_list_sum_add(line, (int32_t)strlen(line));
