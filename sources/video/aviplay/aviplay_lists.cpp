@@ -108,7 +108,8 @@ static bool thumb_name(char* out, const char* path)
     if (dot && dot != file)
         *dot = 0;
     strcat(buf, ".tga");
-    return fit(out, AVIPLAY_PATH, buf);
+    // A ".tga" named as a clip would be its own thumbnail: no clip.
+    return strcmp(buf, path) != 0 && fit(out, AVIPLAY_PATH, buf);
 }
 
 // Word and value of a directive: the text before the first '=' and the text
