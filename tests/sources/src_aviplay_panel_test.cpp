@@ -24,6 +24,7 @@
 #include "sources/video/aviplay/aviplay_panel.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/sources/aviplay_fixture.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ struct AviplayPanel : AviplayTest {
             gfx_grid_table_thumb80(gfx_grid_tables[GFX_GRID_THUMB80]);
         }
         std::filesystem::create_directories("dat/zelvane/gui");
-        std::filesystem::copy(std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane/gui/aviplay",
+        std::filesystem::copy(std::string(test_source_dir()) + "/assets/zelvane/gui/aviplay",
                               "dat/zelvane/gui/aviplay");
         gui_shown = 1;
         gui_area_state = {{0, 1}, 0, {-1, -1}};
