@@ -16,6 +16,7 @@
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_source.h"
 #include "config/confman.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/coltab.h"
@@ -25,34 +26,19 @@
 
 namespace {
 
-const int32_t kW = 1920, kH = 1080;
+const int32_t kW = bench_source_w, kH = bench_source_h;
 
-struct bench_scene {
-    std::vector<uint32_t> layer, scratch, scratch2, keep, copy;
-    uint32_t* target = nullptr;
+struct bench_scene : bench_source_frames {
+    std::vector<uint32_t> keep;
 
-    bench_scene()
+    bench_scene() : bench_source_frames(0)
     {
-        frame_width = kW;
-        frame_height = kH;
-        coltab_build(nullptr, 0);
         gfx_bilinear_weights_init();
         img_bilinear_weights_init();
-        const size_t n = (size_t)kW * (kH + 1);
-        layer.assign(n, 0);
-        scratch.assign(n, 0);
-        scratch2.assign(n, 0);
-        keep.assign(n, 0);
-        copy.assign(n, 0);
-        target = layer.data();
-        fx_frames[0] = scratch.data();
-        tmp_frames[0] = scratch2.data();
+        keep.assign(layer.size(), 0);
         keep_frames[0] = keep.data();
 
-        char tmpl[] = "/tmp/zelvane-bench-aviplay-XXXXXX";
-        if (!mkdtemp(tmpl))
-            abort();
-        std::filesystem::current_path(tmpl);
+        bench_work_folder("aviplay", false);
         std::filesystem::create_directories("dat/aviplay");
         // 640 x 360 goes through the fit table, 1920 x 1080 is copied 1:1,
         // 960 x 540 doubled.
@@ -113,10 +99,7 @@ void run_render(benchmark::State& state, const char* clip, bool paint = false, b
             src_aviplay_proc(MOD_CMD_RENDER, &c);
             benchmark::DoNotOptimize(s.target);
         },
-        [&] {
-            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
-            benchmark::DoNotOptimize(s.copy.data());
-        });
+        [&] { s.copy_frame(); });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 
@@ -157,10 +140,7 @@ void BM_AviplayDecode(benchmark::State& state)
             benchmark::DoNotOptimize(avi_reader_frame(&in.st.reader, n));
             n = (n + 1) % in.st.reader.length;
         },
-        [&] {
-            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
-            benchmark::DoNotOptimize(s.copy.data());
-        });
+        [&] { s.copy_frame(); });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 

@@ -20,6 +20,7 @@
 
 #include "app/engine_state.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_source.h"
 #include "gfx/coltab.h"
 #include "gfx/gfxlib.h"
 #include "gfx/gfx_ramp.h"
@@ -31,28 +32,14 @@
 
 namespace {
 
-const int32_t kW = 1920, kH = 1080;
+const int32_t kW = bench_source_w, kH = bench_source_h;
 const int kSlot = 1;
 
-struct bench_vexlogo {
-    std::vector<uint32_t> layer, copy;
-    uint32_t* target = nullptr;
-
+struct bench_vexlogo : bench_source_frames {
     bench_vexlogo()
     {
-        frame_width = kW;
-        frame_height = kH;
-        coltab_build(nullptr, 0);
         gfx_factorials_init();
-        size_t n = (size_t)kW * (kH + 1);
-        layer.assign(n, 0);
-        copy.assign(n, 0);
-        target = layer.data();
-        char dir[] = "/tmp/zelvane-bench-vexlogo-XXXXXX";
-        if (!mkdtemp(dir))
-            abort();
-        std::filesystem::current_path(dir);
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+        bench_work_folder("vexlogo", true);
         module_ctx c{};
         c.name = "vexlogo";
         src_vexlogo_proc(MOD_CMD_INIT, &c);
@@ -91,10 +78,7 @@ void run(benchmark::State& state, int32_t at, int32_t step)
             src_vexlogo_proc(MOD_CMD_RENDER, &r);
             benchmark::DoNotOptimize(f.target);
         },
-        [&] {
-            memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
-            benchmark::DoNotOptimize(f.copy.data());
-        });
+        [&] { f.copy_frame(); });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
     state.counters["points"] = vexlogo_point_count;
 }

@@ -15,6 +15,7 @@
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_source.h"
 #include "gfx/coltab.h"
 #include "gfx/pix_ops.h"
 #include "mixer/fader_maps.h"
@@ -22,36 +23,20 @@
 
 namespace {
 
-const int32_t kW = 1920, kH = 1080;
+const int32_t kW = bench_source_w, kH = bench_source_h;
 const int kSlot = 1;
 
-struct bench_extra3d {
-    std::vector<uint32_t> layer, copy, scratch, scratch2, prev;
-    uint32_t* target = nullptr;
+struct bench_extra3d : bench_source_frames {
+    std::vector<uint32_t> prev;
 
-    bench_extra3d()
+    bench_extra3d() : bench_source_frames(kSlot)
     {
-        frame_width = kW;
-        frame_height = kH;
-        coltab_build(nullptr, 0);
-        size_t n = (size_t)kW * (kH + 1);
-        layer.assign(n, 0);
-        copy.assign(n, 0);
-        scratch.assign(n, 0);
-        scratch2.assign(n, 0);
-        prev.resize(n);
-        for (size_t i = 0; i < n; i++)
+        prev.resize(layer.size());
+        for (size_t i = 0; i < prev.size(); i++)
             prev[i] = (uint32_t)(i * 2654435761u);
-        target = layer.data();
-        fx_frames[kSlot] = scratch.data();
-        tmp_frames[kSlot] = scratch2.data();
         layer_frames[LAYER_FRAME_SECOND] = prev.data();
         // The models as loose files: "dat" is the assets folder.
-        char dir[] = "/tmp/zelvane-bench-extra3d-XXXXXX";
-        if (!mkdtemp(dir))
-            abort();
-        std::filesystem::current_path(dir);
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+        bench_work_folder("extra3d", true);
         module_ctx c{};
         c.name = "extra3d";
         src_extra3d_proc(MOD_CMD_INIT, &c);
@@ -91,10 +76,7 @@ void run(benchmark::State& state, const char* line, bool figures_near)
             src_extra3d_proc(MOD_CMD_RENDER, &r);
             benchmark::DoNotOptimize(f.target);
         },
-        [&] {
-            memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
-            benchmark::DoNotOptimize(f.copy.data());
-        });
+        [&] { f.copy_frame(); });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 
@@ -156,16 +138,13 @@ void BM_Extra3dHeadsFramePasses(benchmark::State& state)
     double total = bench_ratio(
         state, "x_frame",
         [&] {
-            memset(f.scratch.data(), 0, bytes);
-            memset(f.scratch2.data(), 0, bytes);
-            pix_displace(f.layer.data(), f.prev.data(), f.scratch.data(), 128);
-            pix_add_fold_mix(f.layer.data(), f.scratch2.data(), 128, -1);
+            memset(f.fx.data(), 0, bytes);
+            memset(f.tmp.data(), 0, bytes);
+            pix_displace(f.layer.data(), f.prev.data(), f.fx.data(), 128);
+            pix_add_fold_mix(f.layer.data(), f.tmp.data(), 128, -1);
             benchmark::DoNotOptimize(f.layer.data());
         },
-        [&] {
-            memcpy(f.copy.data(), f.layer.data(), bytes);
-            benchmark::DoNotOptimize(f.copy.data());
-        });
+        [&] { f.copy_frame(); });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 BENCHMARK(BM_Extra3dHeadsFramePasses)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include "app/mem.h"
 #include "config/dpack.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_source.h"
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
 #include "r3d/model3d_file.h"
@@ -33,27 +34,12 @@
 
 namespace {
 
-const int32_t kW = 1920, kH = 1080;
+const int32_t kW = bench_source_w, kH = bench_source_h;
 
-struct bench_frames {
-    std::vector<uint32_t> layer, copy, ring, scratch1, scratch2;
-    uint32_t* target = nullptr;
+struct bench_frames : bench_source_frames {
+    std::vector<uint32_t> ring;
 
-    bench_frames()
-    {
-        frame_width = kW;
-        frame_height = kH;
-        coltab_build(nullptr, 0);
-        size_t n = (size_t)kW * (kH + 1);
-        layer.assign(n, 0);
-        copy.assign(n, 0);
-        ring.assign(n, 0x00405060);
-        scratch1.assign(n, 0);
-        scratch2.assign(n, 0);
-        target = layer.data();
-        fx_frames[0] = scratch1.data();
-        tmp_frames[0] = scratch2.data();
-    }
+    bench_frames() : bench_source_frames(0) { ring.assign(layer.size(), 0x00405060); }
 };
 
 bench_frames& frames()
@@ -87,10 +73,7 @@ void run_source(benchmark::State& state, mod_proc proc, Setup setup)
             proc(MOD_CMD_RENDER, &c);
             benchmark::DoNotOptimize(f.target);
         },
-        [&] {
-            memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
-            benchmark::DoNotOptimize(f.copy.data());
-        });
+        [&] { f.copy_frame(); });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 

@@ -13,6 +13,7 @@
 #include "app/engine_numeric.h"
 #include "app/engine_state.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_source.h"
 #include "gfx/coltab.h"
 #include "r3d/model3d_file.h"
 #include "sources/view3d/src_spectrum.h"
@@ -20,21 +21,11 @@
 
 namespace {
 
-const int32_t kW = 1920, kH = 1080;
+const int32_t kW = bench_source_w, kH = bench_source_h;
 
-struct bench_spectrum {
-    std::vector<uint32_t> layer, copy;
-    uint32_t* target = nullptr;
-
+struct bench_spectrum : bench_source_frames {
     bench_spectrum()
     {
-        frame_width = kW;
-        frame_height = kH;
-        coltab_build(nullptr, 0);
-        size_t n = (size_t)kW * (kH + 1);
-        layer.assign(n, 0);
-        copy.assign(n, 0);
-        target = layer.data();
         // The models, as command 0 loads them but from the assets folder.
         module_ctx c{};
         src_spectrum_proc(MOD_CMD_INIT, &c);
@@ -87,10 +78,7 @@ void run(benchmark::State& state, Setup setup)
             src_spectrum_proc(MOD_CMD_RENDER, &c);
             benchmark::DoNotOptimize(f.target);
         },
-        [&] {
-            memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
-            benchmark::DoNotOptimize(f.copy.data());
-        });
+        [&] { f.copy_frame(); });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
     ripple(0.0f);
 }

@@ -329,18 +329,73 @@ static uint8_t line_finish(uint8_t result, char* line, int32_t size, uint8_t tri
     return result;
 }
 
+// Lines of a descriptor that can seek are read a block at a time; the
+// descriptor is then set just past the bytes the line took, where reading
+// byte by byte would have left it, so a caller mixing lines with other reads
+// sees the same file. Others (pipes) are read a byte at a time.
+#define FILE_LINE_BLOCK 1024
+
+static ssize_t read_some(int32_t handle, void* buf, size_t len)
+{
+    for (;;) {
+        ssize_t n = read(handle, buf, len);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 uint8_t file_read_line(int32_t handle, char* line, int32_t size, uint8_t trim)
 {
-    auto next = [handle]() -> int {
-        uint8_t b;
-        for (;;) {
-            ssize_t n = read(handle, &b, 1);
-            if (n == 1)
-                return b;
-            if (n < 0 && errno == EINTR)
-                continue;
-            return -1;
+    const off_t start = handle >= 0 ? lseek(handle, 0, SEEK_CUR) : -1;
+    if (start < 0) {
+        auto next = [handle]() -> int {
+            uint8_t b;
+            return read_some(handle, &b, 1) == 1 ? b : -1;
+        };
+        return line_finish(line_read(next, line, size, true), line, size, trim);
+    }
+    uint8_t block[FILE_LINE_BLOCK];
+    ssize_t have = 0, at = 0;
+    off_t taken = 0;
+    bool ended = false;
+    auto next = [&]() -> int {
+        if (at == have) {
+            ssize_t n = ended ? 0 : read_some(handle, block, sizeof block);
+            if (n <= 0) {
+                ended = true;
+                return -1;
+            }
+            have = n;
+            at = 0;
         }
+        taken++;
+        return block[at++];
+    };
+    const uint8_t result = line_read(next, line, size, true);
+    if (have > 0)
+        lseek(handle, start + taken, SEEK_SET);
+    return line_finish(result, line, size, trim);
+}
+
+void file_lines_begin(file_lines* reader, int32_t handle)
+{
+    reader->handle = handle;
+    reader->at = reader->have = 0;
+}
+
+uint8_t file_lines_read(file_lines* reader, char* line, int32_t size, uint8_t trim)
+{
+    auto next = [reader]() -> int {
+        if (reader->at == reader->have) {
+            // A failed or empty read ends the text, as it does for
+            // file_read_line; the next call tries again.
+            const ssize_t n = reader->handle >= 0 ? read_some(reader->handle, reader->block, sizeof reader->block) : -1;
+            reader->at = reader->have = 0;
+            if (n <= 0)
+                return -1;
+            reader->have = (int32_t)n;
+        }
+        return reader->block[reader->at++];
     };
     return line_finish(line_read(next, line, size, true), line, size, trim);
 }

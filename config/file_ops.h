@@ -76,5 +76,17 @@ void file_dir_part(char* dst, size_t dst_size, const char* path);
 // are skipped; see config/line_read.h. With trim the line is trimmed of
 // blanks and lower-cased. 0 at the end of the text.
 uint8_t file_read_line(int32_t handle, char* line, int32_t size, uint8_t trim);
+// The same lines from a descriptor one reader takes from where it stands to
+// the end (or to its close): read a block at a time and served from the
+// block, one read for many lines. The descriptor's position afterwards is
+// wherever the last block left it.
+#define FILE_LINES_BLOCK 4096
+struct file_lines {
+    int32_t handle;
+    int32_t at, have;
+    uint8_t block[FILE_LINES_BLOCK];
+};
+void file_lines_begin(file_lines* reader, int32_t handle);
+uint8_t file_lines_read(file_lines* reader, char* line, int32_t size, uint8_t trim);
 uint8_t file_read_line_mem(const char* text, const int32_t* length, int32_t* offset, char* line, int32_t size,
                            uint8_t trim);

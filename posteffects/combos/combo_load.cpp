@@ -57,7 +57,9 @@ static void keyword_line(const char* line, combo_file* f)
 static void read_lines(int32_t handle, combo_file* f)
 {
     char line[COMBO_LINE];
-    while (file_read_line(handle, line, sizeof line, 1)) {
+    file_lines lines;
+    file_lines_begin(&lines, handle);
+    while (file_lines_read(&lines, line, sizeof line, 1)) {
         if (!line[0] || line[0] == '#' || line[0] == ';')
             continue;
         if (line[0] == '$') {

@@ -71,7 +71,9 @@ static void read_list(slider_bank* bank, int32_t b)
     if (h < 0)
         return;
     char line[LINE_SIZE], thumb[SLIDER_THUMB_NAME];
-    while (slider_pic_count < SLIDER_PICS_MAX && file_read_line(h, line, LINE_SIZE, 1)) {
+    file_lines lines;
+    file_lines_begin(&lines, h);
+    while (slider_pic_count < SLIDER_PICS_MAX && file_lines_read(&lines, line, LINE_SIZE, 1)) {
         if (line[0] == '#' || line[0] == ';')
             continue;
         if (line[0] == 0)
@@ -145,7 +147,9 @@ void src_slider_read_banks()
         return;
     }
     char line[LINE_SIZE];
-    while (file_read_line(h, line, LINE_SIZE, 1))
+    file_lines lines;
+    file_lines_begin(&lines, h);
+    while (file_lines_read(&lines, line, LINE_SIZE, 1))
         bank_line(line);
     plat_file_close(h);
     if (gui_shown)

@@ -57,6 +57,7 @@
 #include "records/state_snap.h"
 #include "tests/engine_frames.h"
 #include "tests/log_capture.h"
+#include "tests/test_paths.h"
 #include "tests/x_screen.h"
 
 namespace {
@@ -803,7 +804,7 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl, old_cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(dir);
-    std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+    std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets", "dat");
     // No pack: the assets are loose files under dat/.
     memset(&dpack_directory, 0, sizeof dpack_directory);
 

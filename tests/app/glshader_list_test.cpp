@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "modules/mod_input.h"
 #include "tests/app/gl_fixture.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ struct GlListTest : GlTest {};
 
 TEST_F(GlListTest, ShowShadersAllBuild)
 {
-    std::string folder = std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane/shaders";
+    std::string folder = std::string(test_source_dir()) + "/assets/zelvane/shaders";
     std::filesystem::create_directories("pack/zelvane");
     std::filesystem::copy(folder, "pack/zelvane/shaders");
     load_test_pack(dir, "pack");

@@ -28,12 +28,14 @@
 #include "platform/plat_audio.h"
 #include "platform/plat_clock.h"
 #include "tests/test_files.h"
+#include "tests/test_paths.h"
 
 extern char** environ;
 
 namespace {
 
-const char* program = ZELVANE_BINARY_DIR "/zelvane";
+const std::string program_path = std::string(test_binary_dir()) + "/zelvane";
+const char* program = program_path.c_str();
 
 // Bounds for waiting on the program: guards against a hang, not timings.
 const int HANG_GUARD_MS = 60000;

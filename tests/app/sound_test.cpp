@@ -6,6 +6,7 @@
 #include "config/dpack.h"
 #include "tests/app/sound_fixture.h"
 #include "tests/config/pack_test_util.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ TEST_F(SoundThread, PlaysThroughTheAudioDevice)
 
 TEST_F(SoundThread, TheShowsMusicPlays)
 {
-    ASSERT_EQ(chdir(ZELVANE_SOURCE_DIR "/assets"), 0);
+    ASSERT_EQ(chdir((std::string(test_source_dir()) + "/assets").c_str()), 0);
     ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, "morundavel.mp3"), 0);
     sound_seek(SOUND_SLOT_TIMELINE, 20.0);   // drums, bass and arpeggio
     sound_play(SOUND_SLOT_TIMELINE);

@@ -28,6 +28,7 @@
 #include "platform/plat_surface.h"
 #include "platform/plat_window.h"
 #include "tests/temp_dir.h"
+#include "tests/test_paths.h"
 #include "tests/x_screen.h"
 
 namespace {
@@ -153,7 +154,7 @@ struct SplashRun : TempDirTest {
     void SetUp() override
     {
         TempDirTest::SetUp();
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+        std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets", "dat");
         confman_clear();
         gui_windowed.store(0);
         loaded_bytes.store(0);
@@ -203,7 +204,7 @@ TEST_F(SplashRun, MissingOrMisfitPicturesShowNone)
     // A mask of the wrong size.
     std::vector<uint8_t> grey(100 * 50, 9);
     std::filesystem::create_directories("dat/zelvane");
-    std::filesystem::copy_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane/splash.tga",
+    std::filesystem::copy_file(std::string(test_source_dir()) + "/assets/zelvane/splash.tga",
                                "dat/zelvane/splash.tga");
     ASSERT_EQ(tga_save("zelvane\\splash_mask.tga", grey.data(), 100, 50, 1, 1), 0);
     app_splash_start();

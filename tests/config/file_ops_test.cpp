@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -313,6 +314,28 @@ TEST_F(FileOpsTest, LineReadersOverMemoryAndFiles)
             from_file.push_back(line.data());
         close(fd);
         EXPECT_EQ(from_file, c.lines) << c.text;
+
+        // And through a pipe, which cannot seek back.
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        ASSERT_EQ(write(ends[1], c.text.data(), c.text.size()), (ssize_t)c.text.size());
+        close(ends[1]);
+        std::vector<std::string> from_pipe;
+        while (file_read_line(ends[0], line.data(), c.size, c.trim))
+            from_pipe.push_back(line.data());
+        close(ends[0]);
+        EXPECT_EQ(from_pipe, c.lines) << c.text;
+
+        // And through the block reader.
+        fd = open("lines.bin", O_RDONLY);
+        ASSERT_GE(fd, 0);
+        file_lines reader;
+        file_lines_begin(&reader, fd);
+        std::vector<std::string> from_block;
+        while (file_lines_read(&reader, line.data(), c.size, c.trim))
+            from_block.push_back(line.data());
+        close(fd);
+        EXPECT_EQ(from_block, c.lines) << c.text;
     }
 
     // The offset stops after the byte that ended the line.
@@ -323,6 +346,61 @@ TEST_F(FileOpsTest, LineReadersOverMemoryAndFiles)
     EXPECT_EQ(file_read_line_mem("ab\ncd", &len, &off, line, 1, 0), 0) << "a one-byte buffer takes no line";
     EXPECT_EQ(off, 3);
     EXPECT_EQ(file_read_line(-1, line, sizeof line, 0), 0);
+    file_lines none;
+    file_lines_begin(&none, -1);
+    EXPECT_EQ(file_lines_read(&none, line, sizeof line, 0), 0);
+}
+
+// A file's lines are read a block at a time, yet every line leaves the
+// descriptor just after the bytes it took, as the text reader's offset: long
+// lines, cut lines and carriage returns across block ends included.
+TEST_F(FileOpsTest, FileLinesLeaveTheDescriptorAfterTheLine)
+{
+    std::string text;
+    for (int i = 0; i < 40; i++) {
+        text += std::string((size_t)(i * 97 % 1500), (char)('a' + i % 26));
+        text += i % 3 ? "\r\n" : "\n";
+        if (i % 7 == 0)
+            text += "\r\r\r";
+    }
+    text += "tail";
+    for (int32_t size : {2, 64, 1024, 3000}) {
+        put_text("long.txt", text);
+        const int fd = plat_file_open_read("long.txt");
+        ASSERT_GE(fd, 0);
+        const int32_t length = (int32_t)text.size();
+        int32_t offset = 0;
+        std::vector<char> a((size_t)size), b((size_t)size);
+        for (int guard = 0; guard < 100000; guard++) {
+            const uint8_t ra = file_read_line_mem(text.data(), &length, &offset, a.data(), size, 0);
+            ASSERT_EQ(file_read_line(fd, b.data(), size, 0), ra) << size;
+            ASSERT_STREQ(a.data(), b.data()) << size;
+            ASSERT_EQ(lseek(fd, 0, SEEK_CUR), offset) << size;
+            if (!ra)
+                break;
+        }
+        EXPECT_EQ(offset, length) << size;
+        // The block reader gives the same lines, several blocks long.
+        ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+        file_lines reader;
+        file_lines_begin(&reader, fd);
+        offset = 0;
+        for (int guard = 0; guard < 100000; guard++) {
+            const uint8_t ra = file_read_line_mem(text.data(), &length, &offset, a.data(), size, 0);
+            ASSERT_EQ(file_lines_read(&reader, b.data(), size, 0), ra) << size;
+            ASSERT_STREQ(a.data(), b.data()) << size;
+            if (!ra)
+                break;
+        }
+        // What follows a line is the file's own next bytes.
+        ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+        ASSERT_EQ(file_read_line(fd, b.data(), size, 0), 1);
+        char after[4] = {};
+        ASSERT_EQ(read(fd, after, 3), 3);
+        const int32_t first = (int32_t)std::min<size_t>(text.find('\n') + 1, (size_t)size - 1);
+        EXPECT_EQ(std::string(after, 3), text.substr((size_t)first, 3)) << size;
+        close(fd);
+    }
 }
 
 }   // namespace

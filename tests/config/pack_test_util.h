@@ -10,8 +10,9 @@
 #include "config/dpack.h"
 #include "tests/log_capture.h"
 #include "tests/temp_dir.h"
+#include "tests/test_paths.h"
 
-inline const std::string dpack_tool = std::string(ZELVANE_BINARY_DIR) + "/tools/dpack/zelvane_dpack";
+inline const std::string dpack_tool = std::string(test_binary_dir()) + "/tools/dpack/zelvane_dpack";
 
 // Runs the packing tool with the arguments; its exit status.
 inline int run_dpack_tool(const std::string& args)

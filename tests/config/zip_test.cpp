@@ -17,6 +17,7 @@
 
 #include "config/zip.h"
 #include "tests/test_files.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ struct ZipTest : ::testing::Test {
 
     zip_archive* open_file(const char* name, const char* password)
     {
-        return open(test_read_file(std::string(ZELVANE_TEST_DATA) + "/zip/" + name), password);
+        return open(test_read_file(std::string(test_data_dir()) + "/zip/" + name), password);
     }
 
     // Extracts an entry into memory (one call with room to spare).

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/engine_state.h"
-#include "app/log.h"
 #include "config/tga.h"
 #include "modules/mod_slot.h"
 #include "posteffects/combo.h"
@@ -27,9 +26,6 @@ static void remove_folder()
 // Once, before any input: the folder, its pictures and channel 0.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Refused lines log every run; the log's list would grow each input and
-    // make libFuzzer look for leaks after every run.
-    log_stopped.store(1);
     char tmpl[] = "/tmp/zelvane-fuzz-combo-XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0)
         abort();

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/engine_state.h"
-#include "app/log.h"
 #include "fuzz_reader.h"
 #include "gfx/imgcache.h"
 #include "mixer/fader_maps.h"
@@ -19,25 +18,33 @@
 static char map_names[2][16] = {"a.tga", "Mixed.tga"};
 static uint8_t pixels[16];
 static picture pics[2];
-static std::vector<std::string> lines;
+// Saved lines, kept between inputs: each save overwrites the strings of the
+// last one, so after the first few inputs a save allocates nothing (growing
+// them every input made libFuzzer look for leaks after each run).
+struct saved_lines {
+    std::vector<std::string> text;
+    size_t count = 0;
+};
+static saved_lines* collecting;
 
 static void collect(const char* line)
 {
-    lines.push_back(line);
+    saved_lines* s = collecting;
+    if (s->count < s->text.size())
+        s->text[s->count].assign(line);
+    else
+        s->text.emplace_back(line);
+    s->count++;
 }
 
-// The record's saved lines; nothing stays allocated after the call, so an
-// input frees all it allocates (else libFuzzer looks for leaks after it).
-static std::vector<std::string> save(pfx_record* rec)
+static void save(pfx_record* rec, saved_lines* out)
 {
-    lines.clear();
+    out->count = 0;
+    collecting = out;
     module_ctx ctx{};
     ctx.instance = rec;
     ctx.line_writer = collect;
     pfx_proc(MOD_CMD_SAVE, &ctx);
-    std::vector<std::string> out;
-    out.swap(lines);
-    return out;
 }
 
 static void read(pfx_record* rec, const char* line)
@@ -51,9 +58,6 @@ static void read(pfx_record* rec, const char* line)
 // Once, before any input: the frame, the fonts, maps and pictures lines name.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Lines naming no map or picture log every run; the log's list would grow
-    // each input and make libFuzzer look for leaks after every run.
-    log_stopped.store(1);
     frame_width = 64;
     frame_height = 48;
     pfx_font_count = 3;
@@ -74,22 +78,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static pfx_record first, second;
     read(&first, "init");
     fuzz_lines(data, size, [](const char* line) { read(&first, line); });
-    std::vector<std::string> saved = save(&first);
+    static saved_lines saved, again;
+    save(&first, &saved);
     memset(&second, 0xA5, sizeof second);
-    for (const std::string& line : saved)
-        read(&second, line.c_str());
-    std::vector<std::string> again = save(&second);
-    if (again.size() != saved.size())
+    for (size_t i = 0; i < saved.count; i++)
+        read(&second, saved.text[i].c_str());
+    save(&second, &again);
+    if (again.count != saved.count)
         abort();
     // A default outside a line's range (kaleido_size, gpf_arc_length) comes
     // back clamped: each line must mean what it meant before.
     static pfx_record a, b;
-    for (size_t i = 0; i < saved.size(); i++)
-        if (again[i] != saved[i]) {
+    for (size_t i = 0; i < saved.count; i++)
+        if (again.text[i] != saved.text[i]) {
             read(&a, "init");
             read(&b, "init");
-            read(&a, saved[i].c_str());
-            read(&b, again[i].c_str());
+            read(&a, saved.text[i].c_str());
+            read(&b, again.text[i].c_str());
             if (memcmp(&a, &b, sizeof a) != 0)
                 abort();
         }

@@ -299,13 +299,15 @@ void prepare()
 
 }  // namespace
 
+// Once, before any input: the scenes' set-up is not timed as an input's.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    prepare();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = false;
-    if (!ready) {
-        prepare();
-        ready = true;
-    }
     fuzz_reader in{data, size};
     const fuzz_source& src = sources[in.u8() % source_count];
     engine_time_ms = in.i32();

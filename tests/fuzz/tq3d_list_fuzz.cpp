@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/log.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/fuzz/model_fuzz.h"
@@ -14,7 +13,6 @@ static const tq3d_loaders fakes = {fuzz_tiny_model, fuzz_tiny_model};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    log_stopped.store(1);
     if (size > 1 << 16)
         return 0;
     tq3d_list_parse((const char*)data, (int32_t)size, &fakes);

@@ -6,6 +6,7 @@
 #include "gfx/coltab.h"
 #include "gfx/coltab_mix.h"
 #include "platform/plat_rand.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST(Coltab, WeightsComputedOnlyForTheComputedRows)
 TEST(Coltab, ShippedFileIsTheComputedTable)
 {
     std::vector<uint8_t> file(COLTAB_FILE_BYTES + 1), expect(COLTAB_FILE_BYTES);
-    FILE* f = fopen(ZELVANE_SOURCE_DIR "/assets/zelvane/coltab.dat", "rb");
+    FILE* f = fopen((std::string(test_source_dir()) + "/assets/zelvane/coltab.dat").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     size_t n = fread(file.data(), 1, file.size(), f);
     fclose(f);

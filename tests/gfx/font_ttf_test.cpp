@@ -17,11 +17,12 @@
 #include "gfx/font_ttf.h"
 #include "tests/temp_dir.h"
 #include "tests/log_capture.h"
+#include "tests/test_paths.h"
 
 namespace {
 
-const std::string fonts_dir = std::string(ZELVANE_SOURCE_DIR) + "/assets/fonts/";
-const std::string tool = std::string(ZELVANE_BINARY_DIR) + "/tools/dpack/zelvane_dpack";
+const std::string fonts_dir = std::string(test_source_dir()) + "/assets/fonts/";
+const std::string tool = std::string(test_binary_dir()) + "/tools/dpack/zelvane_dpack";
 const char* const sans = "fonts\\arial.ttf";
 const char* const mono = "fonts\\default.ttf";
 

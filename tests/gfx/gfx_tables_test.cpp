@@ -10,6 +10,7 @@
 #include "gfx/gfx_grid.h"
 #include "gfx/gfxlib.h"
 #include "gfx/scalers.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(GfxDots, ColoursComeFromTheDotPictureWhenItIsFit)
 TEST(GfxDotColours, ShippedPictureHoldsTheBuiltInColours)
 {
     std::vector<uint8_t> file(4096);
-    FILE* f = fopen(ZELVANE_SOURCE_DIR "/assets/zelvane/dotcol.tga", "rb");
+    FILE* f = fopen((std::string(test_source_dir()) + "/assets/zelvane/dotcol.tga").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     file.resize(fread(file.data(), 1, file.size(), f));
     fclose(f);

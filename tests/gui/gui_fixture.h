@@ -38,6 +38,7 @@
 #include "modules/mod_slot.h"
 #include "tests/golden_tga.h"
 #include "tests/test_files.h"
+#include "tests/test_paths.h"
 
 using gui_rect4 = std::array<int32_t, 4>;
 
@@ -273,7 +274,7 @@ struct GuiFixture : ::testing::Test {
         std::filesystem::create_directories(std::filesystem::path(link).parent_path().empty()
                                                 ? std::filesystem::path(".")
                                                 : std::filesystem::path(link).parent_path());
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets/" + below, link);
+        std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets/" + below, link);
         memset(&dpack_directory, 0, sizeof dpack_directory);
     }
     void leave_show_folder()
@@ -295,6 +296,6 @@ struct GuiFixture : ::testing::Test {
         for (int32_t r = 0; r < h; r++)
             for (int32_t c = 0; c < w; c++)
                 region[(size_t)r * w + c] = at(x + c, y + r) & 0x00FFFFFFu;
-        expect_golden_tga(std::string(ZELVANE_TEST_DATA) + "/gui/" + name + ".tga", region.data(), w, h);
+        expect_golden_tga(std::string(test_data_dir()) + "/gui/" + name + ".tga", region.data(), w, h);
     }
 };

@@ -5,12 +5,13 @@
 #include "tests/config/pack_test_util.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/test_files.h"
+#include "tests/test_paths.h"
 
 namespace {
 
 TEST(GuiFont, ShippedFileIsTheMadeFont)
 {
-    std::vector<uint8_t> file = test_read_file(ZELVANE_SOURCE_DIR "/assets/zelvane/gui/guidev7.fnt");
+    std::vector<uint8_t> file = test_read_file(std::string(test_source_dir()) + "/assets/zelvane/gui/guidev7.fnt");
     uint8_t made[GUI_FONT_BYTES];
     gui_font_make(made);
     ASSERT_EQ(file.size(), (size_t)GUI_FONT_BYTES);

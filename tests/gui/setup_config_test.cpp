@@ -21,6 +21,7 @@
 #include "tests/log_capture.h"
 #include "tests/save_status.h"
 #include "tests/temp_dir.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST_F(SetupConfig, DefaultsMatchTheGoldenFile)
 {
     snprintf(config_store.config_file_name, sizeof config_store.config_file_name, "zelvane.ini");
     const std::string file = saved();
-    const std::string golden = std::string(ZELVANE_TEST_DATA) + "/gui/setup_config_defaults.ini";
+    const std::string golden = std::string(test_data_dir()) + "/gui/setup_config_defaults.ini";
     if (golden_write_requested()) {
         write_file(golden, file);
         return;

@@ -21,6 +21,7 @@
 #include "platform/plat_clock.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/temp_dir.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ struct SetupMonitor : GuiFixture {
     }
     void golden(const std::string& name, const std::vector<uint32_t>& px, int32_t w, int32_t h)
     {
-        expect_golden_tga(std::string(ZELVANE_TEST_DATA) + "/gui/" + name + ".tga", px.data(), w, h);
+        expect_golden_tga(std::string(test_data_dir()) + "/gui/" + name + ".tga", px.data(), w, h);
     }
     bool untouched(int32_t x, int32_t y, int32_t w, int32_t h)
     {

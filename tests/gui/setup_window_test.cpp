@@ -16,6 +16,7 @@
 #include "gui/windows/setup/setup_window.h"
 #include "platform/plat_instance.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct SetupWindow : GuiFixture {
         dir = tmpl;
         old_cwd = std::filesystem::current_path().string();
         std::filesystem::current_path(dir);
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+        std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets", "dat");
         memset(&dpack_directory, 0, sizeof dpack_directory);
         confman_clear();
         setup_clock = fixed_clock;

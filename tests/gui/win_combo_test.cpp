@@ -11,6 +11,7 @@
 #include "tests/gui/win_pfx_fixture.h"
 #include "tests/log_capture.h"
 #include "tests/save_status.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void fresh_combo_folder()
 {
     std::filesystem::remove("dat/zelvane");
     std::filesystem::create_directories("dat/zelvane/combos");
-    std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane/gui",
+    std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets/zelvane/gui",
                                               "dat/zelvane/gui");
 }
 

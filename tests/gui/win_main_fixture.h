@@ -9,6 +9,7 @@
 
 #include "config/dpack.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/test_paths.h"
 
 struct MainScreenFixture : GuiFixture {
     std::string dir, old_cwd;
@@ -22,7 +23,7 @@ struct MainScreenFixture : GuiFixture {
         dir = tmpl;
         old_cwd = std::filesystem::current_path().string();
         std::filesystem::current_path(dir);
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+        std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets", "dat");
         memset(&dpack_directory, 0, sizeof dpack_directory);
         memcpy(fg, gui_fg_colours, sizeof fg);
         memcpy(bg, gui_bg_colours, sizeof bg);

@@ -14,12 +14,13 @@
 #include "config/tga.h"
 #include "gfx/picture.h"
 #include "tests/temp_dir.h"
+#include "tests/test_paths.h"
 
 extern char** environ;
 
 namespace {
 
-const std::string kTool = std::string(ZELVANE_BINARY_DIR) + "/tools/windowshot/zelvane_windowshot";
+const std::string kTool = std::string(test_binary_dir()) + "/tools/windowshot/zelvane_windowshot";
 
 // The tool's exit status, its output thrown away; -1 when it did not run.
 int run_tool(std::vector<std::string> args)
@@ -44,7 +45,7 @@ int run_tool(std::vector<std::string> args)
 
 struct WindowShot : ::testing::Test {
     temp_cwd cwd;
-    std::string assets = std::string(ZELVANE_SOURCE_DIR) + "/assets";
+    std::string assets = std::string(test_source_dir()) + "/assets";
 
     void SetUp() override
     {
@@ -60,7 +61,7 @@ TEST_F(WindowShot, LauncherAsTheGuiPaintsIt)
     ASSERT_EQ(run_tool({assets, "setup", "shot.tga", "12", "24", "40003"}), 0);
     picture shot{}, golden{};
     ASSERT_EQ(tga_load("shot.tga", 0, &shot), 0);
-    const std::string path = std::string(ZELVANE_TEST_DATA) + "/gui/setup_launcher_dec24.tga";
+    const std::string path = std::string(test_data_dir()) + "/gui/setup_launcher_dec24.tga";
     ASSERT_EQ(tga_load(path.c_str(), 0, &golden), 0);
     ASSERT_EQ(shot.width, 960);
     ASSERT_EQ(shot.height, 296);

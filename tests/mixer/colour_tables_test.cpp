@@ -13,6 +13,7 @@
 #include "mixer/blur_mask_art.h"
 #include "mixer/colour_tables.h"
 #include "tests/test_files.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(ColourTables, ToneCurvesThroughTheirEntriesOnTheirSideOfTheIdentity)
 
 TEST(ColourTables, ShippedBlurMaskIsTheMadeMask)
 {
-    std::vector<uint8_t> file = test_read_file(ZELVANE_SOURCE_DIR "/assets/zelvane/motionblur/mask.tga");
+    std::vector<uint8_t> file = test_read_file(std::string(test_source_dir()) + "/assets/zelvane/motionblur/mask.tga");
     picture pic{};
     ASSERT_EQ(tga_decode(file.data(), file.size(), &pic), 0);
     std::vector<uint8_t> px((size_t)BLUR_MASK_ART_W * BLUR_MASK_ART_H);

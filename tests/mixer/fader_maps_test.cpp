@@ -19,6 +19,7 @@
 #include "mixer/mixer_param.h"
 #include "tests/config/pack_test_util.h"
 #include "tests/test_files.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST_F(FaderMaps, ConfiguredListAndLongLines)
 
 TEST_F(FaderMaps, ShippedMapsAreTheMadeMaps)
 {
-    const std::string folder = ZELVANE_SOURCE_DIR "/assets/zelvane/fadermaps/";
+    const std::string folder = std::string(test_source_dir()) + "/assets/zelvane/fadermaps/";
     std::vector<uint8_t> list = test_read_file(folder + "list.txt");
     std::string made(fader_map_art_list(nullptr, 0) + 1, '\0');
     made.resize(fader_map_art_list(made.data(), made.size()));

@@ -5,6 +5,7 @@
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "mixer_fixture.h"
+#include "tests/test_paths.h"
 
 TEST_F(MixerTest, InitFillsTablesBuffersAndFKeyTexts)
 {
@@ -45,7 +46,7 @@ TEST_F(MixerTest, InitLoadsTheMaskAtTheRenderSize)
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::filesystem::path dir = tmpl, old = std::filesystem::current_path();
     std::filesystem::create_directories(dir / "dat/zelvane/motionblur");
-    std::filesystem::copy_file(ZELVANE_SOURCE_DIR "/assets/zelvane/motionblur/mask.tga",
+    std::filesystem::copy_file(std::string(test_source_dir()) + "/assets/zelvane/motionblur/mask.tga",
                                dir / "dat/zelvane/motionblur/mask.tga");
     std::filesystem::current_path(dir);
     mixer_init();

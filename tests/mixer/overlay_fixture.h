@@ -16,6 +16,7 @@
 #include "gfx/coltab.h"
 #include "gfx/imgcache.h"
 #include "mixer/overlay.h"
+#include "tests/test_paths.h"
 
 #define OVERLAY_ROWS 7
 
@@ -88,5 +89,5 @@ struct OverlayTest : ::testing::Test {
 
 inline std::string overlay_golden(const char* name)
 {
-    return std::string(ZELVANE_SOURCE_DIR) + "/tests/data/mixer/overlays/" + name + ".tga";
+    return std::string(test_source_dir()) + "/tests/data/mixer/overlays/" + name + ".tga";
 }

@@ -15,6 +15,7 @@
 #include "modules/testcard_art.h"
 #include "platform/plat_rand.h"
 #include "tests/golden_tga.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ struct TestCard : SpecialOutputs {
     }
     static std::string golden(const char* name)
     {
-        return std::string(ZELVANE_TEST_DATA) + "/modules/" + name + ".tga";
+        return std::string(test_data_dir()) + "/modules/" + name + ".tga";
     }
     void (*saved_stamp)(char*, unsigned) = nullptr;
     uint32_t* small_out = nullptr;
@@ -189,7 +190,7 @@ TEST(TestCardArt, ShippedPicturesAreWhatTheCodeDraws)
     std::vector<uint8_t> strip((size_t)TEST_CARD_GLYPH_W * TESTCARD_ART_STRIP_H);
     testcard_art_card(card.data());
     testcard_art_digits(strip.data());
-    const std::string dir = std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane/testcard/";
+    const std::string dir = std::string(test_source_dir()) + "/assets/zelvane/testcard/";
     picture p{}, d{};
     ASSERT_EQ(tga_load((dir + "testcard.tga").c_str(), 0, &p), 0);
     ASSERT_EQ(tga_load((dir + "digits.tga").c_str(), 0, &d), 0);

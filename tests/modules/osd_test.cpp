@@ -28,6 +28,7 @@
 #include "records/replay.h"
 #include "tests/golden_tga.h"
 #include "tests/mod_host_state.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -399,15 +400,15 @@ TEST_F(OsdTest, WholeStatusGolden)
     // The top band (keys, frame-rate graph, MIDI) and the bottom band (loop,
     // names, faders, command line); the log column between them varies with
     // what the process logged.
-    expect_golden_tga(std::string(ZELVANE_SOURCE_DIR) + "/tests/data/modules/osd/status_top.tga", frame.data(), W,
+    expect_golden_tga(std::string(test_source_dir()) + "/tests/data/modules/osd/status_top.tga", frame.data(), W,
                       136);
-    expect_golden_tga(std::string(ZELVANE_SOURCE_DIR) + "/tests/data/modules/osd/status_bottom.tga",
+    expect_golden_tga(std::string(test_source_dir()) + "/tests/data/modules/osd/status_bottom.tga",
                       frame.data() + (size_t)424 * W, W, 56);
 }
 
 TEST_F(OsdTest, ShippedIconsAreTheArt)
 {
-    const std::string dir = std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane/osd/";
+    const std::string dir = std::string(test_source_dir()) + "/assets/zelvane/osd/";
     for (int32_t i = 0; i < OSD_ICON_COUNT; i++) {
         picture file{};
         ASSERT_EQ(tga_load((dir + osd_icon_names[i] + ".tga").c_str(), 0, &file), 0) << osd_icon_names[i];

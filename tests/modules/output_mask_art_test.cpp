@@ -7,11 +7,12 @@
 
 #include "config/tga.h"
 #include "modules/output_mask_art.h"
+#include "tests/test_paths.h"
 
 TEST(OutputMaskArt, TheShippedMaskIsTheDrawnVignette)
 {
     picture shipped{};
-    ASSERT_EQ(tga_load(ZELVANE_SOURCE_DIR "/assets/morunda-mask.tga", 0, &shipped), 0);
+    ASSERT_EQ(tga_load((std::string(test_source_dir()) + "/assets/morunda-mask.tga").c_str(), 0, &shipped), 0);
     ASSERT_EQ(shipped.kind, PIC_32BIT);
     ASSERT_EQ(shipped.width, OUTPUT_MASK_ART_W);
     ASSERT_EQ(shipped.height, OUTPUT_MASK_ART_H);

@@ -8,6 +8,7 @@
 #include "combo_fixture.h"
 #include "gui/win_pfx.h"
 #include "tests/log_capture.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(ComboLoad, ReleasingASlotFreesItAndCountsAgain)
 // The show's own combos, read from loose files.
 TEST_F(ComboLoad, TheShowsOwnCombosLoad)
 {
-    std::filesystem::copy(std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane", "dat/zelvane",
+    std::filesystem::copy(std::string(test_source_dir()) + "/assets/zelvane", "dat/zelvane",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     LogCapture log;
     load();

@@ -14,6 +14,7 @@
 #include "posteffects/kernels/pfx_k_tables.h"
 #include "posteffects/pfx_maps.h"
 #include "tests/config/pack_test_util.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(PfxStartup, FontsFromTheList)
 TEST_F(PfxStartup, TheShowsOwnAssetsLoad)
 {
     std::filesystem::create_directories("assets/zelvane");
-    std::filesystem::copy(std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane/posteffects", "assets/zelvane/posteffects",
+    std::filesystem::copy(std::string(test_source_dir()) + "/assets/zelvane/posteffects", "assets/zelvane/posteffects",
                           std::filesystem::copy_options::recursive);
     start_from_pack();
     EXPECT_EQ(pfx_font_count, 4);

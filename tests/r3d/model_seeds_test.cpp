@@ -12,6 +12,7 @@
 #include "tests/r3d/model_fixtures.h"
 #include "tools/modelgen/modelgen_3ds.h"
 #include "tools/modelgen/modelgen_vexlogo.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ seed_set model3d_seeds()
 
 void check(const std::string& target, const seed_set& seeds)
 {
-    std::filesystem::path folder = std::filesystem::path(ZELVANE_SOURCE_DIR) / "tests/fuzz/seeds" / target;
+    std::filesystem::path folder = std::filesystem::path(test_source_dir()) / "tests/fuzz/seeds" / target;
     bool write = getenv("ZELVANE_WRITE_SEEDS") != nullptr;
     if (write)
         std::filesystem::create_directories(folder);

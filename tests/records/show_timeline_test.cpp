@@ -31,6 +31,7 @@
 #include "tests/log_capture.h"
 #include "tests/mod_host_state.h"
 #include "tests/temp_dir.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ struct ShowTimeline : TempDirTest {
     void SetUp() override
     {
         TempDirTest::SetUp();
-        const std::string assets = std::string(ZELVANE_SOURCE_DIR) + "/assets/";
+        const std::string assets = std::string(test_source_dir()) + "/assets/";
         std::filesystem::create_directories("pk/zelvane");
         for (const char* f : {"timeline-morunda.ztd", "timeline-morunda.ztl", "welcome.zrs"})
             std::filesystem::create_symlink(assets + f, std::string("pk/") + f);

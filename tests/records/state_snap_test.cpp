@@ -22,6 +22,7 @@
 #include "tests/log_capture.h"
 #include "tests/records/input_fixture.h"
 #include "tests/temp_dir.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST_F(StateSnap, TheFixtureShowsStateFileIsItsGoldenText)
     LogCapture log;
     state_snap(nullptr, "");
     std::string text = text_of(NEW_STATE);
-    const std::string golden = std::string(ZELVANE_TEST_DATA) + "/records/snapshot.zrs";
+    const std::string golden = std::string(test_data_dir()) + "/records/snapshot.zrs";
     if (golden_write_requested()) {
         TempDirTest::put_text(golden, text);
     } else {

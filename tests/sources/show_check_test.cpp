@@ -47,6 +47,7 @@
 #include "tests/capture_fake.h"
 #include "tests/clip_writer.h"
 #include "tests/sources/source_harness.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ struct ShowCheck : SourceTest {
         picblur_forget();
         // No loose files: everything from the pack.
         std::filesystem::remove("dat");
-        ASSERT_EQ(dpack_init_file((std::string(ZELVANE_BINARY_DIR) + "/zelvane").c_str()), 0);
+        ASSERT_EQ(dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()), 0);
         ASSERT_GT(dpack_directory.count, 0) << "the program carries its pack";
         confman_clear();
         ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);

@@ -20,6 +20,7 @@
 #include "sources/pictures2/src_tq_schm.h"
 #include "tests/sources/source_harness.h"
 #include "tests/test_files.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct ShowPicturesTest : SourceTest {
         track(&other);
         // The assets folder is the data folder.
         std::filesystem::remove("dat");
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+        std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets", "dat");
     }
     static int32_t soft_alpha_pixels(const picture* p)
     {
@@ -47,7 +48,7 @@ struct ShowPicturesTest : SourceTest {
 
 TEST_F(ShowPicturesTest, AlfapicListsTwoSpritesAGreyPictureAndTwoBackdrops)
 {
-    std::vector<uint8_t> list = test_read_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/alfapic/list.txt");
+    std::vector<uint8_t> list = test_read_file(std::string(test_source_dir()) + "/assets/alfapic/list.txt");
     EXPECT_EQ(std::string(list.begin(), list.end()), "orb.png\r\ntitle.png\r\nclouds.png\r\nplasma.jpg\r\nsky.jpg\r\n");
 
     start(src_alfapic_proc, "alfapic");

@@ -18,6 +18,7 @@
 #include "platform/plat_rand.h"
 #include "tests/golden_tga.h"
 #include "tests/test_files.h"
+#include "tests/test_paths.h"
 
 std::vector<std::string> src_test_lines;
 
@@ -28,7 +29,7 @@ static void capture_line(const char* line)
 
 static std::string golden_dir()
 {
-    return std::string(ZELVANE_SOURCE_DIR) + "/tests/data/sources";
+    return std::string(test_source_dir()) + "/tests/data/sources";
 }
 
 void SourceTest::SetUp()

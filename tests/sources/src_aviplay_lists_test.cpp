@@ -183,10 +183,11 @@ TEST_F(AviplayTest, LinesThatAddNoClip)
 {
     put_text("dat/aviplay/ok.avi", "x");
     put_text("dat/aviplay/noext", "x");
+    put_text("dat/aviplay/shot.tga", "x");
     put_text("dat/ok.avi", "x");
     LogCapture log;
     list("5\r\n5 q\r\n0 q x.avi\r\n150 q ok.avi\r\n-1 q ok.avi\r\n0 q ..\\ok.avi\r\n0 q /x\r\n0 q \\ok.avi\r\n"
-         "0 q c:ok.avi\r\n0 q " + std::string(120, 'l') + ".avi\r\n0 q  ok.avi\r\n0 q noext\r\n");
+         "0 q c:ok.avi\r\n0 q " + std::string(120, 'l') + ".avi\r\n0 q  ok.avi\r\n0 q noext\r\n0 w shot.tga\r\n");
     begin();
     const auto lines = log.lines();
     EXPECT_EQ(lines_with(lines, "AVIPLAY: aviplay\\x.avi does not exists!"), 1);

@@ -24,6 +24,8 @@
 #include "sources/video/aviplay/aviplay_panel.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/sources/aviplay_fixture.h"
+#include "tests/sources/panel_pair.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -35,28 +37,18 @@ struct PanelGui : GuiFixture {
 const int32_t kGridX = 8, kGridY = 104;
 const uint32_t kLayer0Letter = 0xFFAA80;
 
-struct AviplayPanel : AviplayTest {
+struct AviplayPanel : AviplayTest, panel_pair<aviplay_state, &aviplay_block> {
     PanelGui gui;
-    module_ctx panels{};
-    mod_slot slots_were[2];
-    module_desc* table_was = nullptr;
-    uint32_t* cur_was = nullptr;
-    std::vector<uint32_t> output;
 
     void SetUp() override
     {
         AviplayTest::SetUp();
         gui.SetUp();
         size(160, 120);
-        if (!gfx_grid_tables[GFX_GRID_THUMB80]) {
-            ASSERT_TRUE(mem_alloc(&gfx_grid_tables[GFX_GRID_THUMB80], GFX_GRID_POINTS * sizeof(int32_t), 1));
-            gfx_grid_table_thumb80(gfx_grid_tables[GFX_GRID_THUMB80]);
-        }
+        panel_setup();
         std::filesystem::create_directories("dat/zelvane/gui");
-        std::filesystem::copy(std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane/gui/aviplay",
+        std::filesystem::copy(std::string(test_source_dir()) + "/assets/zelvane/gui/aviplay",
                               "dat/zelvane/gui/aviplay");
-        gui_shown = 1;
-        gui_area_state = {{0, 1}, 0, {-1, -1}};
     }
     // Clips (bank key file options) from the list, then the panels.
     void with(const std::string& lines, int32_t clips)
@@ -66,61 +58,14 @@ struct AviplayPanel : AviplayTest {
         list(lines);
         begin(0);
         put(1);
-        table_was = mod_table;
-        mod_table = mod_table_rows;
-        int32_t row = 0;
-        while (strcmp(mod_table_rows[row].name, "aviplay") != 0)
-            row++;
-        for (int32_t s = 0; s < 2; s++) {
-            slots_were[s] = mod_slots[s];
-            mod_slots[s].module = row;
-            mod_slots[s].instance = (uint8_t*)st(s);
-        }
-        output.assign(160 * 121, 0x77777777u);
-        cur_was = cur_frame;
-        cur_frame = output.data();
-        call(src_aviplay_proc, MOD_CMD_BUILD_GUI, -1, &panels);
-        ASSERT_NE(panels.panel1, nullptr);
-        ASSERT_NE(panels.panel2, nullptr);
-        place_window(panels.panel1, 0, 1, 0);
-        place_window(panels.panel2, 60, 1, 1);
-        built = true;
+        show_panels("aviplay", st(0), st(1),
+                    [this](module_ctx* ctx) { call(src_aviplay_proc, MOD_CMD_BUILD_GUI, -1, ctx); });
     }
-    bool built = false;
     void TearDown() override
     {
-        if (built) {
-            for (gui_window* w : {panels.panel1, panels.panel2})
-                if (w) {
-                    w->visible = 0;
-                    w->pre_hook = w->post_hook = nullptr;
-                }
-            for (int32_t s = 0; s < 2; s++)
-                mod_slots[s] = slots_were[s];
-            mod_table = table_was;
-            cur_frame = cur_was;
-        }
-        aviplay_block = aviplay_state{};
-        gui_input_state = gui_input_state_rec{};
+        hide_panels();
         gui.TearDown();
         AviplayTest::TearDown();
-    }
-    static void enter(int32_t area)
-    {
-        gui_area_state.current_area = area;
-        memcpy(&aviplay_block, mod_slots[area].instance, sizeof aviplay_block);
-    }
-    static void leave(int32_t area) { memcpy(mod_slots[area].instance, &aviplay_block, sizeof aviplay_block); }
-    void place_window(gui_window* w, int32_t x, int32_t y, int32_t area)
-    {
-        w->x = x;
-        w->y = y;
-        w->w = 48;
-        w->h = 24;
-        w->pre_hook = area == 0 ? [] { enter(0); } : [] { enter(1); };
-        w->post_hook = area == 0 ? [] { leave(0); } : [] { leave(1); };
-        gui_window_register(w);
-        gui_window_bracket(w, [](gui_window* win, void*) { gui_window_show(win); }, nullptr);
     }
     void* item(int32_t kind, int32_t col, int32_t row)
     {

@@ -23,6 +23,7 @@
 #include "sources/generative/src_korvalt.h"
 #include "tests/config/pack_test_util.h"
 #include "tests/sources/source_harness.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct KorvaltTest : SourceTest {
         SourceTest::SetUp();
         // The show's assets of the screen in a pack of their own.
         std::filesystem::create_directories("pack/zelvane");
-        std::filesystem::copy(std::string(ZELVANE_SOURCE_DIR) + "/assets/zelvane/korvalt", "pack/zelvane/korvalt");
+        std::filesystem::copy(std::string(test_source_dir()) + "/assets/zelvane/korvalt", "pack/zelvane/korvalt");
         load_test_pack(dir, "pack");
     }
     void TearDown() override

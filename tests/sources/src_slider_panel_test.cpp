@@ -18,6 +18,7 @@
 #include "modules/mod_slot.h"
 #include "modules/mod_table.h"
 #include "tests/gui/gui_fixture.h"
+#include "tests/sources/panel_pair.h"
 #include "tests/sources/slider_fixture.h"
 
 namespace {
@@ -32,25 +33,15 @@ const int32_t kCellOne = 0, kCellP = 19, kCellL = 28, kCellZ = 30;
 const int32_t kGridX = 8, kGridY = 72;
 const uint32_t kSlot0Letter = 0xFFAA80, kSlot1Letter = 0xBEF080;
 
-struct SliderPanel : SliderTest {
+struct SliderPanel : SliderTest, panel_pair<slider_state, &slider_block> {
     PanelGui gui;
-    module_ctx panels{};
-    mod_slot slots_were[2];
-    module_desc* table_was = nullptr;
-    uint32_t* cur_was = nullptr;
-    std::vector<uint32_t> output;
 
     void SetUp() override
     {
         SliderTest::SetUp();
         gui.SetUp();
         size(160, 120);
-        if (!gfx_grid_tables[GFX_GRID_THUMB80]) {
-            ASSERT_TRUE(mem_alloc(&gfx_grid_tables[GFX_GRID_THUMB80], GFX_GRID_POINTS * sizeof(int32_t), 1));
-            gfx_grid_table_thumb80(gfx_grid_tables[GFX_GRID_THUMB80]);
-        }
-        gui_shown = 1;
-        gui_area_state = {{0, 1}, 0, {-1, -1}};
+        panel_setup();
         for (const char* f : {"one", "pp", "zz", "ll"}) {
             pic(std::string(f) + "/a.tga", 160, 120, (uint8_t)f[0]);
             pic(std::string(f) + "/b.tga", 160, 120, (uint8_t)(f[0] + 1));
@@ -62,61 +53,14 @@ struct SliderPanel : SliderTest {
         list(std::string(40, 'f'), "a.tga\r\n");
         begin(0);
         place(src_slider_proc, 1);
-        table_was = mod_table;
-        mod_table = mod_table_rows;
-        int32_t row = 0;
-        while (strcmp(mod_table_rows[row].name, "slider") != 0)
-            row++;
-        for (int32_t s = 0; s < 2; s++) {
-            slots_were[s] = mod_slots[s];
-            mod_slots[s].module = row;
-            mod_slots[s].instance = (uint8_t*)st(s);
-        }
-        output.assign(160 * 121, 0x77777777u);
-        cur_was = cur_frame;
-        cur_frame = output.data();
-        call(src_slider_proc, MOD_CMD_BUILD_GUI, -1, &panels);
-        ASSERT_NE(panels.panel1, nullptr);
-        ASSERT_NE(panels.panel2, nullptr);
-        place_window(panels.panel1, 0, 1, 0);
-        place_window(panels.panel2, 60, 1, 1);
+        show_panels("slider", st(0), st(1),
+                    [this](module_ctx* ctx) { call(src_slider_proc, MOD_CMD_BUILD_GUI, -1, ctx); });
     }
     void TearDown() override
     {
-        for (gui_window* w : {panels.panel1, panels.panel2})
-            if (w) {
-                w->visible = 0;
-                w->pre_hook = w->post_hook = nullptr;
-            }
-        // The static block held copies of the instances' pictures.
-        slider_block = slider_state{};
-        for (int32_t s = 0; s < 2; s++)
-            mod_slots[s] = slots_were[s];
-        mod_table = table_was;
-        cur_frame = cur_was;
-        gui_input_state = gui_input_state_rec{};
+        hide_panels();
         gui.TearDown();
         SliderTest::TearDown();
-    }
-
-    // The GUI's own brackets: the edited slot's instance in the static
-    // block around each window's passes, the area it serves set.
-    static void enter(int32_t area)
-    {
-        gui_area_state.current_area = area;
-        memcpy(&slider_block, mod_slots[area].instance, sizeof slider_block);
-    }
-    static void leave(int32_t area) { memcpy(mod_slots[area].instance, &slider_block, sizeof slider_block); }
-    void place_window(gui_window* w, int32_t x, int32_t y, int32_t area)
-    {
-        w->x = x;
-        w->y = y;
-        w->w = 48;
-        w->h = 24;
-        w->pre_hook = area == 0 ? [] { enter(0); } : [] { enter(1); };
-        w->post_hook = area == 0 ? [] { leave(0); } : [] { leave(1); };
-        gui_window_register(w);
-        gui_window_bracket(w, [](gui_window* win, void*) { gui_window_show(win); }, nullptr);
     }
     // A key pressed in slot s, as the module host sends it.
     void press_in(uint8_t k, int32_t s) { key(src_slider_proc, s, k); }

@@ -108,7 +108,8 @@ static bool thumb_name(char* out, const char* path)
     if (dot && dot != file)
         *dot = 0;
     strcat(buf, ".tga");
-    return fit(out, AVIPLAY_PATH, buf);
+    // A ".tga" named as a clip would be its own thumbnail: no clip.
+    return strcmp(buf, path) != 0 && fit(out, AVIPLAY_PATH, buf);
 }
 
 // Word and value of a directive: the text before the first '=' and the text
@@ -294,7 +295,9 @@ void src_aviplay_read_clip_list(int32_t handle)
     bool block = false;
     // 510 characters a line; the rest of a longer one comes as the next line.
     char line[AVIPLAY_LINE];
-    while (file_read_line(handle, line, sizeof line, 1)) {
+    file_lines lines;
+    file_lines_begin(&lines, handle);
+    while (file_lines_read(&lines, line, sizeof line, 1)) {
         if (aviplay_clip_count >= AVIPLAY_MAX_CLIPS)
             return;
         src_aviplay_list_sum_add(line, (int32_t)strlen(line));

@@ -14,6 +14,7 @@
 #include "tests/gui/tools/painter_fixture.h"
 #include "tests/log_capture.h"
 #include "tests/temp_dir.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -367,7 +368,7 @@ TEST_F(Painter, GoldenFramesOfThreeStampsPerMode)
             pointer(p[0], p[1]);
             render();
         }
-        expect_golden_tga(std::string(ZELVANE_TEST_DATA) + "/gui/" + c.name + ".tga", frame.data(), W, H);
+        expect_golden_tga(std::string(test_data_dir()) + "/gui/" + c.name + ".tga", frame.data(), W, H);
     }
 }
 

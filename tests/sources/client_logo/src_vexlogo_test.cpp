@@ -8,33 +8,15 @@
 #include "modules/mod_table.h"
 #include "tests/sources/client_logo/vexlogo_fixture.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/source_row.h"
 
 namespace {
 
-const module_desc* vexlogo_row()
-{
-    for (const module_desc* r = mod_table_rows; r->proc; r++)
-        if (strcmp(r->name, "vexlogo") == 0)
-            return r;
-    return nullptr;
-}
-
 TEST_F(VexlogoTest, TheRowResetsToZerosAndTheEngineTime)
 {
-    const module_desc* row = vexlogo_row();
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->proc, src_vexlogo_proc);
-    EXPECT_STREQ(row->short_name, "vexlog");
-    EXPECT_EQ(row->kind, MOD_KIND_SOURCE);
-    memset(&vexlogo_block, 0x5A, sizeof vexlogo_block);
-    engine_time_ms = -4321;
-    module_ctx ctx{};
-    call(row->proc, MOD_CMD_RESET, 0, &ctx);
-    EXPECT_EQ(ctx.state_block, &vexlogo_block);
-    EXPECT_EQ(ctx.state_size, 19 * 4);
     vexlogo_state want{};
     want.words[2] = -4321;
-    EXPECT_EQ(memcmp(&vexlogo_block, &want, sizeof want), 0);
+    expect_row_resets(*this, "vexlogo", src_vexlogo_proc, "vexlog", &vexlogo_block, 19 * 4, -4321, want);
 }
 
 // Every command other than 0, 1, 4 and 11 changes nothing and answers with

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/test_paths.h"
 #include "r3d/model3d_build.h"
 #include "r3d/tds_reader.h"
 #include "tests/sources/client_logo/vexlogo_fixture.h"
@@ -17,7 +18,7 @@ TEST_F(VexlogoTest, TheModelsAreTheGeneratorsAndLoadToTheirCounts)
     std::filesystem::create_directories("dat/vexlogo");
     for (const mg_vexlogo_model& m : mg_vexlogo_models) {
         const std::filesystem::path file = std::filesystem::path(m.path).filename();
-        const std::string committed = std::string(ZELVANE_SOURCE_DIR) + "/assets/" + m.path;
+        const std::string committed = std::string(test_source_dir()) + "/assets/" + m.path;
         std::ifstream in(committed, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const mg_object o = m.make();

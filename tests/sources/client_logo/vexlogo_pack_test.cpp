@@ -15,6 +15,7 @@
 #include "modules/mod_table.h"
 #include "modules/module_standin.h"
 #include "tests/sources/client_logo/vexlogo_fixture.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct VexlogoPack : VexlogoTest {
     {
         VexlogoTest::SetUp();
         std::filesystem::remove("dat");
-        ASSERT_EQ(dpack_init_file((std::string(ZELVANE_BINARY_DIR) + "/zelvane").c_str()), 0);
+        ASSERT_EQ(dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()), 0);
         ASSERT_GT(dpack_directory.count, 0) << "the program carries its pack";
         confman_clear();
         ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 
+#include "tests/test_paths.h"
 #include "app/engine_state.h"
 #include "gfx/gfx_geom.h"
 #include "gfx/gfx_line.h"
@@ -167,7 +168,7 @@ struct logo_model {
     model3d m{};
     logo_model()
     {
-        std::ifstream in(std::string(ZELVANE_SOURCE_DIR) + "/assets/vexlogo/vexlogo2.3ds", std::ios::binary);
+        std::ifstream in(std::string(test_source_dir()) + "/assets/vexlogo/vexlogo2.3ds", std::ios::binary);
         std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(tds_parse(b.data(), b.size(), &m), 1);
     }
@@ -192,7 +193,7 @@ TEST_F(VexlogoTest, TheBuildWalksTheLogoModelReproducibly)
     // 5376 entries: 84 walks of 64.
     size(64, 84);
     std::filesystem::create_directories("dat/vexlogo");
-    std::filesystem::copy_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/vexlogo/vexlogo2.3ds",
+    std::filesystem::copy_file(std::string(test_source_dir()) + "/assets/vexlogo/vexlogo2.3ds",
                                "dat/vexlogo/vexlogo2.3ds");
     testing::internal::CaptureStderr();
     start(src_vexlogo_proc, "vexlogo");

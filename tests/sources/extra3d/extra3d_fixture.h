@@ -20,6 +20,7 @@
 #include "sources/extra3d/extra3d_render.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "tests/sources/source_harness.h"
+#include "tests/test_paths.h"
 
 // One face as a recording callback saw it.
 struct extra3d_seen {
@@ -124,7 +125,7 @@ struct Extra3dTest : SourceTest {
         std::filesystem::create_directories("dat/demos/needlewood");
         for (const char* name : {"head", "human_angle", "human_angle2", "human_angle3", "human_angle4", "head2",
                                  "titles"})
-            std::filesystem::copy_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/demos/needlewood/" + name + ".3ds",
+            std::filesystem::copy_file(std::string(test_source_dir()) + "/assets/demos/needlewood/" + name + ".3ds",
                                        std::string("dat/demos/needlewood/") + name + ".3ds");
     }
     // Started as the host starts it, with or without its models.

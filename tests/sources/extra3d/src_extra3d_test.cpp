@@ -10,33 +10,16 @@
 #include "gui/kit/core/gui_window.h"
 #include "modules/mod_table.h"
 #include "tests/sources/extra3d/extra3d_fixture.h"
+#include "tests/sources/source_row.h"
 
 namespace {
 
-const module_desc* extra3d_row()
-{
-    for (const module_desc* r = mod_table_rows; r->proc; r++)
-        if (strcmp(r->name, "extra3d") == 0)
-            return r;
-    return nullptr;
-}
-
 TEST_F(Extra3dTest, TheRowResetsToZerosAndTheEngineTime)
 {
-    const module_desc* row = extra3d_row();
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->proc, src_extra3d_proc);
-    EXPECT_STREQ(row->short_name, "extra3d");
-    EXPECT_EQ(row->kind, MOD_KIND_SOURCE);
-    memset(&extra3d_block, 0x5A, sizeof extra3d_block);
-    engine_time_ms = 4321;
-    module_ctx ctx{};
-    call(row->proc, MOD_CMD_RESET, 0, &ctx);
-    EXPECT_EQ(ctx.state_block, &extra3d_block);
-    EXPECT_EQ(ctx.state_size, (int32_t)sizeof(extra3d_state));
     extra3d_state want{};
     want.start_time = 4321;
-    EXPECT_EQ(memcmp(&extra3d_block, &want, sizeof want), 0);
+    expect_row_resets(*this, "extra3d", src_extra3d_proc, "extra3d", &extra3d_block, (int32_t)sizeof(extra3d_state),
+                      4321, want);
 }
 
 TEST_F(Extra3dTest, TypeTwoRestartsTheFiguresAndTheirWindowsEveryTime)

@@ -35,14 +35,6 @@ struct NeedlewoodTest : SourceTest {
     nw_state* st(int32_t slot = 0) { return state<nw_state>(slot); }
 };
 
-inline const module_desc* nw_row()
-{
-    for (const module_desc* r = mod_table_rows; r->proc; r++)
-        if (strcmp(r->name, "needlewood") == 0)
-            return r;
-    return nullptr;
-}
-
 // What a builder writes for scene s, byte for byte: pin homes and
 // neighbours, link homes, anchors and hits, face corners and spike sizes.
 inline std::vector<uint8_t> nw_scene_bytes(int32_t s)

@@ -11,6 +11,7 @@
 #include "sources/pin_scenes/nw_builders.h"
 #include "sources/pin_scenes/nw_steps.h"
 #include "tests/sources/pin_scenes/nw_fixture.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ TEST_F(NeedlewoodMaskTest, AStuckWalkGivesTheOriginWithoutFurtherDraws)
 
 TEST_F(NeedlewoodMaskTest, ThePacksMaskIsUsable)
 {
-    ASSERT_EQ(dpack_init_file((std::string(ZELVANE_BINARY_DIR) + "/zelvane").c_str()), 0);
+    ASSERT_EQ(dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()), 0);
     picture pic{};
     EXPECT_EQ(dpack_load_picture("demos\\needlewood\\test_2.tga", &pic, -1, -1), 0);
     memset(&dpack_directory, 0, sizeof dpack_directory);

@@ -9,6 +9,7 @@
 #include "sources/pin_scenes/nw_frame.h"
 #include "tests/sources/pin_scenes/nw_fixture.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/source_row.h"
 
 namespace {
 
@@ -24,20 +25,10 @@ nw_state reset_state(int32_t now)
 
 TEST_F(NeedlewoodTest, TheRowResetsToItsDefaultsAndEveryCommandReportsTheBlock)
 {
-    const module_desc* row = nw_row();
+    expect_row_resets(*this, "needlewood", src_needlewood_proc, "needlewood", &nw_block, (int32_t)sizeof(nw_state),
+                      4321, reset_state(4321));
+    const module_desc* row = source_row("needlewood");
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->proc, src_needlewood_proc);
-    EXPECT_STREQ(row->short_name, "needlewood");
-    EXPECT_EQ(row->kind, MOD_KIND_SOURCE);
-
-    memset(&nw_block, 0x5A, sizeof nw_block);
-    engine_time_ms = 4321;
-    module_ctx ctx{};
-    call(row->proc, MOD_CMD_RESET, 0, &ctx);
-    EXPECT_EQ(ctx.state_block, &nw_block);
-    EXPECT_EQ(ctx.state_size, (int32_t)sizeof(nw_state));
-    const nw_state want = reset_state(4321);
-    EXPECT_EQ(memcmp(&nw_block, &want, sizeof want), 0);
 
     place(row->proc, 0);
     st()->cam_x = 3;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_paths.h"
 #include "app/mem.h"
 #include "gfx/font_ttf.h"
 #include "sources/generative/src_banner.h"
@@ -25,7 +26,7 @@ struct TextSourceTest : SourceTest {
         text_list_forget(&banner_texts);
         std::filesystem::create_directories("dat/fonts");
         for (const char* f : {"arial.ttf", "default.ttf"})
-            std::filesystem::create_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets/fonts/" + f,
+            std::filesystem::create_symlink(std::string(test_source_dir()) + "/assets/fonts/" + f,
                                             std::string("dat/fonts/") + f);
         font_ttf_init();
     }

@@ -16,6 +16,7 @@
 #include "tests/model3d_writer.h"
 #include "tests/sources/source_harness.h"
 #include "tests/config/pack_test_util.h"
+#include "tests/test_paths.h"
 
 struct SpectrumTest : SourceTest {
     int32_t saved_near[R3D_CHANNELS], saved_far[R3D_CHANNELS];
@@ -92,7 +93,7 @@ struct SpectrumTest : SourceTest {
     // The show's own models: the pack appended to the program.
     static void program_pack()
     {
-        ASSERT_EQ(dpack_init_file((std::string(ZELVANE_BINARY_DIR) + "/zelvane").c_str()), 0);
+        ASSERT_EQ(dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()), 0);
     }
     // Pixels with colour.
     int64_t lit(int32_t slot = 0)

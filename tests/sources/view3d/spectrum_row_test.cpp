@@ -20,6 +20,7 @@
 #include "sources/view3d/src_spectrum.h"
 #include "tests/mod_host_state.h"
 #include "tests/sources/source_harness.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ struct SpectrumRow : SourceTest {
         SourceTest::SetUp();
         saved.save();
         std::filesystem::remove("dat");
-        ASSERT_EQ(dpack_init_file((std::string(ZELVANE_BINARY_DIR) + "/zelvane").c_str()), 0);
+        ASSERT_EQ(dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()), 0);
         ASSERT_GT(dpack_directory.count, 0) << "the program carries its pack";
         confman_clear();
         ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);

@@ -17,6 +17,7 @@
 #include "tests/config/pack_test_util.h"
 #include "tests/model3d_writer.h"
 #include "tests/sources/source_harness.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(TqListPackTest, WithoutAListThereAreNoModels)
 // The show's models (assets made by tools/modelgen) on a pack of their own.
 TEST_F(TqListPackTest, TheShowsModels)
 {
-    const std::string assets = std::string(ZELVANE_SOURCE_DIR) + "/assets/";
+    const std::string assets = std::string(test_source_dir()) + "/assets/";
     std::filesystem::create_directories("pack/demos");
     std::filesystem::copy(assets + "3dview", "pack/3dview");
     std::filesystem::copy(assets + "gridconnect", "pack/gridconnect");
