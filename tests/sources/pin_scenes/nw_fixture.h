@@ -19,6 +19,7 @@ inline void nw_clear_data()
     memset(nw_faces, 0, sizeof nw_faces);
     memset(nw_links, 0, sizeof nw_links);
     memset(nw_sort_buf, 0, sizeof nw_sort_buf);
+    memset(nw_slot_nz, 0, sizeof nw_slot_nz);
 }
 
 struct NeedlewoodTest : SourceTest {
