@@ -196,6 +196,11 @@ const row_source row_sources[] = {
     // in silence).
     {"strings", nullptr, {"type,1"}, 0, 0.01, false, nullptr},
     {"izocube", nullptr, {"col1,220,60,20", "col2,30,140,220", "col3,240,230,90"}, 0, 0.05, false, nullptr},
+    // The ripple's disc of shaded lines over black fills (about 1.6%), the
+    // plane's field of white lines near the frame's edges, settled, then
+    // drifting out from 1400 ms (2.1% and 1.3%).
+    {"needlewood", nullptr, {"scene,0"}, 0, 0.01, false, nullptr},
+    {"needlewood", nullptr, {"scene,2", "fade_time,1400"}, 0, 0.01, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {
