@@ -10,6 +10,7 @@
 // their time over that of the frame copy.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_numeric.h"
 #include "app/engine_state.h"
 #include "bench/bench_ratio.h"
 #include "gfx/coltab.h"
@@ -81,8 +83,8 @@ void frame_at(nw_state* st, uint32_t** target, int32_t t, float near)
 
 // The scene played from its reset to from_ms in 20 ms frames, then timed
 // frame by frame. near: the camera put back to this depth before every tick
-// (0: left to the scene).
-void run_scene(benchmark::State& state, int32_t scene, int32_t from_ms, float near = 0.0f)
+// (0: left to the scene); links: the links drawn too.
+void run_scene(benchmark::State& state, int32_t scene, int32_t from_ms, float near = 0.0f, bool links = false)
 {
     build_once(nullptr);
     frame_width = kW;
@@ -100,6 +102,8 @@ void run_scene(benchmark::State& state, int32_t scene, int32_t from_ms, float ne
     l.instance = &st;
     l.line = line.c_str();
     src_needlewood_proc(MOD_CMD_LOAD_LINE, &l);
+    if (links)
+        st.links_on = 1;
     int32_t t = 0;
     while (t < from_ms)
         frame_at(&st, &target, t += 20, near);
@@ -128,6 +132,13 @@ void BM_NeedlewoodBurst(benchmark::State& state)
 }
 BENCHMARK(BM_NeedlewoodBurst)->Unit(benchmark::kMillisecond);
 
+// The burst as the show's preset has it draws its faces and links already.
+void BM_NeedlewoodGrowth(benchmark::State& state)
+{
+    run_scene(state, 4, 3000, 0.0f, true);
+}
+BENCHMARK(BM_NeedlewoodGrowth)->Unit(benchmark::kMillisecond);
+
 void BM_NeedlewoodPlane(benchmark::State& state)
 {
     run_scene(state, 2, 1000);
@@ -139,6 +150,18 @@ void BM_NeedlewoodSpectrum(benchmark::State& state)
     run_scene(state, 3, 1000);
 }
 BENCHMARK(BM_NeedlewoodSpectrum)->Unit(benchmark::kMillisecond);
+
+// The spectrum scene with every level at N / 100: the backdrop's 1000 rings
+// grow with the levels (at 1.0 the corner rings are 1000 pixels wide).
+void BM_NeedlewoodSpectrumLoud(benchmark::State& state)
+{
+    float* level = engine_spectrum();
+    std::vector<float> saved(level, level + ENGINE_SPECTRUM_LEVELS);
+    std::fill(level, level + ENGINE_SPECTRUM_LEVELS, (float)state.range(0) / 100.0f);
+    run_scene(state, 3, 1000);
+    std::copy(saved.begin(), saved.end(), level);
+}
+BENCHMARK(BM_NeedlewoodSpectrumLoud)->Arg(10)->Arg(100)->Arg(250)->Unit(benchmark::kMillisecond);
 
 // The spectrum scene's camera approaches the flat field and passes it after
 // about 9.3 s: the frames just before, where the fills grow largest (the

@@ -47,15 +47,13 @@ void fill(uint32_t* frame, int32_t slot, int32_t p, int32_t a, int32_t b, double
     const int64_t xs[3] = {sx_of(p), sx_of(a), sx_of(b)};
     const int64_t ys[3] = {sy_of(p), sy_of(a), sy_of(b)};
     const int64_t mx = (xs[0] + xs[1] + xs[2]) / 3, my = (ys[0] + ys[1] + ys[2]) / 3;
-    model3d_vertex v[3];
-    model3d_face face;
+    int32_t sx[3], sy[3];
     for (int32_t i = 0; i < 3; i++) {
-        v[i].sx = engine_trunc32((double)mx + (double)(xs[i] - mx) * shrink);
-        v[i].sy = engine_trunc32((double)my + (double)(ys[i] - my) * shrink);
-        face.v[i] = &v[i];
+        sx[i] = engine_trunc32((double)mx + (double)(xs[i] - mx) * shrink);
+        sy[i] = engine_trunc32((double)my + (double)(ys[i] - my) * shrink);
     }
     const uint8_t rgb[3] = {grey, grey, grey};
-    r3d_tri_flat(frame, slot, &face, rgb);
+    nw_tri(frame, slot, sx, sy, rgb);
 }
 
 // Scenes 0 and 1: ten depth-shaded pieces from the pin to the neighbour,
@@ -83,6 +81,18 @@ void shaded_line(uint32_t* frame, const nw_pin& p, const nw_pin& n, const nw_sta
 }
 
 }  // namespace
+
+void nw_tri(uint32_t* frame, int32_t slot, const int32_t xs[3], const int32_t ys[3], const uint8_t rgb[3])
+{
+    model3d_vertex v[3];
+    model3d_face face;
+    for (int32_t i = 0; i < 3; i++) {
+        v[i].sx = xs[i];
+        v[i].sy = ys[i];
+        face.v[i] = &v[i];
+    }
+    r3d_tri_flat(frame, slot, &face, rgb);
+}
 
 void nw_draw_mesh_prepass(uint32_t* frame, int32_t slot, int32_t pin, const nw_state* st)
 {

@@ -21,7 +21,6 @@
 #include "sources/pin_scenes/nw_steps.h"
 
 #define NW_FACE_PLACE NW_PINS
-#define NW_LINK_PLACE (NW_PINS + NW_FACES)
 #define NW_SORTED (NW_PINS + NW_FACES + NW_LINKS)
 #define NW_DEPTH_MIN_START 1000000000.0f
 #define NW_HEAD_RADIUS 100.0f

@@ -1,7 +1,8 @@
 // Needlewood frames of the scenes command 0 builds (on the program's own
 // pack, built once per program and put back before every test): a golden
-// hash per scene at fixed times at 64 x 48 and, for two scenes, at
-// 1920 x 1080; the same lines in two slots rendered one after the other and
+// hash per scene at fixed times at 64 x 48 (and for three scenes with faces
+// and links), for two scenes at 1920 x 1080; the growth chains on the built
+// table; the same lines in two slots rendered one after the other and
 // on two threads at once; points at or behind the camera.
 #include <cmath>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/engine_state.h"
 #include "config/dpack.h"
 #include "config/picture_load.h"
+#include "sources/pin_scenes/nw_draw.h"
 #include "sources/pin_scenes/nw_frame.h"
 #include "tests/sources/pin_scenes/nw_fixture.h"
 
@@ -63,11 +65,11 @@ struct NeedlewoodFramesTest : NeedlewoodTest {
         nw_ripple_amp = 0.0f;
         NeedlewoodTest::TearDown();
     }
-    // Slot 0 reset at time 0 with the scene's line and the lines given,
-    // ticked and rendered in 20 ms steps, the frames at each of the times
-    // kept.
+    // Slot 0 reset at time 0 with the scene's line and the lines given (and
+    // with faces and links on when asked), ticked in 20 ms steps and
+    // rendered every 100 ms, the frames at each of the times kept.
     std::vector<std::vector<uint32_t>> play(int32_t scene, std::vector<int32_t> times,
-                                            const std::vector<std::string>& lines = {})
+                                            const std::vector<std::string>& lines = {}, bool everything = false)
     {
         engine_time_ms = 0;
         place(src_needlewood_proc, 0);
@@ -76,6 +78,8 @@ struct NeedlewoodFramesTest : NeedlewoodTest {
         st()->focal = 512.0f * (float)width() / 1920.0f;
         for (const std::string& l : lines)
             load(src_needlewood_proc, 0, l);
+        if (everything)
+            st()->faces_on = st()->links_on = 1;
         std::vector<std::vector<uint32_t>> shots;
         int32_t now = 0;
         for (int32_t at : times) {
@@ -83,7 +87,8 @@ struct NeedlewoodFramesTest : NeedlewoodTest {
                 now += 20;
                 engine_time_ms = now;
                 tick(src_needlewood_proc, 0, 20);
-                render(src_needlewood_proc, 0);
+                if (now % 100 == 0 || now == at)
+                    render(src_needlewood_proc, 0);
             }
             shots.emplace_back(frame(0), frame(0) + (size_t)width() * height());
         }
@@ -108,14 +113,33 @@ TEST_F(NeedlewoodFramesTest, EveryScenesFramesMatchTheirGoldens)
         for (int32_t k = 0; k < 2; k++) {
             expect_hash("needlewood_frames", "scene" + std::to_string(s) + "_" + std::to_string(times[s][k]),
                         shots[k].data());
-            if (s != NW_SCENE_GROWTH) {   // curves come with their own drawing
-                EXPECT_GT(lit(shots[k]), 0.0);
-            }
+            EXPECT_GT(lit(shots[k]), 0.0);
         }
-        if (s != NW_SCENE_GROWTH) {
-            EXPECT_NE(shots[0], shots[1]);
-        }
+        EXPECT_NE(shots[0], shots[1]);
     }
+}
+
+// (The burst's preset draws its faces and links already.)
+TEST_F(NeedlewoodFramesTest, SpectrumAndGrowthWithFacesAndLinksMatchTheirGoldens)
+{
+    const int32_t times[2][2] = {{500, 1500}, {1500, 3000}};
+    const int32_t scenes[2] = {NW_SCENE_SPECTRUM, NW_SCENE_GROWTH};
+    for (int32_t i = 0; i < 2; i++) {
+        const int32_t s = scenes[i];
+        SCOPED_TRACE(s);
+        const auto shots = play(s, {times[i][0], times[i][1]}, {}, true);
+        for (int32_t k = 0; k < 2; k++) {
+            expect_hash("needlewood_frames", "all_scene" + std::to_string(s) + "_" + std::to_string(times[i][k]),
+                        shots[k].data());
+            EXPECT_GT(lit(shots[k]), 0.0);
+        }
+        EXPECT_NE(shots[0], shots[1]);
+    }
+}
+
+TEST_F(NeedlewoodFramesTest, GrowthChainsNeverTurnStraightBack)
+{
+    nw_expect_chains_never_turn_back();
 }
 
 TEST_F(NeedlewoodFramesTest, FullSizeFramesOfTheRippleAndPlaneMatchTheirGoldens)

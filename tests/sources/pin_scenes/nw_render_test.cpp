@@ -86,17 +86,17 @@ TEST_F(NeedlewoodRenderTest, TheOverlayWithEverythingOnStaysOutsideTheSort)
     EXPECT_EQ(st()->overlay_frames, 1);
 
     // Faces off: the overlay is written at place 2304, over face 256's
-    // entry, and sorted in behind the pins and the other faces (14000) and
-    // before the links (their depth 0).
+    // entry, and sorted in behind the pins, the other faces and the links
+    // (all at 14000).
     place(src_needlewood_proc, 0);
     st()->scene_start = 0;
     load(src_needlewood_proc, 0, "scene,4");
     st()->faces_on = 0;
     st()->links_on = 1;
     draw(5000);
-    EXPECT_EQ(st()->draw_list[2447].kind, NW_DRAW_OVERLAY);
-    EXPECT_EQ(st()->draw_list[2447].key, 1000.0f);
-    EXPECT_EQ(st()->draw_list[2448].kind, NW_DRAW_LINK);
+    EXPECT_EQ(st()->draw_list[2703].kind, NW_DRAW_OVERLAY);
+    EXPECT_EQ(st()->draw_list[2703].key, 1000.0f);
+    EXPECT_EQ(st()->draw_list[2702].kind, NW_DRAW_LINK);
     EXPECT_EQ(st()->overlay_frames, 0) << "beyond the 2305 entries visited";
 }
 
