@@ -157,19 +157,6 @@ TEST_F(NeedlewoodFramesTest, FullSizeFramesOfTheRippleAndPlaneMatchTheirGoldens)
     }
 }
 
-TEST_F(NeedlewoodFramesTest, TwoSlotsOnTwoThreadsDrawTheSameFrames)
-{
-    // The plane settling in, at full size (its pins lie near the edges).
-    size(1920, 1080);
-    const std::vector<std::string> lines[2] = {{"scene,2"}, {"scene,2"}};
-    const two_slot_hashes h = render_two_slots(src_needlewood_proc, lines, 20);
-    ASSERT_EQ(h.alone[0].size(), 12u);
-    EXPECT_EQ(h.alone[0], h.alone[1]);
-    EXPECT_EQ(h.together[0], h.alone[0]);
-    EXPECT_EQ(h.together[1], h.alone[1]);
-    EXPECT_NE(h.alone[0].front(), h.alone[0].back());
-}
-
 TEST_F(NeedlewoodFramesTest, PointsAtOrBehindTheCameraDrawWithoutFault)
 {
     // The camera inside the scene, on the scene's points, and pins that are

@@ -4,6 +4,7 @@
 // drawing kernels draw them.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -401,6 +402,32 @@ TEST_F(NeedlewoodRenderTest, ThePrepassFillsNearBlackBetweenPinsInFront)
     want_fill(want.data(), 0, 1, 2, 1.0, 2);
     EXPECT_TRUE(same(got.data(), want.data()));
     EXPECT_FALSE(all_black(want.data()));
+}
+
+// The plane's pins on a 64 x 32 grid that fills the small frame, each
+// joined to its right, lower and diagonal neighbours: the same lines in two
+// slots, rendered one after the other and on two threads at once, give the
+// same settling frames.
+TEST_F(NeedlewoodRenderTest, TwoSlotsOnTwoThreadsDrawTheSameFrames)
+{
+    const int32_t s = NW_SCENE_PLANE;
+    for (int32_t i = 0; i < NW_PINS; i++) {
+        const int32_t gx = i % 64, gy = i / 64;
+        nw_pin& p = nw_pins[i];
+        p.home_x[s] = (float)(gx - 32) * 0.9f;
+        p.home_y[s] = (float)(gy - 16) * 1.4f;
+        p.near_id[0][s] = gx < 63 ? i + 1 : i - 1;
+        p.near_id[1][s] = gy < 31 ? i + 64 : i - 64;
+        p.near_id[2][s] = gx < 63 && gy < 31 ? i + 65 : 0;
+    }
+    const std::vector<std::string> lines[2] = {{"scene,2", "fade_time,700"}, {"scene,2", "fade_time,700"}};
+    const two_slot_hashes h = render_two_slots(src_needlewood_proc, lines, 20);
+    ASSERT_EQ(h.alone[0].size(), 12u);
+    EXPECT_EQ(h.alone[0], h.alone[1]);
+    EXPECT_EQ(h.together[0], h.alone[0]);
+    EXPECT_EQ(h.together[1], h.alone[1]);
+    for (int32_t i = 1; i < 12; i++)
+        EXPECT_NE(h.alone[0][i], h.alone[0][i - 1]) << i;
 }
 
 }  // namespace
