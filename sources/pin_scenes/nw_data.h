@@ -101,6 +101,12 @@ extern nw_pin nw_pins[NW_PINS];
 extern nw_face nw_faces[NW_FACES];
 extern nw_link nw_links[NW_LINKS];
 extern nw_sort_entry nw_sort_buf[NW_PINS];
+// The faces' turned normal depth (view_nz) of each span slot's previous
+// frame, which the faces' sort keys read: a slot's order then does not depend
+// on what another slot rendered in between. Other slots read the faces' own
+// view_nz.
+#define NW_KEY_SLOTS 10
+extern float nw_slot_nz[NW_KEY_SLOTS][NW_FACES];
 extern float nw_ripple_amp;
 extern int32_t nw_fill_toggle;
 extern picture nw_picture;

@@ -230,6 +230,17 @@ const row_source row_sources[] = {
                                "pos2_y,300", "show2"}, 0, 0.001, false, nullptr},
     // An edit of the panel's lines before each shot.
     {"typer", font_ttf_init, {}, 0, 0.001, false, typer_edit},
+    // The ripple's disc of shaded lines over black fills (about 1.6%), the
+    // plane's field of white lines near the frame's edges, settled, then
+    // drifting out from 1400 ms (2.1% and 1.3%).
+    {"needlewood", nullptr, {"scene,0"}, 0, 0.01, false, nullptr},
+    {"needlewood", nullptr, {"scene,2", "fade_time,1400"}, 0, 0.01, false, nullptr},
+    // The burst's spikes and link balls over the sphere rising into view
+    // (35%), the spectrum's grid behind the picture-shaped field (2.7%), the
+    // growth's curves, spikes and balls revealed (20% and 26%).
+    {"needlewood", nullptr, {"scene,1"}, 0, 0.2, false, nullptr},
+    {"needlewood", nullptr, {"scene,3"}, 0, 0.015, false, nullptr},
+    {"needlewood", nullptr, {"scene,4"}, 0, 0.1, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {

@@ -1,6 +1,7 @@
 // The needlewood tests' fixture: the source harness with the module-wide
-// pins, faces and links emptied before and after each test, and a
-// serialisation of one scene's built data for comparisons and hashes.
+// pins, faces and links emptied before and after each test, a
+// serialisation of one scene's built data for comparisons and hashes, and
+// the chains' check.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "modules/mod_table.h"
 #include "sources/pin_scenes/nw_data.h"
+#include "sources/pin_scenes/nw_draw.h"
 #include "sources/pin_scenes/src_needlewood.h"
 #include "tests/sources/source_harness.h"
 
@@ -19,6 +21,7 @@ inline void nw_clear_data()
     memset(nw_faces, 0, sizeof nw_faces);
     memset(nw_links, 0, sizeof nw_links);
     memset(nw_sort_buf, 0, sizeof nw_sort_buf);
+    memset(nw_slot_nz, 0, sizeof nw_slot_nz);
 }
 
 struct NeedlewoodTest : SourceTest {
@@ -61,6 +64,19 @@ inline std::vector<uint8_t> nw_scene_bytes(int32_t s)
         put(&f.length, 4);
     }
     return b;
+}
+
+// Every start pin's chain through the scene-4 table never turns straight
+// back (chain[n] differs from chain[n - 2]).
+inline void nw_expect_chains_never_turn_back()
+{
+    int32_t chain[16];
+    for (int32_t p = 0; p < NW_PINS; p++) {
+        nw_chain_walk(p, chain);
+        ASSERT_EQ(chain[0], p);
+        for (int32_t n = 2; n < 16; n++)
+            ASSERT_NE(chain[n], chain[n - 2]) << p << " " << n;
+    }
 }
 
 inline uint64_t nw_fnv1a(const std::vector<uint8_t>& b)

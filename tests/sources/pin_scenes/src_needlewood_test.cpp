@@ -33,8 +33,8 @@ TEST_F(NeedlewoodTest, TheRowResetsToItsDefaultsAndEveryCommandReportsTheBlock)
     place(row->proc, 0);
     st()->cam_x = 3;
     st()->links_on = 1;
-    const nw_state before = *st();
-    const nw_state block = nw_block;
+    nw_state before = *st();
+    nw_state block = nw_block;
     for (int cmd = 0; cmd <= 16; cmd++) {
         SCOPED_TRACE(cmd);
         module_ctx c{};
@@ -42,8 +42,13 @@ TEST_F(NeedlewoodTest, TheRowResetsToItsDefaultsAndEveryCommandReportsTheBlock)
         EXPECT_EQ(c.state_block, &nw_block);
         EXPECT_EQ(c.state_size, (int32_t)sizeof(nw_state));
         if (cmd == MOD_CMD_RESET || cmd == MOD_CMD_TICK || cmd == MOD_CMD_RENDER || cmd == MOD_CMD_LOAD_LINE ||
-            cmd == MOD_CMD_BUILD_GUI)
+            cmd == MOD_CMD_BUILD_GUI) {
+            // The commands that change the block: the next ones compare
+            // with what these left.
+            before = *st();
+            block = nw_block;
             continue;
+        }
         EXPECT_EQ(memcmp(st(), &before, sizeof before), 0);
         EXPECT_EQ(memcmp(&nw_block, &block, sizeof block), 0);
     }

@@ -1,0 +1,146 @@
+// The pin mesh of scenes 0 to 3: per pin up to two filled triangles between
+// the pin and its first three neighbours, shrunk toward their centroid, and
+// a line to each of those neighbours; the dark pre-pass mesh besides. Screen
+// points are the whole numbers the render stored.
+#include <algorithm>
+#include <cstdint>
+
+#include "app/engine_trunc.h"
+#include "gfx/gfx_geom.h"
+#include "gfx/gfx_line.h"
+#include "r3d/r3d_tri_flat.h"
+#include "sources/pin_scenes/nw_draw.h"
+
+#define NW_MESH_NEAR 3
+#define NW_PREPASS_GREY 2
+#define NW_FILL_DEPTH 768.0f
+#define NW_LINE_SAMPLES 11
+#define NW_LINE_NEAREST 50.0f
+
+namespace {
+
+const uint8_t white[3] = {255, 255, 255};
+
+bool in_front(int32_t pin)
+{
+    return nw_pins[pin].view_z > 0.0f;
+}
+
+int32_t sx_of(int32_t pin)
+{
+    return engine_trunc32(nw_pins[pin].screen_x);
+}
+int32_t sy_of(int32_t pin)
+{
+    return engine_trunc32(nw_pins[pin].screen_y);
+}
+
+uint8_t grey_byte(int32_t g)
+{
+    return (uint8_t)std::clamp(g, 0, 255);
+}
+
+// One flat triangle at the three pins' screen points, each corner moved
+// toward the centroid by shrink (1 keeps them).
+void fill(uint32_t* frame, int32_t slot, int32_t p, int32_t a, int32_t b, double shrink, uint8_t grey)
+{
+    const int64_t xs[3] = {sx_of(p), sx_of(a), sx_of(b)};
+    const int64_t ys[3] = {sy_of(p), sy_of(a), sy_of(b)};
+    const int64_t mx = (xs[0] + xs[1] + xs[2]) / 3, my = (ys[0] + ys[1] + ys[2]) / 3;
+    int32_t sx[3], sy[3];
+    for (int32_t i = 0; i < 3; i++) {
+        sx[i] = engine_trunc32((double)mx + (double)(xs[i] - mx) * shrink);
+        sy[i] = engine_trunc32((double)my + (double)(ys[i] - my) * shrink);
+    }
+    const uint8_t rgb[3] = {grey, grey, grey};
+    nw_tri(frame, slot, sx, sy, rgb);
+}
+
+// Scenes 0 and 1: ten depth-shaded pieces from the pin to the neighbour,
+// each drawn only where both its ends lie deeper than 50.
+void shaded_line(uint32_t* frame, const nw_pin& p, const nw_pin& n, const nw_state* st)
+{
+    float prev_z = -1.0f;
+    int32_t px = 0, py = 0;
+    for (int32_t i = 0; i < NW_LINE_SAMPLES; i++) {
+        const float t = (float)i / (float)(NW_LINE_SAMPLES - 1);
+        float x = p.view_x + (n.view_x - p.view_x) * t;
+        float y = p.view_y + (n.view_y - p.view_y) * t;
+        float z = p.view_z + (n.view_z - p.view_z) * t;
+        gfx_project(&x, &y, &z, st->focal);
+        const int32_t qx = engine_trunc32(x), qy = engine_trunc32(y);
+        if (z > NW_LINE_NEAREST && prev_z > NW_LINE_NEAREST) {
+            const uint8_t g = grey_byte(engine_trunc32(255.0 - ((prev_z + z) * 0.5 * 240.0) / st->depth_max));
+            const uint8_t rgb[3] = {g, g, g};
+            gfx_line_aa(frame, px, py, qx, qy, rgb, 255, 1);
+        }
+        px = qx;
+        py = qy;
+        prev_z = z;
+    }
+}
+
+}  // namespace
+
+void nw_tri(uint32_t* frame, int32_t slot, const int32_t xs[3], const int32_t ys[3], const uint8_t rgb[3])
+{
+    model3d_vertex v[3];
+    model3d_face face;
+    for (int32_t i = 0; i < 3; i++) {
+        v[i].sx = xs[i];
+        v[i].sy = ys[i];
+        face.v[i] = &v[i];
+    }
+    r3d_tri_flat(frame, slot, &face, rgb);
+}
+
+void nw_draw_mesh_prepass(uint32_t* frame, int32_t slot, int32_t pin, const nw_state* st)
+{
+    const int32_t s = st->scene;
+    if (!in_front(pin))
+        return;
+    const nw_pin& p = nw_pins[pin];
+    const int32_t a = p.near_id[0][s], b = p.near_id[1][s], c = p.near_id[2][s];
+    if (in_front(a) && in_front(b))
+        fill(frame, slot, pin, a, b, 1.0, NW_PREPASS_GREY);
+    if (in_front(b) && in_front(c))
+        fill(frame, slot, pin, b, c, 1.0, NW_PREPASS_GREY);
+}
+
+void nw_draw_pin(uint32_t* frame, int32_t slot, int32_t pin, int32_t flash, const nw_state* st)
+{
+    const int32_t s = st->scene;
+    const nw_pin& p = nw_pins[pin];
+    const double shrink = s == NW_SCENE_RIPPLE ? 0.9 : 0.97;
+    if (in_front(pin)) {
+        for (int32_t k = 0; k < NW_MESH_NEAR; k++) {
+            const int32_t nk = p.near_id[k][s];
+            if (!in_front(nk))
+                continue;
+            int32_t g = flash;
+            if (st->fill_level != 0) {
+                const float depth = std::min(255.0f, (p.view_z + nw_pins[nk].view_z) / NW_FILL_DEPTH);
+                g = engine_trunc32(depth * (float)st->fill_level / 256.0f);
+            }
+            if (k == NW_MESH_NEAR - 1 || st->fill_style == 0)
+                continue;
+            const int32_t m = p.near_id[k + 1][s];
+            if (in_front(m) && nw_fill_toggle == 1)
+                fill(frame, slot, pin, nk, m, shrink, grey_byte(g));
+            if (st->fill_style == 2)
+                nw_fill_toggle = !nw_fill_toggle;
+        }
+    }
+    if (s == NW_SCENE_RIPPLE || s == NW_SCENE_BURST) {
+        for (int32_t k = 0; k < NW_MESH_NEAR; k++)
+            shaded_line(frame, p, nw_pins[p.near_id[k][s]], st);
+        return;
+    }
+    if (!in_front(pin))
+        return;
+    for (int32_t k = 0; k < NW_MESH_NEAR; k++) {
+        const int32_t nk = p.near_id[k][s];
+        if (in_front(nk))
+            gfx_line_aa(frame, sx_of(pin), sy_of(pin), sx_of(nk), sy_of(nk), white, 255, 0);
+    }
+}
