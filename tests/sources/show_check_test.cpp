@@ -37,6 +37,10 @@
 #include "sources/generative/src_nightmural.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
+#include "sources/video/vecvideo/src_geoplay.h"
+#include "sources/video/vecvideo/src_vectvid.h"
+#include "r3d/model3d_build.h"
+#include "sources/view3d/src_gridconnect.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/capture_fake.h"
@@ -196,6 +200,15 @@ const row_source row_sources[] = {
     // in silence).
     {"strings", nullptr, {"type,1"}, 0, 0.01, false, nullptr},
     {"izocube", nullptr, {"col1,220,60,20", "col2,30,140,220", "col3,240,230,90"}, 0, 0.05, false, nullptr},
+    // Grey triangles of the two recorded videos (a tenth of the frame).
+    {"vectvid", nullptr, {}, 0, 0.05, false, nullptr},
+    {"vectvid", nullptr, {"vid,1"}, 0, 0.05, false, nullptr},
+    // The thumbnail's blocks cover the frame; the strokes are thin walks.
+    {"geoplay", nullptr, {}, 0, 0.9, false, nullptr},
+    {"geoplay", nullptr, {"disp_type,1"}, 0, 0.01, false, nullptr},
+    // The cube seen whole from far off: the pairs' burst, the ring's bands.
+    {"gridconnect", nullptr, {"distance,-1000"}, 0, 0.1, false, nullptr},
+    {"gridconnect", nullptr, {"type,1", "distance,-1000"}, 0, 0.08, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {
@@ -227,6 +240,9 @@ struct ShowCheck : SourceTest {
         extra3d_models_free();
         tq3d_tables_clear();
         vexlogo_scene_free();
+        vectvid_forget();
+        geoplay_forget();
+        model3d_free(&gridconnect_model);
         for (picture& p : nightmural_layer)
             dpack_picture_release(&p);
         memset(&dpack_directory, 0, sizeof dpack_directory);
