@@ -1,6 +1,7 @@
 #include "sources/view3d/src_gridconnect.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -10,6 +11,7 @@
 #include "gfx/gfx_line.h"
 #include "r3d/model3d_build.h"
 #include "r3d/model3d_file.h"
+#include "r3d/r3d_clip.h"
 #include "r3d/r3d_math.h"
 #include "r3d/scene/r3d_cull.h"
 #include "r3d/scene/r3d_draw_faces.h"
@@ -25,6 +27,11 @@ plat_mutex gridconnect_lock;
 
 #define GRIDCONNECT_QUARTER 1.5707964f
 #define GRIDCONNECT_LINE_OPACITY 64
+// The line points a frame may draw, in frames' worth: the points of each
+// line within the frame are counted, and the first line that would go past
+// ends the frame (the camera distance and the turn can make the lines many
+// frames long).
+#define GRIDCONNECT_WORK_FRAMES 1
 
 void gridconnect_load()
 {
@@ -115,7 +122,23 @@ void gridconnect_pair_line(vec2 a, vec2 b, double fx, double fy, int32_t out[4])
     out[3] = engine_trunc32(b.y + oy);
 }
 
-void gridconnect_render(const gridconnect_state* st, uint32_t* frame, int32_t slot, int32_t t)
+// Draws one line unless it would take the frame's points past the budget;
+// false then, and nothing more is to be drawn.
+static bool line(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_rgb pen, int64_t* work,
+                 int64_t budget)
+{
+    int32_t cx0 = x0, cy0 = y0, cx1 = x1, cy1 = y1;
+    if (r3d_clip_line(&cx0, &cy0, &cx1, &cy1) == 0) {
+        const int64_t dx = std::llabs((int64_t)cx1 - cx0), dy = std::llabs((int64_t)cy1 - cy0);
+        *work += (dx > dy ? dx : dy) + 1;
+        if (*work > budget)
+            return false;
+    }
+    gfx_line_aa(frame, x0, y0, x1, y1, pen, GRIDCONNECT_LINE_OPACITY, 0);
+    return true;
+}
+
+int64_t gridconnect_render(const gridconnect_state* st, uint32_t* frame, int32_t slot, int32_t t)
 {
     std::lock_guard<plat_mutex> hold(gridconnect_lock);
     const uint8_t bg[3] = {(uint8_t)st->col_bg_r, (uint8_t)st->col_bg_g, (uint8_t)st->col_bg_b};
@@ -123,6 +146,8 @@ void gridconnect_render(const gridconnect_state* st, uint32_t* frame, int32_t sl
     gfx_fill(frame, bg);
     const int32_t n = gridconnect_project(slot, st->distance, t);
     const vec2(&p)[GRIDCONNECT_VIEWS][GRIDCONNECT_POINTS] = gridconnect_points;
+    const int64_t budget = GRIDCONNECT_WORK_FRAMES * (int64_t)frame_width * frame_height;
+    int64_t work = 0;
     if (st->type == 0) {
         static const int32_t pairs[3][2] = {{0, 1}, {2, 3}, {4, 5}};
         for (const auto& pr : pairs)
@@ -131,17 +156,20 @@ void gridconnect_render(const gridconnect_state* st, uint32_t* frame, int32_t sl
                 int32_t e[4];
                 gridconnect_pair_line(p[pr[0]][j], p[pr[1]][j], std::sin(src_wave_angle(u, 3000)),
                                       std::sin(src_wave_angle(u, 4000)), e);
-                gfx_line_aa(frame, e[0], e[1], e[2], e[3], pen, GRIDCONNECT_LINE_OPACITY, 0);
+                if (!line(frame, e[0], e[1], e[2], e[3], pen, &work, budget))
+                    return budget;
             }
     } else if (st->type == 1) {
         static const int32_t ring[6][2] = {{0, 2}, {2, 4}, {4, 1}, {1, 3}, {3, 5}, {5, 0}};
         for (int32_t j = 0; j < n; j++)
             for (const auto& r : ring) {
                 const vec2 a = p[r[0]][j], b = p[r[1]][j];
-                gfx_line_aa(frame, engine_trunc32(a.x), engine_trunc32(a.y), engine_trunc32(b.x),
-                            engine_trunc32(b.y), pen, GRIDCONNECT_LINE_OPACITY, 0);
+                if (!line(frame, engine_trunc32(a.x), engine_trunc32(a.y), engine_trunc32(b.x), engine_trunc32(b.y),
+                          pen, &work, budget))
+                    return budget;
             }
     }
+    return work;
 }
 
 #define S gridconnect_state

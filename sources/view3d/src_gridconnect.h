@@ -42,8 +42,11 @@ void src_gridconnect_proc(uint8_t cmd, module_ctx* ctx);
 // returns the points a table holds (at most GRIDCONNECT_POINTS); 0 without a
 // model.
 int32_t gridconnect_project(int32_t slot, int32_t distance, int32_t t);
-// The frame at engine time t: the background, then the lines.
-void gridconnect_render(const gridconnect_state* st, uint32_t* frame, int32_t slot, int32_t t);
+// The frame at engine time t: the background, then the lines, as long as
+// their points within the frame stay within one frame's pixels (the first
+// line that would go past ends the frame). Returns the points counted (the
+// budget when it ended the frame).
+int64_t gridconnect_render(const gridconnect_state* st, uint32_t* frame, int32_t slot, int32_t t);
 // A type-0 line between a and b with the factors fx, fy: the two ends moved
 // apart by fx x (a - b) and fy x (a - b), truncated toward zero, as x0, y0,
 // x1, y1.

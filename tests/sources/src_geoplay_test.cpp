@@ -19,6 +19,7 @@
 #include "sources/video/vecvideo/src_geoplay.h"
 #include "tests/log_capture.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_panel_check.h"
 
 namespace {
 
@@ -454,6 +455,21 @@ TEST_F(GeoplayTest, PanelNameIsCutAndFollowsTheVideo)
     EXPECT_EQ(std::string(src_geoplay_panel_text(nullptr, nullptr)), long_name.substr(0, 32));
     geoplay_block.video = 7;
     EXPECT_EQ(std::string(src_geoplay_panel_text(nullptr, nullptr)), "");
+}
+
+TEST_F(GeoplayTest, PanelOneWindow)
+{
+    module_ctx ctx{};
+    call(src_geoplay_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    geoplay_state& b = geoplay_block;
+    panel_row name{1, 1, GUI_KIND_TEXT_FN, nullptr, 0, 0, nullptr, 0, nullptr, nullptr};
+    expect_panel(ctx, "GEOPLAY",
+                 {panel_background(), name, panel_toggle(1, 3, "fill", &b.fill),
+                  panel_number_labelled(10, 3, " freq", 1, 99, &b.fill_freq),
+                  panel_number_labelled(20, 3, " alfa", 1, 255, &b.fill_alfa), panel_toggle(1, 5, "restart", &b.restart)},
+                 1);
+    const gui_text_fn* t = (const gui_text_fn*)ctx.panel1->elements->next->item;
+    EXPECT_EQ(t->produce, src_geoplay_panel_text);
 }
 
 TEST_F(GeoplayTest, TwoSlotsOnTwoWorkersDrawAsInTurn)

@@ -15,25 +15,21 @@
 #include "r3d/model3d_build.h"
 #include "r3d/model3d_file.h"
 #include "r3d/r3d_tri_flat.h"
-#include "r3d/scene/r3d_cull.h"
-#include "r3d/scene/r3d_draw_faces.h"
 #include "sources/video/vecvideo/src_vectvid.h"
 #include "tests/model3d_writer.h"
+#include "tests/sources/r3d_channels_keep.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_panel_check.h"
 
 namespace {
 
 struct VectvidTest : SourceTest {
-    int32_t saved_near[R3D_CHANNELS], saved_far[R3D_CHANNELS];
-    r3d_face_callback saved_cb[R3D_CALLBACK_CHANNELS];
+    r3d_channels_keep channels;
     std::vector<uint8_t> bytes[VECTVID_VIDEOS];
 
     void SetUp() override
     {
         SourceTest::SetUp();
-        memcpy(saved_near, r3d_near_dist, sizeof saved_near);
-        memcpy(saved_far, r3d_far_dist, sizeof saved_far);
-        memcpy(saved_cb, r3d_face_cb, sizeof saved_cb);
         memset(&dpack_directory, 0, sizeof dpack_directory);
         for (vectvid_video& v : vectvid_videos)
             v.frames = 0;
@@ -45,9 +41,6 @@ struct VectvidTest : SourceTest {
             if (!bytes[i].empty())
                 vectvid_videos[i].bytes = nullptr;
         vectvid_forget();
-        memcpy(r3d_near_dist, saved_near, sizeof saved_near);
-        memcpy(r3d_far_dist, saved_far, sizeof saved_far);
-        memcpy(r3d_face_cb, saved_cb, sizeof saved_cb);
         memset(&dpack_directory, 0, sizeof dpack_directory);
         SourceTest::TearDown();
     }
@@ -314,6 +307,13 @@ TEST_F(VectvidTest, ShowVideosLoadFromTheProgramPack)
         shots[k] = shown();
     }
     EXPECT_NE(shots[0], shots[1]);
+}
+
+TEST_F(VectvidTest, PanelIsTheBackgroundAlone)
+{
+    module_ctx ctx{};
+    call(src_vectvid_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    expect_panel(ctx, "VETVID", {panel_background()}, 1);
 }
 
 TEST_F(VectvidTest, TwoSlotsOnTwoWorkersDrawAsInTurn)

@@ -1,7 +1,7 @@
 // The grid connection source: the type-0 line's breathing ends, the
 // background alone without points or model, its lines, a model of more
-// points than the tables hold, the golden frame of the show's grid and two
-// slots at once.
+// points than the tables hold, the budget of line points, the golden frame
+// of the show's grid and two slots at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,32 +13,25 @@
 #include "config/dpack.h"
 #include "r3d/model3d_build.h"
 #include "r3d/model3d_file.h"
-#include "r3d/scene/r3d_cull.h"
-#include "r3d/scene/r3d_draw_faces.h"
 #include "sources/view3d/src_gridconnect.h"
 #include "tests/model3d_writer.h"
+#include "tests/sources/r3d_channels_keep.h"
+#include "tests/sources/source_panel_check.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
 
 struct GridconnectTest : SourceTest {
-    int32_t saved_near[R3D_CHANNELS], saved_far[R3D_CHANNELS];
-    r3d_face_callback saved_cb[R3D_CALLBACK_CHANNELS];
+    r3d_channels_keep channels;
 
     void SetUp() override
     {
         SourceTest::SetUp();
-        memcpy(saved_near, r3d_near_dist, sizeof saved_near);
-        memcpy(saved_far, r3d_far_dist, sizeof saved_far);
-        memcpy(saved_cb, r3d_face_cb, sizeof saved_cb);
         memset(&dpack_directory, 0, sizeof dpack_directory);
     }
     void TearDown() override
     {
         model3d_free(&gridconnect_model);
-        memcpy(r3d_near_dist, saved_near, sizeof saved_near);
-        memcpy(r3d_far_dist, saved_far, sizeof saved_far);
-        memcpy(r3d_face_cb, saved_cb, sizeof saved_cb);
         memset(&dpack_directory, 0, sizeof dpack_directory);
         SourceTest::TearDown();
     }
@@ -164,6 +157,23 @@ TEST_F(GridconnectTest, TablesHoldAtMost1024Points)
 
 // The show's grid seen from 1000 units: type 0 a burst of breathing lines
 // between opposite faces, type 1 a ring of bands round the cube.
+TEST_F(GridconnectTest, LinesStopAtOneFrameOfPoints)
+{
+    use_grid(44, 25);
+    size(160, 120);
+    place(src_gridconnect_proc, 0);
+    gridconnect_state s = *st();
+    s.type = 1;
+    s.distance = -1000;
+    // Long lines over a small frame: the budget ends the frame.
+    EXPECT_EQ(gridconnect_render(&s, frame(0), 0, 4321), (int64_t)160 * 120);
+    // Short ones (a small grid seen from far off) are all drawn.
+    use_grid(3, 3);
+    const int64_t drawn = gridconnect_render(&s, frame(0), 0, 4321);
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, (int64_t)160 * 120);
+}
+
 TEST_F(GridconnectTest, GoldenGridAt2000Ms)
 {
     size(1920, 1080);
@@ -180,6 +190,19 @@ TEST_F(GridconnectTest, GoldenGridAt2000Ms)
         // pictures were looked at when the hashes were written).
         expect_hash("gridconnect", std::string("grid_2000ms_type") + (type + 5), frame(0));
     }
+}
+
+TEST_F(GridconnectTest, PanelOneWindow)
+{
+    module_ctx ctx{};
+    call(src_gridconnect_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    gridconnect_state& b = gridconnect_block;
+    expect_panel(ctx, "BLACK",
+                 {panel_background(), panel_palette(1, 0, &b.col_bg_r, &b.col_bg_g, &b.col_bg_b),
+                  panel_palette(7, 0, &b.col_pen_r, &b.col_pen_g, &b.col_pen_b),
+                  panel_slider_sized(1, 12, "dist", 4, 8, -1000, 1000, &b.distance),
+                  panel_number_labelled(1, 10, "#0e#~169~~170~TYPE", 0, 1, &b.type)},
+                 1);
 }
 
 TEST_F(GridconnectTest, TwoSlotsOnTwoWorkersDrawAsInTurn)
