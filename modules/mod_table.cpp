@@ -45,6 +45,9 @@
 #include "sources/pin_scenes/src_needlewood.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
+#include "sources/video/vecvideo/src_geoplay.h"
+#include "sources/video/vecvideo/src_vectvid.h"
+#include "sources/view3d/src_gridconnect.h"
 #include "sources/view3d/src_spectrum.h"
 #include "sources/view3d/src_tq_3d.h"
 
@@ -96,7 +99,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_nightmural_proc, "nightmural", "nightmural"),
     BUILT_SOURCE(src_needlewood_proc, "needlewood", "needlewood"),
     BUILT_SOURCE(src_strings_proc, "strings", "strings"),
-    SOURCE("vectvid", "vectvid"),
+    BUILT_SOURCE(src_vectvid_proc, "vectvid", "vectvid"),
     BUILT_SOURCE(src_extra3d_proc, "extra3d", "extra3d"),
     BUILT_SOURCE(src_scratch_proc, "scratch", "scratch"),
     BUILT_SOURCE(src_vexlogo_proc, "vexlogo", "vexlog"),
@@ -104,12 +107,12 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_lumatron_proc, "lumatron", "lumatrn"),
     BUILT_SOURCE(src_genetron_proc, "genetron", "genetrn"),
     SOURCE("crypto", "crypto"),
-    SOURCE("geoplay", "geoplay"),
+    BUILT_SOURCE(src_geoplay_proc, "geoplay", "geoplay"),
     SOURCE("btcriver", "btcriver"),
     SOURCE("cubrik", "cubrik"),
     BUILT_SOURCE(src_izocube_proc, "izocube", "izocube"),
     BUILT_SOURCE(src_noise_proc, "noise", "noise"),
-    SOURCE("gridconnect", "gridcon"),
+    BUILT_SOURCE(src_gridconnect_proc, "gridconnect", "gridcon"),
     BUILT_SOURCE(src_b20_proc, "b20", "b20"),
     BUILT_SOURCE(src_b20intro_proc, "b20intro", "b20intro"),
     {},

@@ -12,10 +12,12 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/engine_state.h"
 #include "app/mem.h"
+#include "config/dpack.h"
 #include "gfx/coltab.h"
 #include "gfx/gfxlib.h"
 #include "gfx/imgcache.h"
@@ -57,6 +59,9 @@
 #include "config/avi.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
+#include "sources/video/vecvideo/src_geoplay.h"
+#include "sources/video/vecvideo/src_vectvid.h"
+#include "sources/view3d/src_gridconnect.h"
 #include "sources/view3d/src_spectrum.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
@@ -109,6 +114,9 @@ const fuzz_source sources[] = {
     {src_b20intro_proc, "b20intro"},
     {src_poemviz_proc, "poemviz"},
     {src_banner_proc, "banner"},
+    {src_vectvid_proc, "vectvid"},
+    {src_geoplay_proc, "geoplay"},
+    {src_gridconnect_proc, "gridconnect"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -150,6 +158,15 @@ std::vector<uint8_t> tga(int32_t w, int32_t h, bool grey)
             }
         }
     return b;
+}
+
+// A committed asset read whole ("\\" between folders); -1 when missing.
+int32_t read_asset(const char* name, uint8_t** out)
+{
+    std::string path = std::string(ZELVANE_SOURCE_DIR) + "/assets/" + name;
+    for (char& c : path)
+        c = c == '\\' ? '/' : c;
+    return dpack_read_file(path.c_str(), out, 1);
 }
 
 // Runs once: frames, colour table, a folder with list pictures for the
@@ -280,6 +297,8 @@ void prepare()
     gfx_imgcache_add(&shared, "fuzz\\shared.tga", "fuzz");
     // capture: a fake device of the frame size, which never delivers.
     static capture_fake_scope camera(PLAT_CAPTURE_XBGR32, W, H);
+    // geoplay: its list and stroke videos as committed.
+    geoplay_read = read_asset;
     for (const fuzz_source& s : sources) {
         module_ctx ctx{};
         ctx.name = s.name;
@@ -295,6 +314,21 @@ void prepare()
     const char* models = "a.3d,is,300\nbb.3d,if,200\nccc.3d\nx.3d\n";
     const tq3d_loaders fakes = {fuzz_tiny_model, fuzz_tiny_model};
     tq3d_list_parse(models, (int32_t)strlen(models), &fakes);
+    // vectvid and gridconnect: their videos and models as committed (the
+    // pack's loaders find nothing here).
+    for (int32_t i = 0; i < VECTVID_VIDEOS; i++) {
+        vectvid_video& v = vectvid_videos[i];
+        v.size = read_asset(i ? "demos/needlewood/aviplay3.vec" : "demos/needlewood/aviplay.vec", &v.bytes);
+        v.frames = vec_tri_index_frames(v.bytes, v.size, v.index);
+    }
+    for (const auto& [name, model] : {std::pair<const char*, model3d*>{"demos/needlewood/lotus.3d", &vectvid_model},
+                                      {"gridconnect/grid.3d", &gridconnect_model}}) {
+        uint8_t* bytes = nullptr;
+        const int32_t n = read_asset(name, &bytes);
+        if (n < 0 || !model3d_parse(bytes, (size_t)n, model))
+            abort();
+        free(bytes);
+    }
 }
 
 }  // namespace

@@ -42,6 +42,10 @@
 #include "gfx/font_ttf.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
+#include "sources/video/vecvideo/src_geoplay.h"
+#include "sources/video/vecvideo/src_vectvid.h"
+#include "r3d/model3d_build.h"
+#include "sources/view3d/src_gridconnect.h"
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/capture_fake.h"
@@ -241,6 +245,15 @@ const row_source row_sources[] = {
     {"needlewood", nullptr, {"scene,1"}, 0, 0.2, false, nullptr},
     {"needlewood", nullptr, {"scene,3"}, 0, 0.015, false, nullptr},
     {"needlewood", nullptr, {"scene,4"}, 0, 0.1, false, nullptr},
+    // Grey triangles of the two recorded videos (a tenth of the frame).
+    {"vectvid", nullptr, {}, 0, 0.05, false, nullptr},
+    {"vectvid", nullptr, {"vid,1"}, 0, 0.05, false, nullptr},
+    // The thumbnail's blocks cover the frame; the strokes are thin walks.
+    {"geoplay", nullptr, {}, 0, 0.9, false, nullptr},
+    {"geoplay", nullptr, {"disp_type,1"}, 0, 0.01, false, nullptr},
+    // The cube seen whole from far off: the pairs' burst, the ring's bands.
+    {"gridconnect", nullptr, {"distance,-1000"}, 0, 0.1, false, nullptr},
+    {"gridconnect", nullptr, {"type,1", "distance,-1000"}, 0, 0.08, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {
@@ -279,6 +292,9 @@ struct ShowCheck : SourceTest {
         free(typer_pic.pixels);
         typer_pic = picture{};
         font_ttf_done();
+        vectvid_forget();
+        geoplay_forget();
+        model3d_free(&gridconnect_model);
         for (picture& p : nightmural_layer)
             dpack_picture_release(&p);
         memset(&dpack_directory, 0, sizeof dpack_directory);

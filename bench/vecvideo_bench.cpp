@@ -1,0 +1,174 @@
+// The vector-video players and the grid connection source at 1920 x 1080 on
+// the committed videos and models: one tick of 20 ms and one render of slot
+// 1 per iteration, next to memcpy of one frame in the same run. Counters:
+// "ms", milliseconds a frame; "x_frame", the frame's time over that of the
+// frame copy. Rows cover the loadable settings that change the work: the
+// video and the morph (vectvid), the display, fill period and fill opacity
+// (geoplay), the line type and the camera distance (gridconnect).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "bench/bench_ratio.h"
+#include "config/dpack.h"
+#include "gfx/coltab.h"
+#include "r3d/model3d_file.h"
+#include "r3d/r3d_row_table.h"
+#include "sources/video/vecvideo/src_geoplay.h"
+#include "sources/video/vecvideo/src_vectvid.h"
+#include "sources/view3d/src_gridconnect.h"
+
+namespace {
+
+const int32_t kW = 1920, kH = 1080;
+const int kSlot = 1;
+
+// A committed asset read whole ("\\" between folders).
+int32_t read_asset(const char* name, uint8_t** out)
+{
+    std::string path = std::string(ZELVANE_SOURCE_DIR) + "/assets/" + name;
+    for (char& c : path)
+        c = c == '\\' ? '/' : c;
+    return dpack_read_file(path.c_str(), out, 1);
+}
+
+void load_model(const char* name, model3d* model)
+{
+    uint8_t* bytes = nullptr;
+    const int32_t n = read_asset(name, &bytes);
+    if (n < 0 || !model3d_parse(bytes, (size_t)n, model))
+        abort();
+    free(bytes);
+}
+
+struct bench_vecvideo {
+    std::vector<uint32_t> layer, copy;
+    uint32_t* target = nullptr;
+
+    bench_vecvideo()
+    {
+        frame_width = kW;
+        frame_height = kH;
+        coltab_build(nullptr, 0);
+        r3d_init_row_table();
+        const size_t n = (size_t)kW * (kH + 1);
+        layer.assign(n, 0);
+        copy.assign(n, 0);
+        target = layer.data();
+        // The players' files straight from the assets folder (no pack here).
+        for (int32_t i = 0; i < VECTVID_VIDEOS; i++) {
+            vectvid_video& v = vectvid_videos[i];
+            v.size = read_asset(i ? "demos/needlewood/aviplay3.vec" : "demos/needlewood/aviplay.vec", &v.bytes);
+            v.frames = vec_tri_index_frames(v.bytes, v.size, v.index);
+        }
+        load_model("demos/needlewood/lotus.3d", &vectvid_model);
+        load_model("gridconnect/grid.3d", &gridconnect_model);
+        geoplay_read = read_asset;
+        if (src_geoplay_load_list() == 0)
+            abort();
+    }
+};
+
+bench_vecvideo& frames()
+{
+    static bench_vecvideo f;
+    return f;
+}
+
+// The source placed in the slot at engine time start with the lines, then
+// ticked and drawn frame after frame from ahead ms later.
+void run(benchmark::State& state, mod_proc proc, const std::vector<const char*>& lines, int32_t start = 0,
+         int32_t ahead = 0)
+{
+    bench_vecvideo& f = frames();
+    engine_time_ms = start;
+    module_ctx c{};
+    c.slot = kSlot;
+    proc(MOD_CMD_RESET, &c);
+    std::vector<uint8_t> st((uint8_t*)c.state_block, (uint8_t*)c.state_block + c.state_size);
+    for (const char* l : lines) {
+        module_ctx lc{};
+        lc.slot = kSlot;
+        lc.instance = st.data();
+        lc.line = l;
+        proc(MOD_CMD_LOAD_LINE, &lc);
+    }
+    engine_time_ms = start + ahead;
+    const double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            engine_time_ms += 20;
+            module_ctx r{};
+            r.slot = kSlot;
+            r.instance = st.data();
+            r.target = &f.target;
+            r.arg = 20;
+            proc(MOD_CMD_TICK, &r);
+            proc(MOD_CMD_RENDER, &r);
+            benchmark::DoNotOptimize(f.target);
+        },
+        [&] {
+            memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(f.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
+// vectvid: the triangles where the video put them, then pulled to the lotus.
+void BM_VectvidFlat(benchmark::State& state)
+{
+    run(state, src_vectvid_proc, {});
+}
+BENCHMARK(BM_VectvidFlat)->Unit(benchmark::kMillisecond);
+
+void BM_VectvidMorphed(benchmark::State& state)
+{
+    run(state, src_vectvid_proc, {"vid,1"}, 0, 22125);
+}
+BENCHMARK(BM_VectvidMorphed)->Unit(benchmark::kMillisecond);
+
+// geoplay: the blocks, the strokes as they load, and every stroke filled at
+// half opacity (the most a setting can ask).
+void BM_GeoplayBlocks(benchmark::State& state)
+{
+    run(state, src_geoplay_proc, {});
+}
+BENCHMARK(BM_GeoplayBlocks)->Unit(benchmark::kMillisecond);
+
+void BM_GeoplayStrokes(benchmark::State& state)
+{
+    run(state, src_geoplay_proc, {"disp_type,1"});
+}
+BENCHMARK(BM_GeoplayStrokes)->Unit(benchmark::kMillisecond);
+
+void BM_GeoplayStrokesAllFilled(benchmark::State& state)
+{
+    run(state, src_geoplay_proc, {"disp_type,1", "fill_freq,1", "fill_alfa,128"});
+}
+BENCHMARK(BM_GeoplayStrokesAllFilled)->Unit(benchmark::kMillisecond);
+
+// gridconnect: both line types over camera distances from the default to
+// far off (the whole cube in view, the longest lines) and the far side.
+void grid(benchmark::State& state, const char* type)
+{
+    const std::string distance = "distance," + std::to_string(state.range(0));
+    run(state, src_gridconnect_proc, {type, distance.c_str()}, 2000);
+}
+
+void BM_GridconnectPairs(benchmark::State& state)
+{
+    grid(state, "type,0");
+}
+BENCHMARK(BM_GridconnectPairs)->Arg(-150)->Arg(-400)->Arg(-700)->Arg(-1000)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_GridconnectRing(benchmark::State& state)
+{
+    grid(state, "type,1");
+}
+BENCHMARK(BM_GridconnectRing)->Arg(-150)->Arg(-400)->Arg(-700)->Arg(-1000)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}   // namespace
