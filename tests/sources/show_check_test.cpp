@@ -196,6 +196,8 @@ const row_source row_sources[] = {
     // in silence).
     {"strings", nullptr, {"type,1"}, 0, 0.01, false, nullptr},
     {"izocube", nullptr, {"col1,220,60,20", "col2,30,140,220", "col3,240,230,90"}, 0, 0.05, false, nullptr},
+    // The intro logo over white while the first particles fly in.
+    {"particles", nullptr, {}, 0, 0.9, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {

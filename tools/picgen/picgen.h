@@ -84,3 +84,4 @@ int pg_set_srcwin();
 int pg_set_aviplay();
 int pg_set_needlewood();
 int pg_set_vexlogo();
+int pg_set_particles();

@@ -32,6 +32,7 @@ static const pg_set sets[] = {
     {"aviplay", pg_set_aviplay},
     {"needlewood", pg_set_needlewood},
     {"vexlogo", pg_set_vexlogo},
+    {"particles", pg_set_particles},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
