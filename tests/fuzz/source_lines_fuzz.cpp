@@ -21,6 +21,7 @@
 #include "gfx/imgcache.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
+#include "sources/client_logo/src_particles.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
@@ -101,6 +102,9 @@ const fuzz_source sources[] = {
     {src_nightmural_proc, "nightmural"},
     {src_strings_proc, "strings"},
     {src_izocube_proc, "izocube"},
+    // particles: no pictures of its own here (each is looked for and
+    // missed); the flock, the squares and the working frame still run.
+    {src_particles_proc, "particles"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
