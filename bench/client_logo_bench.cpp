@@ -9,7 +9,10 @@
 // ribbon of the logo model's first 64-entry walk (its points 300 in front
 // of the viewer) and the logo tiles at level 300. Of the particles source:
 // the tick of all 19800 particles with n 20 (at 4 s, the flock flying) and
-// the 2 x 2 reduction of a 3840 x 2160 working frame into the layer.
+// the 2 x 2 reduction of a 3840 x 2160 working frame into the layer, and
+// whole frames at 8 s (the flock flying and sticking) and 15 s (the reveal
+// and the large shapes over it), the flock flown there once by 20 ms ticks
+// and restored before each render.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,6 +28,8 @@
 #include "gfx/gfxlib.h"
 #include "gfx/gfx_ramp.h"
 #include "sources/client_logo/particles_motion.h"
+#include "sources/client_logo/particles_render.h"
+#include "sources/client_logo/src_particles.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/client_logo/vexlogo_ribbon.h"
 #include "sources/client_logo/vexlogo_scene.h"
@@ -191,5 +196,50 @@ void BM_ParticlesReduction(benchmark::State& state)
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 BENCHMARK(BM_ParticlesReduction)->Unit(benchmark::kMillisecond);
+
+// The flock as it stands at 8 s and at 15 s of a run at normal speed.
+struct particles_flown {
+    std::vector<particle> at8, at15;
+    particles_flown()
+    {
+        frames();
+        module_ctx c{};
+        c.name = "particles";
+        src_particles_proc(MOD_CMD_INIT, &c);
+        if (!particles_work_frame)
+            abort();
+        engine_time_ms = 0;
+        particles_reset();
+        for (int32_t t = 20; t <= 15000; t += 20) {
+            engine_time_ms = t;
+            particles_step_all(20, 0);
+            if (t == 8000)
+                at8.assign(particles_flock, particles_flock + PARTICLES_COUNT);
+        }
+        at15.assign(particles_flock, particles_flock + PARTICLES_COUNT);
+    }
+};
+
+void BM_ParticlesFrame(benchmark::State& state)
+{
+    bench_vexlogo& f = frames();
+    static particles_flown flown;
+    const int32_t at = (int32_t)state.range(0);
+    const std::vector<particle>& flock = at < 15000 ? flown.at8 : flown.at15;
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            memcpy(particles_flock, flock.data(), sizeof particles_flock);
+            engine_time_ms = at;
+            particles_draw(f.layer.data(), at);
+            benchmark::DoNotOptimize(f.layer.data());
+        },
+        [&] {
+            memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(f.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+BENCHMARK(BM_ParticlesFrame)->Arg(8000)->Arg(15000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

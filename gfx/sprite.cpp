@@ -20,8 +20,8 @@ struct blit_rect {
     size_t dst_stride, src_stride;   // bytes
 };
 
-bool blit_clip(uint32_t* frame, const picture* pic, int64_t x, int64_t y, int64_t w, int64_t h,
-               int64_t sx, int64_t sy, blit_rect* r)
+bool blit_clip(uint32_t* frame, int64_t W, int64_t H, int64_t left, int64_t top, const picture* pic, int64_t x,
+               int64_t y, int64_t w, int64_t h, int64_t sx, int64_t sy, blit_rect* r)
 {
     // Only 32-bit pictures are read as 32-bit pixels: a picture of another
     // kind holds a quarter of the bytes.
@@ -31,8 +31,6 @@ bool blit_clip(uint32_t* frame, const picture* pic, int64_t x, int64_t y, int64_
         w = pic->width;
     if (h == -1)
         h = pic->height;
-    const int64_t W = frame_width, H = frame_height;
-    const int64_t left = std::max<int64_t>(gfx_clip_x0, 0), top = std::max<int64_t>(gfx_clip_y0, 0);
     if (x + w < left || x >= W || y + h < top || y >= H || w <= 0 || h <= 0)
         return false;
     // A source corner before the picture: that part of the rectangle lies
@@ -155,11 +153,29 @@ void mix_rect(const blit_rect& r, uint8_t use_alpha, uint32_t tint, uint8_t opac
 
 }  // namespace
 
+// The clip window's left and top edge on a render-size frame.
+static int64_t clip_left()
+{
+    return std::max<int64_t>(gfx_clip_x0, 0);
+}
+static int64_t clip_top()
+{
+    return std::max<int64_t>(gfx_clip_y0, 0);
+}
+
 void gfx_blit_sprite(uint32_t* frame, int x, int y, int w, int h, const picture* pic, int sx,
                      int sy, uint8_t use_alpha, uint32_t tint, uint8_t opacity)
 {
     blit_rect r;
-    if (blit_clip(frame, pic, x, y, w, h, sx, sy, &r))
+    if (blit_clip(frame, frame_width, frame_height, clip_left(), clip_top(), pic, x, y, w, h, sx, sy, &r))
+        mix_rect(r, use_alpha, tint, opacity);
+}
+
+void gfx_blit_sprite_on(uint32_t* frame, int32_t fw, int32_t fh, int x, int y, int w, int h, const picture* pic,
+                        int sx, int sy, uint8_t use_alpha, uint32_t tint, uint8_t opacity)
+{
+    blit_rect r;
+    if (blit_clip(frame, fw, fh, 0, 0, pic, x, y, w, h, sx, sy, &r))
         mix_rect(r, use_alpha, tint, opacity);
 }
 
@@ -167,7 +183,7 @@ void gfx_blit_sprite_alpha(uint32_t* frame, int x, int y, int w, int h, const pi
                            int sy, uint8_t use_alpha, uint32_t tint, uint8_t opacity)
 {
     blit_rect r;
-    if (!blit_clip(frame, pic, x, y, w, h, sx, sy, &r))
+    if (!blit_clip(frame, frame_width, frame_height, clip_left(), clip_top(), pic, x, y, w, h, sx, sy, &r))
         return;
     if (!use_alpha) {
         for (int j = 0; j < r.h; j++)

@@ -18,6 +18,10 @@
 // opacity 255, (A x opacity) >> 9 below.
 void gfx_blit_sprite(uint32_t* frame, int x, int y, int w, int h, const picture* pic, int sx,
                      int sy, uint8_t use_alpha, uint32_t tint, uint8_t opacity);
+// gfx_blit_sprite onto a frame of fw x fh pixels (stride fw), whatever the
+// render size, clipped to that frame alone.
+void gfx_blit_sprite_on(uint32_t* frame, int32_t fw, int32_t fh, int x, int y, int w, int h, const picture* pic,
+                        int sx, int sy, uint8_t use_alpha, uint32_t tint, uint8_t opacity);
 // Without use_alpha the source pixels are copied whole; with it B, G, R mix as
 // in gfx_blit_sprite and (untinted) the source alpha, scaled by the opacity,
 // accumulates into the frame's alpha up to 255.

@@ -11,6 +11,7 @@
 #include "modules/module_standin.h"
 #include "sources/b20/src_b20.h"
 #include "sources/b20/src_b20intro.h"
+#include "sources/client_logo/src_particles.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
@@ -103,7 +104,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_extra3d_proc, "extra3d", "extra3d"),
     BUILT_SOURCE(src_scratch_proc, "scratch", "scratch"),
     BUILT_SOURCE(src_vexlogo_proc, "vexlogo", "vexlog"),
-    SOURCE("particles", "particl"),
+    BUILT_SOURCE(src_particles_proc, "particles", "particl"),
     BUILT_SOURCE(src_lumatron_proc, "lumatron", "lumatrn"),
     BUILT_SOURCE(src_genetron_proc, "genetron", "genetrn"),
     SOURCE("crypto", "crypto"),

@@ -32,7 +32,12 @@ void row_range(const vec2* points, int32_t count, int32_t h, int32_t* first, int
 
 void r3d_fill_polygon(uint32_t* frame, gfx_rgb rgb, const vec2* points, int32_t count, int32_t level)
 {
-    int32_t w = frame_width, h = frame_height;
+    r3d_fill_polygon_on(frame, frame_width, frame_height, rgb, points, count, level);
+}
+
+void r3d_fill_polygon_on(uint32_t* frame, int32_t w, int32_t h, gfx_rgb rgb, const vec2* points, int32_t count,
+                         int32_t level)
+{
     if (count < 1 || w < 1 || h < 1)
         return;
     level &= 255;

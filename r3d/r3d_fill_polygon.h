@@ -17,3 +17,6 @@
 // byte 255, and draws nothing while coltab is null. Any number of crossings
 // per row is taken.
 void r3d_fill_polygon(uint32_t* frame, gfx_rgb rgb, const vec2* points, int32_t count, int32_t level);
+// The same into a frame of w x h pixels (stride w), whatever the render size.
+void r3d_fill_polygon_on(uint32_t* frame, int32_t w, int32_t h, gfx_rgb rgb, const vec2* points, int32_t count,
+                         int32_t level);

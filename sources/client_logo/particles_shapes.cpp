@@ -46,19 +46,24 @@ const uint8_t black[3] = {0, 0, 0};
 
 // The map pixel under a frame point, or null when the point is off the
 // working frame.
-const uint32_t* map_at(float x, float y)
+const uint32_t* map_at(const particles_frame& f, float x, float y)
 {
     const int32_t px = engine_trunc32(x), py = engine_trunc32(y);
-    if (px < 0 || py < 0 || px >= frame_width || py >= frame_height)
+    if (px < 0 || py < 0 || px >= f.width || py >= f.height)
         return nullptr;
-    return pic_px32(&particles_pic_map) + (size_t)py * frame_width + px;
+    return pic_px32(&particles_pic_map) + (size_t)py * f.width + px;
 }
 
-bool map_usable()
+bool map_usable(const particles_frame& f)
 {
     const picture* m = &particles_pic_map;
-    return m->kind == PIC_32BIT && m->pixels && frame_width > 0 && frame_height > 0 && m->width == frame_width &&
-           m->height >= frame_height;
+    return m->kind == PIC_32BIT && m->pixels && f.width > 0 && f.height > 0 && m->width == f.width &&
+           m->height >= f.height;
+}
+
+particles_frame render_size(uint32_t* frame)
+{
+    return {frame, frame_width, frame_height};
 }
 
 }  // namespace
@@ -85,6 +90,22 @@ int32_t particles_draw_tile(uint32_t* frame, int32_t variant, float x, float y, 
                             const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
                             int32_t level)
 {
+    return particles_draw_tile_on(render_size(frame), variant, x, y, z, size, colour, stick_time, logo, a, b, c,
+                                  level);
+}
+
+int32_t particles_draw_coil(uint32_t* frame, int32_t variant, float x, float y, float z, float size,
+                            const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
+                            int32_t level)
+{
+    return particles_draw_coil_on(render_size(frame), variant, x, y, z, size, colour, stick_time, logo, a, b, c,
+                                  level);
+}
+
+int32_t particles_draw_tile_on(const particles_frame& f, int32_t variant, float x, float y, float z, float size,
+                               const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
+                               int32_t level)
+{
     (void)z;
     vec2 corner[4];
     particles_tile_corners(variant, x, y, size, a, b, c, corner);
@@ -99,17 +120,17 @@ int32_t particles_draw_tile(uint32_t* frame, int32_t variant, float x, float y, 
             rgb[i] = (uint8_t)(from[i] + (d >= 0 ? d / 256 : -((-d + 255) / 256)));
         }
     }
-    if (frame)
-        r3d_fill_polygon(frame, rgb, corner, 4, level_of(level));
+    if (f.pixels)
+        r3d_fill_polygon_on(f.pixels, f.width, f.height, rgb, corner, 4, level_of(level));
 
-    if (!(2.0f * size <= 30.0f) || !map_usable())
+    if (!(2.0f * size <= 30.0f) || !map_usable(f))
         return 0;
     const vec2 centre{(corner[0].x + corner[1].x + corner[2].x + corner[3].x) * 0.25f,
                       (corner[0].y + corner[1].y + corner[2].y + corner[3].y) * 0.25f};
     const uint32_t* under = nullptr;
     for (int k = 0; k < 5; k++) {
         const vec2 p = k < 4 ? corner[k] : centre;
-        under = map_at(p.x, p.y);
+        under = map_at(f, p.x, p.y);
         if (!under || *under == 0xFFFFFFFFu)
             return 0;
     }
@@ -121,14 +142,14 @@ int32_t particles_draw_tile(uint32_t* frame, int32_t variant, float x, float y, 
     return 1;
 }
 
-int32_t particles_draw_coil(uint32_t* frame, int32_t variant, float x, float y, float z, float size,
-                            const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
-                            int32_t level)
+int32_t particles_draw_coil_on(const particles_frame& f, int32_t variant, float x, float y, float z, float size,
+                               const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
+                               int32_t level)
 {
     (void)z;
     (void)stick_time;
     (void)logo;
-    if (!frame)
+    if (!f.pixels)
         return 0;
     const turn t(a, b, c);
     const double pitch = wrap(variant, 16) * 0.5 + 4.0;
@@ -147,6 +168,6 @@ int32_t particles_draw_coil(uint32_t* frame, int32_t variant, float x, float y, 
         pts[i].x = x + turned.x;
         pts[i].y = y + turned.y;
     }
-    r3d_fill_polygon(frame, colour ? colour : black, pts, 64, level_of(level));
+    r3d_fill_polygon_on(f.pixels, f.width, f.height, colour ? colour : black, pts, 64, level_of(level));
     return 0;
 }

@@ -14,6 +14,13 @@
 // least the working height (the frame size while the particles draw).
 extern picture particles_pic_map;
 
+// A frame the shapes draw into: its pixels and size (stride width). The
+// particles draw at twice the render size, so the size travels with it.
+struct particles_frame {
+    uint32_t* pixels;
+    int32_t width, height;
+};
+
 // The frame points of a tile's four corners about (x, y): half-diagonal
 // 2 x size (a bar's 1.25 times that, its diagonals 36 degrees off the
 // square's), turned by a, b, c.
@@ -28,9 +35,18 @@ int32_t particles_draw_tile(uint32_t* frame, int32_t variant, float x, float y, 
                             const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
                             int32_t level);
 
+int32_t particles_draw_tile_on(const particles_frame& f, int32_t variant, float x, float y, float z, float size,
+                               const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
+                               int32_t level);
+
 // Fills the coil: 32 points on one edge of a band 8 wide wound along the
 // third axis and 32 back on the other, radius 2 x size, pitch and turn
 // step from the variant. Always 0.
 int32_t particles_draw_coil(uint32_t* frame, int32_t variant, float x, float y, float z, float size,
                             const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
                             int32_t level);
+int32_t particles_draw_coil_on(const particles_frame& f, int32_t variant, float x, float y, float z, float size,
+                               const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
+                               int32_t level);
+// particles_draw_tile and particles_draw_coil above draw into a frame of the
+// render size.

@@ -25,6 +25,7 @@
 #include "gfx/scalers.h"
 #include "sources/b20/src_b20.h"
 #include "sources/b20/src_b20intro.h"
+#include "sources/client_logo/src_particles.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
@@ -117,6 +118,9 @@ const fuzz_source sources[] = {
     {src_vectvid_proc, "vectvid"},
     {src_geoplay_proc, "geoplay"},
     {src_gridconnect_proc, "gridconnect"},
+    // particles: no pictures of its own here (each is looked for and
+    // missed); the flock, the squares and the working frame still run.
+    {src_particles_proc, "particles"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 

@@ -191,6 +191,32 @@ TEST_F(Sprite, ClippingToWindowAndPicture)
     EXPECT_EQ(at(5, 3) & 0xFFFFFF, 5u + 30);
 }
 
+TEST_F(Sprite, ABlitOnAFrameOfItsOwnSizeIgnoresTheRenderSizeAndTheWindow)
+{
+    make_pic(30, 5, 0);
+    for (int j = 0; j < 5; j++)
+        for (int i = 0; i < 30; i++)
+            px[j * 30 + i] = 0x80000000u | (uint32_t)(i + 10 * j);
+    // On a frame of the render size with no window it is the plain blit.
+    gfx_blit_sprite(frame.data(), -10, 27, -1, -1, &pic, 0, 0, 1, 0, 200);
+    const std::vector<uint32_t> plain = frame;
+    frame.assign(40 * 30, FRAME);
+    gfx_blit_sprite_on(frame.data(), 40, 30, -10, 27, -1, -1, &pic, 0, 0, 1, 0, 200);
+    EXPECT_EQ(frame, plain);
+    // A frame twice as large, with a window set: cut to that frame alone.
+    std::vector<uint32_t> big(80 * 60, FRAME);
+    gfx_clip_x0 = 5, gfx_clip_y0 = 3;
+    gfx_blit_sprite_on(big.data(), 80, 60, 60, 57, -1, -1, &pic, 0, 0, 0, 0, 255);
+    int n = 0;
+    for (uint32_t p : big)
+        n += p != FRAME;
+    EXPECT_EQ(n, 20 * 3);
+    EXPECT_EQ(big[59 * 80 + 79] & 0xFFFFFF, 19u + 20);
+    gfx_blit_sprite_on(big.data(), 80, 60, 0, 0, -1, -1, &pic, 0, 0, 0, 0, 255);
+    EXPECT_EQ(big[0] & 0xFFFFFF, 0u);
+    EXPECT_EQ(frame_width, 40);
+}
+
 TEST_F(Sprite, BadArgumentsDrawNothingAndStayInside)
 {
     std::vector<uint8_t> bytes(8 * 6, 0xFF);

@@ -254,6 +254,8 @@ const row_source row_sources[] = {
     // The cube seen whole from far off: the pairs' burst, the ring's bands.
     {"gridconnect", nullptr, {"distance,-1000"}, 0, 0.1, false, nullptr},
     {"gridconnect", nullptr, {"type,1", "distance,-1000"}, 0, 0.08, false, nullptr},
+    // The intro logo over white while the first particles fly in.
+    {"particles", nullptr, {}, 0, 0.9, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_paths.h"
 #include "app/engine_state.h"
 #include "config/dpack.h"
 #include "gfx/gfx_fill.h"
@@ -291,7 +292,7 @@ TEST_F(VectvidTest, WithoutModelOrVisibleFacesTrianglesStayPut)
 TEST_F(VectvidTest, ShowVideosLoadFromTheProgramPack)
 {
     size(320, 180);
-    ASSERT_EQ(dpack_init_file((std::string(ZELVANE_BINARY_DIR) + "/zelvane").c_str()), 0);
+    ASSERT_EQ(dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()), 0);
     start(src_vectvid_proc, "vectvid");
     for (const vectvid_video& v : vectvid_videos) {
         EXPECT_GT(v.size, 0);

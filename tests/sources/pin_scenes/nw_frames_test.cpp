@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_paths.h"
 #include "app/engine_numeric.h"
 #include "app/engine_state.h"
 #include "config/dpack.h"
@@ -29,7 +30,7 @@ const built_scenes& built()
 {
     static const built_scenes b = [] {
         built_scenes r;
-        EXPECT_EQ(dpack_init_file((std::string(ZELVANE_BINARY_DIR) + "/zelvane").c_str()), 0);
+        EXPECT_EQ(dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()), 0);
         module_ctx c{};
         c.name = "needlewood";
         src_needlewood_proc(MOD_CMD_INIT, &c);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_paths.h"
 #include "app/engine_state.h"
 #include "config/dpack.h"
 #include "r3d/model3d_build.h"
@@ -177,7 +178,7 @@ TEST_F(GridconnectTest, LinesStopAtOneFrameOfPoints)
 TEST_F(GridconnectTest, GoldenGridAt2000Ms)
 {
     size(1920, 1080);
-    ASSERT_EQ(dpack_init_file((std::string(ZELVANE_BINARY_DIR) + "/zelvane").c_str()), 0);
+    ASSERT_EQ(dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()), 0);
     start(src_gridconnect_proc, "gridconnect");
     ASSERT_GT(gridconnect_model.object_count, 0);
     for (const char* type : {"type,0", "type,1"}) {

@@ -1,0 +1,181 @@
+#include "sources/client_logo/particles_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "app/engine_state.h"
+#include "gfx/gfx_fill.h"
+#include "gfx/gfx_ramp.h"
+#include "gfx/sprite.h"
+#include "sources/client_logo/particles_data.h"
+#include "sources/client_logo/particles_shapes.h"
+#include "sources/frame/src_frame.h"
+
+picture particles_pic_palette;
+picture particles_pic_reveal;
+picture particles_pic_mask;
+picture particles_pic_intro;
+uint32_t* particles_work_frame;
+int32_t particles_work_width, particles_work_height;
+plat_mutex particles_lock;
+
+namespace {
+
+const uint8_t white[3] = {255, 255, 255};
+
+// The draw order, rebuilt every frame (under the lock).
+int32_t order[PARTICLES_COUNT];
+
+// Depth for the sort: a NaN lies below every number, so that the order is
+// strict and the sort stays within the array.
+float depth_key(int32_t i)
+{
+    const float z = particles_flock[i].pos.z;
+    return std::isnan(z) ? -INFINITY : z;
+}
+
+// Particle index's colour: its palette entry at 220/255 of its strength,
+// black without a usable palette.
+void colour_of(int32_t index, uint8_t rgb[3])
+{
+    const picture* p = &particles_pic_palette;
+    rgb[0] = rgb[1] = rgb[2] = 0;
+    if (p->kind != PIC_32BIT || !p->pixels || p->width <= 0 || p->height <= 0)
+        return;
+    const uint32_t v = pic_px32(p)[index % p->width];
+    rgb[0] = (uint8_t)(((v >> 16) & 255) * 220 / 255);
+    rgb[1] = (uint8_t)(((v >> 8) & 255) * 220 / 255);
+    rgb[2] = (uint8_t)((v & 255) * 220 / 255);
+}
+
+// Draws flock particle index at the level and applies the stick rule.
+void draw_particle(const particles_frame& f, int32_t index, float s, int32_t level, int64_t t)
+{
+    particle& p = particles_flock[index];
+    uint8_t rgb[3];
+    colour_of(index, rgb);
+    const float size = !(s >= 1.0f) ? 1.0f : s > 40.0f ? 40.0f : s;
+    const float a = (float)(p.phase1 + (double)(p.pos.x * 10.0f) * 3.141592653 / f.width);
+    const float b = (float)(index * 1.134 + p.phase1);
+    const float c = (p.phase1 + p.phase2) * 0.5f;
+    int32_t hit = 0;
+    if (index % 32 == 0)
+        particles_draw_coil_on(f, index, p.pos.x, p.pos.y, p.pos.z, size, rgb, 0, nullptr, a, b, c, level);
+    else
+        hit = particles_draw_tile_on(f, index % 2, p.pos.x, p.pos.y, p.pos.z, size, rgb, p.stick_ms, p.logo_rgb, a, b,
+                                     c, level);
+    if (t > 4000 && !p.stuck && hit) {
+        if (p.countdown > 0)
+            p.countdown--;
+        if (p.countdown == 0) {
+            p.stuck = 1;
+            p.stick_ms = engine_time_ms;
+        }
+    }
+}
+
+bool reveal_usable()
+{
+    const picture* r = &particles_pic_reveal;
+    const picture* m = &particles_pic_mask;
+    return r->kind == PIC_32BIT && r->pixels && m->kind == PIC_8BIT && m->pixels && r->width > 0 && r->height > 0 &&
+           (int64_t)m->width * m->height >= (int64_t)r->width * r->height;
+}
+
+}  // namespace
+
+int particles_depth_cmp(const void* a, const void* b)
+{
+    const float za = particles_flock[*(const int32_t*)a].pos.z, zb = particles_flock[*(const int32_t*)b].pos.z;
+    if (za > zb)
+        return -1;
+    return za == zb ? 0 : 1;
+}
+
+int32_t particles_intro_level(int64_t t)
+{
+    if (t < 4000)
+        return 255;
+    if (t >= 5000)
+        return 0;
+    return (int32_t)(255 - 255 * (t - 4000) / 1000);
+}
+
+void particles_reveal_table(int64_t t, uint8_t table[256])
+{
+    std::fill_n(table, 256, (uint8_t)0);
+    const int64_t th = 255 - (t - 13000) / 30;
+    for (int64_t i = 0; i < 16; i++)
+        if (th + i >= 1 && th + i <= 255)
+            table[th + i] = (uint8_t)(17 * i);
+    for (int64_t i = std::max<int64_t>(th + 16, 1); i <= 255; i++)
+        table[i] = 255;
+}
+
+void particles_draw(uint32_t* target, int64_t t)
+{
+    const int32_t W = frame_width, H = frame_height;
+    if (!target || W <= 0 || H <= 0)
+        return;
+    std::lock_guard<plat_mutex> hold(particles_lock);
+    if (!particles_work_frame || particles_work_width != 2 * W || particles_work_height != 2 * H) {
+        gfx_fill(target, white);
+        return;
+    }
+    const particles_frame f{particles_work_frame, 2 * W, 2 * H};
+    std::fill_n(f.pixels, (size_t)f.width * f.height, 0x00FFFFFFu);
+
+    if (t <= 5000) {
+        gfx_blit_sprite_on(f.pixels, f.width, f.height, 0, 0, -1, -1, &particles_pic_intro, 0, 0, 1, 0,
+                           (uint8_t)particles_intro_level(t));
+        if (t >= 2500) {
+            const int32_t count = (int32_t)(10240 * (t - 2500) / 2500);
+            const float s = (float)((t - 2500) / 2500.0);
+            for (int32_t k = 0; k < count; k++) {
+                const particle& d = particles_dissolve[k];
+                particles_draw_tile_on(f, k % 2, d.pos.x, d.pos.y, d.pos.z, (d.pos.z + 10.0f) * s, white, 0, nullptr,
+                                       d.phase1, 0.0f, 0.0f, 255);
+            }
+        }
+    }
+
+    for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+        order[i] = i;
+    std::stable_sort(order, order + PARTICLES_COUNT,
+                     [](int32_t a, int32_t b) { return depth_key(a) > depth_key(b); });
+
+    for (int32_t j = 0; j < PARTICLES_COUNT; j++) {
+        const int32_t index = order[PARTICLES_COUNT - 1 - j];
+        const float s = 10.0f + particles_flock[index].pos.z;
+        if (!(s > 30.0f))
+            draw_particle(f, index, s, 255, t);
+    }
+
+    if (t > 13000 && reveal_usable()) {
+        uint8_t table[256];
+        particles_reveal_table(t, table);
+        gfx_alpha_from8_lut(&particles_pic_reveal, &particles_pic_mask, table);
+        gfx_blit_sprite_on(f.pixels, f.width, f.height, 0, 0, -1, -1, &particles_pic_reveal, 0, 0, 1, 0, 255);
+    }
+
+    for (int32_t j = 0; j < PARTICLES_COUNT; j++) {
+        const int32_t index = order[PARTICLES_COUNT - 1 - j];
+        const float s = 10.0f + particles_flock[index].pos.z;
+        if (!(s > 20.0f))
+            continue;
+        const int64_t late = t - j / 10 - 13000;
+        const int32_t level = late < 0 ? 255 : (int32_t)(255 - std::min<int64_t>(255, 255 * late / 6000));
+        draw_particle(f, index, s, level, t);
+    }
+
+    gfx_shrink_half(target, f.pixels, W, H);
+}
+
+void particles_render(module_ctx* ctx)
+{
+    const particles_state* st = src_instance<particles_state>(ctx);
+    if (!st || !ctx->target)
+        return;
+    particles_draw(*ctx->target, (int64_t)engine_time_ms - st->start_ms);
+}

@@ -1,0 +1,41 @@
+// The particles' frame: the intro logo dissolved by white squares, the
+// flock drawn far to near in two passes (the small shapes under the logo,
+// the large ones over it), the sticking of the small ones that rest on the
+// logo, and the logo wiped in through its mask from 13 s. Everything is
+// drawn at twice the output size into the module's working frame and
+// reduced 2 x 2 into the layer.
+#pragma once
+#include <cstdint>
+
+#include "gfx/picture.h"
+#include "modules/module.h"
+#include "platform/plat_thread.h"
+
+// The module's pictures and working frame, loaded and allocated once at
+// start-up; particles_pic_map (the stick test's logo map) sits with the
+// shapes.
+extern picture particles_pic_palette;
+extern picture particles_pic_reveal;
+extern picture particles_pic_mask;
+extern picture particles_pic_intro;
+extern uint32_t* particles_work_frame;
+extern int32_t particles_work_width, particles_work_height;
+// Held by every render: the flock's stick state, the working frame and the
+// reveal picture's alpha are the module's, shared by every slot.
+extern plat_mutex particles_lock;
+
+// -1 when a's depth (pos z) is above b's, 1 when they differ otherwise (a
+// NaN counts as different), 0 when equal.
+int particles_depth_cmp(const void* a, const void* b);
+// The intro's opacity at animation time t (ms): 255 until 4000, falling to
+// 0 at 5000.
+int32_t particles_intro_level(int64_t t);
+// The reveal's alpha table at animation time t (> 13000): 16 steps of 17
+// from the threshold 255 - (t - 13000) / 30 up, 255 above them, 0 below
+// and at entry 0.
+void particles_reveal_table(int64_t t, uint8_t table[256]);
+// One frame at animation time t into a render-size target. Without a
+// working frame of twice the render size the target is white.
+void particles_draw(uint32_t* target, int64_t t);
+// The frame of the slot whose instance the context passes.
+void particles_render(module_ctx* ctx);
