@@ -208,7 +208,7 @@ int gfx_blit_luma_key(uint32_t* frame, int x, int y, const picture* pic, int lo,
     if (!coltab_weighed())
         return 0;
     blit_rect r;
-    if (!blit_clip(frame, pic, x, y, -1, -1, 0, 0, &r))
+    if (!blit_clip(frame, frame_width, frame_height, clip_left(), clip_top(), pic, x, y, -1, -1, 0, 0, &r))
         return 1;
     if (!apart(r))
         return 0;

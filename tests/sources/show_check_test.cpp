@@ -227,8 +227,9 @@ const row_source row_sources[] = {
     // The intro's design growing from the centre (t 62 and 93).
     {"b20intro", nullptr, {}, 0, 0.002, false, nullptr},
     // The pack's first text as a turning cloud in front of the viewer, its
-    // words joined by lines (the engine starts the fonts).
-    {"poemviz", font_ttf_init, {"banner,harbour", "pos_z,6000", "line,1", "rot_yadd,6000"}, 0, 0.005, false, nullptr},
+    // words joined by lines (the engine starts the fonts): about 0.5% lit,
+    // the layout drawing from the shared generator the rows before it use.
+    {"poemviz", font_ttf_init, {"banner,harbour", "pos_z,6000", "line,1", "rot_yadd,6000"}, 0, 0.003, false, nullptr},
     // The pack's first banner typed out at the bottom, the second above it.
     {"banner", font_ttf_init, {"banner,welcome", "time_show,3000", "show", "banner2,lights", "pos2_x,200",
                                "pos2_y,300", "show2"}, 0, 0.001, false, nullptr},

@@ -202,9 +202,6 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
                 EXPECT_STREQ(f->help, "");
                 break;
             }
-            case GUI_KIND_TEXT_FN:
-                // Its text comes from the source's callback: the caller checks it.
-                break;
             default:
                 ADD_FAILURE() << "unexpected kind " << c.kind;
             }
