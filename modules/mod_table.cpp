@@ -11,6 +11,7 @@
 #include "modules/module_standin.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
+#include "sources/data/cubrik/src_cubrik.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_copper.h"
@@ -101,7 +102,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("crypto", "crypto"),
     SOURCE("geoplay", "geoplay"),
     SOURCE("btcriver", "btcriver"),
-    SOURCE("cubrik", "cubrik"),
+    BUILT_SOURCE(src_cubrik_proc, "cubrik", "cubrik"),
     BUILT_SOURCE(src_izocube_proc, "izocube", "izocube"),
     BUILT_SOURCE(src_noise_proc, "noise", "noise"),
     SOURCE("gridconnect", "gridcon"),

@@ -22,6 +22,7 @@
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
 #include "sources/client_logo/src_vexlogo.h"
+#include "sources/data/cubrik/src_cubrik.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
@@ -101,6 +102,7 @@ const fuzz_source sources[] = {
     {src_nightmural_proc, "nightmural"},
     {src_strings_proc, "strings"},
     {src_izocube_proc, "izocube"},
+    {src_cubrik_proc, "cubrik"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
