@@ -34,6 +34,19 @@ struct panel_row {
     void (*set)(int32_t) = nullptr;
 };
 
+// A slider's bar, label and range, and its empty help.
+template <class Slider>
+inline void expect_slider_shape(const Slider* s, const panel_row& c)
+{
+    EXPECT_EQ(s->flags, c.slider_flags);
+    EXPECT_STREQ(s->label, c.label);
+    EXPECT_EQ(s->width, c.width);
+    EXPECT_EQ(s->height, c.height);
+    EXPECT_EQ(s->min, c.min);
+    EXPECT_EQ(s->max, c.max);
+    EXPECT_STREQ(s->help, "");
+}
+
 // With whole false the rows are the panel's first elements only.
 inline void expect_panel(const module_ctx& ctx, const char* title, const std::vector<panel_row>& rows,
                          int windows = 2, bool whole = true)
@@ -69,27 +82,15 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
             }
             case GUI_KIND_SLIDER: {
                 const gui_slider* s = (const gui_slider*)e->item;
-                EXPECT_EQ(s->flags, c.slider_flags);
-                EXPECT_STREQ(s->label, c.label);
-                EXPECT_EQ(s->width, c.width);
-                EXPECT_EQ(s->height, c.height);
-                EXPECT_EQ(s->min, c.min);
-                EXPECT_EQ(s->max, c.max);
+                expect_slider_shape(s, c);
                 EXPECT_EQ((const void*)s->value, c.field);
-                EXPECT_STREQ(s->help, "");
                 break;
             }
             case GUI_KIND_SLIDER_FN: {
                 const gui_slider_fn* s = (const gui_slider_fn*)e->item;
-                EXPECT_EQ(s->flags, c.slider_flags);
-                EXPECT_STREQ(s->label, c.label);
-                EXPECT_EQ(s->width, c.width);
-                EXPECT_EQ(s->height, c.height);
-                EXPECT_EQ(s->min, c.min);
-                EXPECT_EQ(s->max, c.max);
+                expect_slider_shape(s, c);
                 EXPECT_NE(s->get, nullptr);
                 EXPECT_NE(s->set, nullptr);
-                EXPECT_STREQ(s->help, "");
                 break;
             }
             case GUI_KIND_NUMBER_FN: {

@@ -50,9 +50,7 @@ int32_t src_cubrik_save(const cubrik_palette* pal, char* claimed, int32_t claime
                  pal->top[i][1], pal->top[i][2]);
     for (int32_t o = 1; o <= CUBRIK_OBJECTS && cubrik_grid; o++) {
         bool first = true;
-        for (int32_t r = 0; r < CUBRIK_ROWS; r++) {
-            if (!cubrik_row_live(r))
-                continue;
+        for (int32_t r = cubrik_next_row(0); r < CUBRIK_ROWS; r = cubrik_next_row(r + 1)) {
             for (int32_t x = 0; x < CUBRIK_SIDE; x++) {
                 const izo_cell& c = cubrik_grid[r << 8 | x];
                 if (c.object != o)

@@ -8,7 +8,34 @@
 
 izo_cell* cubrik_grid;
 cubrik_row cubrik_rows[CUBRIK_ROWS];
+uint64_t cubrik_live_bits[CUBRIK_ROWS / 64];
+uint64_t cubrik_written_bits[CUBRIK_ROWS / 64];
 uint8_t cubrik_full_scan;
+
+static void index_reset()
+{
+    memset(cubrik_rows, 0, sizeof cubrik_rows);
+    memset(cubrik_live_bits, 0, sizeof cubrik_live_bits);
+    memset(cubrik_written_bits, 0, sizeof cubrik_written_bits);
+}
+
+static int32_t next_bit(const uint64_t* bits, int32_t r)
+{
+    while (r < CUBRIK_ROWS) {
+        const uint64_t w = bits[r >> 6] >> (r & 63);
+        if (w)
+            return r + __builtin_ctzll(w);
+        r = (r | 63) + 1;
+    }
+    return CUBRIK_ROWS;
+}
+
+int32_t cubrik_next_row(int32_t r)
+{
+    if (r < 0)
+        r = 0;
+    return cubrik_full_scan ? (r < CUBRIK_ROWS ? r : CUBRIK_ROWS) : next_bit(cubrik_live_bits, r);
+}
 
 #define ROW_BYTES ((size_t)CUBRIK_SIDE * sizeof(izo_cell))
 
@@ -16,7 +43,7 @@ int32_t cubrik_grid_alloc()
 {
     if (cubrik_grid)
         return 1;
-    memset(cubrik_rows, 0, sizeof cubrik_rows);
+    index_reset();
     void* p = nullptr;
     if (!mem_alloc_untouched(&p, (size_t)CUBRIK_CELLS * sizeof(izo_cell), 1))
         return 0;
@@ -28,19 +55,16 @@ void cubrik_grid_free()
 {
     free(cubrik_grid);
     cubrik_grid = nullptr;
-    memset(cubrik_rows, 0, sizeof cubrik_rows);
+    index_reset();
 }
 
 void cubrik_grid_clear()
 {
     if (!cubrik_grid)
         return;
-    for (int32_t r = 0; r < CUBRIK_ROWS; r++) {
-        if (!cubrik_rows[r].written && !cubrik_full_scan)
-            continue;
+    for (int32_t r = next_bit(cubrik_written_bits, 0); r < CUBRIK_ROWS; r = next_bit(cubrik_written_bits, r + 1))
         memset(cubrik_grid + ((size_t)r << 8), 0, ROW_BYTES);
-        cubrik_rows[r] = {0, 0};
-    }
+    index_reset();
 }
 
 void cubrik_cell_put(int32_t k, const izo_cell& cell)
@@ -49,6 +73,13 @@ void cubrik_cell_put(int32_t k, const izo_cell& cell)
     izo_cell& c = cubrik_grid[k];
     row.occupied = (uint16_t)(row.occupied - (c.object != 0) + (cell.object != 0));
     row.written = 1;
+    const int32_t r = k >> 8;
+    const uint64_t bit = 1ull << (r & 63);
+    cubrik_written_bits[r >> 6] |= bit;
+    if (row.occupied)
+        cubrik_live_bits[r >> 6] |= bit;
+    else
+        cubrik_live_bits[r >> 6] &= ~bit;
     c = cell;
 }
 
@@ -91,9 +122,7 @@ static void each_cell_of(int32_t object, Fn&& fn)
 {
     if (!cubrik_grid || object == 0)
         return;
-    for (int32_t r = 0; r < CUBRIK_ROWS; r++) {
-        if (!cubrik_row_live(r))
-            continue;
+    for (int32_t r = cubrik_next_row(0); r < CUBRIK_ROWS; r = cubrik_next_row(r + 1)) {
         const int32_t base = r << 8;
         for (int32_t x = 0; x < CUBRIK_SIDE; x++)
             if (cubrik_grid[base + x].object == object)
@@ -105,9 +134,7 @@ int32_t src_cubrik_find_nth(int32_t object, int32_t n)
 {
     if (!cubrik_grid || n < 0)
         return -1;
-    for (int32_t r = 0; r < CUBRIK_ROWS; r++) {
-        if (!cubrik_row_live(r))
-            continue;
+    for (int32_t r = cubrik_next_row(0); r < CUBRIK_ROWS; r = cubrik_next_row(r + 1)) {
         const int32_t base = r << 8;
         for (int32_t x = 0; x < CUBRIK_SIDE; x++)
             if (cubrik_grid[base + x].object == object && n-- == 0)
@@ -225,12 +252,10 @@ void src_cubrik_object_move(int32_t object, int32_t dir, int32_t step)
     if (!cubrik_grid || object == 0 || step < 1 || step > 255)
         return;
     const int32_t k = step;
-    for (int32_t r = 0; r < CUBRIK_ROWS; r++) {
-        // Along y and z the rows are visited in the order of the move below.
-        if (dir != CUBRIK_X_MINUS && dir != CUBRIK_X_PLUS)
-            break;
-        if (!cubrik_row_live(r))
-            continue;
+    // Along x each row on its own; along y and z the rows are visited in the
+    // order of the move below.
+    const bool along_x = dir == CUBRIK_X_MINUS || dir == CUBRIK_X_PLUS;
+    for (int32_t r = cubrik_next_row(0); along_x && r < CUBRIK_ROWS; r = cubrik_next_row(r + 1)) {
         const int32_t base = r << 8;
         if (dir == CUBRIK_X_MINUS)
             for (int32_t x = k; x < CUBRIK_SIDE; x++)

@@ -55,6 +55,9 @@ struct cubrik_row {
 // Null until the grid is allocated (or when that failed).
 extern izo_cell* cubrik_grid;
 extern cubrik_row cubrik_rows[CUBRIK_ROWS];
+// Bit r: row r holds an occupied cell; was ever written.
+extern uint64_t cubrik_live_bits[CUBRIK_ROWS / 64];
+extern uint64_t cubrik_written_bits[CUBRIK_ROWS / 64];
 // Test seam: scans visit every row, as if the index showed none empty.
 extern uint8_t cubrik_full_scan;
 
@@ -74,6 +77,15 @@ void cubrik_grid_clear();
 inline bool cubrik_row_live(int32_t r)
 {
     return cubrik_full_scan || cubrik_rows[r].occupied != 0;
+}
+// The first row from r on that a scan visits, or CUBRIK_ROWS: found in a
+// bit set of the rows holding occupied cells, 64 rows a word.
+int32_t cubrik_next_row(int32_t r);
+// Whether a scan visits any row of level z (0..255).
+inline bool cubrik_level_live(int32_t z)
+{
+    const uint64_t* w = cubrik_live_bits + (z << 2);
+    return cubrik_full_scan || (w[0] | w[1] | w[2] | w[3]) != 0;
 }
 
 void cubrik_cell_put(int32_t k, const izo_cell& cell);

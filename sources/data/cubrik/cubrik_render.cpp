@@ -65,8 +65,10 @@ void src_cubrik_box_outline(uint32_t* frame, int32_t x, int32_t y, float a, floa
         face_edges(frame, bf.f[i], rgb);
 }
 
-// What a box costs to draw: the pixels of its faces' bounding box within the
-// frame, a few more for every row, and a few for the box itself.
+// What a box costs to draw, in pixels filled: its faces' bounding box within
+// the frame, a few more for every row, and what its fifteen drawing calls
+// cost whatever their size (a small box costs about as much as filling
+// 8,000 pixels; one wholly outside the frame a quarter of that).
 static double box_work(int32_t x, int32_t y, float a, float b, float h)
 {
     const box_faces bf = faces_of(x, y, a, b, h);
@@ -82,8 +84,8 @@ static double box_work(int32_t x, int32_t y, float a, float b, float h)
     const double w = clip(x1 + 2, frame_width) - clip(x0, frame_width);
     const double rows = clip(y1 + 2, frame_height) - clip(y0, frame_height);
     if (!(w > 0 && rows > 0))
-        return 64;
-    return w * rows + 16 * rows + 64;
+        return CUBRIK_BOX_WORK / 4;
+    return w * rows + 16 * rows + CUBRIK_BOX_WORK;
 }
 
 // Shades the working entry by a cell's style at (x, y, z): every byte v
@@ -127,12 +129,14 @@ void src_cubrik_render(cubrik_state* st, uint32_t* frame)
     const float d = (float)(2.0 * s * CUBRIK_STEP_COS);
     const float c = (float)(d * 0.5);
     const float odd_advance = s - hs;
-    const double work_max = CUBRIK_WORK_FRAMES * (double)frame_width * frame_height;
     double work = 0;
     bool full = false;
     bool highlight = false;
     int32_t hx = 0, hy = 0;
     for (int32_t z = 0; z < 128 && !full; z++) {
+        // A level without occupied cells draws nothing.
+        if (!cubrik_level_live(z))
+            continue;
         float Y = (float)((int64_t)st->view_y - 360) - (float)z * s;
         for (int32_t y = 0; y < CUBRIK_SIDE && !full; y++) {
             const int32_t row = z << 8 | y;
@@ -148,7 +152,7 @@ void src_cubrik_render(cubrik_state* st, uint32_t* frame)
                         continue;
                     const int32_t xi = engine_trunc32(X), k = row << 8 | x;
                     work += box_work(xi, yi, cell.size_x * s, cell.size_y * s, cell.size_z * s);
-                    if (work > work_max) {
+                    if (work > CUBRIK_WORK_MAX) {
                         full = true;
                         break;
                     }

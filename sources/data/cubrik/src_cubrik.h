@@ -81,6 +81,10 @@ void src_cubrik_template_quads(cubrik_state* st, int32_t n);
 // right face in rgb, the left with red 0, the top with blue 0 too (rgb is
 // left so).
 void src_cubrik_template_draw(const cubrik_state* st, uint32_t* frame, float x, float y, float scale, uint8_t rgb[3]);
-// The fill a frame may do, in frames' worth of pixels: the first box that
-// would go past ends the drawing of cells (the highlight is still drawn).
-#define CUBRIK_WORK_FRAMES 24
+// The work a frame may do, in filled pixels whatever the render size (100
+// frames of 1920 x 1080, about 35 ms): the first box that would go past
+// ends the drawing of cells (the highlight is still drawn). A box counts
+// the pixels of its bounding box in the frame and CUBRIK_BOX_WORK more (a
+// quarter of that when it lies wholly outside).
+#define CUBRIK_WORK_MAX (100.0 * 1920 * 1080)
+#define CUBRIK_BOX_WORK 8192

@@ -8,59 +8,30 @@
 
 #define B cubrik_block
 
-static int32_t get_cursor_x()
+// The cursor sliders move the cursor; the brush sliders size the brush (1
+// to 255) and stamp it.
+template <int32_t A>
+static int32_t get_cursor()
 {
-    return B.cursor_x;
+    const int32_t* c[3] = {&B.cursor_x, &B.cursor_y, &B.cursor_z};
+    return *c[A];
 }
-static int32_t get_cursor_y()
+template <int32_t A>
+static void set_cursor(int32_t v)
 {
-    return B.cursor_y;
+    src_cubrik_cursor_move(A, v);
 }
-static int32_t get_cursor_z()
+template <int32_t A>
+static int32_t get_brush()
 {
-    return B.cursor_z;
+    const int32_t* b[3] = {&B.brush_x, &B.brush_y, &B.brush_z};
+    return *b[A];
 }
-static void set_cursor_x(int32_t v)
+template <int32_t A>
+static void set_brush(int32_t v)
 {
-    src_cubrik_cursor_move(CUBRIK_AXIS_X, v);
-}
-static void set_cursor_y(int32_t v)
-{
-    src_cubrik_cursor_move(CUBRIK_AXIS_Y, v);
-}
-static void set_cursor_z(int32_t v)
-{
-    src_cubrik_cursor_move(CUBRIK_AXIS_Z, v);
-}
-static int32_t get_brush_x()
-{
-    return B.brush_x;
-}
-static int32_t get_brush_y()
-{
-    return B.brush_y;
-}
-static int32_t get_brush_z()
-{
-    return B.brush_z;
-}
-static int32_t brush_size(int32_t v)
-{
-    return v < 1 ? 1 : v > 255 ? 255 : v;
-}
-static void set_brush_x(int32_t v)
-{
-    B.brush_x = brush_size(v);
-    src_cubrik_stamp();
-}
-static void set_brush_y(int32_t v)
-{
-    B.brush_y = brush_size(v);
-    src_cubrik_stamp();
-}
-static void set_brush_z(int32_t v)
-{
-    B.brush_z = brush_size(v);
+    int32_t* b[3] = {&B.brush_x, &B.brush_y, &B.brush_z};
+    *b[A] = v < 1 ? 1 : v > 255 ? 255 : v;
     src_cubrik_stamp();
 }
 
@@ -70,9 +41,9 @@ static void set_brush_z(int32_t v)
 #define LINK(col, row, word) {col, row, "~175~" word "~134~", SRC_PANEL_HELP}
 
 static gui_slider_fn sliders[] = {
-    SLIDER("x", 0, 255, get_cursor_x, set_cursor_x), SLIDER("y", 0, 255, get_cursor_y, set_cursor_y),
-    SLIDER("z", 0, 255, get_cursor_z, set_cursor_z), SLIDER("x", 1, 255, get_brush_x, set_brush_x),
-    SLIDER("y", 1, 255, get_brush_y, set_brush_y),   SLIDER("z", 1, 255, get_brush_z, set_brush_z),
+    SLIDER("x", 0, 255, get_cursor<0>, set_cursor<0>), SLIDER("y", 0, 255, get_cursor<1>, set_cursor<1>),
+    SLIDER("z", 0, 255, get_cursor<2>, set_cursor<2>), SLIDER("x", 1, 255, get_brush<0>, set_brush<0>),
+    SLIDER("y", 1, 255, get_brush<1>, set_brush<1>),   SLIDER("z", 1, 255, get_brush<2>, set_brush<2>),
 };
 static gui_number_fn colour = NUMBER("#02#~169~col", 0, 31, cubrik_get_colour, cubrik_set_colour);
 static gui_number_fn shade = NUMBER("#02#~169~shade", 0, 31, cubrik_get_shade, cubrik_set_shade);
