@@ -34,7 +34,7 @@ static void touch_pages(void* p, size_t size)
     b[size - 1] = 0;
 }
 
-int mem_alloc_bytes(void** out, size_t size, int count)
+static int mem_alloc_block(void** out, size_t size, int count, bool touch)
 {
     // Sizes beyond the signed 32-bit range (negative sizes among them) are
     // impossible sizes.
@@ -47,11 +47,21 @@ int mem_alloc_bytes(void** out, size_t size, int count)
         log_msg("ALLOC_MEM ERROR [size:%d]", (int)size);
         return 0;
     }
-    if (size >= MEM_TOUCH_FROM)
+    if (touch && size >= MEM_TOUCH_FROM)
         touch_pages(p, size);
     if (count)
         loaded_bytes.fetch_add((int64_t)size);
     return 1;
+}
+
+int mem_alloc_bytes(void** out, size_t size, int count)
+{
+    return mem_alloc_block(out, size, count, true);
+}
+
+int mem_alloc_untouched(void** out, size_t size, int count)
+{
+    return mem_alloc_block(out, size, count, false);
 }
 
 size_t engine_frame_bytes()

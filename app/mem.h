@@ -10,6 +10,9 @@
 // "ALLOC_MEM ERROR [size:%d]" and returns 0; success returns 1. The owner
 // releases the block with free().
 int mem_alloc_bytes(void** out, size_t size, int count);
+// The same without faulting the pages in: for a large block mostly left
+// unwritten, whose pages are mapped only where it is written.
+int mem_alloc_untouched(void** out, size_t size, int count);
 
 // Test seam: when set to n > 0, the n-th following allocation fails.
 extern int mem_fail_countdown;

@@ -5,17 +5,46 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "app/engine_state.h"
 #include "bench/bench_ratio.h"
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
+#include "sources/data/cubrik/cubrik_file.h"
+#include "sources/data/cubrik/src_cubrik.h"
 #include "sources/data/src_izocube.h"
 
 namespace {
 
 const int32_t kW = 1920, kH = 1080;
+
+// Renders the instance into a layer frame in slot 0 once an iteration (step
+// called before each), next to a frame copy: the counters "x_frame" and
+// "ms".
+template <class Step>
+void render_frames(benchmark::State& state, mod_proc proc, void* instance, Step step)
+{
+    std::vector<uint32_t> layer((size_t)kW * (kH + 1)), copy((size_t)kW * (kH + 1));
+    uint32_t* target = layer.data();
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            module_ctx c{};
+            c.slot = 0;
+            c.instance = instance;
+            c.target = &target;
+            step();
+            proc(MOD_CMD_RENDER, &c);
+            benchmark::DoNotOptimize(target);
+        },
+        [&] {
+            memcpy(copy.data(), layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
 
 // The isometric cubes: 1024 coloured cubes, drifting; the engine time steps
 // 20 ms a frame. big: every length at the panel's largest.
@@ -24,8 +53,6 @@ void izocube_bench(benchmark::State& state, bool big)
     frame_width = kW;
     frame_height = kH;
     coltab_build(nullptr, 0);
-    std::vector<uint32_t> layer((size_t)kW * (kH + 1)), copy((size_t)kW * (kH + 1));
-    uint32_t* target = layer.data();
     crt_srand(1);
     module_ctx ctx{};
     src_izocube_proc(MOD_CMD_RESET, &ctx);
@@ -41,22 +68,7 @@ void izocube_bench(benchmark::State& state, bool big)
     memcpy(st.col2, colours[1], sizeof st.col2);
     memcpy(st.col3, colours[2], sizeof st.col3);
     int32_t t = 1000;
-    double total = bench_ratio(
-        state, "x_frame",
-        [&] {
-            module_ctx c{};
-            c.slot = 0;
-            c.instance = &st;
-            c.target = &target;
-            engine_time_ms = (t += 20);
-            src_izocube_proc(MOD_CMD_RENDER, &c);
-            benchmark::DoNotOptimize(target);
-        },
-        [&] {
-            memcpy(copy.data(), layer.data(), (size_t)kW * kH * 4);
-            benchmark::DoNotOptimize(copy.data());
-        });
-    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+    render_frames(state, src_izocube_proc, &st, [&] { engine_time_ms = (t += 20); });
 }
 // Size 64 with the defaults' size wave on top.
 void BM_Izocube1024(benchmark::State& state)
@@ -69,5 +81,83 @@ void BM_IzocubePanelMax(benchmark::State& state)
     izocube_bench(state, true);
 }
 BENCHMARK(BM_IzocubePanelMax)->Unit(benchmark::kMillisecond);
+
+// The voxel editor started as the host starts it: the grid seeded, the
+// block's defaults as an instance.
+cubrik_state cubrik_started()
+{
+    module_ctx ctx{};
+    src_cubrik_proc(MOD_CMD_INIT, &ctx);
+    src_cubrik_proc(MOD_CMD_RESET, &ctx);
+    return cubrik_block;
+}
+
+// The voxel editor: the grid as seeded (200 slabs of 27 x 20 x 1 on level
+// 0), or level 0 full of 1 x 1 x 1 boxes, at the default view and scale.
+void cubrik_bench(benchmark::State& state, bool full)
+{
+    frame_width = kW;
+    frame_height = kH;
+    coltab_build(nullptr, 0);
+    cubrik_state st = cubrik_started();
+    if (full)
+        for (int32_t k = 0; k < 65536; k++)
+            cubrik_cell_put(k, izo_cell{0, 1, 1, 1, k % 32, 1, k % 13, 0});
+    render_frames(state, src_cubrik_proc, &st, [] {});
+    cubrik_grid_free();
+}
+void BM_CubrikSeeded(benchmark::State& state)
+{
+    cubrik_bench(state, false);
+}
+BENCHMARK(BM_CubrikSeeded)->Unit(benchmark::kMillisecond);
+void BM_CubrikFullLevel0(benchmark::State& state)
+{
+    cubrik_bench(state, true);
+}
+BENCHMARK(BM_CubrikFullLevel0)->Unit(benchmark::kMillisecond);
+
+// The largest boxes the file can hold at the largest scale, level 0 full:
+// the frame's allowance ends the drawing.
+void BM_CubrikHugeBoxes(benchmark::State& state)
+{
+    frame_width = kW;
+    frame_height = kH;
+    coltab_build(nullptr, 0);
+    std::vector<uint32_t> layer((size_t)kW * (kH + 1));
+    cubrik_state st = cubrik_started();
+    st.scale = 320;
+    st.view_x = st.view_y = 100000;
+    for (int32_t k = 0; k < 65536; k++)
+        cubrik_cell_put(k, izo_cell{0, 255, 255, 255, 0, 1, 0, 0});
+    for (auto _ : state)
+        src_cubrik_render(&st, layer.data());
+    cubrik_grid_free();
+}
+BENCHMARK(BM_CubrikHugeBoxes)->Unit(benchmark::kMillisecond);
+
+// A save of 65536 cells (level 0 full), in a folder of its own.
+void BM_CubrikSave65536(benchmark::State& state)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zelvane-bench-cubrik";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    if (!cubrik_grid_alloc())
+        state.SkipWithError("no grid");
+    for (int32_t k = 0; k < 65536; k++)
+        cubrik_cell_put(k, izo_cell{0, 1, 2, 3, k % 32, 1 + k % 33, 0, k % 256});
+    cubrik_palette pal{};
+    for (auto _ : state) {
+        src_cubrik_save(&pal);
+        state.PauseTiming();
+        std::filesystem::remove_all("dat");
+        state.ResumeTiming();
+    }
+    cubrik_grid_free();
+    std::filesystem::current_path(was);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_CubrikSave65536)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,8 +18,6 @@
 #include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
-// Numbered names stop here; every number taken means something is wrong.
-#define FILE_NUMBER_MAX 999999
 
 // ---- creating and deleting -----------------------------------------------
 
@@ -33,6 +31,21 @@ static int file_resolve(const char* name, uint8_t under_dat, char* path)
 static bool file_taken(const char* name, uint8_t under_dat, const char* path)
 {
     return under_dat ? dpack_file_exists(name) != 0 : access(path, F_OK) == 0;
+}
+
+int32_t file_numbered_name(const char* name, int32_t n, char* out, size_t out_size)
+{
+    if (!name || !out || out_size == 0)
+        return -1;
+    if (n == 0)
+        return snprintf(out, out_size, "%s", name) < (int)out_size ? 0 : -1;
+    // Base, at least three digits, extension. A name without a dot is its
+    // own base and its own extension.
+    const char* dot = strrchr(name, '.');
+    std::string base = dot ? std::string(name, (size_t)(dot - name)) : std::string(name);
+    const char* ext = dot ? dot + 1 : name;
+    int len = snprintf(out, out_size, "%s%03d.%s", base.c_str(), (int)n, ext);
+    return len >= 0 && len < (int)out_size ? 0 : -1;
 }
 
 int32_t file_open_write(const char* name, uint8_t overwrite, uint8_t under_dat)
@@ -51,14 +64,10 @@ int32_t file_open_write(const char* name, uint8_t overwrite, uint8_t under_dat)
             return fd;
     }
 
-    // The first free numbered name: base, at least three digits, extension.
-    // A name without a dot is its own base and its own extension.
-    const char* dot = strrchr(name, '.');
-    std::string base = dot ? std::string(name, (size_t)(dot - name)) : std::string(name);
-    const char* ext = dot ? dot + 1 : name;
+    // The first free numbered name.
     for (int n = 1; n <= FILE_NUMBER_MAX; n++) {
         char candidate[FILE_PATH_MAX];
-        if (snprintf(candidate, sizeof candidate, "%s%03d.%s", base.c_str(), n, ext) >= (int)sizeof candidate ||
+        if (file_numbered_name(name, n, candidate, sizeof candidate) != 0 ||
             file_resolve(candidate, under_dat, path) != 0)
             return -1;
         if (file_taken(candidate, under_dat, path))

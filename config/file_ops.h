@@ -25,6 +25,12 @@
 // the first free number: "izosave.dat" -> "izosave001.dat", "izosave002.dat",
 // ... "izosave1000.dat". -1 on failure.
 int32_t file_open_write(const char* name, uint8_t overwrite, uint8_t under_dat);
+// Numbered names stop here; every number taken means something is wrong.
+#define FILE_NUMBER_MAX 999999
+// Name n of the numbered series of a name: n 0 the name itself, then
+// "izosave.dat" -> "izosave001.dat" for 1 and so on. 0, or -1 when it does
+// not fit.
+int32_t file_numbered_name(const char* name, int32_t n, char* out, size_t out_size);
 // Makes every missing folder on the way to a resolved path (each part
 // before a '/'); the last part is not made. Folders get mode 0777 less the
 // umask. 0 when the folder holding the path exists afterwards, else -1.

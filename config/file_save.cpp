@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "config/dpack.h"
 #include "config/file_ops.h"
 #include "platform/plat_file.h"
 
@@ -145,10 +146,9 @@ static int file_save_backup(file_save* s)
     return r == 0 ? 0 : -1;
 }
 
-int32_t file_save_end(file_save* s)
+// Closes the temporary: 0 when every write went out, else -1.
+static int file_save_close(file_save* s)
 {
-    if (s->fd < 0)
-        return -1;
     if (s->stream && fclose(s->stream) != 0)
         s->failed = 1;
     s->stream = nullptr;
@@ -160,8 +160,58 @@ int32_t file_save_end(file_save* s)
     s->fd = -1;
     s->pending.clear();
     s->pending.shrink_to_fit();
-    if (!s->failed && file_save_backup(s) == 0 && rename(s->temp, s->path) == 0)
+    return s->failed ? -1 : 0;
+}
+
+int32_t file_save_end(file_save* s)
+{
+    if (s->fd < 0)
+        return -1;
+    if (file_save_close(s) == 0 && file_save_backup(s) == 0 && rename(s->temp, s->path) == 0)
         return 0;
+    unlink(s->temp);
+    return -1;
+}
+
+// Gives the temporary the name at path unless a file holds it: 0, or -1
+// with errno EEXIST when the name is taken.
+static int file_save_claim(const char* temp, const char* path)
+{
+    if (renameat2(AT_FDCWD, temp, AT_FDCWD, path, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the no-replace rename: a link is made only
+    // where no name is.
+    if (link(temp, path) != 0)
+        return -1;
+    unlink(temp);
+    return 0;
+}
+
+int32_t file_save_end_new(file_save* s, const char* name, uint8_t under_dat, char* claimed, size_t claimed_size)
+{
+    if (claimed && claimed_size)
+        claimed[0] = 0;
+    if (s->fd < 0)
+        return -1;
+    if (file_save_close(s) == 0 && name)
+        for (int32_t n = 0; n <= FILE_NUMBER_MAX; n++) {
+            char candidate[FILE_PATH_MAX], path[PLAT_PATH_MAX];
+            if (file_numbered_name(name, n, candidate, sizeof candidate) != 0 ||
+                plat_path_resolve_under(candidate, under_dat, path, sizeof path) != 0)
+                break;
+            // A name the data pack holds is taken, as for file_open_write.
+            if (under_dat && dpack_file_exists(candidate))
+                continue;
+            if (file_save_claim(s->temp, path) == 0) {
+                if (claimed)
+                    snprintf(claimed, claimed_size, "%s", candidate);
+                return 0;
+            }
+            if (errno != EEXIST)
+                break;
+        }
     unlink(s->temp);
     return -1;
 }

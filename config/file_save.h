@@ -53,5 +53,13 @@ int32_t file_save_keep_backup(file_save* s, const char* suffix);
 // else it is removed and the target keeps its earlier content (-1).
 int32_t file_save_end(file_save* s);
 
+// Ends the save without replacing anything: the temporary takes the first
+// of name, then the numbered names of file_open_write ("izosave.dat",
+// "izosave001.dat", ...) that no file holds (with under_dat, none of the
+// data pack's entries either). The name taken goes to claimed (when given).
+// 0, or -1 when a write failed or no name could be taken (the temporary is
+// removed and nothing else changed).
+int32_t file_save_end_new(file_save* s, const char* name, uint8_t under_dat, char* claimed, size_t claimed_size);
+
 // Test seam: when set to n > 0, the n-th following write to disk fails.
 extern int file_save_fail_countdown;

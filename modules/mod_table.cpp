@@ -14,6 +14,7 @@
 #include "sources/client_logo/src_particles.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
+#include "sources/data/cubrik/src_cubrik.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_banner.h"
 #include "sources/generative/src_black.h"
@@ -110,7 +111,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("crypto", "crypto"),
     BUILT_SOURCE(src_geoplay_proc, "geoplay", "geoplay"),
     SOURCE("btcriver", "btcriver"),
-    SOURCE("cubrik", "cubrik"),
+    BUILT_SOURCE(src_cubrik_proc, "cubrik", "cubrik"),
     BUILT_SOURCE(src_izocube_proc, "izocube", "izocube"),
     BUILT_SOURCE(src_noise_proc, "noise", "noise"),
     BUILT_SOURCE(src_gridconnect_proc, "gridconnect", "gridcon"),

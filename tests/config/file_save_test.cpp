@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "config/dpack.h"
 #include "config/file_save.h"
 #include "tests/save_status.h"
 #include "tests/temp_dir.h"
@@ -171,6 +174,39 @@ TEST_F(FileSave, StreamWritesGoThroughTheSave)
     file_save none;
     EXPECT_EQ(file_save_begin(&none, "nofolder/x", 0, 0644), -1);
     EXPECT_EQ(file_save_stream(&none), nullptr);
+}
+
+// A save that must not replace anything: the first of the name and its
+// numbered names that neither a file nor the data pack holds; a failed
+// save claims none and leaves no temporary.
+TEST_F(FileSave, ANewFileTakesTheFirstFreeNameAndReplacesNothing)
+{
+    std::ofstream("dat/izosave.dat", std::ios::binary) << "old";
+    std::ofstream("pack.bin", std::ios::binary) << "pack";
+    memset(&dpack_directory, 0, sizeof dpack_directory);
+    snprintf(dpack_directory.names[0], DPACK_NAME_LEN, "izosave001.dat");
+    dpack_directory.sizes[0] = dpack_directory.distances[0] = 4;
+    dpack_directory.count = 1;
+    snprintf(dpack_directory.path, sizeof dpack_directory.path, "pack.bin");
+    file_save s;
+    char name[64];
+    ASSERT_EQ(file_save_begin(&s, "izosave.dat", 1, 0644), 0);
+    file_save_write(&s, "new", 3);
+    EXPECT_EQ(file_save_end_new(&s, "izosave.dat", 1, name, sizeof name), 0);
+    EXPECT_STREQ(name, "izosave002.dat");
+    std::ifstream old("dat/izosave.dat", std::ios::binary), fresh("dat/izosave002.dat", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(fresh), {}), "new");
+    EXPECT_EQ(entries("dat"), 2u);
+
+    ASSERT_EQ(file_save_begin(&s, "izosave.dat", 1, 0644), 0);
+    std::vector<uint8_t> big = content(200000);
+    file_save_fail_countdown = 1;
+    file_save_write(&s, big.data(), big.size());
+    EXPECT_EQ(file_save_end_new(&s, "izosave.dat", 1, name, sizeof name), -1);
+    EXPECT_STREQ(name, "");
+    EXPECT_EQ(entries("dat"), 2u);
+    memset(&dpack_directory, 0, sizeof dpack_directory);
 }
 
 } // namespace

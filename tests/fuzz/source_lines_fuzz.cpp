@@ -27,6 +27,7 @@
 #include "sources/b20/src_b20intro.h"
 #include "sources/client_logo/src_particles.h"
 #include "sources/client_logo/src_vexlogo.h"
+#include "sources/data/cubrik/src_cubrik.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
@@ -121,6 +122,7 @@ const fuzz_source sources[] = {
     // particles: no pictures of its own here (each is looked for and
     // missed); the flock, the squares and the working frame still run.
     {src_particles_proc, "particles"},
+    {src_cubrik_proc, "cubrik"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 

@@ -21,6 +21,7 @@
 #include "modules/mod_table.h"
 #include "modules/module_standin.h"
 #include "platform/plat_rand.h"
+#include "sources/data/cubrik/src_cubrik.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
 #include "sources/pictures1/src_picblur.h"
@@ -200,6 +201,14 @@ void capture_shot(int32_t k)
     camera->fake.push(f);
 }
 
+void cubrik_shot(int32_t k)
+{
+    if (k != 1)
+        return;
+    cubrik_block.brush_x = cubrik_block.brush_y = cubrik_block.brush_z = 20;
+    src_cubrik_cursor_move(CUBRIK_AXIS_Z, 0);
+}
+
 const row_source row_sources[] = {
     {"aviplay", aviplay_files, {"file,row"}, 0, 0.9, false, nullptr},
     // The two head styles bend layer 0's previous frame.
@@ -257,6 +266,9 @@ const row_source row_sources[] = {
     {"gridconnect", nullptr, {"type,1", "distance,-1000"}, 0, 0.08, false, nullptr},
     // The intro logo over white while the first particles fly in.
     {"particles", nullptr, {}, 0, 0.9, false, nullptr},
+    // The seeded slabs; before the second shot the operator moves the
+    // cursor down to level 0 with a bigger brush.
+    {"cubrik", nullptr, {}, 0, 0.1, false, cubrik_shot},
 };
 
 struct ShowCheck : SourceTest {

@@ -30,6 +30,8 @@ struct panel_row {
     int32_t second_col = 5;            // links: the second link's column
     int32_t slider_flags = GUI_SLIDER_VERTICAL;   // sliders: vertical or horizontal
     float fmin = 0, fmax = 0, fstep = 0;           // float editors: range and step
+    int32_t (*get)() = nullptr;                    // numbers by callback
+    void (*set)(int32_t) = nullptr;
 };
 
 // The labels of a row written "first,second,...".
@@ -46,6 +48,19 @@ inline std::string panel_joined_links(const gui_link* links, int32_t n)
     for (int32_t k = 0; k < n; k++)
         joined += std::string(k ? "," : "") + links[k].label;
     return joined;
+}
+
+// A slider's bar, label and range, and its empty help.
+template <class Slider>
+inline void expect_slider_shape(const Slider* s, const panel_row& c)
+{
+    EXPECT_EQ(s->flags, c.slider_flags);
+    EXPECT_STREQ(s->label, c.label);
+    EXPECT_EQ(s->width, c.width);
+    EXPECT_EQ(s->height, c.height);
+    EXPECT_EQ(s->min, c.min);
+    EXPECT_EQ(s->max, c.max);
+    EXPECT_STREQ(s->help, "");
 }
 
 // With whole false the rows are the panel's first elements only.
@@ -83,14 +98,25 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
             }
             case GUI_KIND_SLIDER: {
                 const gui_slider* s = (const gui_slider*)e->item;
-                EXPECT_EQ(s->flags, c.slider_flags);
-                EXPECT_STREQ(s->label, c.label);
-                EXPECT_EQ(s->width, c.width);
-                EXPECT_EQ(s->height, c.height);
-                EXPECT_EQ(s->min, c.min);
-                EXPECT_EQ(s->max, c.max);
+                expect_slider_shape(s, c);
                 EXPECT_EQ((const void*)s->value, c.field);
-                EXPECT_STREQ(s->help, "");
+                break;
+            }
+            case GUI_KIND_SLIDER_FN: {
+                const gui_slider_fn* s = (const gui_slider_fn*)e->item;
+                expect_slider_shape(s, c);
+                EXPECT_NE(s->get, nullptr);
+                EXPECT_NE(s->set, nullptr);
+                break;
+            }
+            case GUI_KIND_NUMBER_FN: {
+                const gui_number_fn* n = (const gui_number_fn*)e->item;
+                EXPECT_STREQ(n->label, c.label);
+                EXPECT_EQ(n->min, c.min);
+                EXPECT_EQ(n->max, c.max);
+                EXPECT_EQ(n->get, c.get);
+                EXPECT_EQ(n->set, c.set);
+                EXPECT_STREQ(n->help, c.help ? c.help : "^HELP^");
                 break;
             }
             case GUI_KIND_TOGGLE: {
@@ -222,6 +248,20 @@ inline panel_row panel_slider(int32_t col, int32_t row, const char* label, int32
                               const void* field)
 {
     return {col, row, GUI_KIND_SLIDER, label, lo, hi, field, width, nullptr, nullptr};
+}
+// A vertical slider by callbacks, one cell wide and eight high.
+inline panel_row panel_slider_fn(int32_t col, int32_t row, const char* label, int32_t lo, int32_t hi)
+{
+    return {col, row, GUI_KIND_SLIDER_FN, label, lo, hi, nullptr, 1, nullptr, nullptr};
+}
+// A number by callbacks.
+inline panel_row panel_number_fn(int32_t col, int32_t row, const char* label, int32_t lo, int32_t hi,
+                                 int32_t (*get)(), void (*set)(int32_t))
+{
+    panel_row r{col, row, GUI_KIND_NUMBER_FN, label, lo, hi, nullptr, 0, nullptr, nullptr};
+    r.get = get;
+    r.set = set;
+    return r;
 }
 // A horizontal bar one cell high.
 inline panel_row panel_bar(int32_t col, int32_t row, const char* label, int32_t width, int32_t lo, int32_t hi,

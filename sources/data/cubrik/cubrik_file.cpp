@@ -1,0 +1,172 @@
+#include "sources/data/cubrik/cubrik_file.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <unistd.h>
+
+#include "app/log.h"
+#include "app/parse.h"
+#include "config/dpack.h"
+#include "config/file_ops.h"
+#include "config/file_save.h"
+
+// A line of the file is at most this long; longer ones come in pieces.
+#define CUBRIK_LINE 1024
+
+static void put_line(file_save* s, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+static void put_line(file_save* s, const char* fmt, ...)
+{
+    char buf[128];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0 || n >= (int)sizeof buf)
+        file_save_fail(s);
+    else
+        file_save_write(s, buf, (size_t)n);
+}
+
+// A size as the file holds it: truncated toward zero.
+static int32_t size_int(float v)
+{
+    if (!(v > -2147483649.0f && v < 2147483648.0f))
+        return 0;
+    return (int32_t)v;
+}
+
+int32_t src_cubrik_save(const cubrik_palette* pal, char* claimed, int32_t claimed_size)
+{
+    if (claimed && claimed_size > 0)
+        claimed[0] = 0;
+    file_save s;
+    if (file_save_begin(&s, CUBRIK_SAVE_NAME, 1, 0666) != 0) {
+        log_msg("cubrik: %s not saved", CUBRIK_SAVE_NAME);
+        return -1;
+    }
+    for (int32_t i = 0; i < CUBRIK_COLOURS; i++)
+        put_line(&s, "c,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d\r\n", i, pal->right[i][0], pal->right[i][1],
+                 pal->right[i][2], pal->left[i][0], pal->left[i][1], pal->left[i][2], pal->top[i][0],
+                 pal->top[i][1], pal->top[i][2]);
+    for (int32_t o = 1; o <= CUBRIK_OBJECTS && cubrik_grid; o++) {
+        bool first = true;
+        for (int32_t r = cubrik_next_row(0); r < CUBRIK_ROWS; r = cubrik_next_row(r + 1)) {
+            for (int32_t x = 0; x < CUBRIK_SIDE; x++) {
+                const izo_cell& c = cubrik_grid[r << 8 | x];
+                if (c.object != o)
+                    continue;
+                if (first) {
+                    put_line(&s, "; ---------------- obj %d\r\n", o);
+                    put_line(&s, "o,%d\r\n", o);
+                    first = false;
+                }
+                put_line(&s, "i,%d,%d,%d,%d,%d,%d,%d,%d\r\n", x, r & 255, r >> 8, size_int(c.size_x),
+                         size_int(c.size_y), size_int(c.size_z), c.colour, c.id);
+            }
+        }
+    }
+    char name[FILE_PATH_MAX];
+    if (file_save_end_new(&s, CUBRIK_SAVE_NAME, 1, name, sizeof name) != 0) {
+        log_msg("cubrik: %s not saved", CUBRIK_SAVE_NAME);
+        return -1;
+    }
+    if (claimed && claimed_size > 0)
+        snprintf(claimed, (size_t)claimed_size, "%s", name);
+    return 0;
+}
+
+void cubrik_edit_from(const cubrik_palette* pal, int32_t i, int32_t* edit_right, int32_t* edit_left,
+                      int32_t* edit_top)
+{
+    if (i < 0 || i >= CUBRIK_COLOURS)
+        return;
+    const uint8_t* planes[3] = {pal->right[i], pal->left[i], pal->top[i]};
+    int32_t* edits[3] = {edit_right, edit_left, edit_top};
+    for (int32_t p = 0; p < 3; p++)
+        for (int32_t c = 0; c < 3; c++)
+            edits[p][c] = planes[p][2 - c];
+}
+
+struct load_target {
+    cubrik_palette* pal;
+    int32_t edit_index;
+    int32_t *right, *left, *top;
+    int32_t object;
+};
+
+static void load_line(load_target* t, const char* line)
+{
+    auto field = [&](int32_t n) { return parse_field_int(line, n, ','); };
+    switch (line[0]) {
+    case 'c': {
+        // Entries outside the palette are left out.
+        const int32_t i = field(1);
+        if (i < 0 || i >= CUBRIK_COLOURS)
+            return;
+        uint8_t* planes[3] = {t->pal->right[i], t->pal->left[i], t->pal->top[i]};
+        for (int32_t p = 0; p < 3; p++)
+            for (int32_t c = 0; c < 3; c++)
+                planes[p][c] = (uint8_t)field(2 + p * 3 + c);
+        if (i == t->edit_index)
+            cubrik_edit_from(t->pal, i, t->right, t->left, t->top);
+        return;
+    }
+    case 'o':
+        t->object = field(1);
+        return;
+    case 'i': {
+        if (t->object == 0)
+            return;
+        // Cells outside the grid, and colours outside the palette, are left
+        // out.
+        const int32_t x = field(1), y = field(2), z = field(3), colour = field(7);
+        if (x < 0 || x > 255 || y < 0 || y > 255 || z < 0 || z > 255 || colour < 0 || colour >= CUBRIK_COLOURS)
+            return;
+        izo_cell c{};
+        c.size_x = (float)field(4);
+        c.size_y = (float)field(5);
+        c.size_z = (float)field(6);
+        c.object = t->object;
+        c.colour = colour;
+        c.id = field(8);
+        cubrik_cell_put(cubrik_index(x, y, z), c);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+template <class Next>
+static void load_lines(Next&& next, cubrik_palette* pal, int32_t edit_index, int32_t* edit_right,
+                       int32_t* edit_left, int32_t* edit_top)
+{
+    load_target t = {pal, edit_index, edit_right, edit_left, edit_top, 0};
+    cubrik_grid_clear();
+    char line[CUBRIK_LINE];
+    while (next(line))
+        if (cubrik_grid)
+            load_line(&t, line);
+}
+
+int32_t src_cubrik_load(cubrik_palette* pal, int32_t edit_index, int32_t* edit_right, int32_t* edit_left,
+                        int32_t* edit_top)
+{
+    const int32_t fd = dpack_open_file(CUBRIK_LOAD_NAME);
+    if (fd < 0) {
+        log_msg("cubrik: %s not found", CUBRIK_LOAD_NAME);
+        return -1;
+    }
+    load_lines([&](char* line) { return file_read_line(fd, line, CUBRIK_LINE, 0) != 0; }, pal, edit_index,
+               edit_right, edit_left, edit_top);
+    close(fd);
+    return 0;
+}
+
+void src_cubrik_load_text(const char* text, int32_t length, cubrik_palette* pal, int32_t edit_index,
+                          int32_t* edit_right, int32_t* edit_left, int32_t* edit_top)
+{
+    int32_t offset = 0;
+    load_lines([&](char* line) { return file_read_line_mem(text, &length, &offset, line, CUBRIK_LINE, 0) != 0; },
+               pal, edit_index, edit_right, edit_left, edit_top);
+}
