@@ -8,6 +8,16 @@
 #include <string>
 #include <vector>
 
+// The lines of a captured text.
+inline std::vector<std::string> text_lines(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
 class LogCapture {
 public:
     LogCapture() { testing::internal::CaptureStderr(); }
@@ -30,11 +40,7 @@ public:
     std::vector<std::string> lines()
     {
         running_ = false;
-        std::istringstream in(testing::internal::GetCapturedStderr());
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
+        return text_lines(testing::internal::GetCapturedStderr());
     }
 
 private:

@@ -15,6 +15,7 @@
 #include "app/engine_state.h"
 #include "app/glshader.h"
 #include "modules/mod_input.h"
+#include "tests/gl_host.h"
 #include "platform/plat_window.h"
 #include "tests/config/pack_test_util.h"
 #include "tests/temp_dir.h"
@@ -36,12 +37,6 @@ inline void shader_pack(const std::string& dir, const std::string& list,
     load_test_pack(dir, "pack");
 }
 
-inline bool gl_display()
-{
-    const char* d = getenv("DISPLAY");
-    return d && *d;
-}
-
 struct GlTest : TempDirTest {
     static constexpr int32_t W = 40;
     static constexpr int32_t H = 30;
@@ -58,14 +53,9 @@ struct GlTest : TempDirTest {
         glshader_state = glshader_state_rec{};
         memset(glshader_table, 0, sizeof glshader_table);
         mod_input = mod_env{};
-        if (!gl_display())
-            GTEST_SKIP() << "needs an X display with GL (scripts/test runs the tests under Xvfb)";
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        if (plat_video_init() != 0)
-            GTEST_SKIP() << "the X display cannot be opened: " << SDL_GetError();
-        video = true;
-        ASSERT_EQ(glshaders_init(W, H), 1) << "the display has no usable OpenGL";
-        gl = true;
+        gl_host_open(W, H, video, gl);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         glshader_state.shading_on = 1;
         glshader_state.mix_level = 255;
         glshader_state.mix_point = GL_MIX_OUTPUT;
@@ -74,10 +64,7 @@ struct GlTest : TempDirTest {
     }
     void TearDown() override
     {
-        if (gl)
-            gl_shutdown();
-        if (video)
-            plat_video_quit();
+        gl_host_close(video, gl);
         TempDirTest::TearDown();
     }
 
