@@ -12,6 +12,7 @@
 #include "sources/b20/src_b20.h"
 #include "sources/b20/src_b20intro.h"
 #include "sources/client_logo/src_vexlogo.h"
+#include "sources/crypto/src_crypto.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_black.h"
@@ -100,7 +101,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     SOURCE("particles", "particl"),
     BUILT_SOURCE(src_lumatron_proc, "lumatron", "lumatrn"),
     BUILT_SOURCE(src_genetron_proc, "genetron", "genetrn"),
-    SOURCE("crypto", "crypto"),
+    BUILT_SOURCE(src_crypto_proc, "crypto", "crypto"),
     SOURCE("geoplay", "geoplay"),
     SOURCE("btcriver", "btcriver"),
     SOURCE("cubrik", "cubrik"),

@@ -23,6 +23,7 @@
 #include "gfx/scalers.h"
 #include "sources/b20/src_b20.h"
 #include "sources/b20/src_b20intro.h"
+#include "sources/crypto/src_crypto.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
@@ -105,6 +106,7 @@ const fuzz_source sources[] = {
     {src_izocube_proc, "izocube"},
     {src_b20_proc, "b20"},
     {src_b20intro_proc, "b20intro"},
+    {src_crypto_proc, "crypto"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -113,7 +115,7 @@ const int SLOT = 1;
 std::vector<uint32_t> frames[8];
 std::vector<uint32_t> ring[DELAY_FRAME_COUNT];
 uint32_t* layer;
-uint8_t instance[65536];
+uint8_t instance[655360];
 
 void noop_writer(const char*)
 {

@@ -96,15 +96,24 @@ inline void expect_panel(const module_ctx& ctx, const char* title, const std::ve
                 break;
             }
             case GUI_KIND_LINKS: {
-                const gui_links_rows<2>* l = (const gui_links_rows<2>*)e->item;
-                EXPECT_EQ(l->head.count, 2);
-                EXPECT_EQ(l->head.on_click, c.on_click);
-                EXPECT_EQ(std::string(l->links[0].label) + "," + l->links[1].label, c.label);
-                EXPECT_EQ(l->links[0].col, 0);
-                EXPECT_EQ(l->links[1].col, c.second_col);
-                EXPECT_EQ(l->links[0].row + l->links[1].row, 0);
-                EXPECT_STREQ(l->links[0].help, c.help ? c.help : "");
-                EXPECT_STREQ(l->links[1].help, c.help ? c.help : "");
+                // One link ("snap") or two ("prev,next").
+                gui_links* head = (gui_links*)e->item;
+                const gui_link* l = gui_links_of(head);
+                const int32_t count = strchr(c.label, ',') ? 2 : 1;
+                EXPECT_EQ(head->count, count);
+                EXPECT_EQ(head->on_click, c.on_click);
+                std::string labels = l[0].label;
+                if (count == 2)
+                    labels += std::string(",") + l[1].label;
+                EXPECT_EQ(labels, c.label);
+                EXPECT_EQ(l[0].col, 0);
+                EXPECT_EQ(l[0].row, 0);
+                EXPECT_STREQ(l[0].help, c.help ? c.help : "");
+                if (count == 2) {
+                    EXPECT_EQ(l[1].col, c.second_col);
+                    EXPECT_EQ(l[1].row, 0);
+                    EXPECT_STREQ(l[1].help, c.help ? c.help : "");
+                }
                 break;
             }
             case GUI_KIND_HOOK: {

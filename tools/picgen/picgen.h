@@ -87,3 +87,4 @@ int pg_set_aviplay();
 int pg_set_needlewood();
 int pg_set_vexlogo();
 int pg_set_b20();
+int pg_set_crypto();

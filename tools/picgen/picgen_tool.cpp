@@ -33,6 +33,7 @@ static const pg_set sets[] = {
     {"needlewood", pg_set_needlewood},
     {"vexlogo", pg_set_vexlogo},
     {"b20", pg_set_b20},
+    {"crypto", pg_set_crypto},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
