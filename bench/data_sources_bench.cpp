@@ -1,4 +1,4 @@
-// The data sources' frames at 1920 x 1080: one render of a source in slot 0
+// The data sources' frames at 1920 x 1080 (izocube, crypto): one render of a source in slot 0
 // per iteration, next to memcpy of one frame in the same run. Counters:
 // "ms", milliseconds a frame; "x_frame", the frame's time over that of the
 // frame copy.
@@ -14,6 +14,7 @@
 #include "platform/plat_rand.h"
 #include "sources/data/cubrik/cubrik_file.h"
 #include "sources/data/cubrik/src_cubrik.h"
+#include "sources/crypto/src_crypto.h"
 #include "sources/data/src_izocube.h"
 
 namespace {
@@ -159,5 +160,20 @@ void BM_CubrikSave65536(benchmark::State& state)
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_CubrikSave65536)->Unit(benchmark::kMillisecond);
+
+// The crypto frame: the reset's puzzle in an instance of its own, one render
+// per iteration (a clear layer until its puzzle is drawn).
+void BM_CryptoFrame(benchmark::State& state)
+{
+    frame_width = kW;
+    frame_height = kH;
+    module_ctx ctx{};
+    src_crypto_proc(MOD_CMD_RESET, &ctx);
+    static src_crypto_state st;
+    memcpy(&st, ctx.state_block, sizeof st);
+    int32_t t = 1000;
+    render_frames(state, src_crypto_proc, &st, [&] { engine_time_ms = (t += 20); });
+}
+BENCHMARK(BM_CryptoFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

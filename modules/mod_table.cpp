@@ -13,6 +13,7 @@
 #include "sources/b20/src_b20intro.h"
 #include "sources/client_logo/src_particles.h"
 #include "sources/client_logo/src_vexlogo.h"
+#include "sources/crypto/src_crypto.h"
 #include "sources/data/src_izocube.h"
 #include "sources/data/cubrik/src_cubrik.h"
 #include "sources/extra3d/src_extra3d.h"
@@ -108,7 +109,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_particles_proc, "particles", "particl"),
     BUILT_SOURCE(src_lumatron_proc, "lumatron", "lumatrn"),
     BUILT_SOURCE(src_genetron_proc, "genetron", "genetrn"),
-    SOURCE("crypto", "crypto"),
+    BUILT_SOURCE(src_crypto_proc, "crypto", "crypto"),
     BUILT_SOURCE(src_geoplay_proc, "geoplay", "geoplay"),
     SOURCE("btcriver", "btcriver"),
     BUILT_SOURCE(src_cubrik_proc, "cubrik", "cubrik"),

@@ -26,6 +26,7 @@
 #include "sources/b20/src_b20.h"
 #include "sources/b20/src_b20intro.h"
 #include "sources/client_logo/src_particles.h"
+#include "sources/crypto/src_crypto.h"
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/cubrik/src_cubrik.h"
 #include "sources/data/src_izocube.h"
@@ -123,6 +124,7 @@ const fuzz_source sources[] = {
     // missed); the flock, the squares and the working frame still run.
     {src_particles_proc, "particles"},
     {src_cubrik_proc, "cubrik"},
+    {src_crypto_proc, "crypto"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -131,7 +133,7 @@ const int SLOT = 1;
 std::vector<uint32_t> frames[8];
 std::vector<uint32_t> ring[DELAY_FRAME_COUNT];
 uint32_t* layer;
-uint8_t instance[65536];
+uint8_t instance[655360];
 
 void noop_writer(const char*)
 {

@@ -35,6 +35,7 @@
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/b20/b20_data.h"
 #include "sources/client_logo/vexlogo_scene.h"
+#include "sources/crypto/src_crypto.h"
 #include "sources/extra3d/extra3d_models.h"
 #include "sources/generative/src_nightmural.h"
 #include "sources/generative/src_banner.h"
@@ -426,6 +427,59 @@ TEST_F(ShowCheck, SourcesOutsideTheShowDrawThroughTheirRows)
         EXPECT_GT(got.lit[1], s.lit_floor);
         EXPECT_GT(got.changed, 0.0);
     }
+}
+
+// The crypto layer stays clear until its puzzle is drawn, so its row cannot
+// show lit frames yet: it is started from its key on the program's own
+// pack, takes its five pictures from that pack, and its 1920 x 1080 frames
+// are wholly clear.
+TEST_F(ShowCheck, CryptoStartsThroughItsRowWithThePackPictures)
+{
+    size(1920, 1080);
+    const module_desc* row = nullptr;
+    for (const module_desc* r = mod_table_rows; r->proc; r++)
+        if (strcmp(r->name, "crypto") == 0)
+            row = r;
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->proc, src_crypto_proc);
+    confman_set_line("source_crypto");
+    ASSERT_TRUE(confman_has("source_crypto") && !confman_has("sources_off"));
+    for (picture& p : src_crypto_pics)
+        dpack_picture_release(&p);
+    for (uint8_t cmd : {MOD_CMD_INIT, MOD_CMD_INIT_DONE}) {
+        module_ctx ctx{};
+        ctx.name = row->name;
+        call(row->proc, cmd, -1, &ctx);
+        ASSERT_EQ(ctx.init_failed, 0);
+    }
+    const struct {
+        int32_t slot, w, h, kind;
+    } pics[] = {
+        {CRYPTO_PIC_DOT, 9, 9, PIC_32BIT},       {CRYPTO_PIC_MINUS, 7, 21, PIC_32BIT},
+        {CRYPTO_PIC_SIGNS, 320, 320, PIC_32BIT}, {CRYPTO_PIC_EMBLEM, 128, 128, PIC_32BIT},
+        {CRYPTO_PIC_KEY, 16, 16, PIC_8BIT},
+    };
+    for (const auto& p : pics) {
+        SCOPED_TRACE(p.slot);
+        const picture& got = src_crypto_pics[p.slot];
+        ASSERT_NE(got.pixels, nullptr);
+        EXPECT_EQ(got.width, p.w);
+        EXPECT_EQ(got.height, p.h);
+        EXPECT_EQ(got.kind, p.kind);
+    }
+    EXPECT_EQ(src_crypto_pics[CRYPTO_PIC_STRIP].pixels, nullptr);
+    // The key: our own random bytes, about half of them 0.
+    int32_t zeros = 0;
+    for (int32_t i = 0; i < 256; i++)
+        zeros += pic_px8(&src_crypto_pics[CRYPTO_PIC_KEY])[i] == 0;
+    EXPECT_GT(zeros, 96);
+    EXPECT_LT(zeros, 160);
+    const shot_shares got = run(row->proc, {});
+    EXPECT_EQ(got.lit[0], 0.0);
+    EXPECT_EQ(got.lit[1], 0.0);
+    EXPECT_EQ(got.changed, 0.0);
+    for (picture& p : src_crypto_pics)
+        dpack_picture_release(&p);
 }
 
 // Stand-ins that draw what a broken source would: one moving dot, and a

@@ -32,7 +32,7 @@
 #include "tests/temp_dir.h"
 
 #define SRC_TEST_SLOTS 4
-#define SRC_TEST_STATE_BYTES 65536
+#define SRC_TEST_STATE_BYTES 655360
 
 typedef std::function<uint32_t(int32_t x, int32_t y)> pixel_fn;
 

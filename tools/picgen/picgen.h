@@ -90,3 +90,4 @@ int pg_set_b20();
 int pg_set_poemviz();
 int pg_set_banner();
 int pg_set_particles();
+int pg_set_crypto();

@@ -36,6 +36,7 @@ static const pg_set sets[] = {
     {"poemviz", pg_set_poemviz},
     {"banner", pg_set_banner},
     {"particles", pg_set_particles},
+    {"crypto", pg_set_crypto},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
