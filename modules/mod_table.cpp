@@ -14,6 +14,7 @@
 #include "sources/client_logo/src_vexlogo.h"
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
+#include "sources/data/btcriver/src_btcriver.h"
 #include "sources/generative/src_banner.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_copper.h"
@@ -105,7 +106,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_genetron_proc, "genetron", "genetrn"),
     SOURCE("crypto", "crypto"),
     SOURCE("geoplay", "geoplay"),
-    SOURCE("btcriver", "btcriver"),
+    BUILT_SOURCE(src_btcriver_proc, "btcriver", "btcriver"),
     SOURCE("cubrik", "cubrik"),
     BUILT_SOURCE(src_izocube_proc, "izocube", "izocube"),
     BUILT_SOURCE(src_noise_proc, "noise", "noise"),
