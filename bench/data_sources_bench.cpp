@@ -11,11 +11,36 @@
 #include "bench/bench_ratio.h"
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
+#include "sources/data/btcriver/src_btcriver.h"
 #include "sources/data/src_izocube.h"
 
 namespace {
 
 const int32_t kW = 1920, kH = 1080;
+
+// Renders the instance in slot 0 once an iteration, the engine time 20 ms on
+// each time, beside a copy of one frame; sets the "ms" counter.
+void render_frames(benchmark::State& state, mod_proc proc, void* instance, int32_t& t, std::vector<uint32_t>& layer,
+                   uint32_t*& target)
+{
+    std::vector<uint32_t> copy((size_t)kW * (kH + 1));
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            module_ctx c{};
+            c.slot = 0;
+            c.instance = instance;
+            c.target = &target;
+            engine_time_ms = (t += 20);
+            proc(MOD_CMD_RENDER, &c);
+            benchmark::DoNotOptimize(target);
+        },
+        [&] {
+            memcpy(copy.data(), layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
 
 // The isometric cubes: 1024 coloured cubes, drifting; the engine time steps
 // 20 ms a frame. big: every length at the panel's largest.
@@ -24,7 +49,7 @@ void izocube_bench(benchmark::State& state, bool big)
     frame_width = kW;
     frame_height = kH;
     coltab_build(nullptr, 0);
-    std::vector<uint32_t> layer((size_t)kW * (kH + 1)), copy((size_t)kW * (kH + 1));
+    std::vector<uint32_t> layer((size_t)kW * (kH + 1));
     uint32_t* target = layer.data();
     crt_srand(1);
     module_ctx ctx{};
@@ -41,22 +66,7 @@ void izocube_bench(benchmark::State& state, bool big)
     memcpy(st.col2, colours[1], sizeof st.col2);
     memcpy(st.col3, colours[2], sizeof st.col3);
     int32_t t = 1000;
-    double total = bench_ratio(
-        state, "x_frame",
-        [&] {
-            module_ctx c{};
-            c.slot = 0;
-            c.instance = &st;
-            c.target = &target;
-            engine_time_ms = (t += 20);
-            src_izocube_proc(MOD_CMD_RENDER, &c);
-            benchmark::DoNotOptimize(target);
-        },
-        [&] {
-            memcpy(copy.data(), layer.data(), (size_t)kW * kH * 4);
-            benchmark::DoNotOptimize(copy.data());
-        });
-    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+    render_frames(state, src_izocube_proc, &st, t, layer, target);
 }
 // Size 64 with the defaults' size wave on top.
 void BM_Izocube1024(benchmark::State& state)
@@ -69,5 +79,53 @@ void BM_IzocubePanelMax(benchmark::State& state)
     izocube_bench(state, true);
 }
 BENCHMARK(BM_IzocubePanelMax)->Unit(benchmark::kMillisecond);
+
+// The transaction river: 64 rows of one second spread over the frame, all
+// fading (discs and rings of both amounts drifting); the engine time steps
+// 20 ms a frame, and a row that has faded comes due again in the next pass.
+// amount: both amounts of every row (the largest, 2147483647, gives discs of
+// radius 84 and rings of 47).
+void btcriver_bench(benchmark::State& state, int32_t amount)
+{
+    frame_width = kW;
+    frame_height = kH;
+    static std::vector<btcriver_row> rows(65);
+    for (int32_t i = 0; i < 64; i++) {
+        btcriver_row& r = rows[i];
+        r = {};
+        r.time_s = 100;
+        r.amount = r.amount2 = amount;
+        r.x = 100 + (i % 8) * 230;
+        r.y = 80 + (i / 8) * 120;
+        r.drift = (i * 37) % kW;
+    }
+    rows[64] = {};
+    rows[64].time_s = 101;
+    btcriver_spread_seconds(rows.data(), 65);
+    btcriver_rows = rows.data();
+    btcriver_count = 65;
+    std::vector<uint32_t> layer((size_t)kW * (kH + 1));
+    uint32_t* target = layer.data();
+    btcriver_state st{};
+    btcriver_reset(&st, 0);
+    int32_t t = 1000;
+    // Into the steady state: every row in the fade list.
+    for (int32_t k = 0; k < 60; k++)
+        btcriver_render(&st, target, 0, t += 20);
+    render_frames(state, src_btcriver_proc, &st, t, layer, target);
+    btcriver_rows = nullptr;
+    btcriver_count = 0;
+}
+// 5.5 units: discs of radius 20, rings of 50.
+void BM_Btcriver64Fading(benchmark::State& state)
+{
+    btcriver_bench(state, 550000000);
+}
+BENCHMARK(BM_Btcriver64Fading)->Unit(benchmark::kMillisecond);
+void BM_Btcriver64FadingLargest(benchmark::State& state)
+{
+    btcriver_bench(state, 2147483647);
+}
+BENCHMARK(BM_Btcriver64FadingLargest)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "sources/client_logo/vexlogo_scene.h"
 #include "sources/extra3d/extra3d_models.h"
 #include "sources/generative/src_nightmural.h"
+#include "sources/data/btcriver/src_btcriver.h"
 #include "sources/generative/src_banner.h"
 #include "sources/generative/src_poemviz.h"
 #include "sources/generative/src_typer.h"
@@ -229,6 +230,8 @@ const row_source row_sources[] = {
                                "pos2_y,300", "show2"}, 0, 0.001, false, nullptr},
     // An edit of the panel's lines before each shot.
     {"typer", font_ttf_init, {}, 0, 0.001, false, typer_edit},
+    // The pack's table: the rows of its first second and a half, fading.
+    {"btcriver", nullptr, {}, 0, 0.001, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {
@@ -264,6 +267,7 @@ struct ShowCheck : SourceTest {
         poemviz_forget();
         text_list_forget(&banner_texts);
         banner_forget();
+        btcriver_forget();
         free(typer_pic.pixels);
         typer_pic = picture{};
         font_ttf_done();

@@ -89,3 +89,4 @@ int pg_set_vexlogo();
 int pg_set_b20();
 int pg_set_poemviz();
 int pg_set_banner();
+int pg_set_btcriver();

@@ -35,6 +35,7 @@ static const pg_set sets[] = {
     {"b20", pg_set_b20},
     {"poemviz", pg_set_poemviz},
     {"banner", pg_set_banner},
+    {"btcriver", pg_set_btcriver},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
