@@ -8,6 +8,7 @@ midi_device_entry midi_out_names[MIDI_DEVICES_MAX];
 int32_t midi_out_count = 0;
 plat_midi_in* midi_in_handles[MIDI_DEVICES_MAX];
 plat_midi_out* midi_out_handle = nullptr;
+plat_midi_out* btcriver_midi_out = nullptr;
 uint8_t midi_in_open = 0;
 
 static int32_t midi_listed(int32_t count)

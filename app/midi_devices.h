@@ -20,6 +20,9 @@ extern int32_t midi_out_count;
 extern plat_midi_in* midi_in_handles[MIDI_DEVICES_MAX];
 // The output the launch pad's LEDs go to; null while none is open.
 extern plat_midi_out* midi_out_handle;
+// The output the transaction river's notes go to. Nothing opens it, so it
+// stays null and every message sent on it is refused (the sender ignores it).
+extern plat_midi_out* btcriver_midi_out;
 // 1 while MIDI inputs are open; MIDI input work is skipped while it is 0.
 extern uint8_t midi_in_open;
 

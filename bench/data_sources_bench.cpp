@@ -15,6 +15,7 @@
 #include "sources/data/cubrik/cubrik_file.h"
 #include "sources/data/cubrik/src_cubrik.h"
 #include "sources/crypto/src_crypto.h"
+#include "sources/data/btcriver/src_btcriver.h"
 #include "sources/data/src_izocube.h"
 
 namespace {
@@ -175,5 +176,53 @@ void BM_CryptoFrame(benchmark::State& state)
     render_frames(state, src_crypto_proc, &st, [&] { engine_time_ms = (t += 20); });
 }
 BENCHMARK(BM_CryptoFrame)->Unit(benchmark::kMillisecond);
+
+// The transaction river: 64 rows of one second spread over the frame, all
+// fading (discs and rings of both amounts drifting); the engine time steps
+// 20 ms a frame, and a row that has faded comes due again in the next pass.
+// amount: both amounts of every row (the largest, 2147483647, gives discs of
+// radius 84 and rings of 47).
+void btcriver_bench(benchmark::State& state, int32_t amount)
+{
+    frame_width = kW;
+    frame_height = kH;
+    static std::vector<btcriver_row> rows(65);
+    for (int32_t i = 0; i < 64; i++) {
+        btcriver_row& r = rows[i];
+        r = {};
+        r.time_s = 100;
+        r.amount = r.amount2 = amount;
+        r.x = 100 + (i % 8) * 230;
+        r.y = 80 + (i / 8) * 120;
+        r.drift = (i * 37) % kW;
+    }
+    rows[64] = {};
+    rows[64].time_s = 101;
+    btcriver_spread_seconds(rows.data(), 65);
+    btcriver_rows = rows.data();
+    btcriver_count = 65;
+    std::vector<uint32_t> layer((size_t)kW * (kH + 1));
+    uint32_t* target = layer.data();
+    btcriver_state st{};
+    btcriver_reset(&st, 0);
+    int32_t t = 1000;
+    // Into the steady state: every row in the fade list.
+    for (int32_t k = 0; k < 60; k++)
+        btcriver_render(&st, target, 0, t += 20);
+    render_frames(state, src_btcriver_proc, &st, [&] { engine_time_ms = (t += 20); });
+    btcriver_rows = nullptr;
+    btcriver_count = 0;
+}
+// 5.5 units: discs of radius 20, rings of 50.
+void BM_Btcriver64Fading(benchmark::State& state)
+{
+    btcriver_bench(state, 550000000);
+}
+BENCHMARK(BM_Btcriver64Fading)->Unit(benchmark::kMillisecond);
+void BM_Btcriver64FadingLargest(benchmark::State& state)
+{
+    btcriver_bench(state, 2147483647);
+}
+BENCHMARK(BM_Btcriver64FadingLargest)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "sources/data/src_izocube.h"
 #include "sources/data/cubrik/src_cubrik.h"
 #include "sources/extra3d/src_extra3d.h"
+#include "sources/data/btcriver/src_btcriver.h"
 #include "sources/generative/src_banner.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_copper.h"
@@ -111,7 +112,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_genetron_proc, "genetron", "genetrn"),
     BUILT_SOURCE(src_crypto_proc, "crypto", "crypto"),
     BUILT_SOURCE(src_geoplay_proc, "geoplay", "geoplay"),
-    SOURCE("btcriver", "btcriver"),
+    BUILT_SOURCE(src_btcriver_proc, "btcriver", "btcriver"),
     BUILT_SOURCE(src_cubrik_proc, "cubrik", "cubrik"),
     BUILT_SOURCE(src_izocube_proc, "izocube", "izocube"),
     BUILT_SOURCE(src_noise_proc, "noise", "noise"),

@@ -32,6 +32,7 @@
 #include "sources/data/src_izocube.h"
 #include "sources/extra3d/src_extra3d.h"
 #include "sources/generative/src_asd.h"
+#include "sources/data/btcriver/src_btcriver.h"
 #include "sources/generative/src_banner.h"
 #include "sources/generative/src_black.h"
 #include "sources/generative/src_copper.h"
@@ -125,6 +126,7 @@ const fuzz_source sources[] = {
     {src_particles_proc, "particles"},
     {src_cubrik_proc, "cubrik"},
     {src_crypto_proc, "crypto"},
+    {src_btcriver_proc, "btcriver"},
 };
 const int source_count = (int)(sizeof sources / sizeof sources[0]);
 
@@ -297,6 +299,11 @@ void prepare()
     write_file("dat/banner/w.txt", std::vector<uint8_t>(poem, poem + sizeof poem - 1));
     const char* banners = "a b.txt name=b size=20\r\nb w.txt name=w unicode\r\nc gone.txt\r\n";
     write_file("dat/banner/list.txt", std::vector<uint8_t>(banners, banners + strlen(banners)));
+
+    // btcriver: three rows, two of one second, and a row without columns.
+    const char* river = "5," "1111111111111111111111111111111111111111111111111111111111111111"
+                        ",,,,,,250000000,x,99999999\n5,ff,,,,,,-3,\xE9,1\n9\n";
+    write_file("dat/btcriver/data.csv", std::vector<uint8_t>(river, river + strlen(river)));
 
     static picture shared{};
     gfx_pic_create32(&shared, 40, 30);

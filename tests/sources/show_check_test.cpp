@@ -38,6 +38,7 @@
 #include "sources/crypto/src_crypto.h"
 #include "sources/extra3d/extra3d_models.h"
 #include "sources/generative/src_nightmural.h"
+#include "sources/data/btcriver/src_btcriver.h"
 #include "sources/generative/src_banner.h"
 #include "sources/generative/src_poemviz.h"
 #include "sources/generative/src_typer.h"
@@ -270,6 +271,8 @@ const row_source row_sources[] = {
     // The seeded slabs; before the second shot the operator moves the
     // cursor down to level 0 with a bigger brush.
     {"cubrik", nullptr, {}, 0, 0.1, false, cubrik_shot},
+    // The pack's table: the rows of its first second and a half, fading.
+    {"btcriver", nullptr, {}, 0, 0.001, false, nullptr},
 };
 
 struct ShowCheck : SourceTest {
@@ -305,6 +308,7 @@ struct ShowCheck : SourceTest {
         poemviz_forget();
         text_list_forget(&banner_texts);
         banner_forget();
+        btcriver_forget();
         free(typer_pic.pixels);
         typer_pic = picture{};
         font_ttf_done();

@@ -91,3 +91,4 @@ int pg_set_poemviz();
 int pg_set_banner();
 int pg_set_particles();
 int pg_set_crypto();
+int pg_set_btcriver();

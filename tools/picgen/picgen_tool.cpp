@@ -37,6 +37,7 @@ static const pg_set sets[] = {
     {"banner", pg_set_banner},
     {"particles", pg_set_particles},
     {"crypto", pg_set_crypto},
+    {"btcriver", pg_set_btcriver},
 };
 
 static bool wanted(const char* name, int argc, char** argv)
