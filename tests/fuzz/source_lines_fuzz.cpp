@@ -78,6 +78,7 @@ namespace {
 struct fuzz_source {
     mod_proc proc;
     const char* name;
+    int32_t tick = 40; // the tick's argument (steps) before each render
 };
 
 const fuzz_source sources[] = {
@@ -122,8 +123,10 @@ const fuzz_source sources[] = {
     {src_geoplay_proc, "geoplay"},
     {src_gridconnect_proc, "gridconnect"},
     // particles: no pictures of its own here (each is looked for and
-    // missed); the flock, the squares and the working frame still run.
-    {src_particles_proc, "particles"},
+    // missed); the flock, the squares and the working frame still run. Each
+    // step moves all 19800 particles, so two steps a tick keep an input
+    // within libFuzzer's time limit.
+    {src_particles_proc, "particles", 2},
     {src_cubrik_proc, "cubrik"},
     {src_crypto_proc, "crypto"},
     {src_btcriver_proc, "btcriver"},
@@ -388,7 +391,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ctx.slot = SLOT;
         ctx.instance = instance;
         ctx.target = &layer;
-        ctx.arg = 40;
+        ctx.arg = src.tick;
         src.proc(MOD_CMD_TICK, &ctx);
         src.proc(MOD_CMD_RENDER, &ctx);
         engine_time_ms = (int32_t)((uint32_t)engine_time_ms + 40);
