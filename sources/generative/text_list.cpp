@@ -242,8 +242,12 @@ int text_list_load(text_list* t, const char* line)
         entry_clear(e);
         return 0;
     }
-    if (e->unicode)
-        e->size -= 2;
+    // A 16-bit text shorter than its byte-order mark holds no characters.
+    bool short_mark = false;
+    if (e->unicode) {
+        short_mark = e->size < 2;
+        e->size = short_mark ? 0 : e->size - 2;
+    }
     if (t->split_words) {
         text_list_split(e);
     } else {
@@ -252,7 +256,7 @@ int text_list_load(text_list* t, const char* line)
         int64_t lines = 0;
         for (int32_t k = skip; k < e->size + skip; k += e->unicode ? 2 : 1)
             lines += e->data[k] == '\n';
-        if (font && e->size >= 0 && render_fits(e->size, lines, e->size_px, e->spacing, e->shift))
+        if (font && !short_mark && render_fits(e->size, lines, e->size_px, e->spacing, e->shift))
             font_ttf_render(e->data + skip, e->unicode, e->size, font, glyph_size(e->size_px), e->spacing, e->shift,
                             &e->picture, 0, 0, 0, 0);
     }

@@ -133,8 +133,11 @@ TEST_F(TextListTest, TheWordSplitAndItsSentenceEnds)
     put("dat/poemviz/u.txt", utf16("word, word! word.") );
     put("dat/poemviz/sep.txt", utf16(" ,.!? \r\n,,"));
     put("dat/poemviz/tiny.txt", utf16(""));
-    start_poemviz({"a s.txt font=arial.ttf size=20", "b u.txt unicode", "c sep.txt", "d missing.txt", "", "e tiny.txt"});
-    ASSERT_EQ(poemviz_texts.count, 6);
+    put("dat/poemviz/none.txt", "");
+    put("dat/poemviz/one.txt", "w");
+    start_poemviz({"a s.txt font=arial.ttf size=20", "b u.txt unicode", "c sep.txt", "d missing.txt", "", "e tiny.txt",
+                   "f none.txt unicode", "g one.txt unicode"});
+    ASSERT_EQ(poemviz_texts.count, 8);
     std::vector<poemviz_word*> w = words(0);
     ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(ascii(w[0]), "word");
@@ -163,6 +166,12 @@ TEST_F(TextListTest, TheWordSplitAndItsSentenceEnds)
     EXPECT_EQ(poemviz_texts.entries[4].loaded, 0);
     EXPECT_EQ(poemviz_texts.entries[5].loaded, 1);
     EXPECT_EQ(poemviz_texts.entries[5].words, nullptr);
+    // 16-bit texts shorter than their mark: loaded, empty, no words.
+    for (int i : {6, 7}) {
+        EXPECT_EQ(poemviz_texts.entries[i].loaded, 1);
+        EXPECT_EQ(poemviz_texts.entries[i].size, 0);
+        EXPECT_EQ(poemviz_texts.entries[i].words, nullptr);
+    }
 }
 
 TEST_F(TextListTest, WordsArePlacedByAWalkFromTheOrigin)
