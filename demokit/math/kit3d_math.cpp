@@ -115,6 +115,25 @@ static void rotate_by(float* m, int axis, float c, float s)
     product<N>(m, r, m);
 }
 
+// Element-wise work shared by the 4 x 4 and 3 x 3 matrices.
+template <class M, class Op>
+static M each(const M& a, const M& b, Op op)
+{
+    M r;
+    for (size_t i = 0; i < sizeof r.m / sizeof r.m[0]; i++)
+        r.m[i] = op(a.m[i], b.m[i]);
+    return r;
+}
+
+template <class M>
+static bool same(const M& a, const M& b)
+{
+    for (size_t i = 0; i < sizeof a.m / sizeof a.m[0]; i++)
+        if (!(a.m[i] == b.m[i]))
+            return false;
+    return true;
+}
+
 void mat4::zero()
 {
     for (float& e : m)
@@ -134,42 +153,27 @@ void mat4::assign(const mat4& o)
 
 mat4 mat4::add(const mat4& a, const mat4& b)
 {
-    mat4 r;
-    for (int i = 0; i < 16; i++)
-        r.m[i] = a.m[i] + b.m[i];
-    return r;
+    return each(a, b, [](float x, float y) { return x + y; });
 }
 
 mat4 mat4::subtract(const mat4& a, const mat4& b)
 {
-    mat4 r;
-    for (int i = 0; i < 16; i++)
-        r.m[i] = a.m[i] - b.m[i];
-    return r;
+    return each(a, b, [](float x, float y) { return x - y; });
 }
 
 mat4 mat4::multiply_scalar(const mat4& a, float s)
 {
-    mat4 r;
-    for (int i = 0; i < 16; i++)
-        r.m[i] = a.m[i] * s;
-    return r;
+    return each(a, a, [s](float x, float) { return x * s; });
 }
 
 mat4 mat4::divide_scalar(const mat4& a, float s)
 {
-    mat4 r;
-    for (int i = 0; i < 16; i++)
-        r.m[i] = a.m[i] / s;
-    return r;
+    return each(a, a, [s](float x, float) { return x / s; });
 }
 
 bool mat4::equals(const mat4& a, const mat4& b)
 {
-    for (int i = 0; i < 16; i++)
-        if (!(a.m[i] == b.m[i]))
-            return false;
-    return true;
+    return same(a, b);
 }
 
 mat4 mat4::translated(const mat4& a, const vec3& v)
@@ -298,42 +302,27 @@ void mat3::assign(const mat3& o)
 
 mat3 mat3::add(const mat3& a, const mat3& b)
 {
-    mat3 r;
-    for (int i = 0; i < 9; i++)
-        r.m[i] = a.m[i] + b.m[i];
-    return r;
+    return each(a, b, [](float x, float y) { return x + y; });
 }
 
 mat3 mat3::subtract(const mat3& a, const mat3& b)
 {
-    mat3 r;
-    for (int i = 0; i < 9; i++)
-        r.m[i] = a.m[i] - b.m[i];
-    return r;
+    return each(a, b, [](float x, float y) { return x - y; });
 }
 
 mat3 mat3::multiply_scalar(const mat3& a, float s)
 {
-    mat3 r;
-    for (int i = 0; i < 9; i++)
-        r.m[i] = a.m[i] * s;
-    return r;
+    return each(a, a, [s](float x, float) { return x * s; });
 }
 
 mat3 mat3::divide_scalar(const mat3& a, float s)
 {
-    mat3 r;
-    for (int i = 0; i < 9; i++)
-        r.m[i] = a.m[i] / s;
-    return r;
+    return each(a, a, [s](float x, float) { return x / s; });
 }
 
 bool mat3::equals(const mat3& a, const mat3& b)
 {
-    for (int i = 0; i < 9; i++)
-        if (!(a.m[i] == b.m[i]))
-            return false;
-    return true;
+    return same(a, b);
 }
 
 void mat3::rotate_x_deg(int32_t degrees)

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "app/engine_state.h"
+#include "config/confman.h"
 #include "modules/mod_table.h"
+#include "modules/module_standin.h"
 #include "tests/sources/source_harness.h"
 
 inline const module_desc* source_row(const char* name)
@@ -36,4 +39,31 @@ void expect_row_resets(SourceTest& test, const char* name, mod_proc proc, const 
     EXPECT_EQ(ctx.state_block, (void*)block);
     EXPECT_EQ(ctx.state_size, size);
     EXPECT_EQ(memcmp((const void*)block, (const void*)&want, sizeof want), 0);
+}
+
+// Starts the source's built row as the host does when its "source_<name>"
+// key is set: commands 0 and 10 without a failure. Returns what the start
+// wrote to stderr (empty when the row is missing, a stand-in or failed,
+// which the assertions report).
+inline std::string start_row_by_key(SourceTest& test, const char* name)
+{
+    const module_desc* row = source_row(name);
+    EXPECT_NE(row, nullptr);
+    if (!row)
+        return {};
+    EXPECT_NE(row->proc, mod_standin_proc);
+    const std::string key = std::string("source_") + name;
+    confman_set_line(key.c_str());
+    EXPECT_TRUE(confman_has(key.c_str()) && !confman_has("sources_off"));
+    testing::internal::CaptureStderr();
+    int32_t failed = 0;
+    for (uint8_t cmd : {MOD_CMD_INIT, MOD_CMD_INIT_DONE}) {
+        module_ctx ctx{};
+        ctx.name = row->name;
+        test.call(row->proc, cmd, -1, &ctx);
+        failed |= ctx.init_failed;
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failed, 0) << log;
+    return log;
 }

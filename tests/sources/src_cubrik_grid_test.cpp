@@ -74,7 +74,7 @@ TEST_F(CubrikTest, WithoutTheGridTheSourceIsRefused)
     error_flag.store(0);
 }
 
-// The reference: the spec of each operation over every cell in index order,
+// The reference: the rule of each operation over every cell in index order,
 // on a map of the cells (empty cells left out).
 struct reference {
     cell_map m;

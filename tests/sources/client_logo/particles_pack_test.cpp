@@ -20,6 +20,7 @@
 #include "sources/client_logo/particles_render.h"
 #include "sources/client_logo/particles_shapes.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_row.h"
 
 namespace {
 
@@ -60,23 +61,9 @@ struct ParticlesPack : SourceTest {
 TEST_F(ParticlesPack, ThePacksPicturesShowTheIntroAndTheRevealedLogo)
 {
     size(1920, 1080);
-    const module_desc* row = nullptr;
-    for (const module_desc* r = mod_table_rows; r->proc; r++)
-        if (strcmp(r->name, "particles") == 0)
-            row = r;
-    ASSERT_NE(row, nullptr);
-    ASSERT_NE(row->proc, mod_standin_proc);
-    confman_set_line("source_particles");
-    ASSERT_TRUE(confman_has("source_particles") && !confman_has("sources_off"));
-
-    testing::internal::CaptureStderr();
-    for (uint8_t cmd : {MOD_CMD_INIT, MOD_CMD_INIT_DONE}) {
-        module_ctx ctx{};
-        ctx.name = row->name;
-        call(row->proc, cmd, -1, &ctx);
-        ASSERT_EQ(ctx.init_failed, 0);
-    }
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = start_row_by_key(*this, "particles");
+    const module_desc* row = source_row("particles");
+    ASSERT_FALSE(HasFailure());
     for (const char* bad : {"Datapack picture not found", "FILEREAD ERROR", "ALLOC_MEM ERROR"})
         EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
     EXPECT_EQ(particles_pic_map.kind, PIC_32BIT);

@@ -15,6 +15,7 @@
 #include "modules/mod_table.h"
 #include "modules/module_standin.h"
 #include "tests/sources/client_logo/vexlogo_fixture.h"
+#include "tests/sources/source_row.h"
 #include "tests/test_paths.h"
 
 namespace {
@@ -47,23 +48,9 @@ struct VexlogoPack : VexlogoTest {
 TEST_F(VexlogoPack, ThePacksPicturesFlyInAndSettle)
 {
     size(1920, 1080);
-    const module_desc* row = nullptr;
-    for (const module_desc* r = mod_table_rows; r->proc; r++)
-        if (strcmp(r->name, "vexlogo") == 0)
-            row = r;
-    ASSERT_NE(row, nullptr);
-    ASSERT_NE(row->proc, mod_standin_proc);
-    confman_set_line("source_vexlogo");
-    ASSERT_TRUE(confman_has("source_vexlogo") && !confman_has("sources_off"));
-
-    testing::internal::CaptureStderr();
-    for (uint8_t cmd : {MOD_CMD_INIT, MOD_CMD_INIT_DONE}) {
-        module_ctx ctx{};
-        ctx.name = row->name;
-        call(row->proc, cmd, -1, &ctx);
-        ASSERT_EQ(ctx.init_failed, 0);
-    }
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = start_row_by_key(*this, "vexlogo");
+    const module_desc* row = source_row("vexlogo");
+    ASSERT_FALSE(HasFailure());
     const size_t at = log.find("num: ");
     ASSERT_NE(at, std::string::npos) << log;
     const int32_t n = atoi(log.c_str() + at + 5);
