@@ -25,3 +25,10 @@ target_link_libraries(zelvane_engine PUBLIC PkgConfig::JPEG)
 # OpenGL through GLEW (Mesa's libGL): the GLSL pass over the frame.
 pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew gl)
 target_link_libraries(zelvane_engine PUBLIC PkgConfig::GLEW)
+
+# nasm: the emulated PC's 8086 code (its test programs, and the BIOS) is
+# assembled at build time by an assembler independent of our core.
+find_program(ZELVANE_NASM nasm)
+if(NOT ZELVANE_NASM)
+  message(FATAL_ERROR "nasm not found: the emulated PC's 8086 programs are assembled with it (scripts/bootstrap installs it)")
+endif()

@@ -13,4 +13,7 @@ void plat_local_now(plat_local_time* out)
     out->hour = t.tm_hour;
     out->minute = t.tm_min;
     out->second = t.tm_sec;
+    out->weekday = t.tm_wday;
+    out->year_day = t.tm_yday;
+    out->dst = t.tm_isdst > 0 ? 1 : 0;
 }

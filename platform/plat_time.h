@@ -8,6 +8,9 @@ struct plat_local_time {
     int hour;    // 0..23
     int minute;
     int second;
+    int weekday;   // 0..6, Sunday 0
+    int year_day;  // 0..365
+    int dst;       // daylight-saving time in effect: 1, else 0
 };
 
 void plat_local_now(plat_local_time* out);

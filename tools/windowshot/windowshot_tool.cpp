@@ -22,7 +22,7 @@
 
 namespace fs = std::filesystem;
 
-static plat_local_time shot_date = {2026, 6, 1, 12, 0, 0};
+static plat_local_time shot_date = {2026, 6, 1, 12, 0, 0, 1, 151, 0};
 
 static void shot_clock(plat_local_time* out)
 {
