@@ -21,7 +21,9 @@ inline uint8_t pcemu_rd8(uint32_t a)
 }
 inline uint16_t pcemu_rd16(uint32_t a)
 {
-    return (uint16_t)(pcemu_rd8(a) | (pcemu_rd8(a + 1) << 8));
+    if (a >= PCEMU_MEM_SIZE + PCEMU_MEM_SPARE - 1)
+        return pcemu_rd8(a);
+    return (uint16_t)(pcemu_mem[a] | (pcemu_mem[a + 1] << 8));
 }
 inline void pcemu_wr8(uint32_t a, uint8_t v)
 {
@@ -31,7 +33,8 @@ inline void pcemu_wr8(uint32_t a, uint8_t v)
 inline void pcemu_wr16(uint32_t a, uint16_t v)
 {
     pcemu_wr8(a, (uint8_t)v);
-    pcemu_wr8(a + 1, (uint8_t)(v >> 8));
+    if (a < PCEMU_MEM_SIZE + PCEMU_MEM_SPARE - 1)
+        pcemu_mem[a + 1] = (uint8_t)(v >> 8);
 }
 // Linear address of segment:offset, not wrapped at 1 MB.
 inline uint32_t pcemu_linear(uint32_t seg, uint32_t off)

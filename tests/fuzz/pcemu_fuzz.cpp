@@ -1,0 +1,54 @@
+// Runs the 8086 core on a guest from the input: the first bytes are the
+// register file, IP and the core's counters, the rest a BIOS image (at most
+// 0xFF00 bytes) with our decode tables written into it; one slice a run,
+// its step count started in the slice's last 1024 steps.
+// Half the runs keep the input's own bytes where the directory stands.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "pcemu/pcemu_bios_tables.h"
+#include "pcemu/pcemu_core.h"
+#include "pcemu/pcemu_host.h"
+#include "tests/fuzz/fuzz_reader.h"
+
+static void no_clock(plat_local_time* t)
+{
+    *t = {2026, 1, 2, 3, 4, 5, 6, 7, 0};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::vector<uint8_t> tables = [] {
+        std::vector<uint8_t> v(PCEMU_TABLES_END);
+        pcemu_bios_tables(v.data());
+        pcemu_clock = no_clock;
+        return v;
+    }();
+    fuzz_reader in{data, size};
+    memset(pcemu_mem, 0, sizeof pcemu_mem);
+    memset(pcemu_ports, 0, sizeof pcemu_ports);
+    pcemu_decode = {};
+    pcemu_cpu = {};
+    for (uint32_t i = 0; i < 49; i++)
+        pcemu_mem[PCEMU_REGS + i] = in.u8();
+    pcemu_cpu.ip = (uint16_t)(in.u8() | (in.u8() << 8));
+    // A slice ends when the 16-bit step count wraps: starting it in the last
+    // 1024 steps keeps a run short; from 0xFC00 up to 65519 it crosses the
+    // slice's last tick.
+    pcemu_cpu.step_count = (uint16_t)(0xFC00 | in.u8() | ((in.u8() & 0x03) << 8));
+    pcemu_cpu.seg_prefix_left = in.u8() & 3;
+    pcemu_cpu.rep_prefix_left = in.u8() & 3;
+    pcemu_cpu.trap_pending = in.u8() & 1;
+    bool own_directory = in.u8() & 1;
+    pcemu_ports[0x3B8] = in.u8();
+    pcemu_cpu.last_fetch = 1;
+    size_t image = in.n < PCEMU_BIOS_MAX ? in.n : PCEMU_BIOS_MAX;
+    memcpy(pcemu_mem + PCEMU_BIOS_AT, in.p, image);
+    uint32_t from = own_directory ? PCEMU_TABLES_OFFSET : PCEMU_DIR_OFFSET;
+    memcpy(pcemu_mem + PCEMU_BIOS_AT + from, tables.data() + from, PCEMU_TABLES_END - from);
+    // The guest's code runs from F000 unless its registers say otherwise.
+    pcemu_run_slice();
+    pcemu_console_reset();
+    return 0;
+}
