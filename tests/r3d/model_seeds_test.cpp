@@ -2,21 +2,16 @@
 // ZELVANE_WRITE_SEEDS=1 in the environment this test writes them anew.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/r3d/model_fixtures.h"
 #include "tools/modelgen/modelgen_3ds.h"
 #include "tools/modelgen/modelgen_vexlogo.h"
-#include "tests/test_paths.h"
+#include "tests/seed_check.h"
 
 namespace {
-
-typedef std::map<std::string, std::vector<uint8_t>> seed_set;
 
 seed_set tds_seeds()
 {
@@ -42,28 +37,10 @@ seed_set model3d_seeds()
     };
 }
 
-void check(const std::string& target, const seed_set& seeds)
-{
-    std::filesystem::path folder = std::filesystem::path(test_source_dir()) / "tests/fuzz/seeds" / target;
-    bool write = getenv("ZELVANE_WRITE_SEEDS") != nullptr;
-    if (write)
-        std::filesystem::create_directories(folder);
-    for (const auto& [name, bytes] : seeds) {
-        std::filesystem::path file = folder / name;
-        if (write) {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out.write((const char*)bytes.data(), (std::streamsize)bytes.size());
-        }
-        std::ifstream in(file, std::ios::binary);
-        std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(stored, bytes) << file << " differs from its writer: run with ZELVANE_WRITE_SEEDS=1";
-    }
-}
-
 TEST(ModelSeeds, FuzzSeedsAreTheWritersFixtures)
 {
-    check("tds", tds_seeds());
-    check("model3d", model3d_seeds());
+    seed_check("tds", tds_seeds());
+    seed_check("model3d", model3d_seeds());
 }
 
 }  // namespace
