@@ -16,6 +16,8 @@
 #include "gfx/scalers.h"
 #include "mixer/fader_maps.h"
 #include "platform/plat_rand.h"
+#include "r3d/scene/r3d_draw_faces.h"
+#include "sources/view3d/tq3d_face.h"
 #include "tests/golden_tga.h"
 #include "tests/test_files.h"
 #include "tests/test_paths.h"
@@ -25,6 +27,18 @@ std::vector<std::string> src_test_lines;
 static void capture_line(const char* line)
 {
     src_test_lines.push_back(line ? line : "");
+}
+
+// The face callbacks a 3D source leaves in its channel, and tq-3d's face
+// settings, point into that source's instance, which a test frees at its end.
+// A later test drawing through the channel (vectvid draws with whatever
+// callback the channel holds) starts from none, as a fresh program does.
+static void forget_channel_drawing()
+{
+    for (int32_t c = 0; c < R3D_CALLBACK_CHANNELS; c++)
+        r3d_set_face_callback(c, nullptr);
+    for (int32_t s = 0; s < TQ3D_SLOTS; s++)
+        tq_3d_face_params[s] = tq_3d_face_param{};
 }
 
 static std::string golden_dir()
@@ -58,6 +72,7 @@ void SourceTest::SetUp()
     crt_srand(1);
     engine_time_ms = 0;
     src_test_lines.clear();
+    forget_channel_drawing();
     for (auto& inst : instance_)
         inst.assign(SRC_TEST_STATE_BYTES, 0);
     size(64, 48);
@@ -67,6 +82,7 @@ void SourceTest::TearDown()
 {
     for (src_pic_list* l : lists_)
         src_pics_forget(l);
+    forget_channel_drawing();
     gfx_imgcache_clear();
     for (picture* p : pics_)
         delete p;
