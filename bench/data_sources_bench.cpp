@@ -163,7 +163,8 @@ void BM_CubrikSave65536(benchmark::State& state)
 BENCHMARK(BM_CubrikSave65536)->Unit(benchmark::kMillisecond);
 
 // The crypto frame: the reset's puzzle in an instance of its own, one render
-// per iteration (a clear layer until its puzzle is drawn).
+// per iteration (the word codes around the figure, walked cell by cell with
+// six line distances each, the columns, outlines and bars).
 void BM_CryptoFrame(benchmark::State& state)
 {
     frame_width = kW;

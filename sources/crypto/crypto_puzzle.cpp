@@ -5,6 +5,7 @@
 
 #include "app/log.h"
 #include "platform/plat_rand.h"
+#include "sources/crypto/crypto_graph.h"
 #include "sources/crypto/crypto_svg.h"
 #include "sources/crypto/crypto_words.h"
 #include "sources/crypto/src_crypto.h"
@@ -57,4 +58,6 @@ void src_crypto_reset(src_crypto_state* st, int32_t w, int32_t h, const char* co
         }
     }
     src_crypto_svg_start(st->walk_svg, w, h);
+    // The walk needs its graph and the key bits in place.
+    src_crypto_graph_init(st, &src_crypto_pics[CRYPTO_PIC_KEY]);
 }

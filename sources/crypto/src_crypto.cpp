@@ -1,10 +1,15 @@
 // The crypto source's entry: the pictures loaded at start-up, the reset that
-// builds the puzzle, the level lines and the panel. The layer stays clear
-// until the puzzle's drawing joins the render.
+// builds the puzzle and the walk graph, the render of the puzzle, the knobs
+// and walk keys, the level lines and the panel.
+//
+// The render takes no lock: it reads only the slot's instance, its layer
+// frame and constant tables, and writes only into them. The module's own
+// block is written on the engine thread alone (reset, knobs, panel).
 #include "sources/crypto/src_crypto.h"
 
 #include "config/picture_load.h"
-#include "gfx/gfx_fill.h"
+#include "sources/crypto/crypto_input.h"
+#include "sources/crypto/crypto_render.h"
 #include "sources/frame/src_frame.h"
 
 src_crypto_state crypto_block;
@@ -52,9 +57,12 @@ void src_crypto_proc(uint8_t cmd, module_ctx* ctx)
     case MOD_CMD_RESET:
         src_crypto_reset(&crypto_block, frame_width, frame_height, src_crypto_phrase);
         break;
+    case MOD_CMD_INPUT:
+        src_crypto_input(ctx);
+        break;
     case MOD_CMD_RENDER:
         if (st && ctx->target && *ctx->target)
-            gfx_clear(*ctx->target);
+            src_crypto_render(st, *ctx->target);
         break;
     case MOD_CMD_SAVE:
         if (st)
@@ -70,7 +78,7 @@ void src_crypto_proc(uint8_t cmd, module_ctx* ctx)
                         (int32_t)(sizeof crypto_elements / sizeof crypto_elements[0]), ctx);
         break;
     default:
-        // Input joins with the walk; the other commands only report the block.
+        // The other commands only report the block.
         break;
     }
     src_report(ctx, crypto_block);

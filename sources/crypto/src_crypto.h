@@ -34,5 +34,5 @@ void src_crypto_snap(int32_t link);
 extern const char* const src_crypto_phrase[CRYPTO_GROUPS];
 // The reset on a state block for a render of w x h: zero-fill, defaults,
 // the puzzle built from phrase with the fixed seed, the walk document's
-// header.
+// header, then the walk graph and the key bits from the key picture.
 void src_crypto_reset(src_crypto_state* st, int32_t w, int32_t h, const char* const* phrase);

@@ -52,6 +52,7 @@
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/capture_fake.h"
+#include "tests/mod_host_state.h"
 #include "tests/clip_writer.h"
 #include "tests/sources/source_harness.h"
 #include "tests/test_paths.h"
@@ -152,6 +153,8 @@ struct row_source {
     bool layer0;
     // Called before each of the two shots (a device's next frame), or none.
     void (*shot)(int32_t k);
+    // A still picture by design: the two frames are the same.
+    bool still = false;
 };
 
 // A clip of 50 frames, loose under "dat/aviplay/" (clips are read as files).
@@ -273,6 +276,9 @@ const row_source row_sources[] = {
     {"cubrik", nullptr, {}, 0, 0.1, false, cubrik_shot},
     // The pack's table: the rows of its first second and a half, fading.
     {"btcriver", nullptr, {}, 0, 0.001, false, nullptr},
+    // The puzzle's codes, columns, outlines and bars (1.8%): the same every
+    // frame.
+    {"crypto", nullptr, {}, 0, 0.009, false, nullptr, true},
 };
 
 struct ShowCheck : SourceTest {
@@ -316,6 +322,8 @@ struct ShowCheck : SourceTest {
         geoplay_forget();
         model3d_free(&gridconnect_model);
         for (picture& p : nightmural_layer)
+            dpack_picture_release(&p);
+        for (picture& p : src_crypto_pics)
             dpack_picture_release(&p);
         memset(&dpack_directory, 0, sizeof dpack_directory);
         confman_clear();
@@ -429,14 +437,16 @@ TEST_F(ShowCheck, SourcesOutsideTheShowDrawThroughTheirRows)
         const shot_shares got = run(row->proc, s.lines, s.slot, s.layer0, s.shot);
         EXPECT_GT(got.lit[0], s.lit_floor);
         EXPECT_GT(got.lit[1], s.lit_floor);
-        EXPECT_GT(got.changed, 0.0);
+        if (s.still)
+            EXPECT_EQ(got.changed, 0.0);
+        else
+            EXPECT_GT(got.changed, 0.0);
     }
 }
 
-// The crypto layer stays clear until its puzzle is drawn, so its row cannot
-// show lit frames yet: it is started from its key on the program's own
-// pack, takes its five pictures from that pack, and its 1920 x 1080 frames
-// are wholly clear.
+// The crypto row started from its key on the program's own pack: its five
+// pictures come from that pack, and the host's own start-up, slot reset and
+// layer render draw the puzzle's golden frame at 1920 x 1080.
 TEST_F(ShowCheck, CryptoStartsThroughItsRowWithThePackPictures)
 {
     size(1920, 1080);
@@ -478,12 +488,20 @@ TEST_F(ShowCheck, CryptoStartsThroughItsRowWithThePackPictures)
         zeros += pic_px8(&src_crypto_pics[CRYPTO_PIC_KEY])[i] == 0;
     EXPECT_GT(zeros, 96);
     EXPECT_LT(zeros, 160);
-    const shot_shares got = run(row->proc, {});
-    EXPECT_EQ(got.lit[0], 0.0);
-    EXPECT_EQ(got.lit[1], 0.0);
-    EXPECT_EQ(got.changed, 0.0);
-    for (picture& p : src_crypto_pics)
-        dpack_picture_release(&p);
+    mod_host_saved saved;
+    saved.save();
+    module_desc table[2] = {*row, {}};
+    mod_table = table;
+    ASSERT_EQ(mod_init_all(), 1);
+    ASSERT_EQ(table[0].load_state, MOD_LOADED);
+    mod_slots[0].module = 0;
+    mod_slot_reset(0);
+    fill(frame(0), 0x00FF00FFu);
+    uint32_t* target = frame(0);
+    mod_layer_render(0, &target);
+    expect_hash("crypto", "puzzle_1920x1080", target);
+    mod_host_free();
+    saved.restore();
 }
 
 // Stand-ins that draw what a broken source would: one moving dot, and a

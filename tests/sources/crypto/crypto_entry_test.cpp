@@ -1,5 +1,5 @@
 // The crypto source's entry and reset: the block reported on every command,
-// the level lines, the snap link, the panel, the clear layer, and the puzzle
+// the level lines, the snap link, the panel, the cleared layer, and the puzzle
 // that every reset builds alike.
 #include <gtest/gtest.h>
 
@@ -90,14 +90,14 @@ TEST_F(CryptoTest, SnapLinkHoldsUntilTheNextReset)
     EXPECT_EQ(crypto_block.snap_request, 0);
 }
 
-TEST_F(CryptoTest, TheRenderClearsTheLayer)
+TEST_F(CryptoTest, TheRenderClearsWhatTheLayerHeld)
 {
+    fill(frame(0), 0);
+    render(src_crypto_proc, 0);
+    const std::vector<uint32_t> on_black(frame(0), frame(0) + (size_t)width() * height());
     fill(frame(0), 0x5A5A5A5Au);
     render(src_crypto_proc, 0);
-    size_t lit = 0;
-    for (size_t i = 0; i < (size_t)width() * height(); i++)
-        lit += frame(0)[i] != 0;
-    EXPECT_EQ(lit, 0u);
+    EXPECT_EQ(memcmp(on_black.data(), frame(0), on_black.size() * 4), 0);
 }
 
 TEST_F(CryptoTest, PanelBothWindows)
