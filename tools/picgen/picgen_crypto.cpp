@@ -61,7 +61,10 @@ int pg_set_crypto()
     pg_alpha_disc(dot, 2.5f, 4.5f);
     const pg_image dash = bar(7, 21);
 
-    pg_image signs = clear_image(320, 320);
+    // The strip adds the signs to the frame, alpha unread: the ground is black.
+    pg_image signs(320, 320);
+    for (pg_pixel& p : signs.px)
+        p = {0, 0, 0, 0};
     for (int32_t n = 0; n < 25; n++)
         sign(signs, (n % 5) * 64, (n / 5) * 64, n);
 
