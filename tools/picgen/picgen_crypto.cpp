@@ -1,7 +1,8 @@
 // The crypto source's pictures: white dot and dash sprites with soft alpha, a
 // 320 x 320 sheet of 5 x 5 signs (bars and dots by the sign's number), an
 // emblem of rings, and the key picture: 16 x 16 8-bit grey of our own random
-// bytes, about half of them 0 (the source reads a bit from each).
+// bytes, about half of them 0 (the source reads a bit from each). The shooter
+// scene's pictures come with the set.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -83,5 +84,5 @@ int pg_set_crypto()
     }
     return pg_write_png_rgba("crypto/dot.png", dot) | pg_write_png_rgba("crypto/minus.png", dash) |
            pg_write_png_rgba("crypto/signs.png", signs) | pg_write_png_rgba("crypto/ltcc.png", emblem) |
-           pg_write_tga_grey("crypto/ltcpriv.tga", 16, 16, key);
+           pg_write_tga_grey("crypto/ltcpriv.tga", 16, 16, key) | pg_crypto_shooter();
 }

@@ -1,6 +1,6 @@
 // The crypto source's harness with the show's own assets as the data folder
 // (the crypto pictures and the fonts), FreeType started and the start-up
-// pictures loaded. The strip's pictures and the quote are
+// pictures loaded. The strip's and the shooter's pictures and the quote are
 // put back as they were after each test.
 #pragma once
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "app/engine_state.h"
 #include "config/picture_load.h"
 #include "gfx/font_ttf.h"
+#include "sources/crypto/crypto_shooter.h"
 #include "sources/crypto/crypto_strip.h"
 #include "sources/crypto/src_crypto.h"
 #include "tests/sources/source_harness.h"
@@ -43,6 +44,8 @@ struct CryptoAssetsTest : SourceTest {
             dpack_picture_release(&p);
         for (crypto_sign_step& s : crypto_sign_path)
             dpack_picture_release(&s.word_pic);
+        for (picture& p : crypto_shooter_pics)
+            dpack_picture_release(&p);
     }
     // A frame of the render size, every pixel the value.
     std::vector<uint32_t> blank(uint32_t value = 0) const
