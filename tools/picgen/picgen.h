@@ -91,4 +91,6 @@ int pg_set_poemviz();
 int pg_set_banner();
 int pg_set_particles();
 int pg_set_crypto();
+// The crypto shooter scene's pictures, written by the crypto set.
+int pg_crypto_shooter();
 int pg_set_btcriver();

@@ -1,7 +1,8 @@
 // The crypto source's pictures: white dot and dash sprites with soft alpha, a
 // 320 x 320 sheet of 5 x 5 signs (bars and dots by the sign's number), an
 // emblem of rings, and the key picture: 16 x 16 8-bit grey of our own random
-// bytes, about half of them 0 (the source reads a bit from each).
+// bytes, about half of them 0 (the source reads a bit from each). The shooter
+// scene's pictures come with the set.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -61,7 +62,10 @@ int pg_set_crypto()
     pg_alpha_disc(dot, 2.5f, 4.5f);
     const pg_image dash = bar(7, 21);
 
-    pg_image signs = clear_image(320, 320);
+    // The strip adds the signs to the frame, alpha unread: the ground is black.
+    pg_image signs(320, 320);
+    for (pg_pixel& p : signs.px)
+        p = {0, 0, 0, 0};
     for (int32_t n = 0; n < 25; n++)
         sign(signs, (n % 5) * 64, (n / 5) * 64, n);
 
@@ -80,5 +84,5 @@ int pg_set_crypto()
     }
     return pg_write_png_rgba("crypto/dot.png", dot) | pg_write_png_rgba("crypto/minus.png", dash) |
            pg_write_png_rgba("crypto/signs.png", signs) | pg_write_png_rgba("crypto/ltcc.png", emblem) |
-           pg_write_tga_grey("crypto/ltcpriv.tga", 16, 16, key);
+           pg_write_tga_grey("crypto/ltcpriv.tga", 16, 16, key) | pg_crypto_shooter();
 }
