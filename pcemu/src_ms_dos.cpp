@@ -49,14 +49,16 @@ void src_ms_dos_render(uint32_t* frame)
     gfx_fill_rect(frame, cx + 2, cy + 26, cx + 14, cy + 28, cursor_colour);
 }
 
+// The window is built once; asked again, the source hands out the same one
+// (building it anew would leave the first one's elements behind).
 static void build_window(module_ctx* ctx)
 {
-    if (ms_dos_window.elements)
-        gui_window_free(&ms_dos_window);
-    gui_window_init(&ms_dos_window, "MS-DOS", 0, 0, 0, 0);
-    gui_window_add(&ms_dos_window, 0, 0, &reset_button_item, GUI_KIND_BUTTON);
+    if (!ms_dos_window.elements) {
+        gui_window_init(&ms_dos_window, "MS-DOS", 0, 0, 0, 0);
+        gui_window_add(&ms_dos_window, 0, 0, &reset_button_item, GUI_KIND_BUTTON);
+        gui_window_layout(&ms_dos_window);
+    }
     ctx->panel1 = &ms_dos_window;
-    gui_window_layout(&ms_dos_window);
 }
 
 void src_ms_dos_proc(uint8_t cmd, module_ctx* ctx)
