@@ -42,6 +42,8 @@ void src_ms_dos_render(uint32_t* frame)
         for (int32_t c = 0; c < PCEMU_COLS; c++) {
             const uint8_t* cell = pcemu_mem + PCEMU_SCREEN + 2 * (r * PCEMU_COLS + c);
             int32_t x = CELL_W * c, y = CELL_H * r;
+            if (x >= frame_width || y >= frame_height)
+                continue;  // wholly outside a small frame: nothing would be drawn
             gfx_fill_rect(frame, x, y, x + CELL_W, y + CELL_H, cga_bg_palette[(cell[1] >> 4) & 7]);
             font_char2x(frame, (uint16_t)x, (uint16_t)y, FONT_8X14, cell[0], cga_fg_colours[cell[1] & 15]);
         }
