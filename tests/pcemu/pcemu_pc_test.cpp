@@ -99,6 +99,31 @@ TEST_F(PcemuPc, BootsTheBiosAndEchoesKeysAtThePrompt)
     pcemu_clock = plat_local_now;
 }
 
+TEST_F(PcemuPc, DivideErrorPrintsAndRestartsTheBios)
+{
+    std::filesystem::copy_file(std::string(test_binary_dir()) + "/bios", "bios");
+    pcemu_clock = fixed_clock;
+    pc_clear();
+    pcemu_reset();
+    StdoutCapture out;
+    for (int s = 0; s < 2; s++)
+        pcemu_run_slice();
+    // a divide error while the BIOS waits at its prompt
+    pcemu_interrupt(0);
+    pcemu_run_slice();
+    EXPECT_EQ(pcemu_cpu.last_fetch, 0u);  // stopped at 0000:0000
+    std::string text = console_text();
+    EXPECT_NE(text.find("> \r\ndivide error: restarting\r\n"), std::string::npos) << text;
+    // the next slices start the BIOS again: its lines follow on the screen
+    for (int s = 0; s < 2; s++)
+        pcemu_run_slice();
+    text = console_text();
+    EXPECT_NE(text.find("restarting\r\nboot disk: not ready\r\nZELVANE 8086 BIOS"), std::string::npos) << text;
+    EXPECT_EQ(pcemu_reg(PCEMU_CS), 0xF000);
+    out.text();
+    pcemu_clock = plat_local_now;
+}
+
 TEST_F(PcemuPc, MissingFilesGiveNoDescriptorsAndAnEmptyDisk)
 {
     pc_clear();

@@ -200,6 +200,17 @@ TEST(SrcMsDos, WindowHasTheResetButton)
     src_ms_dos_proc(MOD_CMD_BUILD_GUI, &again);
     EXPECT_EQ(again.panel1, ctx.panel1);
     expect_panel(again, "MS-DOS", {panel_button(0, 0, "reset", pcemu_reset)}, 1);
+    // the button restarts the machine at F000:0100 with a cleared screen
+    idle_machine();
+    pcemu_set_reg(PCEMU_CS, 0x1234);
+    pcemu_cpu.ip = 0x5678;
+    set_cell(0, 0, 'A', 0x1E);
+    const gui_button* button = (const gui_button*)ctx.panel1->elements->item;
+    button->action();
+    EXPECT_EQ(pcemu_reg(PCEMU_CS), 0xF000);
+    EXPECT_EQ(pcemu_cpu.ip, 0x100);
+    EXPECT_EQ(pcemu_mem[PCEMU_SCREEN], 0);
+    EXPECT_EQ(pcemu_mem[PCEMU_SCREEN + 1], 0);
 }
 
 TEST(SrcMsDos, TwoSlotsRenderOnThreadsWhileKeysAndResetsCome)
