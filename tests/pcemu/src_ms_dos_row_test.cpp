@@ -16,6 +16,7 @@
 #include "pcemu/pcemu_pc.h"
 #include "pcemu/src_ms_dos.h"
 #include "tests/pcemu/pcemu_test_machine.h"
+#include "tests/log_capture.h"
 #include "tests/stdout_capture.h"
 #include "tests/temp_dir.h"
 #include "tests/test_paths.h"
@@ -35,7 +36,9 @@ TEST_F(SrcMsDosRow, KeySetInitPlaceAndRenderShowTheBanner)
     ASSERT_EQ(mod_table[index].proc, src_ms_dos_proc);
     confman_clear();
     confman_add_line("source_ms-dos");
+    LogCapture log;  // the other rows' start-up lines
     ASSERT_EQ(mod_init_all(), 1);
+    log.lines();
     EXPECT_EQ(mod_table[index].state_size, 1);
     EXPECT_GE(pcemu_fd_bios, 0);
     mod_slots[0].module = index;
