@@ -54,6 +54,7 @@
 #include "sources/view3d/src_gridconnect.h"
 #include "sources/view3d/src_spectrum.h"
 #include "sources/view3d/src_tq_3d.h"
+#include "pcemu/src_ms_dos.h"
 
 // Each row gets its module's own entry function (src_<name>_proc for sources,
 // tool_<name>_proc for tools, "-" written as "_") when that module is built;
@@ -95,7 +96,7 @@ module_desc mod_table_rows[MOD_TABLE_ROWS + 1] = {
     BUILT_SOURCE(src_slider_proc, "slider", "slider"),
     BUILT_SOURCE(src_mtadist_proc, "mtadist", "mtadist"),
     BUILT_SOURCE(src_spectrum_proc, "spectrum", "spectrm"),
-    SOURCE("ms-dos", "ms-dos"),
+    BUILT_SOURCE(src_ms_dos_proc, "ms-dos", "ms-dos"),
     BUILT_SOURCE(src_typer_proc, "typer", "typer"),
     BUILT_SOURCE(src_plasma_proc, "plasma", "plasma"),
     BUILT_SOURCE(src_curves_proc, "curves", "curves"),

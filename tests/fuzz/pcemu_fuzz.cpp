@@ -2,14 +2,19 @@
 // register file, IP and the core's counters, the rest a BIOS image (at most
 // 0xFF00 bytes) with our decode tables written into it; one slice a run,
 // its step count started in the slice's last 1024 steps.
-// Half the runs keep the input's own bytes where the directory stands.
+// Half the runs keep the input's own bytes where the directory stands. Keys
+// are fed around the slice, then the source renders at a size from the
+// input (up to 511 x 383), after its own short slice.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "pcemu/pcemu_bios_tables.h"
 #include "pcemu/pcemu_core.h"
+#include "app/engine_state.h"
 #include "pcemu/pcemu_host.h"
+#include "pcemu/pcemu_pc.h"
+#include "pcemu/src_ms_dos.h"
 #include "tests/fuzz/fuzz_reader.h"
 
 static void no_clock(plat_local_time* t)
@@ -42,13 +47,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pcemu_cpu.trap_pending = in.u8() & 1;
     bool own_directory = in.u8() & 1;
     pcemu_ports[0x3B8] = in.u8();
+    pcemu_cursor_col = in.u8();
+    pcemu_cursor_row = in.u8();
+    // Up to three keys, each delivered at a tick of the slices below.
+    uint8_t keys[3][4];
+    uint32_t key_count = in.u8() % 4;
+    for (uint32_t k = 0; k < 3; k++)
+        for (uint32_t b = 0; b < 4; b++)
+            keys[k][b] = in.u8();
+    // The render's frame size.
+    int32_t w = 1 + in.u8() * 2, h = 1 + (in.u8() * 3) / 2;
+    uint16_t render_count = (uint16_t)(0xFC00 | in.u8() | ((in.u8() & 0x03) << 8));
     pcemu_cpu.last_fetch = 1;
     size_t image = in.n < PCEMU_BIOS_MAX ? in.n : PCEMU_BIOS_MAX;
     memcpy(pcemu_mem + PCEMU_BIOS_AT, in.p, image);
     uint32_t from = own_directory ? PCEMU_TABLES_OFFSET : PCEMU_DIR_OFFSET;
     memcpy(pcemu_mem + PCEMU_BIOS_AT + from, tables.data() + from, PCEMU_TABLES_END - from);
     // The guest's code runs from F000 unless its registers say otherwise.
+    pcemu_key_pending = 0;
+    if (key_count)
+        pcemu_key_feed(keys[0][0], keys[0][1], keys[0][2], keys[0][3]);
     pcemu_run_slice();
+    for (uint32_t k = 1; k < key_count; k++)
+        pcemu_key_feed(keys[k][0], keys[k][1], keys[k][2], keys[k][3]);
+    // A render: another short slice, the memory and the screen drawn.
+    std::vector<uint32_t> frame((size_t)w * (h + 1));
+    frame_width = w;
+    frame_height = h;
+    pcemu_cpu.step_count = render_count;
+    src_ms_dos_render(frame.data());
     pcemu_console_reset();
     return 0;
 }

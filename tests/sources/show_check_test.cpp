@@ -47,6 +47,8 @@
 #include "sources/video/capture/src_capture.h"
 #include "sources/video/vecvideo/src_geoplay.h"
 #include "sources/video/vecvideo/src_vectvid.h"
+#include "pcemu/pcemu_pc.h"
+#include "tests/test_paths.h"
 #include "r3d/model3d_build.h"
 #include "sources/view3d/src_gridconnect.h"
 #include "sources/view3d/src_tq_3d.h"
@@ -214,8 +216,24 @@ void cubrik_shot(int32_t k)
     src_cubrik_cursor_move(CUBRIK_AXIS_Z, 0);
 }
 
+// The emulated PC's BIOS, as the program finds it beside itself.
+void ms_dos_files()
+{
+    std::filesystem::copy_file(std::string(test_binary_dir()) + "/bios", "bios",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// The second shot follows a key the BIOS prompt echoes.
+void ms_dos_shot(int32_t k)
+{
+    if (k == 1)
+        pcemu_key_feed('z', 0, 0, 0);
+}
+
 const row_source row_sources[] = {
     {"aviplay", aviplay_files, {"file,row"}, 0, 0.9, false, nullptr},
+    // The BIOS's screen: a few lines of text on black.
+    {"ms-dos", ms_dos_files, {}, 0, 0.002, false, ms_dos_shot},
     // The two head styles bend layer 0's previous frame.
     {"extra3d", nullptr, {"type,1"}, 1, 0.5, true, nullptr},
     {"extra3d", nullptr, {"type,4"}, 1, 0.5, true, nullptr},
