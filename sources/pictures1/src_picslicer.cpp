@@ -1,8 +1,10 @@
 // The picslicer source: entry, defaults, keys, lines and the sliced render.
 #include "sources/pictures1/src_picslicer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/engine_state.h"
 #include "gfx/gfx_blit.h"
@@ -127,12 +129,39 @@ static uint8_t shade_alpha(const picslicer_state* st, int64_t j)
     return opacity(st->photo_alfa - j * st->photo_alfa / st->v9);
 }
 
+// One vertical slice: its column, width, first picture row and whether the
+// skip pattern draws it.
+struct picslicer_slice {
+    int64_t x, w, sy;
+    bool on;
+};
+
+// The shade's columns of one slice in frame rows y .. y + h - 1: v9 fading
+// columns on each side, each from the picture column of its own column.
+static void shade_columns(const picslicer_state* st, const picture* p, uint32_t* frame, const picslicer_slice& c,
+                          int32_t y, int32_t h)
+{
+    const int64_t W = frame_width, pw = p->width;
+    const int64_t x = c.x, w = c.w;
+    for (int64_t j = 0; j < st->v9; j++) {
+        uint8_t a = shade_alpha(st, j);
+        if (x - j >= 0)
+            gfx_blit_sprite(frame, (int)(x - j), y, 1, h, p, (int)wrap(x - j, pw), (int)c.sy + y, 1, 0, a);
+        if (x + w + j < W)
+            gfx_blit_sprite(frame, (int)(x + w + j), y, 1, h, p, (int)wrap(x + w + j, pw), (int)c.sy + y, 1, 0, a);
+        if (x - j < 0 && x + w + j >= W)
+            break;
+    }
+}
+
 static void vertical(const picslicer_state* st, const picture* p, uint32_t* frame, int64_t t)
 {
     const int64_t W = frame_width, H = frame_height, pw = p->width, ph = p->height;
     const int64_t v2 = st->v2 > 0 ? st->v2 : 1, v5 = st->v5 > 0 ? st->v5 : 1, v7 = st->v7 > 0 ? st->v7 : 1;
     const double h3 = st->v3 / 2;
     const double q = (double)(((ph - H) >> 1) / 2);
+    static thread_local std::vector<picslicer_slice> slices;
+    slices.clear();
     int64_t k = 0;
     for (int64_t x = 0; x < W; k++) {
         int64_t w = src_trunc64(st->v1 + swing(h3, t - x * st->v4, v2));
@@ -140,24 +169,24 @@ static void vertical(const picslicer_state* st, const picture* p, uint32_t* fram
             w = 1;
         int64_t first = src_trunc64(swing(q, t - x * st->v6, v5));
         int64_t sy = wrap(src_trunc64((double)first + swing(q, t - x * st->v8, v7)), ph);
-        if (drawn(st, k)) {
-            if (!st->shade) {
-                put(st, frame, x, 0, w, H, p, wrap(x, pw), sy);
-            } else {
-                // Only the borders: v9 fading columns on each side.
-                for (int64_t j = 0; j < st->v9; j++) {
-                    uint8_t a = shade_alpha(st, j);
-                    if (x - j >= 0)
-                        gfx_blit_sprite(frame, (int)(x - j), 0, 1, (int)H, p, (int)wrap(x - j, pw), (int)sy, 1, 0, a);
-                    if (x + w + j < W)
-                        gfx_blit_sprite(frame, (int)(x + w + j), 0, 1, (int)H, p, (int)wrap(x + w + j, pw), (int)sy,
-                                        1, 0, a);
-                    if (x - j < 0 && x + w + j >= W)
-                        break;
-                }
-            }
-        }
+        slices.push_back({x, w, sy, drawn(st, k)});
         x += w;
+    }
+    if (!st->shade) {
+        for (const picslicer_slice& c : slices)
+            if (c.on)
+                put(st, frame, c.x, 0, c.w, H, p, wrap(c.x, pw), c.sy);
+        return;
+    }
+    // Only the borders. The columns go over the frame in bands of rows, so
+    // the rows that neighbouring columns share stay in the cache; every
+    // pixel still takes its mixes in the order of the slices.
+    const int32_t band = 32;
+    for (int32_t y = 0; y < H; y += band) {
+        const int32_t h = (int32_t)std::min<int64_t>(band, H - y);
+        for (const picslicer_slice& c : slices)
+            if (c.on)
+                shade_columns(st, p, frame, c, y, h);
     }
 }
 
