@@ -8,11 +8,12 @@
 // Beside them the drawing toolkit that the render does not call: the
 // ribbon of the logo model's first 64-entry walk (its points 300 in front
 // of the viewer) and the logo tiles at level 300. Of the particles source:
-// the tick of all 19800 particles with n 20 (at 4 s, the flock flying) and
+// the tick of all 19800 particles with n 20 and 255 (at 4 s, the flock
+// flying; 255 is held to the tick's bound of steps) and
 // the 2 x 2 reduction of a 3840 x 2160 working frame into the layer, and
 // whole frames at 8 s (the flock flying and sticking) and 15 s (the reveal
-// and the large shapes over it), the flock flown there once by 20 ms ticks
-// and restored before each render.
+// and the large shapes over it), alone and after a tick of n 255, the flock
+// flown there once by 20 ms ticks and restored before each render.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -151,8 +152,9 @@ void BM_VexlogoTiles300(benchmark::State& state)
 }
 BENCHMARK(BM_VexlogoTiles300)->Unit(benchmark::kMillisecond);
 
-void BM_ParticlesTick20(benchmark::State& state)
+void BM_ParticlesTick(benchmark::State& state)
 {
+    const int32_t n = (int32_t)state.range(0);
     bench_vexlogo& f = frames();
     engine_time_ms = 0;
     particles_reset();
@@ -166,7 +168,7 @@ void BM_ParticlesTick20(benchmark::State& state)
             if (frame++ % 200 == 0)
                 memcpy(particles_flock, launched.data(), sizeof particles_flock);
             engine_time_ms = 4000 + 20 * (frame % 200);
-            particles_step_all(20, 0);
+            particles_step_all(n, 0);
             benchmark::DoNotOptimize(particles_flock);
         },
         [&] {
@@ -175,7 +177,8 @@ void BM_ParticlesTick20(benchmark::State& state)
         });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
-BENCHMARK(BM_ParticlesTick20)->Unit(benchmark::kMillisecond);
+// 255: the most a tick can ask for (a long frame at a high slot speed).
+BENCHMARK(BM_ParticlesTick)->Arg(20)->Arg(255)->Unit(benchmark::kMillisecond);
 
 void BM_ParticlesReduction(benchmark::State& state)
 {
@@ -224,13 +227,15 @@ void BM_ParticlesFrame(benchmark::State& state)
 {
     bench_vexlogo& f = frames();
     static particles_flown flown;
-    const int32_t at = (int32_t)state.range(0);
+    const int32_t at = (int32_t)state.range(0), n = (int32_t)state.range(1);
     const std::vector<particle>& flock = at < 15000 ? flown.at8 : flown.at15;
     double total = bench_ratio(
         state, "x_frame",
         [&] {
             memcpy(particles_flock, flock.data(), sizeof particles_flock);
             engine_time_ms = at;
+            if (n > 0)
+                particles_step_all(n, 0);
             particles_draw(f.layer.data(), at);
             benchmark::DoNotOptimize(f.layer.data());
         },
@@ -240,6 +245,12 @@ void BM_ParticlesFrame(benchmark::State& state)
         });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
-BENCHMARK(BM_ParticlesFrame)->Arg(8000)->Arg(15000)->Unit(benchmark::kMillisecond);
+// The frame alone, and with the most expensive tick before it (n 255).
+BENCHMARK(BM_ParticlesFrame)
+    ->Args({8000, 0})
+    ->Args({15000, 0})
+    ->Args({8000, 255})
+    ->Args({15000, 255})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

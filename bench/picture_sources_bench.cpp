@@ -602,6 +602,21 @@ void BM_PicslicerBothShadeGrid(benchmark::State& state)
 }
 BENCHMARK(BM_PicslicerBothShadeGrid)->Unit(benchmark::kMillisecond);
 
+// Picslicer at its most expensive loadable settings: one-pixel slices both
+// ways with a shade as wide as the range allows (held to its allowance).
+void BM_PicslicerWorst(benchmark::State& state)
+{
+    run_source<picslicer_state>(state, src_picslicer_proc, [](picslicer_state& st) {
+        st.dir_h = 1;
+        st.v1 = 0;
+        st.v9 = 100000;
+        st.shade = 1;
+        st.photo_alfa = 200;
+        st.overlay = 1;
+    });
+}
+BENCHMARK(BM_PicslicerWorst)->Unit(benchmark::kMillisecond);
+
 // Shifter: every stage, with maps built at the frame size.
 void BM_ShifterEveryStage(benchmark::State& state)
 {

@@ -26,14 +26,11 @@ aa_weights weights_of(uint32_t f, uint32_t t)
 void aa(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o, gfx_rgb colour,
         uint8_t opacity)
 {
-    uint32_t c = gfx_rgb_value(colour);
-    uint32_t t = 255 - opacity;
+    const __m128i c = gfx_aa_colour16(gfx_rgb_value(colour)), t = gfx_aa_t256(255 - opacity);
     size_t w = (size_t)frame_width;
     gfx_line_walk(x0, y0, x1, y1, o, [&](int32_t x, int32_t y, int32_t f, bool x_major) {
-        aa_weights k = weights_of((uint32_t)f, t);
         uint32_t* p0 = frame + (size_t)y * w + x;
-        gfx_mix_pixel(p0, c, k.put0, k.keep0, 16);
-        gfx_mix_pixel(x_major ? p0 + w : p0 + 1, c, k.put1, k.keep1, 16);
+        gfx_mix_aa_pair(p0, x_major ? p0 + w : p0 + 1, c, (uint32_t)f, t);
     });
 }
 

@@ -1,5 +1,7 @@
 // Pixel helpers shared by the drawing primitives.
 #pragma once
+#include <emmintrin.h>
+
 #include <cstdint>
 
 #include "gfx/picture.h"
@@ -22,6 +24,37 @@ inline void gfx_mix_pixel(uint32_t* px, uint32_t colour, uint32_t put, uint32_t 
         out |= (((c * put) >> shift) + ((o * keep) >> shift)) << sh;
     }
     *px = out;
+}
+
+// The two pixels of an anti-aliased line's point at minor fraction f
+// (0..65535) and t = 255 - opacity: p0 keeps f + ((65535 - f) t >> 8) of
+// 65535, p1 keeps (65535 - f) + (f t >> 8), each taking the rest of colour,
+// as gfx_mix_pixel with shift 16 (the alpha bytes stay). One 16-bit high
+// multiply a byte: (v x k) >> 16 for bytes v and 16-bit weights k.
+inline void gfx_mix_aa_pair(uint32_t* p0, uint32_t* p1, __m128i colour16, uint32_t f, __m128i t256)
+{
+    const __m128i ones = _mm_set1_epi32(-1), second = _mm_setr_epi32(0, 0, -1, -1);
+    const __m128i fv = _mm_xor_si128(_mm_set1_epi16((short)f), second);      // f | 65535 - f
+    const __m128i keep = _mm_add_epi16(fv, _mm_mulhi_epu16(_mm_xor_si128(fv, ones), t256));
+    const __m128i put = _mm_xor_si128(keep, ones);
+    const __m128i d = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)*p0), _mm_cvtsi32_si128((int)*p1));
+    const __m128i d16 = _mm_unpacklo_epi8(d, _mm_setzero_si128());
+    const __m128i mix = _mm_add_epi16(_mm_mulhi_epu16(colour16, put), _mm_mulhi_epu16(d16, keep));
+    const __m128i alpha = _mm_set1_epi32((int)0xFF000000u);
+    const __m128i out = _mm_or_si128(_mm_andnot_si128(alpha, _mm_packus_epi16(mix, mix)), _mm_and_si128(d, alpha));
+    *p0 = (uint32_t)_mm_cvtsi128_si32(out);
+    *p1 = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(out, 4));
+}
+
+// The colour and opacity of gfx_mix_aa_pair: the colour's bytes as 16-bit
+// lanes for both pixels, and t x 256.
+inline __m128i gfx_aa_colour16(uint32_t colour)
+{
+    return _mm_unpacklo_epi8(_mm_set1_epi32((int)colour), _mm_setzero_si128());
+}
+inline __m128i gfx_aa_t256(uint32_t t)
+{
+    return _mm_set1_epi16((short)(uint16_t)(t * 256));
 }
 
 // Mixes a colour over *px through the colour-mixing table at level k (0..127):

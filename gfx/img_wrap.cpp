@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 #ifdef __SSE2__
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "app/engine_state.h"
@@ -67,6 +67,41 @@ static inline int64_t step_pos(int64_t v, int64_t d, int64_t n)
     return v;
 }
 
+#ifdef __SSE2__
+// The lane walk of img_rotozoom_wrap eight pixels at a time on AVX2 (the
+// texels through the CPU's gather; offsets below 2^28 by the size limit): one
+// row from position (*u, *v), which it leaves at the first pixel it did not
+// draw; returns that pixel's column.
+__attribute__((target("avx2"))) static int rotozoom_row8(uint32_t* row, int w, const uint32_t* px, int pw,
+                                                          int64_t* u, int64_t* v, int64_t sux, int64_t svx,
+                                                          int64_t w16, int64_t h16)
+{
+    alignas(32) int32_t lu[8], lv[8];
+    for (int k = 0; k < 8; k++) {
+        lu[k] = (int32_t)*u;
+        lv[k] = (int32_t)*v;
+        *u = step_pos(*u, sux, w16);
+        *v = step_pos(*v, svx, h16);
+    }
+    __m256i uv = _mm256_load_si256((const __m256i*)lu), vv = _mm256_load_si256((const __m256i*)lv);
+    const __m256i u8 = _mm256_set1_epi32((int)wrap_pos(8 * sux, w16)), v8 = _mm256_set1_epi32((int)wrap_pos(8 * svx, h16));
+    const __m256i wl = _mm256_set1_epi32((int)(w16 - 1)), hl = _mm256_set1_epi32((int)(h16 - 1)),
+                  wn = _mm256_set1_epi32((int)w16), hn = _mm256_set1_epi32((int)h16), pwl = _mm256_set1_epi32(pw);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i at = _mm256_add_epi32(_mm256_madd_epi16(_mm256_srli_epi32(vv, 16), pwl), _mm256_srli_epi32(uv, 16));
+        _mm256_storeu_si256((__m256i*)(row + x), _mm256_i32gather_epi32((const int*)px, at, 4));
+        uv = _mm256_add_epi32(uv, u8);
+        vv = _mm256_add_epi32(vv, v8);
+        uv = _mm256_sub_epi32(uv, _mm256_and_si256(_mm256_cmpgt_epi32(uv, wl), wn));
+        vv = _mm256_sub_epi32(vv, _mm256_and_si256(_mm256_cmpgt_epi32(vv, hl), hn));
+    }
+    *u = _mm256_cvtsi256_si32(uv);
+    *v = _mm256_cvtsi256_si32(vv);
+    return x;
+}
+#endif
+
 void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float angle, float zoom)
 {
     int w = frame_width, h = frame_height;
@@ -97,6 +132,7 @@ void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float 
     // size and corrected once land on the same position as four single
     // steps, both being the one value in 0 .. size - 1.
     const bool lanes = pw < 16384 && ph < 16384;
+    static const bool eight = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     const __m128i u4 = _mm_set1_epi32((int)wrap_pos(4 * sux, w16)), v4 = _mm_set1_epi32((int)wrap_pos(4 * svx, h16));
     const __m128i wl = _mm_set1_epi32((int)(w16 - 1)), hl = _mm_set1_epi32((int)(h16 - 1)),
                   wn = _mm_set1_epi32((int)w16), hn = _mm_set1_epi32((int)h16), pwl = _mm_set1_epi32(pw);
@@ -106,7 +142,9 @@ void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float 
         int64_t u = ru, v = rv;
         int x = 0;
 #ifdef __SSE2__
-        if (lanes && w >= 8) {
+        if (lanes && eight && w >= 16) {
+            x = rotozoom_row8(row, w, px, pw, &u, &v, sux, svx, w16, h16);
+        } else if (lanes && w >= 8) {
             alignas(16) int32_t lu[4], lv[4];
             for (int k = 0; k < 4; k++) {
                 lu[k] = (int32_t)u;

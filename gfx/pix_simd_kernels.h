@@ -515,12 +515,12 @@ PIX_FN void k_weigh_mix(uint32_t* d, size_t d_stride, const uint32_t* s, size_t 
 }
 
 template <class V>
-PIX_OP void weigh_mix_alpha_row(uint32_t* d, const uint32_t* s, int opacity, int add_alpha, size_t n)
+PIX_OP auto weigh_alpha_op(int opacity, int add_alpha)
 {
     typedef typename V::r r;
     const r op = V::set32((uint32_t)opacity), zero = V::zero(), whole = V::set32(0x7F7F7Fu),
             keep = V::set32(0xFF000000u);
-    const size_t i = pixel_runs<V>(d, s, n, [&](r sv, auto load_d, r* out) PIX_TARGET {
+    return [=](r sv, auto load_d, r* out) PIX_TARGET {
         const r a = V::srl32(sv, 24);
         const r wa = opacity == 255 ? V::srl32(a, 1) : V::srl32(V::mul16(a, op), 9);
         const r add = add_alpha ? V::sll32(V::srl32(V::mul16(a, op), 8), 24) : zero;
@@ -532,15 +532,54 @@ PIX_OP void weigh_mix_alpha_row(uint32_t* d, const uint32_t* s, int opacity, int
         const r mixed = V::mask8(V::cmpeq8(w, whole)) == V::all8 ? V::select8(keep, dv, sv) : weigh_px<V>(sv, dv, w);
         *out = V::adds8(mixed, add);
         return true;
-    });
+    };
+}
+
+template <class V>
+PIX_OP void weigh_mix_alpha_row(uint32_t* d, const uint32_t* s, int opacity, int add_alpha, size_t n)
+{
+    const size_t i = pixel_runs<V>(d, s, n, weigh_alpha_op<V>(opacity, add_alpha));
     if constexpr (V::bytes > 16)
         weigh_mix_alpha_row<V128>(d + i, s + i, opacity, add_alpha, n - i);
+}
+
+// A column of h pixels (rows d_stride and s_stride apart) four rows to a
+// register, as pixel_runs does along a row; returns the rows done.
+template <class Op>
+PIX_OP size_t column_runs(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t h, Op op)
+{
+    size_t j = 0;
+    for (; j + 4 <= h; j += 4) {
+        const uint32_t* sj = s + j * s_stride;
+        uint32_t* dj = d + j * d_stride;
+        const __m128i sv = _mm_setr_epi32((int)sj[0], (int)sj[s_stride], (int)sj[2 * s_stride], (int)sj[3 * s_stride]);
+        __m128i out;
+        if (!op(sv, [&]() PIX_TARGET {
+                return _mm_setr_epi32((int)dj[0], (int)dj[d_stride], (int)dj[2 * d_stride], (int)dj[3 * d_stride]);
+            }, &out))
+            continue;
+        dj[0] = (uint32_t)_mm_cvtsi128_si32(out);
+        dj[d_stride] = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(out, 4));
+        dj[2 * d_stride] = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(out, 8));
+        dj[3 * d_stride] = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(out, 12));
+    }
+    return j;
 }
 
 template <class V>
 PIX_FN void k_weigh_mix_alpha(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h,
                               int opacity, int add_alpha)
 {
+    // Blits of one to three columns (a picture's edges drawn column by
+    // column) go down their columns, four rows to a register.
+    if (w < 4 && h >= 4) {
+        for (size_t c = 0; c < w; c++) {
+            size_t j = column_runs(d + c, d_stride, s + c, s_stride, h, weigh_alpha_op<V128>(opacity, add_alpha));
+            for (; j < h; j++)
+                weigh_mix_alpha_row<V128>(d + j * d_stride + c, s + j * s_stride + c, opacity, add_alpha, 1);
+        }
+        return;
+    }
     for (size_t j = 0; j < h; j++)
         weigh_mix_alpha_row<V>(d + j * d_stride, s + j * s_stride, opacity, add_alpha, w);
 }

@@ -109,6 +109,14 @@ void mix_rect_weighed(const blit_rect& r, uint8_t use_alpha, uint8_t opacity, in
         k->weigh_mix(d, ds, s, ss, (size_t)r.w, (size_t)r.h, (opacity * 255) >> 9);
 }
 
+// Whether the kernels take the blit: rows of 8 pixels and more, and for the
+// alpha mix columns of one to three pixels and 4 rows or more (they go down
+// the column). Narrower rows stay on the table, cheaper there.
+bool kernel_width(const blit_rect& r, uint8_t use_alpha)
+{
+    return r.w >= 8 || (use_alpha && r.w < 4 && r.h >= 4);
+}
+
 // The source rows and the frame rows of the blit share no byte.
 bool apart(const blit_rect& r)
 {
@@ -123,9 +131,9 @@ void mix_rect(const blit_rect& r, uint8_t use_alpha, uint32_t tint, uint8_t opac
 {
     const uint8_t t[3] = {(uint8_t)tint, (uint8_t)(tint >> 8), (uint8_t)(tint >> 16)};
     // A picture read while it is drawn on goes pixel by pixel, as it always
-    // did: its later pixels may be ones just mixed. So do narrow blits
-    // (columns), cheaper through the table than row by row.
-    if (!tint && r.w >= 8 && apart(r) && coltab_weighed()) {
+    // did: its later pixels may be ones just mixed. So do blits too narrow
+    // for the kernels.
+    if (!tint && kernel_width(r, use_alpha) && apart(r) && coltab_weighed()) {
         mix_rect_weighed(r, use_alpha, opacity, 0);
         return;
     }
@@ -191,7 +199,7 @@ void gfx_blit_sprite_alpha(uint32_t* frame, int x, int y, int w, int h, const pi
     } else if (tint) {
         mix_rect(r, use_alpha, tint, opacity);
     } else {
-        if (r.w >= 8 && apart(r) && coltab_weighed()) {
+        if (kernel_width(r, 1) && apart(r) && coltab_weighed()) {
             mix_rect_weighed(r, 1, opacity, 1);
             return;
         }

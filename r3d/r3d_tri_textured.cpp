@@ -1,5 +1,7 @@
 #include "r3d/r3d_tri_textured.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -8,6 +10,7 @@
 #include "app/engine_trunc.h"
 
 r3d_tex_rows_rec r3d_tex_rows[R3D_TEX_SLOTS];
+uint8_t r3d_tex_four = 1;
 
 namespace {
 
@@ -59,8 +62,18 @@ inline int32_t clamp_to(int32_t v, int32_t last)
 
 }  // namespace
 
-void r3d_tex_span(uint32_t* frame, const r3d_tex_rows_rec* rows, double xa, double xb, double ua, double ub,
-                  double va, double vb, double wa, double wb, int32_t row_start, int32_t skip)
+namespace {
+
+// One row's span as r3d_tex_span draws it: the columns first .. end - 1 of
+// the frame row at row_start, and uw, vw and w at the first with their steps.
+struct tex_span {
+    int32_t first, end, row_start;
+    double ua, va, wa, du, dv, dw;
+};
+
+// Works out the span of r3d_tex_span's arguments; false when it draws nothing.
+bool span_setup(double xa, double xb, double ua, double ub, double va, double vb, double wa, double wb,
+                int32_t row_start, int32_t skip, tex_span* s)
 {
     int32_t w = frame_width;
     if (xa > xb) {
@@ -71,7 +84,7 @@ void r3d_tex_span(uint32_t* frame, const r3d_tex_rows_rec* rows, double xa, doub
     }
     // Written so that NaN ends draw nothing as well.
     if (!(xb - xa > 0) || !(xb > 0) || !(xa < w))
-        return;
+        return false;
     double len = xb - xa + 1;
     double du = (ub - ua) / len, dv = (vb - va) / len, dw = (wb - wa) / len;
     int32_t start = engine_trunc32(xa);
@@ -88,24 +101,99 @@ void r3d_tex_span(uint32_t* frame, const r3d_tex_rows_rec* rows, double xa, doub
     if (end > w)
         end = w;
     if ((skip & 255) || end <= first)
-        return;
+        return false;
+    *s = {first, (int32_t)end, row_start, ua, va, wa, du, dv, dw};
+    return true;
+}
+
+// Depth 1 all along (pictures drawn flat): dividing by 1 changes nothing.
+inline bool span_flat(const tex_span& s)
+{
+    return s.wa == 1.0 && s.dw == 0;
+}
+
+void span_draw(uint32_t* frame, const r3d_tex_rows_rec* rows, tex_span s)
+{
     const uint32_t* const* row = rows->row;
     int32_t last_col = rows->width - 1, last_row = rows->height - 1;
-    uint32_t* p = frame + row_start;
-    if (wa == 1.0 && dw == 0) {
-        // Depth 1 all along (pictures drawn flat): dividing by 1 changes nothing.
-        for (int32_t x = first; x < (int32_t)end; x++, ua += du, va += dv)
+    uint32_t* p = frame + s.row_start;
+    double ua = s.ua, va = s.va, wa = s.wa;
+    if (span_flat(s)) {
+        for (int32_t x = s.first; x < s.end; x++, ua += s.du, va += s.dv)
             p[x] = row[clamp_to(engine_trunc32(va), last_row)][clamp_to(engine_trunc32(ua), last_col)];
         return;
     }
-    for (int32_t x = first; x < (int32_t)end; x++) {
+    for (int32_t x = s.first; x < s.end; x++) {
         int32_t col = clamp_to(engine_trunc32(ua / wa), last_col);
         int32_t r = clamp_to(engine_trunc32(va / wa), last_row);
         p[x] = row[r][col];
-        ua += du;
-        va += dv;
-        wa += dw;
+        ua += s.du;
+        va += s.dv;
+        wa += s.dw;
     }
+}
+
+// The texel columns (low half) and rows (high half) at u, v, clamped to the
+// texture, then one step on.
+__attribute__((target("avx2"))) inline __m256i flat_texels4(__m256d& u, __m256d& v, __m256d du, __m256d dv,
+                                                          __m128i last_col, __m128i last_row)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i col = _mm_min_epi32(_mm_max_epi32(_mm256_cvttpd_epi32(u), zero), last_col);
+    __m128i r = _mm_min_epi32(_mm_max_epi32(_mm256_cvttpd_epi32(v), zero), last_row);
+    u = _mm256_add_pd(u, du);
+    v = _mm256_add_pd(v, dv);
+    return _mm256_setr_m128i(col, r);
+}
+
+// Four flat spans of four rows at once, one row a lane: each lane adds its
+// own steps one pixel after the other, as span_draw does, so every pixel
+// takes the same texel (through the same row table). The vector truncation
+// gives the most negative integer outside the 32-bit range and for NaN, as
+// engine_trunc32 does. The texel reads stay scalar: the CPU's gather is
+// slower than four loads here.
+__attribute__((target("avx2"))) void span_draw4_flat(uint32_t* frame, const r3d_tex_rows_rec* rows,
+                                                      const tex_span* s)
+{
+    const __m256d du = _mm256_setr_pd(s[0].du, s[1].du, s[2].du, s[3].du);
+    const __m256d dv = _mm256_setr_pd(s[0].dv, s[1].dv, s[2].dv, s[3].dv);
+    __m256d u = _mm256_setr_pd(s[0].ua, s[1].ua, s[2].ua, s[3].ua);
+    __m256d v = _mm256_setr_pd(s[0].va, s[1].va, s[2].va, s[3].va);
+    const __m128i last_col = _mm_set1_epi32(rows->width - 1), last_row = _mm_set1_epi32(rows->height - 1);
+    const uint32_t* const* row = rows->row;
+    uint32_t* p[4];
+    int32_t most = 0, all = INT32_MAX;
+    for (int j = 0; j < 4; j++) {
+        p[j] = frame + s[j].row_start + s[j].first;
+        most = std::max(most, s[j].end - s[j].first);
+        all = std::min(all, s[j].end - s[j].first);
+    }
+    int32_t k = 0;
+    for (; k < all; k++) {
+        alignas(32) int32_t at[8];
+        _mm256_store_si256((__m256i*)at, flat_texels4(u, v, du, dv, last_col, last_row));
+        p[0][k] = row[at[4]][at[0]];
+        p[1][k] = row[at[5]][at[1]];
+        p[2][k] = row[at[6]][at[2]];
+        p[3][k] = row[at[7]][at[3]];
+    }
+    for (; k < most; k++) {
+        alignas(32) int32_t at[8];
+        _mm256_store_si256((__m256i*)at, flat_texels4(u, v, du, dv, last_col, last_row));
+        for (int j = 0; j < 4; j++)
+            if (k < s[j].end - s[j].first)
+                p[j][k] = row[at[4 + j]][at[j]];
+    }
+}
+
+}  // namespace
+
+void r3d_tex_span(uint32_t* frame, const r3d_tex_rows_rec* rows, double xa, double xb, double ua, double ub,
+                  double va, double vb, double wa, double wb, int32_t row_start, int32_t skip)
+{
+    tex_span s;
+    if (span_setup(xa, xb, ua, ub, va, vb, wa, wb, row_start, skip, &s))
+        span_draw(frame, rows, s);
 }
 
 void r3d_tri_textured(uint32_t* frame, int32_t slot, const model3d_face* face, int32_t skip)
@@ -159,9 +247,30 @@ void r3d_tri_textured(uint32_t* frame, int32_t slot, const model3d_face* face, i
         y = stop;
     }
     int64_t end = std::min<int64_t>(bottom.y, fh);
+    // Flat spans go four rows at a time through the vector walk when the
+    // texture lies apart from the frame.
+    static const bool vector = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    const uint32_t* texels = pic_px32(tex);
+    const bool apart = texels + (size_t)tex->width * (size_t)tex->height <= frame ||
+                       frame + (size_t)fw * (size_t)fh <= texels;
+    const bool four = r3d_tex_four && vector && apart;
+    tex_span spans[4];
+    int n = 0;
     for (; y < end; y++) {
         lw += g_long;
         sw += y < mid.y ? g_upper : g_lower;
-        r3d_tex_span(frame, &rows, lw.x, sw.x, lw.uw, sw.uw, lw.vw, sw.vw, lw.w, sw.w, (int32_t)(y * fw), 0);
+        tex_span& s = spans[n];
+        if (!span_setup(lw.x, sw.x, lw.uw, sw.uw, lw.vw, sw.vw, lw.w, sw.w, (int32_t)(y * fw), 0, &s))
+            continue;
+        if (!four || !span_flat(s)) {
+            span_draw(frame, &rows, s);
+            continue;
+        }
+        if (++n == 4) {
+            span_draw4_flat(frame, &rows, spans);
+            n = 0;
+        }
     }
+    for (int i = 0; i < n; i++)
+        span_draw(frame, &rows, spans[i]);
 }

@@ -26,6 +26,10 @@ struct r3d_tex_rows_rec {
 };
 
 extern r3d_tex_rows_rec r3d_tex_rows[R3D_TEX_SLOTS];
+// Non-zero (the default): rows drawn at depth 1 go four at a time through a
+// vector walk on CPUs with AVX2, pixel for pixel what the row walk draws.
+// Zero keeps every row on the row walk (the tests' reference).
+extern uint8_t r3d_tex_four;
 
 // Fills the triangle of the face's corners (sx, sy of its vertices) in a
 // render-size frame. Per corner: w = 1 / cz, uw = u x (width - 1) x w and

@@ -115,8 +115,23 @@ void particles_step_one(int32_t index, int32_t n, int32_t start)
     }
 }
 
-void particles_step_all(int32_t n, int32_t start)
+int64_t particles_step_all(int32_t n, int32_t start)
 {
+    if (n <= 0)
+        return 0;
+    // The tick may ask for up to 255 steps (a long frame at a high slot
+    // speed): 255 steps of the whole flock cost a dozen frames. The steps of
+    // one tick are bounded by PARTICLES_TICK_STEPS, shared among the
+    // particles in flight; over the bound every particle takes the same
+    // smaller number of steps and the flight runs slower than asked.
+    const int64_t t = (int64_t)engine_time_ms - start;
+    int64_t moving = 0;
+    for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+        if (t >= particles_flock[i].delay_ms && !particles_flock[i].stuck)
+            moving++;
+    if (moving > 0 && (int64_t)n * moving > PARTICLES_TICK_STEPS)
+        n = (int32_t)(PARTICLES_TICK_STEPS / moving);
     for (int32_t i = 0; i < PARTICLES_COUNT; i++)
         particles_step_one(i, n, start);
+    return (int64_t)n * moving;
 }

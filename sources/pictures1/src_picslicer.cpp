@@ -1,8 +1,10 @@
 // The picslicer source: entry, defaults, keys, lines and the sliced render.
 #include "sources/pictures1/src_picslicer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/engine_state.h"
 #include "gfx/gfx_blit.h"
@@ -127,12 +129,66 @@ static uint8_t shade_alpha(const picslicer_state* st, int64_t j)
     return opacity(st->photo_alfa - j * st->photo_alfa / st->v9);
 }
 
-static void vertical(const picslicer_state* st, const picture* p, uint32_t* frame, int64_t t)
+// One vertical slice: its column, width, first picture row and whether the
+// skip pattern draws it.
+struct picslicer_slice {
+    int64_t x, w, sy;
+    bool on;
+    int64_t steps;  // shade steps within the allowance
+};
+
+// The shade's columns of one slice in frame rows y .. y + h - 1: its steps of
+// fading columns on each side, each from the picture column of its own
+// column.
+static void shade_columns(const picslicer_state* st, const picture* p, uint32_t* frame, const picslicer_slice& c,
+                          int32_t y, int32_t h)
+{
+    const int64_t W = frame_width, pw = p->width;
+    const int64_t x = c.x, w = c.w;
+    for (int64_t j = 0; j < c.steps; j++) {
+        uint8_t a = shade_alpha(st, j);
+        if (x - j >= 0)
+            gfx_blit_sprite(frame, (int)(x - j), y, 1, h, p, (int)wrap(x - j, pw), (int)c.sy + y, 1, 0, a);
+        if (x + w + j < W)
+            gfx_blit_sprite(frame, (int)(x + w + j), y, 1, h, p, (int)wrap(x + w + j, pw), (int)c.sy + y, 1, 0, a);
+        if (x - j < 0 && x + w + j >= W)
+            break;
+    }
+}
+
+// How many steps j of a slice's shade fit the allowance: a slice at pos of
+// size size in a frame side side draws, for j = 0, 1, ..., the line pos - j
+// while it lies in the frame and the line pos + size + j while it does,
+// each len pixels long, up to v9 steps or until both lie outside. Takes
+// what the steps draw from *work.
+static int64_t shade_steps(const picslicer_state* st, int64_t pos, int64_t size, int64_t side, int64_t len,
+                           int64_t* work)
+{
+    const int64_t before = pos + 1, after = std::max<int64_t>(0, side - pos - size);
+    const int64_t end = std::min<int64_t>(st->v9, std::max(before, after));
+    auto lines = [&](int64_t j) { return std::min(j, before) + std::min(j, after); };
+    if (end <= 0 || len <= 0)
+        return std::max<int64_t>(end, 0);
+    int64_t lo = 0, hi = end;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo + 1) / 2;
+        if (lines(mid) * len <= *work)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    *work -= lines(lo) * len;
+    return lo;
+}
+
+static void vertical(const picslicer_state* st, const picture* p, uint32_t* frame, int64_t t, int64_t* work)
 {
     const int64_t W = frame_width, H = frame_height, pw = p->width, ph = p->height;
     const int64_t v2 = st->v2 > 0 ? st->v2 : 1, v5 = st->v5 > 0 ? st->v5 : 1, v7 = st->v7 > 0 ? st->v7 : 1;
     const double h3 = st->v3 / 2;
     const double q = (double)(((ph - H) >> 1) / 2);
+    static thread_local std::vector<picslicer_slice> slices;
+    slices.clear();
     int64_t k = 0;
     for (int64_t x = 0; x < W; k++) {
         int64_t w = src_trunc64(st->v1 + swing(h3, t - x * st->v4, v2));
@@ -140,28 +196,30 @@ static void vertical(const picslicer_state* st, const picture* p, uint32_t* fram
             w = 1;
         int64_t first = src_trunc64(swing(q, t - x * st->v6, v5));
         int64_t sy = wrap(src_trunc64((double)first + swing(q, t - x * st->v8, v7)), ph);
-        if (drawn(st, k)) {
-            if (!st->shade) {
-                put(st, frame, x, 0, w, H, p, wrap(x, pw), sy);
-            } else {
-                // Only the borders: v9 fading columns on each side.
-                for (int64_t j = 0; j < st->v9; j++) {
-                    uint8_t a = shade_alpha(st, j);
-                    if (x - j >= 0)
-                        gfx_blit_sprite(frame, (int)(x - j), 0, 1, (int)H, p, (int)wrap(x - j, pw), (int)sy, 1, 0, a);
-                    if (x + w + j < W)
-                        gfx_blit_sprite(frame, (int)(x + w + j), 0, 1, (int)H, p, (int)wrap(x + w + j, pw), (int)sy,
-                                        1, 0, a);
-                    if (x - j < 0 && x + w + j >= W)
-                        break;
-                }
-            }
-        }
+        const bool on = drawn(st, k);
+        const int64_t rows = std::min(H, ph - sy);
+        slices.push_back({x, w, sy, on, on && st->shade ? shade_steps(st, x, w, W, rows, work) : 0});
         x += w;
+    }
+    if (!st->shade) {
+        for (const picslicer_slice& c : slices)
+            if (c.on)
+                put(st, frame, c.x, 0, c.w, H, p, wrap(c.x, pw), c.sy);
+        return;
+    }
+    // Only the borders. The columns go over the frame in bands of rows, so
+    // the rows that neighbouring columns share stay in the cache; every
+    // pixel still takes its mixes in the order of the slices.
+    const int32_t band = 32;
+    for (int32_t y = 0; y < H; y += band) {
+        const int32_t h = (int32_t)std::min<int64_t>(band, H - y);
+        for (const picslicer_slice& c : slices)
+            if (c.on)
+                shade_columns(st, p, frame, c, y, h);
     }
 }
 
-static void horizontal(const picslicer_state* st, const picture* p, uint32_t* frame, int64_t t)
+static void horizontal(const picslicer_state* st, const picture* p, uint32_t* frame, int64_t t, int64_t* work)
 {
     const int64_t W = frame_width, H = frame_height, pw = p->width, ph = p->height;
     const int64_t v2 = st->v2 > 0 ? st->v2 : 1, v5 = st->v5 > 0 ? st->v5 : 1, v7 = st->v7 > 0 ? st->v7 : 1;
@@ -179,7 +237,8 @@ static void horizontal(const picslicer_state* st, const picture* p, uint32_t* fr
             put(st, frame, 0, y, W, h, p, sx, wrap(y, ph));
             // The fading rows over the body, each from the picture row of
             // its own row (wrapped like the body's).
-            for (int64_t j = 0; st->shade && j < st->v9; j++) {
+            const int64_t steps = st->shade ? shade_steps(st, y, h, H, std::min(W, pw - sx), work) : 0;
+            for (int64_t j = 0; j < steps; j++) {
                 uint8_t a = shade_alpha(st, j);
                 if (y - j >= 0)
                     gfx_blit_sprite(frame, 0, (int)(y - j), (int)W, 1, p, (int)sx, (int)wrap(y - j, ph), 1, 0, a);
@@ -201,20 +260,21 @@ void picslicer_grid(const picslicer_state* st, uint32_t* frame)
                         st->level2_x, st->level2_y, colour, st->overlay_alfa);
 }
 
-void src_picslicer_render(const picslicer_state* st, int32_t slot, uint32_t* frame)
+int64_t src_picslicer_render(const picslicer_state* st, int32_t slot, uint32_t* frame, int64_t work_max)
 {
     const picture* p = src_pics_entry(&picslicer_pics, st->photo);
     if (!p || p->kind != PIC_32BIT || !p->pixels || p->width < 1 || p->height < 1)
-        return;
+        return 0;
+    int64_t work = work_max;
     int64_t t = engine_time_ms;
     uint32_t** scratch = src_scratch_frame(slot);
     bool keep = st->keep_bg && scratch && *scratch && *scratch != frame;
     if (keep)
         memcpy(frame, *scratch, engine_frame_pixels() * 4);
     if (st->dir_v)
-        vertical(st, p, frame, t);
+        vertical(st, p, frame, t, &work);
     if (st->dir_h)
-        horizontal(st, p, frame, t);
+        horizontal(st, p, frame, t, &work);
     if (st->levels < 255) {
         uint32_t l = (uint32_t)(st->levels < 0 ? 0 : st->levels);
         pix_tint(frame, l << 16 | l << 8 | l);
@@ -223,6 +283,7 @@ void src_picslicer_render(const picslicer_state* st, int32_t slot, uint32_t* fra
         memcpy(*scratch, frame, engine_frame_pixels() * 4);
     if (st->overlay)
         picslicer_grid(st, frame);
+    return work_max - work;
 }
 
 // "dir": horizontal slices on for a value other than 0, vertical ones on

@@ -44,8 +44,15 @@ extern const src_line_table picslicer_lines;
 
 void src_picslicer_proc(uint8_t cmd, module_ctx* ctx);
 
-// Draws a frame into frame, the layer frame of slot.
-void src_picslicer_render(const picslicer_state* st, int32_t slot, uint32_t* frame);
+// Pixels the shade may mix in a frame: eight frames of 1920 x 1080. A wide
+// shade over thin slices would mix every pixel thousands of times; past the
+// allowance the slices' shade steps are left out in drawing order.
+#define PICSLICER_WORK_MAX ((int64_t)8 * 1920 * 1080)
+
+// Draws a frame into frame, the layer frame of slot; returns the shade's
+// pixels, at most work_max.
+int64_t src_picslicer_render(const picslicer_state* st, int32_t slot, uint32_t* frame,
+                             int64_t work_max = PICSLICER_WORK_MAX);
 // The net over frame, as the render's last step.
 void picslicer_grid(const picslicer_state* st, uint32_t* frame);
 // The panel (command 11): one window, built once; its picture links and

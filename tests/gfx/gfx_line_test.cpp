@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gfx/gfx_line.h"
+#include "gfx/gfx_pixel.h"
 #include "gfx_test_frame.h"
 #include "r3d/r3d_row_table.h"
 
@@ -316,6 +319,35 @@ TEST_F(GfxLine, FaceOutlines)
     r3d_line_aa(dref.px(), 5, 30, 20, 5, 3, kWhite, 200);
     EXPECT_EQ(d.buf, dref.buf);
     EXPECT_NE(d.buf, f.buf);
+}
+
+// The vector mix of a point's two pixels against the byte-wise mix of each:
+// every 257th fraction and the ends, every opacity, byte values and alphas
+// from a table of edges and odd values, in every colour.
+TEST(GfxAaPair, EqualsTheByteWiseMixOfBothPixels)
+{
+    const uint32_t bytes[] = {0, 1, 2, 127, 128, 129, 200, 253, 254, 255};
+    std::vector<uint32_t> fractions;
+    for (uint32_t f = 0; f < 65536; f += 257)
+        fractions.push_back(f);
+    fractions.insert(fractions.end(), {1, 255, 256, 32767, 32768, 65534, 65535});
+    for (uint32_t opacity = 0; opacity < 256; opacity++) {
+        const uint32_t t = 255 - opacity;
+        for (uint32_t f : fractions)
+            for (int i = 0; i < 10; i++) {
+                const uint32_t v = bytes[i], u = bytes[9 - i], a = bytes[(i + 3) % 10];
+                const uint32_t colour = bytes[(i + f) % 10] << 16 | u << 8 | v;
+                const uint32_t d0 = a << 24 | v << 16 | u << 8 | bytes[(i + opacity) % 10];
+                const uint32_t d1 = (255 - a) << 24 | u << 16 | bytes[(i * 7 + f) % 10] << 8 | v;
+                uint32_t px[2] = {d0, d1}, want[2] = {d0, d1};
+                const uint32_t keep0 = f + (((65535 - f) * t) >> 8), keep1 = (65535 - f) + ((f * t) >> 8);
+                gfx_mix_pixel(&want[0], colour, 65535 - keep0, keep0, 16);
+                gfx_mix_pixel(&want[1], colour, 65535 - keep1, keep1, 16);
+                gfx_mix_aa_pair(&px[0], &px[1], gfx_aa_colour16(colour), f, gfx_aa_t256(t));
+                ASSERT_EQ(px[0], want[0]) << opacity << " " << f << " " << i;
+                ASSERT_EQ(px[1], want[1]) << opacity << " " << f << " " << i;
+            }
+    }
 }
 
 }  // namespace

@@ -219,6 +219,25 @@ TEST_F(KernelSets, WeighedMixes)
         }
 }
 
+// Blits one to three pixels wide go down their columns four rows to a
+// register: every level, with and without alpha accumulation, heights with
+// and without a remainder of rows, strides wider than the blit.
+TEST_F(KernelSets, WeighedMixAlphaDownColumns)
+{
+    const size_t heights[] = {1, 3, 4, 5, 8, 11, 64};
+    for (int k = 1; k < count; k++)
+        for (int level = 0; level <= 255; level++)
+            for (size_t w = 1; w <= 3; w++) {
+                const size_t h = heights[(size_t)level % 7], ds = w + 5 + (size_t)level % 3, ss = w + (size_t)level % 4;
+                frame_buf s = alpha_runs(ss * h), d = random_frame(ds * h + 2), e = d;
+                for (int add = 0; add < 2; add++) {
+                    pix_kernels_ref.weigh_mix_alpha(e.data(), ds, s.data(), ss, w, h, level, add);
+                    sets[k]->weigh_mix_alpha(d.data(), ds, s.data(), ss, w, h, level, add);
+                    ASSERT_EQ(d, e) << sets[k]->name << " level " << level << " " << w << "x" << h << " add " << add;
+                }
+            }
+}
+
 // Every byte value of source and frame at every fixed weight.
 TEST_F(KernelSets, WeighedMixOfEveryByteValue)
 {

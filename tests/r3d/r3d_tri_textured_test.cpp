@@ -345,4 +345,73 @@ TEST_F(R3dTriTextured, RowsAboveTheFrameSteppedOverAtOnce)
     }
 }
 
+// Rows at depth 1 go four at a time through the vector walk: every pixel is
+// the one the row walk draws, for turned and scaled pictures, corners far
+// outside the frame (texels clamped), rows of every length, textures from
+// one texel up, faces at other depths beside them, and a texture that is the
+// frame itself (left to the row walk).
+TEST_F(R3dTriTextured, FourRowWalkDrawsWhatTheRowWalkDraws)
+{
+    test_tex small(1, 1), odd(9, 7), big(97, 61);
+    picture* texes[] = {&small.pic, &odd.pic, &big.pic};
+    uint32_t seed = 12345;
+    auto next = [&](int32_t lo, int32_t hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (int32_t)((seed >> 8) % (uint32_t)(hi - lo + 1));
+    };
+    const int32_t sizes[][2] = {{64, 48}, {301, 203}};
+    int64_t drawn = 0;
+    for (const auto& sz : sizes) {
+        size(sz[0], sz[1]);
+        for (int i = 0; i < 120; i++) {
+            SCOPED_TRACE(i);
+            const int32_t reach = i % 3 == 0 ? 4 * sz[0] : sz[0];
+            tex_tri t(next(-reach, reach), next(-reach, reach), next(-reach, reach), next(-reach, reach),
+                      next(-reach, reach), next(-reach, reach), texes[i % 3]);
+            for (int c = 0; c < 3; c++) {
+                t.uv(c, (float)next(-200, 1200) / 1000.0f, (float)next(-200, 1200) / 1000.0f);
+                if (i % 5 == 4)
+                    t.v[c].cz = (float)next(500, 3000) / 1000.0f;
+            }
+            test_frame a(sz[0], sz[1], BG), b(sz[0], sz[1], BG);
+            r3d_tex_four = 1;
+            r3d_tri_textured(a.px(), 3, &t.f, 0);
+            r3d_tex_four = 0;
+            r3d_tri_textured(b.px(), 3, &t.f, 0);
+            r3d_tex_four = 1;
+            ASSERT_EQ(a.buf, b.buf);
+            drawn += a.count_not(BG);
+        }
+    }
+    EXPECT_GT(drawn, 200000);
+    // The frame as its own texture.
+    size(64, 48);
+    test_frame a(64, 48, BG), b(64, 48, BG);
+    for (int32_t y = 0; y < 48; y++)
+        for (int32_t x = 0; x < 64; x++)
+            a.at(x, y) = b.at(x, y) = texel(x, y);
+    auto as_texture = [](test_frame& f) {
+        picture p{};
+        p.kind = PIC_32BIT;
+        p.width = 64;
+        p.height = 48;
+        p.pixels = f.px();
+        return p;
+    };
+    picture pa = as_texture(a), pb = as_texture(b);
+    tex_tri ta(-20, 3, 70, 10, 5, 60, &pa), tb(-20, 3, 70, 10, 5, 60, &pb);
+    ta.uv(0, 0.9f, 0.1f).uv(1, 0.1f, 0.3f).uv(2, 0.5f, 0.95f);
+    tb.uv(0, 0.9f, 0.1f).uv(1, 0.1f, 0.3f).uv(2, 0.5f, 0.95f);
+    r3d_tri_textured(a.px(), 4, &ta.f, 0);
+    r3d_tex_four = 0;
+    r3d_tri_textured(b.px(), 5, &tb.f, 0);
+    r3d_tex_four = 1;
+    EXPECT_EQ(a.buf, b.buf);
+    int changed = 0;
+    for (int32_t y = 0; y < 48; y++)
+        for (int32_t x = 0; x < 64; x++)
+            changed += a.at(x, y) != texel(x, y);
+    EXPECT_GT(changed, 1000);
+}
+
 }  // namespace

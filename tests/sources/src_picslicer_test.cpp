@@ -130,6 +130,41 @@ TEST_F(PicslicerTest, ShadeInTheVerticalPassDrawsOnlyTheFadingBorders)
     EXPECT_GT(pixel(0, 17, 3) & 255, pixel(0, 19, 3) & 255);
 }
 
+// A shade as wide as the loaded range over one-pixel slices mixes every
+// pixel once for each slice: the frame's shade stops at its allowance,
+// taking whole steps in drawing order.
+TEST_F(PicslicerTest, AWideShadeStopsAtItsAllowance)
+{
+    begin(64, 48);
+    st()->shade = 1;
+    st()->dir_h = 1;
+    st()->v1 = 0;
+    st()->v9 = 100000;
+    st()->photo_alfa = 200;
+    // Each of the 64 columns draws all 64 columns of 48 pixels, each of the
+    // 48 rows all 48 rows of 64 pixels.
+    const int64_t all = 64 * 64 * 48 + 48 * 48 * 64;
+    fill(frame(0), kMark);
+    EXPECT_EQ(src_picslicer_render(st(), 0, frame(0), INT64_MAX), all);
+    const std::vector<uint32_t> whole(frame(0), frame(0) + 64 * 48);
+    fill(frame(0), kMark);
+    EXPECT_EQ(src_picslicer_render(st(), 0, frame(0)), all) << "the allowance is far above a 64 x 48 frame";
+    EXPECT_EQ(std::vector<uint32_t>(frame(0), frame(0) + 64 * 48), whole);
+    for (int64_t max : {int64_t(0), int64_t(1000), int64_t(100000), all - 1}) {
+        fill(frame(0), kMark);
+        const int64_t done = src_picslicer_render(st(), 0, frame(0), max);
+        EXPECT_LE(done, max);
+        EXPECT_GT(done, max - 2 * 64) << max;
+    }
+    // Exactly all of it allowed: the whole frame.
+    fill(frame(0), kMark);
+    src_picslicer_render(st(), 0, frame(0), all);
+    EXPECT_EQ(std::vector<uint32_t>(frame(0), frame(0) + 64 * 48), whole);
+    fill(frame(0), kMark);
+    src_picslicer_render(st(), 0, frame(0), 1000);
+    EXPECT_NE(std::vector<uint32_t>(frame(0), frame(0) + 64 * 48), whole);
+}
+
 TEST_F(PicslicerTest, HorizontalSlicesAndTheirShadeWrapANarrowPicture)
 {
     // Narrower than the frame: the source columns come out negative and wrap.

@@ -1,8 +1,10 @@
 // The particles' launch and motion: reproducible resets, the draws of one
 // launch, the emitters, the release times, stuck particles, and the
 // dissolve squares that never move.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/engine_state.h"
 #include "platform/plat_rand.h"
@@ -145,6 +147,42 @@ TEST_F(ParticlesMotion, TheSwingRatesHoldWithinACall)
     particles_step_one(-1, 5, 0);
     particles_step_one(PARTICLES_COUNT, 5, 0);
     particle_launch(PARTICLES_COUNT, 0, 0, 0, 0, 0);
+}
+
+// A tick moves at most PARTICLES_TICK_STEPS particle steps, shared among the
+// particles in flight: a few in flight take all 255 steps asked, the whole
+// flock 20, half of it stuck 40; each is moved as that many steps of its own.
+TEST_F(ParticlesMotion, ATickTakesAtMostItsBoundOfSteps)
+{
+    struct tick_case {
+        int32_t t, n, stuck_every;
+        int32_t moving, steps;
+    };
+    const tick_case cases[] = {
+        {800, 255, 0, 255, 255},                  // group 0 released up to index 254
+        {800, 20, 0, 255, 20},
+        {4000, 20, 0, PARTICLES_COUNT, 20},
+        {4000, 21, 0, PARTICLES_COUNT, 20},
+        {4000, 255, 0, PARTICLES_COUNT, 20},
+        {4000, 255, 2, PARTICLES_COUNT / 2, 40},  // every other particle stuck
+        {4000, 255, 3, PARTICLES_COUNT * 2 / 3, 30},
+    };
+    const std::vector<particle> launched(particles_flock, particles_flock + PARTICLES_COUNT);
+    for (const tick_case& c : cases) {
+        memcpy(particles_flock, launched.data(), sizeof particles_flock);
+        if (c.stuck_every)
+            for (int32_t i = 0; i < PARTICLES_COUNT; i += c.stuck_every)
+                particles_flock[i].stuck = 1;
+        engine_time_ms = particles_block.start_ms + c.t;
+        std::vector<particle> want(particles_flock, particles_flock + PARTICLES_COUNT);
+        const int64_t taken = particles_step_all(c.n, particles_block.start_ms);
+        EXPECT_EQ(taken, (int64_t)c.moving * c.steps) << c.t << " " << c.n;
+        EXPECT_LE(taken, (int64_t)PARTICLES_TICK_STEPS);
+        std::swap_ranges(want.begin(), want.end(), particles_flock);
+        for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+            particles_step_one(i, c.steps, particles_block.start_ms);
+        EXPECT_EQ(memcmp(want.data(), particles_flock, sizeof particles_flock), 0) << c.t << " " << c.n;
+    }
 }
 
 }  // namespace
