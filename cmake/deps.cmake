@@ -25,3 +25,8 @@ target_link_libraries(zelvane_engine PUBLIC PkgConfig::JPEG)
 # OpenGL through GLEW (Mesa's libGL): the GLSL pass over the frame.
 pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew gl)
 target_link_libraries(zelvane_engine PUBLIC PkgConfig::GLEW)
+
+# GLU (Mesa's libGLU, package libglu1-mesa-dev): the 3D demo kit's
+# perspective and look-at matrices (gluPerspective, gluLookAt).
+pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
+target_link_libraries(zelvane_engine PUBLIC PkgConfig::GLU)
