@@ -51,6 +51,10 @@ struct kit3d_demo : kit3d_scene {
     kit3d_demo& operator=(const kit3d_demo&) = delete;
 
     void load_assets(int32_t frame_width, int32_t frame_height);
+    // The rest of the demo's folder: "figure.obj" into mesh 0, "mesh01.obj"
+    // .. "mesh10.obj" into meshes 1..10, "v_slot<n>.vert" and
+    // "f_slot<n>.frag" into slots 1..8.
+    void load_set();
     void create_targets();
     void begin_frame();
     void end_frame(bool both);
