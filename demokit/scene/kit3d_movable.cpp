@@ -14,6 +14,22 @@ movable::movable()
 
 movable::~movable() = default;
 
+void box_extend(vec3& lo, vec3& hi, const vec3& p)
+{
+    if (p.x > hi.x)
+        hi.x = p.x;
+    if (p.y > hi.y)
+        hi.y = p.y;
+    if (p.z > hi.z)
+        hi.z = p.z;
+    if (p.x < lo.x)
+        lo.x = p.x;
+    if (p.y < lo.y)
+        lo.y = p.y;
+    if (p.z < lo.z)
+        lo.z = p.z;
+}
+
 void box_corners(const vec3& lo, const vec3& hi, vec3* c)
 {
     c[0].set(lo.x, lo.y, lo.z);
@@ -32,19 +48,7 @@ void movable::update_world_bounds()
     vec3 lo = world.transform_point(local_corners[0].x, local_corners[0].y, local_corners[0].z);
     vec3 hi = lo;
     for (const vec3& corner : local_corners) {
-        vec3 p = world.transform_point(corner.x, corner.y, corner.z);
-        if (p.x > hi.x)
-            hi.x = p.x;
-        if (p.y > hi.y)
-            hi.y = p.y;
-        if (p.z > hi.z)
-            hi.z = p.z;
-        if (p.x < lo.x)
-            lo.x = p.x;
-        if (p.y < lo.y)
-            lo.y = p.y;
-        if (p.z < lo.z)
-            lo.z = p.z;
+        box_extend(lo, hi, world.transform_point(corner.x, corner.y, corner.z));
     }
     world_center = vec3::divide(vec3::add(lo, hi), 2.0f);
     world_half_size = vec3::subtract(hi, world_center);

@@ -47,5 +47,7 @@ public:
 
 // The eight corners of the box from lo to hi, in corner order.
 void box_corners(const vec3& lo, const vec3& hi, vec3* corners);
+// Grows the box lo..hi to take in p, axis by axis.
+void box_extend(vec3& lo, vec3& hi, const vec3& p);
 
 }  // namespace kit3d
