@@ -2,7 +2,10 @@
 // set loaded the way a host loads it: something is drawn, no GL error.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "demokit/demo/kit3d_demo.h"
+#include "demokit/figures/kit3d_body.h"
 #include "tests/demokit/kit3d_gl_fixture.h"
 #include "tools/modelgen/modelgen_kit3d.h"
 
@@ -24,11 +27,17 @@ TEST_P(DemoSetTest, SceneDrawsAtTheHostSize)
     for (const mg_kit3d_file& f : mg_kit3d_files())
         put_file(KIT3D_DEMO_FOLDER + f.name, std::vector<uint8_t>(f.text.begin(), f.text.end()));
     kit3d_demo demo;
+    std::unique_ptr<body> a, b;
     {
         StdoutCapture quiet;
         demo.load_assets(KIT3D_FRAME_W, KIT3D_FRAME_H);
         demo.load_set();
+        a = std::make_unique<body>(KIT3D_DEMO_FOLDER "walk_a.bvh");
+        b = std::make_unique<body>(KIT3D_DEMO_FOLDER "walk_b.bvh");
     }
+    demo.figures[0] = a.get();
+    demo.figures[1] = b.get();
+    ASSERT_GT(a->motion_frames(), 0);
     ASSERT_TRUE(demo.targets_complete);
     for (int32_t slot = 1; slot <= 9; slot++)
         ASSERT_NE(demo.shader_manager.program_ids[slot], 0u) << slot;

@@ -4,8 +4,12 @@
 
 #include <cmath>
 
+#include <sstream>
+
 #include "demokit/demo/kit3d_demo.h"
+#include "demokit/figures/kit3d_body.h"
 #include "tests/demokit/kit3d_demo_fixture.h"
+#include "tools/modelgen/modelgen_bvh.h"
 
 using namespace kit3d;
 
@@ -22,15 +26,30 @@ mg_object quad()
     return o;
 }
 
+// Mesh 0 (the figures' joint mesh) stays empty: the figures draw nothing.
 struct DemoSceneTest : Kit3dDemoTest {
+    body* walkers[2] = {nullptr, nullptr};
+
     void SetUp() override
     {
         Kit3dDemoTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (int32_t k : {0, 1, 2, 6, 7, 9, 10})
+        for (int32_t k : {1, 2, 6, 7, 9, 10})
             mesh(k, {kit3d_test_box(1)});
         mesh(8, {kit3d_test_box(1), kit3d_test_box(0.5f), kit3d_test_box(0.25f)});
+        StdoutCapture quiet;
+        for (int i = 0; i < 2; i++) {
+            std::istringstream walk(mg_bvh_walk(20, 10 + 5 * i));
+            walkers[i] = new body(walk, i ? "b.bvh" : "a.bvh");
+            demo->figures[i] = walkers[i];
+        }
+    }
+    void TearDown() override
+    {
+        for (body* b : walkers)
+            delete b;
+        Kit3dDemoTest::TearDown();
     }
     void frame(int32_t scene, float pos, float time = 1, float p1 = 0.25f, float p2 = 0.5f, float p3 = 0)
     {
@@ -111,21 +130,22 @@ TEST_F(DemoSceneTest, CameraOnlyInsideItsStretches)
 
 TEST_F(DemoSceneTest, FiguresChosenByTheThirdParameter)
 {
-    static std::vector<std::pair<const body*, double>> seen;
-    seen.clear();
-    kit3d_figure_seen = [](const body* f, double play) { seen.push_back({f, play}); };
-    body* a = reinterpret_cast<body*>(0x10);
-    body* b = reinterpret_cast<body*>(0x20);
-    demo->figures[0] = a;
-    demo->figures[1] = b;
+    // Drawing names a figure after its joints, so the test names them.
+    static std::vector<std::pair<std::string, double>> seen;
+    static const body* named[2];
+    named[0] = walkers[0];
+    named[1] = walkers[1];
+    kit3d_figure_seen = [](const body* f, double play) {
+        seen.push_back({f == named[0] ? "A" : f == named[1] ? "B" : "none", play});
+    };
     struct {
         int32_t scene;
         float pos, p3;
         size_t figures;
-        const body* which;
+        const char* which;
     } cases[] = {
-        {0, 0, 0.49f, 36, a}, {0, 0, 0.5f, 36, b}, {2, 10, 0.5f, 15, b}, {2, 10, 0.0f, 15, a},
-        {4, 16, 0.5f, 0, nullptr}, {4, 15, 0.5f, 0, nullptr}, {4, 17, 0.5f, 2, b}, {4, 17, 0.2f, 2, a},
+        {0, 0, 0.49f, 36, "A"}, {0, 0, 0.5f, 36, "B"}, {2, 10, 0.5f, 15, "B"}, {2, 10, 0.0f, 15, "A"},
+        {4, 16, 0.5f, 0, ""},   {4, 15, 0.5f, 0, ""},  {4, 17, 0.5f, 2, "B"},  {4, 17, 0.2f, 2, "A"},
     };
     for (const auto& c : cases) {
         seen.clear();
@@ -135,11 +155,29 @@ TEST_F(DemoSceneTest, FiguresChosenByTheThirdParameter)
             EXPECT_EQ(s.first, c.which);
     }
     seen.clear();
+    walkers[0]->figure_mesh = walkers[1]->figure_mesh = nullptr;
     frame(4, 17, 1, 0, 0, 0.5f);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_DOUBLE_EQ(seen[0].second, (double)(7.0f * 17.0f) * 85.0 / 60.0);
+    const double play = (double)(7.0f * 17.0f) * 85.0 / 60.0;
+    EXPECT_DOUBLE_EQ(seen[0].second, play);
+    // Both figures take the play position; only the chosen one draws.
+    EXPECT_EQ(walkers[0]->frame_position, (float)play);
+    EXPECT_EQ(walkers[1]->frame_position, (float)play);
+    EXPECT_EQ(walkers[1]->figure_mesh, &demo->meshes[0]);
+    EXPECT_EQ(walkers[0]->figure_mesh, nullptr);
     kit3d_figure_seen = nullptr;
-    demo->figures[0] = demo->figures[1] = nullptr;
+}
+
+// With boxes at its joints the chosen figure stands on the ground.
+TEST_F(DemoSceneTest, FigureDrawsWithTheJointMesh)
+{
+    frame(0, 0, 1, 0, 0, 0);
+    std::vector<uint8_t> ground_only = picture();
+    std::vector<mg_object> bones(19, kit3d_test_box(2));
+    mesh(0, bones);
+    frame(0, 0, 1, 0, 0, 0);
+    EXPECT_NE(picture(), ground_only);
+    EXPECT_EQ(gl_error(), (GLenum)GL_NO_ERROR);
 }
 
 // The values each scene leaves in its slot's program.

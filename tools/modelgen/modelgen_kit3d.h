@@ -1,5 +1,6 @@
 // The 3D demo kit's demo assets (set "kit3d", written below "demos/kit3d/"):
-// twelve OBJ meshes and the GLSL 1.10 shader pairs of slots 1..9. Inline, so
+// twelve OBJ meshes, the GLSL 1.10 shader pairs of slots 1..9 and two walks
+// for figures A and B ("walk_a.bvh", "walk_b.bvh"). Inline, so
 // that the tests and the kit's tools write the same files the generator
 // does. Mesh 0 is the figures' joint mesh (objects 0..18, one a bone), mesh 8
 // has three objects (the scenes pick one by time), mesh 11 is the room.
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tools/modelgen/modelgen.h"
+#include "tools/modelgen/modelgen_bvh.h"
 #include "tools/modelgen/modelgen_lathe.h"
 #include "tools/modelgen/modelgen_obj.h"
 
@@ -139,6 +141,8 @@ inline std::vector<mg_kit3d_file> mg_kit3d_files()
     mesh("mesh09.obj", {cube});
     mesh("mesh10.obj", {mg_kit3d_ring(3.0f, 1.0f, 24, 12)});
     mesh("room.obj", {mg_kit3d_room()});
+    files.push_back({"walk_a.bvh", mg_bvh_walk(60, 30)});
+    files.push_back({"walk_b.bvh", mg_bvh_walk(48, 16)});
     for (int slot = 1; slot <= 9; slot++) {
         std::string v = slot == 9 ? "v_register2.vert" : "v_slot" + std::to_string(slot) + ".vert";
         std::string f = slot == 9 ? "f_register2.frag" : "f_slot" + std::to_string(slot) + ".frag";
