@@ -9,6 +9,7 @@
 #include "demokit/demo/kit3d_demo.h"
 #include "demokit/demo/kit3d_framework.h"
 #include "platform/plat_clock.h"
+#include "platform/plat_window.h"
 
 using namespace kit3d;
 
@@ -188,4 +189,15 @@ TEST_F(FrameworkTest, PixelsOnlyAfterAnEndedFrameOnTheAttachedThread)
     EXPECT_EQ(scene.last_scene, 4);
     kit3d_detach();
     EXPECT_EQ(kit3d_frame_pixels(), nullptr);
+}
+
+TEST(PlatWindowCursor, NoWindowGivesTheOrigin)
+{
+    int32_t x = 5, y = 6;
+    EXPECT_EQ(plat_window_cursor(nullptr, &x, &y), -1);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    kit3d_cursor_read(nullptr, &x, &y);  // the framework's own reader
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
 }
