@@ -39,15 +39,8 @@ struct kit3d_bench_host {
         if (!mkdtemp(tmpl))
             return;
         fs::current_path(tmpl);
-        for (const mg_kit3d_file& f : mg_kit3d_files()) {
-            fs::path p = fs::path(KIT3D_DEMO_FOLDER) / f.name;
-            fs::create_directories(p.parent_path());
-            FILE* out = fopen(p.c_str(), "wb");
-            if (!out)
-                return;
-            fwrite(f.text.data(), 1, f.text.size(), out);
-            fclose(out);
-        }
+        if (!mg_kit3d_write_data(tmpl))
+            return;
         setenv("SDL_VIDEODRIVER", "x11", 1);
         if (plat_video_init() != 0 || glshaders_init(64, 48) != 1)
             return;

@@ -252,3 +252,28 @@ TEST_F(Kit3dDemoTest, BeatLevelGrowsPerFrame)
     demo->draw_frame(8, 0, 0, 0, 0, 0.7f);
     EXPECT_EQ(figure_param, 0.7f);
 }
+
+TEST_F(Kit3dDemoTest, TargetsCompleteOnceAndFreedWithTheDemo)
+{
+    const GLuint fbo = demo->render_fbo, resolve = demo->resolve_fbo, texture = demo->resolve_texture;
+    EXPECT_TRUE(glIsFramebufferEXT(fbo));
+    EXPECT_TRUE(glIsRenderbufferEXT(demo->depth_buffer));
+    demo->create_targets();  // made once
+    EXPECT_EQ(demo->render_fbo, fbo);
+    delete demo;
+    demo = nullptr;
+    EXPECT_FALSE(glIsFramebufferEXT(fbo));
+    EXPECT_FALSE(glIsFramebufferEXT(resolve));
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_EQ(gl_error(), (GLenum)GL_NO_ERROR);
+
+    // Without targets (never made, or a size GL cannot hold) nothing is drawn.
+    kit3d_demo bare;
+    bare.width = 0;
+    bare.create_targets();
+    EXPECT_FALSE(bare.targets_complete);
+    bare.draw_frame(7, 0, 0, 0, 0, 0);
+    EXPECT_EQ(bare.frames_ended, 0);
+    EXPECT_EQ(bare.pixels[0], nullptr);
+    EXPECT_EQ(gl_error(), (GLenum)GL_NO_ERROR);
+}

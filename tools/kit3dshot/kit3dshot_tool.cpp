@@ -20,21 +20,6 @@
 
 namespace fs = std::filesystem;
 
-static bool write_set(const fs::path& root)
-{
-    for (const mg_kit3d_file& f : mg_kit3d_files()) {
-        fs::path p = root / KIT3D_DEMO_FOLDER / f.name;
-        fs::create_directories(p.parent_path());
-        FILE* out = fopen(p.c_str(), "wb");
-        if (!out)
-            return false;
-        size_t n = fwrite(f.text.data(), 1, f.text.size(), out);
-        if (fclose(out) != 0 || n != f.text.size())
-            return false;
-    }
-    return true;
-}
-
 int main(int argc, char** argv)
 {
     if (argc < 4) {
@@ -53,7 +38,7 @@ int main(int argc, char** argv)
     }
     const fs::path scratch = tmpl;
     int status = 1;
-    if (write_set(scratch)) {
+    if (mg_kit3d_write_data(scratch)) {
         fs::current_path(scratch);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         if (plat_video_init() == 0 && glshaders_init(64, 48) == 1) {

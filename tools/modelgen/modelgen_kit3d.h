@@ -6,6 +6,8 @@
 // has three objects (the scenes pick one by time), mesh 11 is the room.
 #pragma once
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -150,4 +152,22 @@ inline std::vector<mg_kit3d_file> mg_kit3d_files()
         files.push_back({f, mg_kit3d_fragment()});
     }
     return files;
+}
+
+// Writes the set below root as a host's working folder holds it
+// ("dat/demos/kit3d/..."); true when every file was written.
+inline bool mg_kit3d_write_data(const std::filesystem::path& root)
+{
+    for (const mg_kit3d_file& f : mg_kit3d_files()) {
+        std::filesystem::path p = root / "dat/demos/kit3d" / f.name;
+        std::error_code ec;
+        std::filesystem::create_directories(p.parent_path(), ec);
+        FILE* out = fopen(p.c_str(), "wb");
+        if (!out)
+            return false;
+        size_t n = fwrite(f.text.data(), 1, f.text.size(), out);
+        if (fclose(out) != 0 || n != f.text.size())
+            return false;
+    }
+    return true;
 }
