@@ -32,3 +32,8 @@ find_program(ZELVANE_NASM nasm)
 if(NOT ZELVANE_NASM)
   message(FATAL_ERROR "nasm not found: the emulated PC's 8086 programs are assembled with it (scripts/bootstrap installs it)")
 endif()
+
+# GLU (Mesa's libGLU, package libglu1-mesa-dev): the 3D demo kit's
+# perspective and look-at matrices (gluPerspective, gluLookAt).
+pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
+target_link_libraries(zelvane_engine PUBLIC PkgConfig::GLU)

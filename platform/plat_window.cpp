@@ -297,6 +297,20 @@ int plat_window_position(plat_window* w, int32_t* x, int32_t* y)
     return 0;
 }
 
+int plat_window_cursor(plat_window* w, int32_t* x, int32_t* y)
+{
+    *x = *y = 0;
+    SDL_Window* s = main_sdl(w);
+    if (!s)
+        return -1;
+    int px = 0, py = 0, mx = 0, my = 0;
+    SDL_GetWindowPosition(s, &px, &py);
+    SDL_GetGlobalMouseState(&mx, &my);
+    *x = mx - px;
+    *y = my - py;
+    return 0;
+}
+
 int plat_window_title(plat_window* w, char* out, unsigned out_size)
 {
     SDL_Window* s = main_sdl(w);

@@ -74,6 +74,9 @@ int plat_window_owned_here(const plat_window* w);
 // Main thread only: 0 on success, -1 otherwise.
 int plat_window_client_size(plat_window* w, int32_t* width, int32_t* height);
 int plat_window_position(plat_window* w, int32_t* x, int32_t* y);
+// The mouse in the window's client coordinates (negative left of or above
+// it); (0, 0) and -1 without the window.
+int plat_window_cursor(plat_window* w, int32_t* x, int32_t* y);
 int plat_window_title(plat_window* w, char* out, unsigned out_size);
 int plat_window_shown(plat_window* w);
 // Frame widths around the client area (0 when the window has no frame).

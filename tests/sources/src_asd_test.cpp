@@ -1,7 +1,7 @@
 // The time-scratch source: the time position with its speed, wrap, pause and
 // wobbles; the control values; lines and the restart of "fx"; the render in
 // slot 0 and in other slots through a kit of the test's own; the live mask
-// in fader map 1; its panels.
+// in fader map 1; its panels; and the render on the real kit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,12 +10,17 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "demokit/demo/kit3d_demo.h"
+#include "demokit/figures/kit3d_body.h"
 #include "demokit/kit3d.h"
 #include "gfx/gfx_fill.h"
 #include "mixer/fader_maps.h"
 #include "sources/generative/src_asd.h"
 #include "tests/sources/source_harness.h"
+#include "tests/gl_host.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/stdout_capture.h"
+#include "tools/modelgen/modelgen_kit3d.h"
 
 namespace {
 
@@ -504,3 +509,78 @@ TEST_F(AsdTest, PanelsDriveTheStaticBlock)
 }
 
 }  // namespace
+
+// The time-scratch source on the real kit: the demo with the generated set at
+// 1280 x 720, attached on the test's thread (the GL context's).
+struct AsdRealKitTest : AsdTest {
+    bool video = false, gl = false;
+    kit3d::kit3d_demo* demo = nullptr;
+    kit3d::body* walkers[2] = {nullptr, nullptr};
+
+    void SetUp() override
+    {
+        AsdTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        asd_kit = saved_kit;
+        gl_host_open(64, 48, video, gl);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        size(KIT3D_FRAME_W, KIT3D_FRAME_H);
+        make_map(width(), height());
+        for (const mg_kit3d_file& f : mg_kit3d_files())
+            put_file(KIT3D_DEMO_FOLDER + f.name, std::vector<uint8_t>(f.text.begin(), f.text.end()));
+        demo = new kit3d::kit3d_demo;
+        StdoutCapture quiet;
+        demo->load_assets(KIT3D_FRAME_W, KIT3D_FRAME_H);
+        demo->load_set();
+        walkers[0] = new kit3d::body(KIT3D_DEMO_FOLDER "walk_a.bvh");
+        walkers[1] = new kit3d::body(KIT3D_DEMO_FOLDER "walk_b.bvh");
+        demo->figures[0] = walkers[0];
+        demo->figures[1] = walkers[1];
+        kit3d_attach(demo, demo);
+    }
+    void TearDown() override
+    {
+        kit3d_detach();
+        delete demo;
+        for (kit3d::body* b : walkers)
+            delete b;
+        gl_host_close(video, gl);
+        AsdTest::TearDown();
+    }
+};
+
+TEST_F(AsdRealKitTest, SlotZeroShowsTheKitsPictureRowForRow)
+{
+    engine_time_ms = 1000;
+    place(src_asd_proc, 0);
+    load(src_asd_proc, 0, "fx,7");
+    load(src_asd_proc, 0, "slider1,512");
+    fill(frame(0), 0x12345678);
+    engine_time_ms = 2500;
+    render(src_asd_proc, 0);
+    const uint32_t* kit = reinterpret_cast<const uint32_t*>(demo->pixels[0]);
+    const uint8_t* map = pic_px8(&fader_maps[1].map);
+    size_t lit = 0;
+    for (int32_t y = 0; y < height(); y++)
+        for (int32_t x = 0; x < width(); x++) {
+            const uint32_t want = kit[(size_t)y * KIT3D_FRAME_W + x];
+            ASSERT_EQ(pixel(0, x, y), want) << x << "," << y;
+            ASSERT_EQ(map[(size_t)y * width() + x], (uint8_t)(255 - (want >> 24))) << x << "," << y;
+            lit += want != 0;
+        }
+    EXPECT_GT(lit, 1000u);  // scene 7's ring
+    EXPECT_EQ(kit3d_frame_pixels(), demo->pixels[0]);
+}
+
+TEST_F(AsdRealKitTest, RenderWorkersGetNoPicture)
+{
+    const std::vector<std::string> lines[2] = {{"fx,8"}, {"fx,8"}};
+    two_slot_hashes h = render_two_slots(src_asd_proc, lines, 20);
+    std::vector<uint32_t> cleared((size_t)width() * height(), 0u);
+    const uint64_t zero = hash(cleared.data());
+    for (int s = 0; s < 2; s++)
+        for (uint64_t v : h.together[s])
+            EXPECT_EQ(v, zero) << s;
+}

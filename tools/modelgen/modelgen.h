@@ -32,3 +32,6 @@ int mg_pin_models();
 int mg_set_spectrum();
 // The vexlogo source's 3DS models (modelgen_vexlogo.h).
 int mg_set_vexlogo();
+// The 3D demo kit's meshes and shader pairs (modelgen_kit3d.h); not packed:
+// the show never runs the kit.
+int mg_set_kit3d();

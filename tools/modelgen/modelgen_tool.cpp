@@ -12,6 +12,7 @@ namespace fs = std::filesystem;
 struct mg_set {
     const char* name;
     int (*make)();
+    bool named_only;  // written only when asked for by name
 };
 
 static const mg_set sets[] = {
@@ -21,6 +22,7 @@ static const mg_set sets[] = {
     {"needlewood", mg_set_needlewood},
     {"spectrum", mg_set_spectrum},
     {"vexlogo", mg_set_vexlogo},
+    {"kit3d", mg_set_kit3d, true},
 };
 
 static std::string assets_folder;
@@ -83,7 +85,7 @@ int main(int argc, char** argv)
     assets_folder = argv[1];
     int status = 0;
     for (const mg_set& s : sets) {
-        bool wanted = argc <= 2;
+        bool wanted = argc <= 2 && !s.named_only;
         for (int i = 2; i < argc; i++)
             wanted = wanted || strcmp(argv[i], s.name) == 0;
         if (wanted && s.make() != 0) {

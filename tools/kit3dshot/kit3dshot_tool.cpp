@@ -1,0 +1,77 @@
+// zelvane_kit3dshot <out.tga> <scene> <position> [time p1 p2 p3]: one frame
+// of the demo kit's embedded demo through the host's frame calls, with the
+// "kit3d" set written into a scratch folder, saved top row first as TGA.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/glshader.h"
+#include "config/tga.h"
+#include "demokit/demo/kit3d_demo.h"
+#include "demokit/figures/kit3d_body.h"
+#include "platform/plat_window.h"
+#include "tools/modelgen/modelgen_kit3d.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        fprintf(stderr, "usage: %s <out.tga> <scene> <position> [time p1 p2 p3]\n", argv[0]);
+        return 2;
+    }
+    const fs::path out = fs::absolute(argv[1]);
+    const int32_t scene = atoi(argv[2]);
+    float v[5] = {(float)atof(argv[3]), 0.0f, 0.5f, 0.5f, 0.0f};
+    for (int i = 4; i < argc && i < 8; i++)
+        v[i - 3] = (float)atof(argv[i]);
+    char tmpl[] = "/tmp/zelvane-kit3dshot-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        fprintf(stderr, "kit3dshot: no scratch folder\n");
+        return 1;
+    }
+    const fs::path scratch = tmpl;
+    int status = 1;
+    if (mg_kit3d_write_data(scratch)) {
+        fs::current_path(scratch);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (plat_video_init() == 0 && glshaders_init(64, 48) == 1) {
+            {
+                kit3d::kit3d_demo demo;
+                demo.load_assets(KIT3D_FRAME_W, KIT3D_FRAME_H);
+                demo.load_set();
+                kit3d::body a(KIT3D_DEMO_FOLDER "walk_a.bvh"), b(KIT3D_DEMO_FOLDER "walk_b.bvh");
+                demo.figures[0] = &a;
+                demo.figures[1] = &b;
+                kit3d_attach(&demo, &demo);
+                kit3d_run_frame(scene, v[0], v[1], v[2], v[3], v[4]);
+                const uint8_t* pixels = kit3d_frame_pixels();
+                if (pixels) {
+                    // The kit's rows run bottom-up; the picture's top-down.
+                    const size_t row = (size_t)KIT3D_FRAME_W * 4;
+                    std::vector<uint8_t> top_down(row * KIT3D_FRAME_H);
+                    for (int32_t y = 0; y < KIT3D_FRAME_H; y++)
+                        memcpy(&top_down[(size_t)y * row], pixels + (size_t)(KIT3D_FRAME_H - 1 - y) * row, row);
+                    status = tga_save(out.c_str(), top_down.data(), KIT3D_FRAME_W, KIT3D_FRAME_H, 2, 0) == 0 ? 0 : 1;
+                } else {
+                    fprintf(stderr, "kit3dshot: the demo made no frame\n");
+                }
+                kit3d_detach();
+            }
+            gl_shutdown();
+        } else {
+            fprintf(stderr, "kit3dshot: no X display with GL\n");
+        }
+        plat_video_quit();
+    }
+    std::error_code ec;
+    fs::current_path("/", ec);
+    fs::remove_all(scratch, ec);
+    return status;
+}
