@@ -17,6 +17,7 @@
 #include "app/engine_clock.h"
 #include "app/engine_init.h"
 #include "app/engine_state.h"
+#include "app/engine_split.h"
 #include "app/engine_workers.h"
 #include "app/glshader.h"
 #include "app/log.h"
@@ -252,14 +253,17 @@ static void render_layers()
     mod_layer_render(0, &cur_frame);
     if (glgpu)
         gl_shader_apply(GL_MIX_SRC1, engine_time_ms, cur_frame, 0);
-    if (cur_frame && layer_frames[0])
-        memcpy(layer_frames[0], cur_frame, (size_t)frame_width * (size_t)frame_height * 4);
     mixer_state.layer_rendered[0] = 1;
     if (engine_workers_count() == 1 && layer2_wanted()) {
         mod_layer_render(2, &layer_frames[2]);
         mixer_state.layer_rendered[2] = 1;
     }
     engine_workers_wait();
+    // Layer 0 into its layer frame once the workers are free to share the
+    // copy: no layer render reads the frame (sources read the layers'
+    // previous frames), only the compositor after this.
+    if (cur_frame && layer_frames[0])
+        engine_split_copy(layer_frames[0], cur_frame, (size_t)frame_width * (size_t)frame_height * 4);
 }
 
 uint32_t engine_frame_period()

@@ -1,30 +1,74 @@
 #include "app/engine_workers.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <semaphore>
+#include <thread>
 
+#include "app/engine_split.h"
 #include "app/engine_state.h"
 #include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
 #include "modules/mod_slot.h"
 #include "platform/plat_thread.h"
 
-#define WORKERS_MAX 3
+#define WORKERS_MAX ENGINE_WORKERS_MAX
 
-// Each worker shares a pair of signals with the engine thread and nothing
-// else: "start" lets it render one frame, "done" tells the engine thread that
-// it has. So a worker renders exactly once per frame, between the engine's
-// release and its wait, and never while the engine waits on another worker.
-struct render_worker {
-    std::binary_semaphore start{0};
+// Each worker shares a bell and a "done" signal with the engine thread and
+// nothing else. The engine rings the bell with the frame's layer job set, and
+// the worker answers with "done" once it has rendered: so a worker renders
+// exactly once per frame, between the engine's release and its wait. The
+// bell also rings for a split (engine_split): a worker that wakes then helps
+// with what is left of it. Each record has cache lines of its own: a
+// worker's signals and times never share a line with another worker's.
+struct alignas(64) render_worker {
+    std::atomic<uint32_t> bell{0};
+    std::atomic<uint8_t> layer_job{0};
     std::binary_semaphore done{0};
     plat_thread thread;
     int32_t layers[2];   // the layers it renders, in order; -1 for none
+    int64_t render_ns;   // its rendering in the last frame
 };
 
 static render_worker workers[WORKERS_MAX];
 static int worker_count;
 static std::atomic<uint8_t> workers_stop{0};
+static std::chrono::steady_clock::time_point released_at;
+// The figures of the frame since the last release.
+static engine_layer_times last_times;
+
+// Only the thread that started the workers splits work, and not inside a
+// split. During the layer phase a worker that has finished its layers helps
+// with the engine thread's splits; one still rendering finds them done.
+static thread_local bool split_owner;
+static bool splitting;
+
+// The split in hand. Its parts (chunks) are claimed through one word: the
+// split's number in the high 32 bits, its chunk count in bits 16..31 and the
+// next unclaimed chunk in bits 0..15. A worker that claims a chunk reads the
+// record below, which the engine thread rewrites only after every chunk of
+// the split is done; a worker that wakes after the split has nothing to
+// claim and reads nothing. So the engine thread never waits for a worker
+// that is late: it takes the chunks nobody has claimed itself.
+struct split_job {
+    engine_part_fn fn;
+    void* ctx;
+    size_t count, grain, grains;
+    uint32_t chunks;
+};
+static split_job split;
+static std::atomic<uint64_t> split_word{0};
+static std::atomic<uint32_t> split_done{0};
+
+// A split is cut into at most this many chunks, of at least this many grains.
+#define SPLIT_CHUNKS 16
+#define SPLIT_MIN_GRAINS 64
+
+static int64_t ns_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count();
+}
 
 static void render_layer(int32_t layer)
 {
@@ -32,21 +76,60 @@ static void render_layer(int32_t layer)
     mixer_state.layer_rendered[layer] = 1;
 }
 
+// Chunk i covers grains [i x grains / chunks, (i + 1) x grains / chunks);
+// the last one ends at the count.
+static size_t chunk_bound(const split_job& j, uint32_t i)
+{
+    return i == j.chunks ? j.count : (size_t)i * j.grains / j.chunks * j.grain;
+}
+
+// Claims and runs chunks of the split in hand until none is left; the
+// number run.
+static uint32_t split_help()
+{
+    uint32_t ran = 0;
+    uint64_t word = split_word.load(std::memory_order_acquire);
+    for (;;) {
+        const uint32_t next = (uint32_t)(word & 0xFFFF), chunks = (uint32_t)(word >> 16 & 0xFFFF);
+        if (next >= chunks)
+            return ran;
+        if (!split_word.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue;
+        split.fn(split.ctx, chunk_bound(split, next), chunk_bound(split, next + 1));
+        split_done.fetch_add(1, std::memory_order_release);
+        ran++;
+        word = split_word.load(std::memory_order_acquire);
+    }
+}
+
 static int worker_proc(void* arg)
 {
     render_worker* w = (render_worker*)arg;
+    uint32_t heard = 0;
     for (;;) {
-        w->start.acquire();
+        w->bell.wait(heard, std::memory_order_acquire);
+        heard = w->bell.load(std::memory_order_acquire);
         if (workers_stop.load())
             return 0;
-        // After a quit no worker renders any more; the frame still ends.
-        if (show_running.load() && run_state.load() != RUN_STATE_QUIT) {
-            for (int32_t layer : w->layers)
-                if (layer >= 0)
-                    render_layer(layer);
+        if (w->layer_job.exchange(0, std::memory_order_acq_rel)) {
+            // After a quit no worker renders any more; the frame still ends.
+            const auto t0 = std::chrono::steady_clock::now();
+            if (show_running.load() && run_state.load() != RUN_STATE_QUIT) {
+                for (int32_t layer : w->layers)
+                    if (layer >= 0)
+                        render_layer(layer);
+            }
+            w->render_ns = ns_between(t0, std::chrono::steady_clock::now());
+            w->done.release();
         }
-        w->done.release();
+        split_help();
     }
+}
+
+static void ring(render_worker* w)
+{
+    w->bell.fetch_add(1, std::memory_order_release);
+    w->bell.notify_one();
 }
 
 void engine_workers_start(uint8_t cores)
@@ -57,10 +140,14 @@ void engine_workers_start(uint8_t cores)
     int n = cores == 4 ? 3 : cores == 2 ? 1 : 0;
     workers_stop.store(0);
     worker_count = 0;
+    last_times = engine_layer_times{};
+    split_owner = true;
+    splitting = false;
     for (int i = 0; i < n; i++) {
         render_worker* w = &workers[i];
         w->layers[0] = plan[i][0];
         w->layers[1] = plan[i][1];
+        w->layer_job.store(0);
         if (plat_thread_start(&w->thread, worker_proc, w) != 0)
             break;
         worker_count++;
@@ -74,22 +161,77 @@ int engine_workers_count()
 
 void engine_workers_release()
 {
-    for (int i = 0; i < worker_count; i++)
-        workers[i].start.release();
+    released_at = std::chrono::steady_clock::now();
+    last_times = engine_layer_times{};
+    for (int i = 0; i < worker_count; i++) {
+        workers[i].layer_job.store(1, std::memory_order_release);
+        ring(&workers[i]);
+    }
 }
 
 void engine_workers_wait()
 {
+    const auto waits = std::chrono::steady_clock::now();
     for (int i = 0; i < worker_count; i++)
         workers[i].done.acquire();
+    last_times.own_ns = ns_between(released_at, waits);
+    last_times.wait_ns = ns_between(waits, std::chrono::steady_clock::now());
+    for (int i = 0; i < worker_count; i++)
+        last_times.worker_ns[i] = workers[i].render_ns;
+}
+
+engine_layer_times engine_workers_times()
+{
+    return last_times;
+}
+
+void engine_split(size_t count, size_t grain, engine_part_fn fn, void* ctx)
+{
+    if (grain == 0)
+        grain = 1;
+    const size_t grains = count / grain;
+    if (!split_owner || splitting || worker_count == 0 || grains < 2 * SPLIT_MIN_GRAINS) {
+        fn(ctx, 0, count);
+        return;
+    }
+    splitting = true;
+    const auto t0 = std::chrono::steady_clock::now();
+    size_t chunks = grains / SPLIT_MIN_GRAINS;
+    if (chunks > SPLIT_CHUNKS)
+        chunks = SPLIT_CHUNKS;
+    split = split_job{fn, ctx, count, grain, grains, (uint32_t)chunks};
+    split_done.store(0, std::memory_order_relaxed);
+    const uint64_t number = (split_word.load(std::memory_order_relaxed) >> 32) + 1;
+    split_word.store(number << 32 | (uint64_t)chunks << 16, std::memory_order_release);
+    for (int i = 0; i < worker_count; i++)
+        ring(&workers[i]);
+    const uint32_t ran = split_help();
+    // The chunks the workers claimed: wait for the last of them.
+    const auto t1 = std::chrono::steady_clock::now();
+    while (split_done.load(std::memory_order_acquire) != (uint32_t)chunks)
+        std::this_thread::yield();
+    const auto t2 = std::chrono::steady_clock::now();
+    splitting = false;
+    last_times.splits++;
+    last_times.split_ns += ns_between(t0, t2);
+    last_times.split_wait_ns += ns_between(t1, t2);
+    last_times.split_chunks_helped += (int32_t)(chunks - ran);
+}
+
+void engine_split_copy(void* dst, const void* src, size_t bytes)
+{
+    uint8_t* d = (uint8_t*)dst;
+    const uint8_t* s = (const uint8_t*)src;
+    engine_split_each(bytes, 64, [&](size_t b, size_t e) { memcpy(d + b, s + b, e - b); });
 }
 
 void engine_workers_stop()
 {
     workers_stop.store(1);
     for (int i = 0; i < worker_count; i++)
-        workers[i].start.release();
+        ring(&workers[i]);
     for (int i = 0; i < worker_count; i++)
         plat_thread_join(&workers[i].thread);
     worker_count = 0;
+    split_owner = false;
 }

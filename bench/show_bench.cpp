@@ -15,10 +15,20 @@
 // Counters of each run: the median and 99th-percentile frame time in ms of
 // the whole timeline, "x_60fps" (the 99th percentile over the 16.7 ms of a
 // 60 fps frame) and "x_memcpy" (the median frame over one frame's memcpy
-// timed after every frame). After the runs the bench prints a table per
-// state: median and 99th percentile of each worker count, and the workers'
-// speed-up (median with workers over median without).
+// timed after every frame), "split_copy_x" (the same copy cut among the
+// engine thread and the workers, engine_split, over the plain one: below 1
+// where the machine's memory lets threads copy faster together) and
+// "page_faults" (the process's minor page faults during the timed frames:
+// a frame-sized buffer first touched inside a frame would add about 2000 at
+// 1920 x 1080). After the runs the bench prints a table per state: median
+// and 99th percentile of each worker count, and the workers' speed-up
+// (median with workers over median without); then, for the run with
+// workers, where each state's frames went (engine_workers_times): the engine
+// thread's own layers, its wait for the workers, the slowest worker, the
+// rest of the frame, the splits and the chunks the workers took of them,
+// and the state's page faults.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +43,7 @@
 
 #include "app/app_shell.h"
 #include "app/engine_init.h"
+#include "app/engine_split.h"
 #include "app/engine_state.h"
 #include "app/engine_thread.h"
 #include "app/engine_workers.h"
@@ -131,6 +142,13 @@ void warm_up()
         engine_frame();
 }
 
+long minor_faults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 double ms_since(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -154,8 +172,12 @@ int state_at(int32_t t)
     return s;
 }
 
+// A frame's time and where it went: the engine thread's own layers, its
+// wait for the workers, the slowest worker's rendering (all 0 without
+// workers) and the rest of the frame (clock, compositor, everything after).
 struct state_times {
-    std::vector<double> frames;
+    std::vector<double> frames, own, wait, worker, rest, split, split_wait, splits, helped;
+    long faults = 0;   // minor page faults of the process during the state's frames
 };
 
 // Per size and worker count, the frame times of every state.
@@ -182,19 +204,40 @@ void BM_ShowTimeline(benchmark::State& state)
 
     const size_t frame_bytes = (size_t)frame_width * frame_height * 4;
     std::vector<uint8_t> from(frame_bytes, 1), to(frame_bytes);
-    std::vector<double> frames, copies;
+    std::vector<double> frames, copies, split_copies;
     std::vector<state_times> states((size_t)std::max(1, timeline_row_count));
     for (auto _ : state) {
         while (engine_time_ms < end) {
+            const long faults = minor_faults();
             auto t0 = std::chrono::steady_clock::now();
             engine_frame();
             const double ms = ms_since(t0);
             frames.push_back(ms);
-            states[(size_t)state_at(engine_time_ms)].frames.push_back(ms);
+            state_times& st = states[(size_t)state_at(engine_time_ms)];
+            const engine_layer_times lt = engine_workers_times();
+            const double own = (double)lt.own_ns / 1e6, wait = (double)lt.wait_ns / 1e6;
+            double slowest = 0;
+            for (int64_t w : lt.worker_ns)
+                slowest = std::max(slowest, (double)w / 1e6);
+            st.faults += minor_faults() - faults;
+            st.frames.push_back(ms);
+            st.own.push_back(own);
+            st.wait.push_back(wait);
+            st.worker.push_back(slowest);
+            st.rest.push_back(ms - own - wait);
+            st.split.push_back((double)lt.split_ns / 1e6);
+            st.split_wait.push_back((double)lt.split_wait_ns / 1e6);
+            st.splits.push_back(lt.splits);
+            st.helped.push_back(lt.split_chunks_helped);
             t0 = std::chrono::steady_clock::now();
             memcpy(to.data(), from.data(), frame_bytes);
             benchmark::ClobberMemory();
             copies.push_back(ms_since(t0));
+            // The same copy cut among the engine thread and the workers.
+            t0 = std::chrono::steady_clock::now();
+            engine_split_each(frame_bytes, 64, [&](size_t b, size_t e) { memcpy(to.data() + b, from.data() + b, e - b); });
+            benchmark::ClobberMemory();
+            split_copies.push_back(ms_since(t0));
         }
     }
     engine_workers_stop();
@@ -206,6 +249,12 @@ void BM_ShowTimeline(benchmark::State& state)
     state.counters["p99_ms"] = p99;
     state.counters["x_60fps"] = p99 / FRAME_60FPS_MS;
     state.counters["x_memcpy"] = copy > 0 ? median / copy : 0;
+    // Below 1 when the machine's memory lets the workers copy faster together.
+    state.counters["split_copy_x"] = copy > 0 ? percentile(split_copies, 0.5) / copy : 0;
+    long faults = 0;
+    for (const state_times& st : states)
+        faults += st.faults;
+    state.counters["page_faults"] = (double)faults;
 }
 
 // The per-state table of the runs made, in the Markdown of bench/README.md.
@@ -228,6 +277,19 @@ void print_states()
             std::string name = s < (size_t)timeline_row_count ? timeline_rows[s].preset : "";
             printf("| %zu | %s | %zu | %.1f | %.1f | %.1f | %.1f | %.2f |\n", s + 1, name.c_str(), count, m0,
                    cell(none, 0.99), m3, cell(three, 0.99), m0 > 0 ? m3 / m0 : 0.0);
+        }
+        if (three == results.end())
+            continue;
+        printf("\nWith 3 workers, medians in ms: the engine thread's own layers, its wait for the workers, "
+               "the slowest worker, the rest of the frame\n\n");
+        printf("| state | own | wait | slowest worker | rest | splits | split | split wait | chunks by workers | faults |\n"
+               "|---|---|---|---|---|---|---|---|---|---|\n");
+        for (size_t s = 0; s < n; s++) {
+            const state_times& st = three->second[s];
+            printf("| %zu | %.2f | %.2f | %.2f | %.2f | %.0f | %.2f | %.2f | %.0f | %ld |\n", s + 1,
+                   percentile(st.own, 0.5), percentile(st.wait, 0.5), percentile(st.worker, 0.5),
+                   percentile(st.rest, 0.5), percentile(st.splits, 0.5), percentile(st.split, 0.5),
+                   percentile(st.split_wait, 0.5), percentile(st.helped, 0.5), st.faults);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "app/engine_split.h"
 #include "app/engine_state.h"
 #include "gfx/pix_kernels.h"
 #include "mixer/fader_luma.h"
@@ -49,6 +50,56 @@ static size_t count_pixels(int count)
     return count > 0 ? (size_t)count : 0;
 }
 
+// Element-wise kernels over a whole frame run in parts on the idle render
+// workers (engine_split): the bounds are 64-byte steps, so every part
+// starts on the same lanes as the whole. Two arrays that overlap at an
+// offset would see each other's writes in another order: those run whole.
+static bool apart(const void* a, const void* b, size_t bytes)
+{
+    const uintptr_t x = (uintptr_t)a, y = (uintptr_t)b;
+    return x == y || x + bytes <= y || y + bytes <= x;
+}
+
+template <size_t Grain, class F>
+static void split_on(size_t n, bool parts, F&& f)
+{
+    if (parts)
+        engine_split_each(n, Grain, f);
+    else
+        f(0, n);
+}
+
+template <class F>
+static void bytes_split(size_t bytes, bool parts, F&& f)
+{
+    split_on<64>(bytes, parts, f);
+}
+
+template <class F>
+static void pixels_split(size_t n, bool parts, F&& f)
+{
+    split_on<16>(n, parts, f);
+}
+
+// The byte kernels of two or three frames, d = k(a, b) or d = k(d, s).
+#define SPLIT_BYTES2(kernel, d, s, arg, bytes)                                                             \
+    do {                                                                                                 \
+        const pix_kernels* k_ = pix_kernels_active();                                                    \
+        uint8_t* d_ = (uint8_t*)(d);                                                                     \
+        const uint8_t* s_ = (const uint8_t*)(s);                                                         \
+        bytes_split((bytes), apart(d_, s_, (bytes)),                                                     \
+                    [&](size_t b, size_t e) { k_->kernel(d_ + b, s_ + b, (arg), e - b); });              \
+    } while (0)
+
+#define SPLIT_BYTES3(kernel, d, a, b2, bytes)                                                            \
+    do {                                                                                                 \
+        const pix_kernels* k_ = pix_kernels_active();                                                    \
+        uint8_t* d_ = (uint8_t*)(d);                                                                     \
+        const uint8_t *a_ = (const uint8_t*)(a), *b_ = (const uint8_t*)(b2);                             \
+        bytes_split((bytes), apart(d_, a_, (bytes)) && apart(d_, b_, (bytes)),                           \
+                    [&](size_t b, size_t e) { k_->kernel(d_ + b, a_ + b, b_ + b, e - b); });             \
+    } while (0)
+
 static int factor_range(int f)
 {
     return std::clamp(f, 0, 256);
@@ -61,8 +112,7 @@ static int level_range(int level)
 
 void pix_blend(uint32_t* dst, const uint32_t* src, int factor, int count)
 {
-    pix_kernels_active()->blend((uint8_t*)dst, (const uint8_t*)src, factor_range(factor),
-                                4 * count_pixels(count));
+    SPLIT_BYTES2(blend, dst, src, factor_range(factor), 4 * count_pixels(count));
 }
 
 void pix_blend_padded(uint32_t* dst, const uint32_t* src, int factor, int row_gap)
@@ -78,7 +128,10 @@ void pix_blend_padded(uint32_t* dst, const uint32_t* src, int factor, int row_ga
 
 void pix_blend_map(uint32_t* dst, const uint32_t* src, const uint8_t* map, const uint8_t* table)
 {
-    pix_kernels_active()->blend_map(dst, src, map, table, engine_frame_pixels());
+    const pix_kernels* k = pix_kernels_active();
+    const size_t n = engine_frame_pixels();
+    pixels_split(n, apart(dst, src, 4 * n) && apart(dst, map, 4 * n),
+                 [&](size_t b, size_t e) { k->blend_map(dst + b, src + b, map + b, table, e - b); });
 }
 
 void pix_blend_lumakey(int row, uint32_t* dst, const uint32_t* src, int offset, int count)
@@ -86,51 +139,52 @@ void pix_blend_lumakey(int row, uint32_t* dst, const uint32_t* src, int offset, 
     // Row and offset stay inside the weight table: (765 + 6 x 256) < 2304.
     const uint32_t* words = fader_lumakey_weights[std::clamp(row, 0, FADER_LUMAKEY_ROWS - 1)] +
                             6 * std::clamp(offset, 0, 256);
-    pix_kernels_active()->blend_lumakey(dst, src, words, count_pixels(count));
+    const pix_kernels* k = pix_kernels_active();
+    const size_t n = count_pixels(count);
+    pixels_split(n, apart(dst, src, 4 * n), [&](size_t b, size_t e) { k->blend_lumakey(dst + b, src + b, words, e - b); });
 }
 
 void pix_invert_mix(uint32_t* frame, int level)
 {
-    pix_kernels_active()->invert_mix((uint8_t*)frame, level_range(level), 4 * engine_frame_pixels());
+    const pix_kernels* k = pix_kernels_active();
+    uint8_t* v = (uint8_t*)frame;
+    const int l = level_range(level);
+    bytes_split(4 * engine_frame_pixels(), true, [&](size_t b, size_t e) { k->invert_mix(v + b, l, e - b); });
 }
 
 void pix_add_mix(uint32_t* dst, const uint32_t* src, int level, int count)
 {
-    pix_kernels_active()->add_mix((uint8_t*)dst, (const uint8_t*)src, level_range(level),
-                                  4 * count_pixels(count));
+    SPLIT_BYTES2(add_mix, dst, src, level_range(level), 4 * count_pixels(count));
 }
 
 void pix_add_fold_mix(uint32_t* dst, const uint32_t* src, int level, int count)
 {
-    pix_kernels_active()->add_fold_mix((uint8_t*)dst, (const uint8_t*)src, level_range(level),
-                                       4 * count_pixels(count));
+    SPLIT_BYTES2(add_fold_mix, dst, src, level_range(level), 4 * count_pixels(count));
 }
 
 void pix_sub_fold_mix(uint32_t* dst, const uint32_t* src, int level)
 {
-    pix_kernels_active()->sub_fold_mix((uint8_t*)dst, (const uint8_t*)src, level_range(level),
-                                       4 * engine_frame_pixels());
+    SPLIT_BYTES2(sub_fold_mix, dst, src, level_range(level), 4 * engine_frame_pixels());
 }
 
 void pix_mul_mix(uint32_t* dst, const uint32_t* src, int level)
 {
-    pix_kernels_active()->mul_mix((uint8_t*)dst, (const uint8_t*)src, level_range(level),
-                                  4 * engine_frame_pixels());
+    SPLIT_BYTES2(mul_mix, dst, src, level_range(level), 4 * engine_frame_pixels());
 }
 
 void pix_add(uint32_t* dst, const uint32_t* src)
 {
-    pix_kernels_active()->add((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * engine_frame_pixels());
+    SPLIT_BYTES3(add, dst, dst, src, 4 * engine_frame_pixels());
 }
 
 void pix_sub(uint32_t* dst, const uint32_t* src)
 {
-    pix_kernels_active()->sub((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * engine_frame_pixels());
+    SPLIT_BYTES3(sub, dst, dst, src, 4 * engine_frame_pixels());
 }
 
 void pix_diff(uint32_t* dst, const uint32_t* a, const uint32_t* b)
 {
-    pix_kernels_active()->sub((uint8_t*)dst, (const uint8_t*)b, (const uint8_t*)a, 4 * engine_frame_pixels());
+    SPLIT_BYTES3(sub, dst, b, a, 4 * engine_frame_pixels());
 }
 
 void pix_add_const(uint32_t* frame, uint32_t colour, int count)
@@ -140,17 +194,18 @@ void pix_add_const(uint32_t* frame, uint32_t colour, int count)
 
 void pix_mul(uint32_t* dst, const uint32_t* src)
 {
-    pix_kernels_active()->mul((uint8_t*)dst, (const uint8_t*)dst, (const uint8_t*)src, 4 * engine_frame_pixels());
+    SPLIT_BYTES3(mul, dst, dst, src, 4 * engine_frame_pixels());
 }
 
 void pix_tint(uint32_t* frame, uint32_t colour)
 {
-    pix_kernels_active()->tint(frame, colour, engine_frame_pixels());
+    const pix_kernels* k = pix_kernels_active();
+    pixels_split(engine_frame_pixels(), true, [&](size_t b, size_t e) { k->tint(frame + b, colour, e - b); });
 }
 
 void pix_scale(uint32_t* dst, const uint32_t* src, int level)
 {
-    pix_kernels_active()->scale((uint8_t*)dst, (const uint8_t*)src, level, 4 * engine_frame_pixels());
+    SPLIT_BYTES2(scale, dst, src, level, 4 * engine_frame_pixels());
 }
 
 void pix_scale8(uint8_t* dst, const uint8_t* src, int level)
@@ -160,7 +215,8 @@ void pix_scale8(uint8_t* dst, const uint8_t* src, int level)
 
 void pix_grey(uint32_t* frame)
 {
-    pix_kernels_active()->grey(frame, engine_frame_pixels());
+    const pix_kernels* k = pix_kernels_active();
+    pixels_split(engine_frame_pixels(), true, [&](size_t b, size_t e) { k->grey(frame + b, e - b); });
 }
 
 void pix_luma8(uint8_t* dst, const uint32_t* src)
@@ -175,7 +231,8 @@ void pix_luma_to_alpha(uint32_t* frame)
 
 void pix_saturation(uint32_t* frame, int level)
 {
-    pix_kernels_active()->saturation(frame, level, engine_frame_pixels());
+    const pix_kernels* k = pix_kernels_active();
+    pixels_split(engine_frame_pixels(), true, [&](size_t b, size_t e) { k->saturation(frame + b, level, e - b); });
 }
 
 void pix_threshold2(uint32_t* frame, int t, uint32_t low, uint32_t high)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/engine_split.h"
 #include "app/engine_state.h"
 #include "gfx/coltab.h"
 #include "gfx/pix_kernels.h"
@@ -47,13 +48,17 @@ void fader_lumashade(int slot, uint32_t* dst, const uint32_t* src, int offset)
         return;
     // 765 + 6 x 256 stays inside the table.
     const uint32_t* words = fader_lumakey_shade[slot] + 6 * std::clamp(offset, 0, 256);
-    for (size_t i = 0; i < n; i++) {
-        const uint32_t k = std::min(words[pix_rgb_sum(src[i])] >> 8, 127u);
-        const uint8_t* row = coltab + (127 - k) * 256;
-        const uint32_t d = dst[i];
-        dst[i] = (d & 0xFF000000u) | (uint32_t)row[(d >> 16) & 0xFF] << 16 | (uint32_t)row[(d >> 8) & 0xFF] << 8 |
-                 row[d & 0xFF];
-    }
+    // Pixel by pixel (src read at the pixel written only): the idle render
+    // workers take parts of it.
+    engine_split_each(n, 16, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; i++) {
+            const uint32_t k = std::min(words[pix_rgb_sum(src[i])] >> 8, 127u);
+            const uint8_t* row = coltab + (127 - k) * 256;
+            const uint32_t d = dst[i];
+            dst[i] = (d & 0xFF000000u) | (uint32_t)row[(d >> 16) & 0xFF] << 16 |
+                     (uint32_t)row[(d >> 8) & 0xFF] << 8 | row[d & 0xFF];
+        }
+    });
 }
 
 // All ones when the pixel's B + G + R is above (below) t, else 0: the loops
@@ -72,10 +77,12 @@ static void cut(uint32_t* dst, const uint32_t* src, int level)
     if (!dst || !src)
         return;
     const int t = 765 - 3 * level;
-    for (size_t i = 0; i < n; i++) {
-        const uint32_t m = passes<Above>(src[i], t);
-        dst[i] = (src[i] & m) | (dst[i] & ~m);
-    }
+    engine_split_each(n, 16, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; i++) {
+            const uint32_t m = passes<Above>(src[i], t);
+            dst[i] = (src[i] & m) | (dst[i] & ~m);
+        }
+    });
 }
 
 void fader_lumacut(uint32_t* dst, const uint32_t* src, int level)

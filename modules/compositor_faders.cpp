@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/app_gui_mouse.h"
+#include "app/engine_split.h"
 #include "app/engine_state.h"
 #include "app/glshader.h"
 #include "app/mem.h"
@@ -39,7 +40,7 @@ static bool with_workers()
 static void frame_copy(uint32_t* dst, const uint32_t* src)
 {
     if (dst && src && dst != src)
-        memcpy(dst, src, engine_frame_pixels() * 4);
+        engine_split_copy(dst, src, engine_frame_pixels() * 4);
 }
 
 // The layer renders into its layer frame, which is the mix frame meanwhile.

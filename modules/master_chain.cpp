@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "app/engine_split.h"
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "mixer/mixer.h"
@@ -40,7 +41,7 @@ static bool master_blur()
             continue;
         // The first blurred frame after a frame without starts from the mix.
         if (!master_chain.blur_active)
-            memcpy(mixer_blur_frame, cur_frame, engine_frame_pixels() * 4);
+            engine_split_copy(mixer_blur_frame, cur_frame, engine_frame_pixels() * 4);
         t->proc(level);
         break;
     }
@@ -56,10 +57,15 @@ void master_chain_run(int32_t elapsed_ms)
     master_grade_tables();
     const size_t n = engine_frame_pixels();
     if (cur_frame && out_frame && cur_frame != out_frame) {
-        if (mixer_state.gray)
-            master_grade_pass_grey(out_frame, cur_frame, n);
-        else
-            master_grade_pass(out_frame, cur_frame, n);
+        // Pixel by pixel: the idle render workers take parts of it.
+        uint32_t *out = out_frame, *in = cur_frame;
+        const bool grey = mixer_state.gray;
+        engine_split_each(n, 16, [&](size_t b, size_t e) {
+            if (grey)
+                master_grade_pass_grey(out + b, in + b, e - b);
+            else
+                master_grade_pass(out + b, in + b, e - b);
+        });
     }
     // The graded mix is the next frame's blur history.
     if (blurred)

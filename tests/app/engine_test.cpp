@@ -21,6 +21,7 @@
 #include "app/disp.h"
 #include "app/engine_clock.h"
 #include "app/engine_init.h"
+#include "app/engine_split.h"
 #include "app/engine_state.h"
 #include "app/engine_thread.h"
 #include "app/engine_workers.h"
@@ -671,6 +672,122 @@ TEST_F(EngineWorkers, QuitBeforeTheFirstFrameEndsTheWorkers)
     EXPECT_EQ(engine_workers_count(), 0);
     for (int j = 1; j < MIXER_LAYERS; j++)
         EXPECT_EQ(renders[j].load(), 0);
+}
+
+// ---- work split among the engine thread and the workers
+
+// What the parts of a split saw: every index's visits, parts that did not
+// start on a grain, and the threads that ran them.
+struct split_record {
+    std::vector<std::atomic<uint8_t>> hits;
+    size_t grain = 1;
+    std::atomic<int> off_grain{0}, parts{0};
+    std::mutex lock;
+    std::vector<size_t> threads;
+    explicit split_record(size_t n, size_t g) : hits(n), grain(g) {}
+    int visited_once() const
+    {
+        return (int)std::count_if(hits.begin(), hits.end(), [](const std::atomic<uint8_t>& h) { return h.load() == 1; });
+    }
+};
+
+void split_part(void* ctx, size_t b, size_t e)
+{
+    split_record* r = (split_record*)ctx;
+    if (b % r->grain != 0 || b > e || e > r->hits.size())
+        r->off_grain++;
+    for (size_t i = b; i < e && i < r->hits.size(); i++)
+        r->hits[i]++;
+    r->parts++;
+    std::lock_guard<std::mutex> hold(r->lock);
+    r->threads.push_back(this_thread());
+}
+
+// Every index of the range exactly once, parts on grain bounds, whatever the
+// count (below, at and above the size worth splitting, and not a multiple of
+// the grain) and the number of workers.
+TEST_F(EngineWorkers, SplitCoversTheRangeOnceOnGrainBounds)
+{
+    const struct {
+        size_t count, grain;
+    } cases[] = {{0, 64}, {1, 64}, {127, 1}, {8191, 64}, {8192, 64}, {100003, 64}, {3072, 16}, {1 << 18, 0}};
+    for (uint8_t cores : {0, 2, 4}) {
+        engine_workers_start(cores);
+        for (const auto& c : cases) {
+            for (int rep = 0; rep < 8; rep++) {
+                split_record r(c.count, c.grain ? c.grain : 1);
+                engine_split(c.count, c.grain, split_part, &r);
+                ASSERT_EQ(r.visited_once(), (int)c.count) << "cores " << (int)cores << " count " << c.count;
+                EXPECT_EQ(r.off_grain.load(), 0) << "count " << c.count;
+                EXPECT_GE(r.parts.load(), c.count ? 1 : 0);
+            }
+        }
+        engine_workers_stop();
+    }
+}
+
+// Off the thread that started the workers, without workers and inside a
+// part, the range runs whole, once, on the calling thread.
+TEST_F(EngineWorkers, SplitRunsWholeOffTheEngineThreadAndInsideAPart)
+{
+    const size_t n = 1 << 16;
+    {
+        split_record r(n, 64);
+        engine_split(n, 64, split_part, &r);
+        EXPECT_EQ(r.parts.load(), 1) << "no workers";
+    }
+    start_engine(4);
+    {
+        split_record r(n, 64);
+        std::thread other([&] { engine_split(n, 64, split_part, &r); });
+        size_t other_key = std::hash<std::thread::id>{}(other.get_id());
+        other.join();
+        EXPECT_EQ(r.parts.load(), 1);
+        EXPECT_EQ(r.visited_once(), (int)n);
+        ASSERT_EQ(r.threads.size(), 1u);
+        EXPECT_EQ(r.threads[0], other_key);
+    }
+    {
+        // A part of an outer split splits again: the inner one runs whole.
+        struct nested {
+            std::atomic<int> inner_parts{0}, outer_parts{0};
+        } st;
+        engine_split_each(n, 64, [&](size_t, size_t) {
+            st.outer_parts++;
+            engine_split_each(n, 64, [&](size_t b, size_t e) {
+                if (b == 0 && e == n)
+                    st.inner_parts++;
+            });
+        });
+        EXPECT_GT(st.outer_parts.load(), 1);
+        EXPECT_EQ(st.inner_parts.load(), st.outer_parts.load()) << "every inner split ran whole";
+    }
+}
+
+// Splits on the engine thread while the workers render their layers (its
+// own layer's work) and between frames (the compositor's): every layer
+// still renders exactly once a frame, every split covers its range once.
+TEST_F(EngineWorkers, SplitsDuringAndBetweenLayerPhases)
+{
+    start_engine(4);
+    const size_t n = 20000;
+    int bad_splits = 0;
+    for (int f = 1; f <= 120; f++) {
+        engine_workers_release();
+        for (int k = 0; k < 3; k++) {
+            split_record r(n, 16);
+            engine_split(n, 16, split_part, &r);
+            bad_splits += r.visited_once() != (int)n || r.off_grain.load() != 0;
+        }
+        engine_workers_wait();
+        for (int j = 1; j < MIXER_LAYERS; j++)
+            ASSERT_EQ(renders[j].load(), f) << "layer " << j;
+        split_record r(n, 16);
+        engine_split(n, 16, split_part, &r);
+        bad_splits += r.visited_once() != (int)n || r.off_grain.load() != 0;
+    }
+    EXPECT_EQ(bad_splits, 0);
+    engine_workers_stop();
 }
 
 module_desc pattern_table[] = {
