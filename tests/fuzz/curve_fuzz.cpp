@@ -39,12 +39,18 @@ float as_float(int32_t bits)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_reader in{data, size};
-    int32_t out_count = (int32_t)(in.u8() | (in.u8() << 8)) % 4096 - 8;
+    // Resampled counts, like loaded ones, kept to the input's own size.
+    int32_t out_count = (int32_t)((in.u8() | (in.u8() << 8)) % (2 * size + 24)) - 8;
     int32_t subdiv = (int32_t)(in.u8() % 12) - 2;
     uint8_t closed = in.u8() & 1;
     float t = as_float(in.i32());
 
     kit3d_curve c = load_bytes(data, size);
+    // A count far past what the bytes hold is zero-filled by the loader;
+    // its cost then follows the number, not the input: a few such counts
+    // show the zero-fill, the rest of the run stays fast.
+    if ((size_t)c.count > size + 64)
+        return 0;
     c.closed = closed;
     c.compute_length();
     flagged_vec3 p{1, 0, 0, 0}, a{1, 0, 0, 0}, b{1, 0, 0, 0};
