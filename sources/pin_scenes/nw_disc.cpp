@@ -64,24 +64,21 @@ static void placed_add(float x, float y, float z)
 static float nearest(float x, float y, float z)
 {
     float best = INFINITY;
+    // Takes placed pin i; false where the walk ends on its side.
+    auto take = [&](int32_t i) {
+        const float dx = placed_x[i] - x;
+        if (!(dx * dx < best))
+            return false;
+        const float dy = placed_y[i] - y, dz = placed_z[i] - z;
+        const float d = dx * dx + dy * dy + dz * dz;
+        if (d < best)
+            best = d;
+        return true;
+    };
     const int32_t at = (int32_t)(std::lower_bound(placed_x, placed_x + placed_count, x) - placed_x);
-    for (int32_t i = at; i < placed_count; i++) {
-        const float dx = placed_x[i] - x;
-        if (!(dx * dx < best))
-            break;
-        const float dy = placed_y[i] - y, dz = placed_z[i] - z;
-        const float d = dx * dx + dy * dy + dz * dz;
-        if (d < best)
-            best = d;
+    for (int32_t i = at; i < placed_count && take(i); i++) {
     }
-    for (int32_t i = at - 1; i >= 0; i--) {
-        const float dx = placed_x[i] - x;
-        if (!(dx * dx < best))
-            break;
-        const float dy = placed_y[i] - y, dz = placed_z[i] - z;
-        const float d = dx * dx + dy * dy + dz * dz;
-        if (d < best)
-            best = d;
+    for (int32_t i = at - 1; i >= 0 && take(i); i--) {
     }
     return sqrtf(best);
 }
