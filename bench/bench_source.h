@@ -15,6 +15,7 @@
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "gfx/coltab.h"
+#include "tests/test_paths.h"
 
 const int32_t bench_source_w = 1920, bench_source_h = 1080;
 
@@ -58,5 +59,5 @@ inline void bench_work_folder(const char* name, bool assets)
         abort();
     std::filesystem::current_path(dir);
     if (assets)
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+        std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets", "dat");
 }

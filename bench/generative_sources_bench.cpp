@@ -31,6 +31,7 @@
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/generative/src_strings.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void BM_AboutScreen(benchmark::State& state)
     const fs::path scratch = fs::temp_directory_path() / "zelvane-bench-korvalt";
     fs::remove_all(scratch);
     fs::create_directories(scratch);
-    fs::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", scratch / "dat");
+    fs::create_directory_symlink(std::string(test_source_dir()) + "/assets", scratch / "dat");
     fs::current_path(scratch);
     module_ctx init{};
     src_korvalt_proc(MOD_CMD_INIT, &init);
@@ -251,7 +252,7 @@ void text_folder()
     std::filesystem::create_directories("dat/fonts");
     std::filesystem::create_directories("dat/poemviz");
     std::filesystem::create_directories("dat/banner");
-    std::filesystem::create_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets/fonts/arial.ttf", "dat/fonts/arial.ttf");
+    std::filesystem::create_symlink(std::string(test_source_dir()) + "/assets/fonts/arial.ttf", "dat/fonts/arial.ttf");
     font_ttf_init();
 }
 

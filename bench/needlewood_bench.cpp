@@ -24,6 +24,7 @@
 #include "gfx/coltab.h"
 #include "sources/pin_scenes/nw_data.h"
 #include "sources/pin_scenes/src_needlewood.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void build_once(double* seconds)
         if (!mkdtemp(dir))
             abort();
         std::filesystem::current_path(dir);
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", "dat");
+        std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets", "dat");
         module_ctx c{};
         c.name = "needlewood";
         const auto t0 = std::chrono::steady_clock::now();

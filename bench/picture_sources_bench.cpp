@@ -37,6 +37,7 @@
 #include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pictures2/src_twister.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -428,7 +429,7 @@ void run_picblur(benchmark::State& state, int32_t e, Setup setup)
         char tmpl[] = "/tmp/zelvane-bench-picblur-XXXXXX";
         if (!mkdtemp(tmpl))
             abort();
-        std::filesystem::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets",
+        std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets",
                                                   std::string(tmpl) + "/dat");
         std::filesystem::current_path(tmpl);
         scene();

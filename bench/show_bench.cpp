@@ -53,6 +53,7 @@
 #include "modules/mod_table.h"
 #include "platform/plat_rand.h"
 #include "records/timeline.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ bool show_started(int32_t width)
     if (!mkdtemp(tmpl))
         return false;
     std::filesystem::current_path(tmpl);
-    if (dpack_init_file(ZELVANE_BINARY_DIR "/zelvane") != 0 || dpack_directory.count <= 0)
+    if (dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()) != 0 || dpack_directory.count <= 0)
         return false;
     mod_table = mod_table_rows;
     confman_clear();

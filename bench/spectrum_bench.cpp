@@ -18,6 +18,7 @@
 #include "r3d/model3d_file.h"
 #include "sources/view3d/src_spectrum.h"
 #include "tests/test_files.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct bench_spectrum : bench_source_frames {
         for (int32_t i = 0; i < SPECTRUM_MODEL_PAIRS; i++) {
             std::string name = spectrum_model_files[i];
             name.replace(0, strlen("spectrum\\"), "spectrum/");
-            std::vector<uint8_t> bytes = test_read_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/" + name);
+            std::vector<uint8_t> bytes = test_read_file(std::string(test_source_dir()) + "/assets/" + name);
             model3d_parse(bytes.data(), bytes.size(), &spectrum_models[i].base);
             model3d_parse(bytes.data(), bytes.size(), &spectrum_models[i].work);
         }

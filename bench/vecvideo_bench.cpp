@@ -21,6 +21,7 @@
 #include "sources/video/vecvideo/src_geoplay.h"
 #include "sources/video/vecvideo/src_vectvid.h"
 #include "sources/view3d/src_gridconnect.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const int kSlot = 1;
 // A committed asset read whole ("\\" between folders).
 int32_t read_asset(const char* name, uint8_t** out)
 {
-    std::string path = std::string(ZELVANE_SOURCE_DIR) + "/assets/" + name;
+    std::string path = std::string(test_source_dir()) + "/assets/" + name;
     for (char& c : path)
         c = c == '\\' ? '/' : c;
     return dpack_read_file(path.c_str(), out, 1);

@@ -1,6 +1,7 @@
 // The disc builder (scene 0, the ripple scene) and the two steps the other
 // builders share with it: the random disc point and best-candidate
 // placement of the pins.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/plat_rand.h"
@@ -31,32 +32,66 @@ void nw_disc_point(float* x, float* y)
     *y = cosf(theta) * rho;
 }
 
-// The placed pins side by side, so the nearest-pin search runs through
-// plain arrays.
+// The placed pins side by side, kept in order of x, so that the
+// nearest-pin search starts at the candidate's x and walks out both ways.
+// A pin whose x alone is as far as the nearest found so far cannot be
+// nearer (the squared sum of the others only adds), nor can any pin beyond
+// it on that side (the rounded difference grows with the distance in x):
+// the walk stops there. The result is the least squared distance over all
+// placed pins, as a scan of every pin gives it. A pin with no number as x is
+// never nearer than another and is left out.
 static float placed_x[NW_PINS], placed_y[NW_PINS], placed_z[NW_PINS];
+static int32_t placed_count;
 
-// The distance to the nearest of the first count placed pins: the least
-// squared distance, then one square root (the root keeps the order).
-static float nearest(int32_t count, float x, float y, float z)
+static void placed_add(float x, float y, float z)
+{
+    if (std::isnan(x))
+        return;
+    int32_t at = (int32_t)(std::upper_bound(placed_x, placed_x + placed_count, x) - placed_x);
+    for (int32_t k = placed_count; k > at; k--) {
+        placed_x[k] = placed_x[k - 1];
+        placed_y[k] = placed_y[k - 1];
+        placed_z[k] = placed_z[k - 1];
+    }
+    placed_x[at] = x;
+    placed_y[at] = y;
+    placed_z[at] = z;
+    placed_count++;
+}
+
+// The distance to the nearest placed pin: the least squared distance, then
+// one square root (the root keeps the order).
+static float nearest(float x, float y, float z)
 {
     float best = INFINITY;
-    for (int32_t i = 0; i < count; i++) {
-        const float dx = placed_x[i] - x, dy = placed_y[i] - y, dz = placed_z[i] - z;
+    // Takes placed pin i; false where the walk ends on its side.
+    auto take = [&](int32_t i) {
+        const float dx = placed_x[i] - x;
+        if (!(dx * dx < best))
+            return false;
+        const float dy = placed_y[i] - y, dz = placed_z[i] - z;
         const float d = dx * dx + dy * dy + dz * dz;
         if (d < best)
             best = d;
+        return true;
+    };
+    const int32_t at = (int32_t)(std::lower_bound(placed_x, placed_x + placed_count, x) - placed_x);
+    for (int32_t i = at; i < placed_count && take(i); i++) {
+    }
+    for (int32_t i = at - 1; i >= 0 && take(i); i--) {
     }
     return sqrtf(best);
 }
 
 void nw_place_pins(int32_t s, nw_candidate_fn candidate, void* arg)
 {
+    placed_count = 0;
     for (int32_t i = 0; i < NW_PINS; i++) {
         float best = -1.0f, kx = 0, ky = 0, kz = 0;
         for (int32_t c = 0; c < NW_CANDIDATES; c++) {
             float x, y, z;
             candidate(arg, &x, &y, &z);
-            const float score = i == 0 ? NW_FIRST_SCORE : truncf(nearest(i, x, y, z));
+            const float score = i == 0 ? NW_FIRST_SCORE : truncf(nearest(x, y, z));
             if (score > best) {
                 best = score;
                 kx = x;
@@ -64,9 +99,10 @@ void nw_place_pins(int32_t s, nw_candidate_fn candidate, void* arg)
                 kz = z;
             }
         }
-        nw_pins[i].home_x[s] = placed_x[i] = kx;
-        nw_pins[i].home_y[s] = placed_y[i] = ky;
-        nw_pins[i].home_z[s] = placed_z[i] = kz;
+        nw_pins[i].home_x[s] = kx;
+        nw_pins[i].home_y[s] = ky;
+        nw_pins[i].home_z[s] = kz;
+        placed_add(kx, ky, kz);
     }
 }
 

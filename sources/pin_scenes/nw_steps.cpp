@@ -49,15 +49,67 @@ void nw_sort_from_pin(int32_t p, int32_t s, int32_t n)
     nw_sort_from_point(s, q.home_x[s], q.home_y[s], q.home_z[s], n);
 }
 
+// The first NW_NEAR + 1 pins from pin p in nw_sort_before's order, as
+// nw_sort_from_pin(p, s, NW_NEAR + 1) puts them first, found by walking out
+// from p through the pins in order of x (by_x, count of them: those with a
+// number as x). A pin whose x alone is farther than the last of the best so
+// far comes after it (its distance is at least that), and so does every pin
+// beyond it on that side. False when the best are not all at finite
+// distances: then pins left out of by_x could belong among them.
+static bool near_by_x(int32_t p, int32_t s, const int32_t* by_x, int32_t count, int32_t at, nw_sort_entry* best)
+{
+    const nw_pin& q = nw_pins[p];
+    const float x = q.home_x[s], y = q.home_y[s], z = q.home_z[s];
+    int32_t n = 0;
+    auto offer = [&](int32_t id) {
+        const nw_pin& o = nw_pins[id];
+        const float dx = o.home_x[s] - x, dy = o.home_y[s] - y, dz = o.home_z[s] - z;
+        const nw_sort_entry e = {id, sqrtf(dx * dx + dy * dy + dz * dz)};
+        if (n == NW_NEAR + 1 && !nw_sort_before(e, best[NW_NEAR]))
+            return;
+        int32_t k = n < NW_NEAR + 1 ? n++ : NW_NEAR;
+        for (; k > 0 && nw_sort_before(e, best[k - 1]); k--)
+            best[k] = best[k - 1];
+        best[k] = e;
+    };
+    auto beyond = [&](int32_t id) {
+        const float dx = nw_pins[id].home_x[s] - x;
+        return n == NW_NEAR + 1 && std::isfinite(best[NW_NEAR].key) && sqrtf(dx * dx) > best[NW_NEAR].key;
+    };
+    for (int32_t i = at; i < count && !beyond(by_x[i]); i++)
+        offer(by_x[i]);
+    for (int32_t i = at - 1; i >= 0 && !beyond(by_x[i]); i--)
+        offer(by_x[i]);
+    return n == NW_NEAR + 1 && std::isfinite(best[NW_NEAR].key);
+}
+
 void nw_build_neighbours(int32_t s)
 {
+    // The pins in order of x; the walk for each pin starts at its own place.
+    static int32_t by_x[NW_PINS], place[NW_PINS];
+    int32_t count = 0;
+    for (int32_t p = 0; p < NW_PINS; p++)
+        if (!std::isnan(nw_pins[p].home_x[s]))
+            by_x[count++] = p;
+    std::sort(by_x, by_x + count, [s](int32_t a, int32_t b) {
+        return nw_pins[a].home_x[s] < nw_pins[b].home_x[s] || (nw_pins[a].home_x[s] == nw_pins[b].home_x[s] && a < b);
+    });
+    for (int32_t i = 0; i < count; i++)
+        place[by_x[i]] = i;
+    nw_sort_entry best[NW_NEAR + 1];
     for (int32_t p = 0; p < NW_PINS; p++) {
-        nw_sort_from_pin(p, s, NW_NEAR + 1);
+        const nw_sort_entry* near = best;
+        if (std::isnan(nw_pins[p].home_x[s]) || !near_by_x(p, s, by_x, count, place[p], best)) {
+            nw_sort_from_pin(p, s, NW_NEAR + 1);
+            near = nw_sort_buf;
+        }
         for (int32_t k = 0; k < NW_NEAR; k++) {
-            nw_pins[p].near_id[k][s] = nw_sort_buf[k + 1].id;
-            nw_pins[p].near_dist[k][s] = nw_sort_buf[k + 1].key;
+            nw_pins[p].near_id[k][s] = near[k + 1].id;
+            nw_pins[p].near_dist[k][s] = near[k + 1].key;
         }
     }
+    // The sort buffer as the last pin's sort leaves it.
+    nw_sort_from_pin(NW_PINS - 1, s, NW_NEAR + 1);
 }
 
 struct nw_vec {

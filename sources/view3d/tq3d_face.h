@@ -58,7 +58,7 @@ inline tq_3d_dot_set tq_3d_dot_set_of(const T& p)
 struct tq_3d_face_param {
     int32_t opacity;           // low byte counts
     int32_t line_step;         // outline: 1 solid, n every n-th point
-    const uint8_t* colour;     // red, green, blue in the instance state
+    const uint8_t* colour;     // red, green, blue (tq-3d: its copy for the slot, not the instance's)
     int32_t render_effect;
     int32_t effect_level;
     int32_t flat_level;        // 0 plain colour .. 255 shaded by the normal

@@ -300,6 +300,10 @@ static model3d_object* model_pass(tq3d_state* st, const pass_view* v, int32_t sl
     int32_t share;
     int32_t mode = show_effect(v, now, &share);
     tq_3d_face_param* p = &tq_3d_face_params[slot];
+    // The slot's face parameters outlive this instance: another source in
+    // the slot draws through the face callback it leaves. So they point at
+    // the slot's own copy of a colour, never into the instance.
+    static uint8_t slot_colours[TQ3D_SLOTS][2][3];
     p->opacity = v->alfa;
     p->render_effect = v->effect;
     p->effect_level = v->effect_level;
@@ -307,11 +311,13 @@ static model3d_object* model_pass(tq3d_state* st, const pass_view* v, int32_t sl
         draw(frame, slot, o, tq_3d_face_textured, mode, share);
     if (v->flat) {
         p->flat_level = v->flat_level;
-        p->colour = v->flat_colour;
+        memcpy(slot_colours[slot][0], v->flat_colour, 3);
+        p->colour = slot_colours[slot][0];
         draw(frame, slot, o, v->tmap && textured ? tq_3d_face_flat_tint : tq_3d_face_flat, mode, share);
     }
     if (v->on) {
-        p->colour = v->line_colour;
+        memcpy(slot_colours[slot][1], v->line_colour, 3);
+        p->colour = slot_colours[slot][1];
         p->line_step = v->line;
         draw(frame, slot, o, tq_3d_face_outline, mode, share);
     }

@@ -192,10 +192,13 @@ TEST_F(EngineTest, MixerStartsWithNothingToRecord)
     EXPECT_EQ(fader_map_count, 1);
 }
 
+// The output settings at a tenth of 1920 x 1080 (the same aspect): every
+// start allocates the engine's frames at the render size, and the settings
+// come out alike at any size.
 TEST_F(EngineTest, OutputModeByNameIndexOrSize)
 {
-    frame_width = 1920;
-    frame_height = 1080;
+    frame_width = 192;
+    frame_height = 108;
     struct {
         std::vector<const char*> lines;
         int32_t w, h;
@@ -204,10 +207,10 @@ TEST_F(EngineTest, OutputModeByNameIndexOrSize)
         {{"output_mode=16"}, 1440, 900},
         {{"output_mode=0"}, 640, 480},
         {{"output_mode=28"}, 3840, 2160},
-        {{"output_mode=29"}, 1920, 1080},   // no such position: the size keys, here absent
+        {{"output_mode=29"}, 192, 108},   // no such position: the size keys, here absent (the frame's size)
         {{"output_mode=1440x901", "output_mode_width=1000", "output_mode_height=700"}, 1000, 700},
         {{"output_mode_width=100", "output_mode_height=5000"}, 320, 1920},
-        {{}, 1920, 1080},
+        {{}, 192, 108},
     };
     for (auto& c : cases) {
         init_with(c.lines);
@@ -219,27 +222,29 @@ TEST_F(EngineTest, OutputModeByNameIndexOrSize)
 
 TEST_F(EngineTest, KeepAspectAndScanlines)
 {
-    frame_width = 1920;
-    frame_height = 1080;
+    frame_width = 192;
+    frame_height = 108;
+    // The shown width is 108 * mode width / mode height, centred.
     init_with({"output_mode=1280x1024", "output_mode_keep_aspect"});
     EXPECT_EQ(output_mode_keep_aspect, 1);
-    EXPECT_EQ(keep_aspect_left, 285);
-    EXPECT_EQ(keep_aspect_right, 1635);
+    EXPECT_EQ(keep_aspect_left, 28);   // 135 shown: (192 - 135) / 2, rounded down
+    EXPECT_EQ(keep_aspect_right, 164);
     init_with({"output_mode=640x480", "output_mode_keep_aspect"});
-    EXPECT_EQ(keep_aspect_left, 240);
-    EXPECT_EQ(keep_aspect_right, 1680);
+    EXPECT_EQ(keep_aspect_left, 24);
+    EXPECT_EQ(keep_aspect_right, 168);
     init_with({"output_mode=1920x1080"});
     EXPECT_EQ(output_mode_keep_aspect, 0);
     init_with({"output_mode=2560x1200", "output_mode_keep_aspect"});
-    EXPECT_EQ(keep_aspect_left, -192) << "negative when the frame is narrower than the mode's aspect";
+    EXPECT_EQ(keep_aspect_left, -19) << "negative when the frame is narrower than the mode's aspect";
+    EXPECT_EQ(keep_aspect_right, 211);
 
     struct {
         std::vector<const char*> lines;
         int32_t start, end;
     } cases[] = {
-        {{}, 0, 1079},
+        {{}, 0, 107},
         {{"output_scanline_start=500", "output_scanline_end=100"}, 0, 100},
-        {{"output_scanline_start=-5", "output_scanline_end=5000"}, 0, 1079},
+        {{"output_scanline_start=-5", "output_scanline_end=5000"}, 0, 107},
         {{"output_scanline_start=10", "output_scanline_end=20"}, 10, 20},
     };
     for (auto& c : cases) {
@@ -248,7 +253,7 @@ TEST_F(EngineTest, KeepAspectAndScanlines)
         EXPECT_EQ(scanline_end, c.end);
     }
     init_with({"output_shift_x=5000", "output_shift_y=-3"});
-    EXPECT_EQ(output_shift_x, 1919);
+    EXPECT_EQ(output_shift_x, 191);
     EXPECT_EQ(output_shift_y, 0);
 }
 

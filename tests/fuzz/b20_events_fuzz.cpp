@@ -1,7 +1,10 @@
 // The b20 note-event file: the input is the file's bytes. The source is
-// reset at 64 x 48, its drawn channels' letter keys pressed, then rendered
-// 40 times at engine times spread from the first record's time to the last
-// one's, ticked by steps taken from the bytes.
+// reset at 64 x 48, the input's last four bytes pressed as keys (letters
+// start their channels, other bytes are ignored), then rendered once a record
+// (at least twice, at most ten times) at engine times spread from the first
+// record's time to the last one's, ticked by steps taken from the bytes.
+// A frame draws every running effect: the channels that run and the frames
+// follow what the input holds, so a short file costs a few small frames.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -32,16 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t* target = frame.data();
     ctx.instance = &instance;
     ctx.target = &target;
-    for (uint8_t key : {'B', 'C', 'D', 'F', 'G', 'H', 'I', 'J', 'K', 'M', 'N'}) {
+    for (size_t i = size > 4 ? size - 4 : 0; i < size; i++) {
         env.kind = MOD_EVENT_KEY_DOWN;
-        env.key = key;
+        env.key = data[i];
         src_b20_proc(MOD_CMD_INPUT, &ctx);
     }
     env.kind = MOD_EVENT_NONE;
     const int64_t first = records ? src_b20_events[0].time : 0;
     const int64_t last = records ? src_b20_events[records - 1].time : 0;
-    for (int32_t k = 0; k < 40; k++) {
-        const int64_t t = first + (last - first) * k / 39;
+    const int32_t frames = std::clamp<int32_t>(records, 2, 10);
+    for (int32_t k = 0; k < frames; k++) {
+        const int64_t t = first + (last - first) * k / (frames - 1);
         engine_time_ms = (int32_t)std::clamp<int64_t>(t, INT32_MIN, INT32_MAX);
         ctx.arg = size ? data[(size_t)k * 7 % size] : 0;
         src_b20_proc(MOD_CMD_TICK, &ctx);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/font_ttf.h"
+#include "tests/test_paths.h"
 
 static std::filesystem::path font_dir;
 
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     font_dir = tmpl;
     atexit(remove_font_dir);
     std::filesystem::create_directories(font_dir / "dat/fonts");
-    std::filesystem::create_symlink(ZELVANE_SOURCE_DIR "/assets/fonts/arial.ttf", font_dir / "dat/fonts/arial.ttf");
+    std::filesystem::create_symlink(std::string(test_source_dir()) + "/assets/fonts/arial.ttf", font_dir / "dat/fonts/arial.ttf");
     std::filesystem::current_path(font_dir);
     font_ttf_init();
     return 0;

@@ -72,6 +72,7 @@
 #include "tests/capture_fake.h"
 #include "tests/fuzz/fuzz_reader.h"
 #include "tests/fuzz/model_fuzz.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ std::vector<uint8_t> tga(int32_t w, int32_t h, bool grey)
 // A committed asset read whole ("\\" between folders); -1 when missing.
 int32_t read_asset(const char* name, uint8_t** out)
 {
-    std::string path = std::string(ZELVANE_SOURCE_DIR) + "/assets/" + name;
+    std::string path = std::string(test_source_dir()) + "/assets/" + name;
     for (char& c : path)
         c = c == '\\' ? '/' : c;
     return dpack_read_file(path.c_str(), out, 1);
@@ -253,7 +254,7 @@ void prepare()
     // extra3d: the pin scenes' models as committed.
     std::filesystem::create_directories("dat/demos/needlewood");
     for (const char* name : {"head", "human_angle", "human_angle2", "human_angle3", "human_angle4", "head2", "titles"})
-        std::filesystem::copy_file(std::string(ZELVANE_SOURCE_DIR) + "/assets/demos/needlewood/" + name + ".3ds",
+        std::filesystem::copy_file(std::string(test_source_dir()) + "/assets/demos/needlewood/" + name + ".3ds",
                                    std::string("dat/demos/needlewood/") + name + ".3ds");
 
     // vexlogo: a black disc as the mask, the ramp picture as its colours.

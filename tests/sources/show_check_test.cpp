@@ -350,18 +350,20 @@ struct ShowCheck : SourceTest {
     // The share of pixels that are not black.
     double lit(const uint32_t* f)
     {
+        const size_t pixels = (size_t)width() * height();
         size_t n = 0;
-        for (size_t i = 0; i < (size_t)width() * height(); i++)
+        for (size_t i = 0; i < pixels; i++)
             n += (f[i] & 0xFFFFFF) != 0;
-        return (double)n / ((double)width() * height());
+        return (double)n / (double)pixels;
     }
     // The share of pixels whose colour differs between two frames.
     double changed(const uint32_t* a, const uint32_t* b)
     {
+        const size_t pixels = (size_t)width() * height();
         size_t n = 0;
-        for (size_t i = 0; i < (size_t)width() * height(); i++)
+        for (size_t i = 0; i < pixels; i++)
             n += ((a[i] ^ b[i]) & 0xFFFFFF) != 0;
-        return (double)n / ((double)width() * height());
+        return (double)n / (double)pixels;
     }
     // The source placed in the slot with its lines, the pointer in the
     // middle, ticked in 20 ms steps as the show's frames give them and
@@ -380,7 +382,8 @@ struct ShowCheck : SourceTest {
             load(proc, slot, l);
         env.x = width() / 2;
         env.y = height() / 2;
-        std::vector<uint32_t> shots[2];
+        const size_t pixels = (size_t)width() * height();
+        std::unique_ptr<uint32_t[]> shots[2];
         int32_t now = 0;
         for (int k = 0; k < 2; k++) {
             const int32_t at = k == 0 ? 1000 : 1500;
@@ -399,10 +402,13 @@ struct ShowCheck : SourceTest {
             if (before_shot)
                 before_shot(k);
             render(proc, slot);
-            shots[k].assign(frame(slot), frame(slot) + (size_t)width() * height());
+            // A plain block and memcpy: a vector's copy goes through the
+            // address sanitizer's memmove, a byte at a time.
+            shots[k].reset(new uint32_t[pixels]);
+            memcpy(shots[k].get(), frame(slot), pixels * sizeof(uint32_t));
         }
         call(proc, MOD_CMD_RELEASE, slot);
-        return {{lit(shots[0].data()), lit(shots[1].data())}, changed(shots[0].data(), shots[1].data())};
+        return {{lit(shots[0].get()), lit(shots[1].get())}, changed(shots[0].get(), shots[1].get())};
     }
 };
 

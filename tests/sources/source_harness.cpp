@@ -106,7 +106,11 @@ void SourceTest::size(int32_t w, int32_t h)
     frame_width = w;
     frame_height = h;
     size_t n = (size_t)w * (h + 1);
-    buffers_.assign(4 * SRC_TEST_SLOTS + FX_FRAME_COUNT - SRC_TEST_SLOTS, std::vector<uint32_t>(n, 0));
+    // Each frame made in place: copies of one zero frame would go through
+    // the address sanitizer's memmove, a byte at a time.
+    buffers_.clear();
+    for (int i = 0; i < 4 * SRC_TEST_SLOTS + FX_FRAME_COUNT - SRC_TEST_SLOTS; i++)
+        buffers_.emplace_back(n, 0);
     size_t b = 0;
     for (int s = 0; s < SRC_TEST_SLOTS; s++) {
         layer_[s] = buffers_[b++].data();

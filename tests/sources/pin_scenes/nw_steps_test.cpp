@@ -92,6 +92,63 @@ TEST_F(NeedlewoodTest, NeighboursAreSortedEntriesOneToSix)
     }
 }
 
+// The neighbour table walks the pins in order of x and stops early; it
+// must still give the first entries of the whole sort on any layout: spread
+// pins, a coarse grid (many equal distances, pins on one spot), pins
+// without a number or at an infinite place (sorted last), every pin on one
+// spot, and pins on one line of equal x.
+TEST_F(NeedlewoodTest, NeighboursMatchTheSortOnEveryLayout)
+{
+    const int32_t s = 3;
+    struct layout {
+        const char* name;
+        void (*make)(int32_t s);
+    } layouts[] = {
+        {"spread", [](int32_t s) {
+             crt_srand(11);
+             for (nw_pin& p : nw_pins) {
+                 p.home_x[s] = (float)(crt_rand() % 20001 - 10000);
+                 p.home_y[s] = (float)(crt_rand() % 20001 - 10000);
+                 p.home_z[s] = (float)(crt_rand() % 201);
+             }
+         }},
+        {"grid", [](int32_t s) { grid_homes(s, 9); }},
+        {"odd values", [](int32_t s) {
+             grid_homes(s, 13);
+             for (int32_t i = 0; i < NW_PINS; i += 97)
+                 nw_pins[i].home_x[s] = std::nanf("");
+             for (int32_t i = 5; i < NW_PINS; i += 101)
+                 nw_pins[i].home_y[s] = std::nanf("");
+             for (int32_t i = 9; i < NW_PINS; i += 331)
+                 nw_pins[i].home_x[s] = i % 2 ? INFINITY : -INFINITY;
+         }},
+        {"one spot", [](int32_t s) {
+             for (nw_pin& p : nw_pins)
+                 p.home_x[s] = p.home_y[s] = p.home_z[s] = 7.0f;
+         }},
+        {"one line", [](int32_t s) {
+             for (int32_t i = 0; i < NW_PINS; i++) {
+                 nw_pins[i].home_x[s] = 3.0f;
+                 nw_pins[i].home_y[s] = (float)(i % 50);
+                 nw_pins[i].home_z[s] = 0.0f;
+             }
+         }},
+    };
+    for (const layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        l.make(s);
+        nw_build_neighbours(s);
+        for (int32_t p = 0; p < NW_PINS; p += 3) {
+            nw_sort_from_pin(p, s, NW_NEAR + 1);
+            for (int32_t k = 0; k < NW_NEAR; k++) {
+                ASSERT_EQ(nw_pins[p].near_id[k][s], nw_sort_buf[k + 1].id) << p << " " << k;
+                const float want = nw_sort_buf[k + 1].key, have = nw_pins[p].near_dist[k][s];
+                ASSERT_TRUE(have == want || (std::isnan(have) && std::isnan(want))) << p << " " << k;
+            }
+        }
+    }
+}
+
 // n of a face from its home corners in scene s.
 void normal_of(int32_t f, int32_t s, double n[3], double p0[3])
 {

@@ -141,6 +141,24 @@ TEST_F(Tq3dRender, DefaultCubeIsAWhiteWireframe)
     expect_golden("tq3d_cube_wireframe", frame(0));
 }
 
+// Another source in the slot draws through the face callback tq-3d leaves
+// (vectvid installs none): the colour it reads must not be the instance's,
+// which is gone by then.
+TEST_F(Tq3dRender, TheSlotKeepsItsOwnCopyOfTheColour)
+{
+    list("cube.3d\r\n");
+    place(src_tq_3d_proc, 0);
+    draw(0, 0);
+    const uint8_t* c = tq_3d_face_params[0].colour;
+    ASSERT_NE(c, nullptr);
+    const uint8_t* inst = state<uint8_t>(0);
+    EXPECT_TRUE(c < inst || c >= inst + sizeof(tq3d_state)) << "the colour points into the instance";
+    const uint8_t want[3] = {c[0], c[1], c[2]};
+    memset(state<uint8_t>(0), 0x5A, sizeof(tq3d_state));
+    EXPECT_EQ(memcmp(tq_3d_face_params[0].colour, want, 3), 0);
+    EXPECT_EQ(want[0] + want[1] + want[2], 3 * 255) << "the default cube's lines are white";
+}
+
 TEST_F(Tq3dRender, SequenceBlendsTheKeysOnTime)
 {
     // Keys 1000, 2000, 500 ms (total 3000 without the last); point 0's x is
