@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/test_paths.h"
 #include "app/engine_state.h"
 #include "bench/bench_ratio.h"
 #include "gfx/coltab.h"
@@ -32,7 +33,7 @@ void BM_CryptoShooterFrame(benchmark::State& state)
     const fs::path scratch = fs::temp_directory_path() / "zelvane-bench-crypto-shooter";
     fs::remove_all(scratch);
     fs::create_directories(scratch);
-    fs::create_directory_symlink(std::string(ZELVANE_SOURCE_DIR) + "/assets", scratch / "dat");
+    fs::create_directory_symlink(std::string(test_source_dir()) + "/assets", scratch / "dat");
     fs::current_path(scratch);
     src_crypto_reset(&crypto_block, kW, kH, src_crypto_phrase);
     engine_time_ms = 0;

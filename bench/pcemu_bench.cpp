@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/test_paths.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_source.h"
 #include "pcemu/pcemu_core.h"
@@ -24,7 +25,7 @@ void boot_to_prompt()
         return;
     booted = true;
     bench_work_folder("pcemu", false);
-    std::filesystem::copy_file(std::string(ZELVANE_BINARY_DIR) + "/bios", "bios");
+    std::filesystem::copy_file(std::string(test_binary_dir()) + "/bios", "bios");
     module_ctx ctx{};
     src_ms_dos_proc(MOD_CMD_INIT, &ctx);
     for (int i = 0; i < 4; i++)
