@@ -268,6 +268,36 @@ void BM_PicmazeOverlay255(benchmark::State& state)
 }
 BENCHMARK(BM_PicmazeOverlay255)->Unit(benchmark::kMillisecond);
 
+// The overlay at its worst: 255 walkers on one place, every pair close, the
+// largest circles (within the work a frame may take).
+void BM_PicmazeCirclesWorst(benchmark::State& state)
+{
+    bench_scene& s = scene();
+    module_ctx ctx{};
+    ctx.slot = 0;
+    src_picmaze_proc(MOD_CMD_RESET, &ctx);
+    std::vector<uint8_t> bytes((size_t)ctx.state_size);
+    memcpy(bytes.data(), ctx.state_block, bytes.size());
+    picmaze_state* st = (picmaze_state*)bytes.data();
+    st->slides = 255;
+    st->overlay = 1;
+    st->v13 = 100000;
+    for (picmaze_walker& w : st->walkers) {
+        w.x = kW / 2;
+        w.y = kH / 2;
+    }
+    int64_t work = 0;
+    double total = bench_ratio(
+        state, "x_frame", [&] { work = picmaze_circles(st, s.target); },
+        [&] {
+            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(s.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+    state.counters["radii"] = (double)work;
+}
+BENCHMARK(BM_PicmazeCirclesWorst)->Unit(benchmark::kMillisecond);
+
 // The wave of the backdrop over the sprite, with 16 overlay lines.
 void BM_PicwaveOverlay(benchmark::State& state)
 {

@@ -71,6 +71,15 @@ void picmaze_turn(const picmaze_state* st, picmaze_walker* w, int32_t t);
 // Draws a frame into frame, the layer frame of slot.
 void picmaze_render(picmaze_state* st, int32_t slot, uint32_t* frame);
 
+// The radii the overlay circles of one frame may add up to: about 10 ms of
+// circles at 1920 x 1080 on one core (unbounded, 255 walkers on one place
+// drew 65,280 circles of radius 71).
+#define PICMAZE_CIRCLE_WORK_MAX (1 << 17)
+
+// The overlay circles between close walkers, within the work above; returns
+// the radii drawn.
+int64_t picmaze_circles(const picmaze_state* st, uint32_t* frame);
+
 // The two panels (command 11), built once, and their actions on the static
 // block: the picture links (0 "prev", 1 "next", through the list only), the
 // type links (0 "fx++" lowers the type, 1 "fx--" steps it modulo 2) and the

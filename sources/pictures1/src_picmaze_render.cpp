@@ -137,11 +137,15 @@ static void lines(picmaze_state* st, int32_t slot, uint32_t* frame, const pictur
 }
 
 // Between every ordered pair of close walkers, a circle the fainter and the
-// larger the closer they are.
-static void circles(const picmaze_state* st, uint32_t* frame)
+// larger the closer they are. A circle's cost follows its radius; once the
+// radii drawn this frame reach PICMAZE_CIRCLE_WORK_MAX the later pairs are
+// left out, so walkers bunched on one place (up to 65,280 circles of the
+// largest radius) cannot stall the frame. Returns the radii drawn.
+int64_t picmaze_circles(const picmaze_state* st, uint32_t* frame)
 {
     const uint8_t rgb[3] = {st->col_r, st->col_g, st->col_b};
     int32_t n = drawn(st);
+    int64_t work = 0;
     for (int32_t i = 0; i < n; i++)
         for (int32_t j = 0; j < n; j++) {
             if (i == j)
@@ -150,9 +154,16 @@ static void circles(const picmaze_state* st, uint32_t* frame)
             int64_t d = distance(p, q);
             if (d >= st->v13)
                 continue;
-            gfx_circle_aa(frame, (int32_t)(((int64_t)p.x + q.x) >> 1), (int32_t)(((int64_t)p.y + q.y) >> 1),
-                          src_clamp32(PICMAZE_CIRCLE_RADIUS - d), rgb, src_clamp32((2 * d * st->v16) >> 8));
+            int32_t r = src_clamp32(PICMAZE_CIRCLE_RADIUS - d);
+            if (r > 0) {
+                if (work + r > PICMAZE_CIRCLE_WORK_MAX)
+                    return work;
+                work += r;
+            }
+            gfx_circle_aa(frame, (int32_t)(((int64_t)p.x + q.x) >> 1), (int32_t)(((int64_t)p.y + q.y) >> 1), r, rgb,
+                          src_clamp32((2 * d * st->v16) >> 8));
         }
+    return work;
 }
 
 void picmaze_render(picmaze_state* st, int32_t slot, uint32_t* frame)
@@ -173,5 +184,5 @@ void picmaze_render(picmaze_state* st, int32_t slot, uint32_t* frame)
     if (st->keep_bg)
         src_keep_store(slot, frame);
     if (st->overlay && st->type == 0 && st->slides > 0)
-        circles(st, frame);
+        picmaze_circles(st, frame);
 }

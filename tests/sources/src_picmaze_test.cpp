@@ -320,6 +320,37 @@ TEST_F(PicmazeTest, CloseWalkersGetCirclesThatAreNotKept)
     EXPECT_EQ(changed(frame(0), 0), 0);
 }
 
+// Walkers bunched on one place ask for a circle of radius 71 for every
+// ordered pair; the frame draws them until their radii reach the work bound,
+// in pair order, and the first circles are the same as without it.
+TEST_F(PicmazeTest, BunchedWalkersDrawCirclesUpToTheWorkBound)
+{
+    begin(64, 48, false);
+    load(src_picmaze_proc, 0, "overlay,1");
+    load(src_picmaze_proc, 0, "v13,100000");
+    const int32_t pairs_in_bound = PICMAZE_CIRCLE_WORK_MAX / 71;
+    struct {
+        int32_t slides;
+        int64_t radii;
+    } cases[] = {
+        {2, 2 * 71},                           // one pair, both ways
+        {20, 20 * 19 * 71},                    // well inside the bound
+        {255, (int64_t)pairs_in_bound * 71},   // 65,280 asked, the bound's worth drawn
+    };
+    for (auto c : cases) {
+        st()->slides = c.slides;
+        for (int32_t i = 0; i < PICMAZE_WALKERS; i++)
+            stand(i, 32, 24, 0);
+        fill(frame(0), 0);
+        EXPECT_EQ(picmaze_circles(st(), frame(0)), c.radii) << c.slides;
+    }
+    // Far apart walkers draw nothing and take none of the work.
+    st()->slides = 255;
+    for (int32_t i = 0; i < PICMAZE_WALKERS; i++)
+        stand(i, (i % 16) * 100, (i / 16) * 100, 0);
+    EXPECT_EQ(picmaze_circles(st(), frame(0)), 0);
+}
+
 TEST_F(PicmazeTest, LevelsFadeTheKeptTrails)
 {
     begin(64, 48, false);
