@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "app/engine_state.h"
 #include "gfx/gfx_fill.h"
 
 thread_local uint32_t gfx_text_colour = 0x00FFFFFFu;
@@ -86,13 +87,25 @@ void text_layout(int x, int y, uint8_t font, const char* text, F draw)
         va_end(args);                               \
     }
 
+// Every pixel of a glyph at (x, y) lies right of and below it, so a glyph
+// starting past the frame's right or bottom edge draws nothing: long texts
+// running off the frame skip their bit walks.
+static bool glyph_past_frame(uint16_t x, uint16_t y)
+{
+    return x >= frame_width || y >= frame_height;
+}
+
 void font_char(uint32_t* frame, uint16_t x, uint16_t y, uint8_t font, uint8_t code, uint32_t colour)
 {
+    if (glyph_past_frame(x, y))
+        return;
     glyph_each_bit(glyph_lookup(font, code), [&](int i, int j) { gfx_putpixel(frame, x + j, y + i, colour); });
 }
 
 void font_char2x(uint32_t* frame, uint16_t x, uint16_t y, uint8_t font, uint8_t code, uint32_t colour)
 {
+    if (glyph_past_frame(x, y))
+        return;
     glyph_each_bit(glyph_lookup(font, code), [&](int i, int j) {
         int px = x + 2 * j, py = y + 2 * i;
         gfx_putpixel(frame, px, py, colour);
