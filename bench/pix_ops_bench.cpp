@@ -27,7 +27,7 @@ const int W = 1920, H = 1080;
 const size_t N = (size_t)W * H;
 
 struct Frames {
-    std::vector<uint32_t> a, b, c, map32, scratch[FX_FRAME_COUNT];
+    std::vector<uint32_t> a, b, c, map32, smooth32, scratch[FX_FRAME_COUNT];
     std::vector<uint8_t> map8, map8b, table;
     std::vector<int32_t> offsets;
     picture pic{};
@@ -41,6 +41,13 @@ struct Frames {
         fill(b);
         fill(c);
         fill(map32);
+        // A map as a picture gives one: colours that change slowly across
+        // the frame.
+        smooth32.resize(N + W);
+        for (size_t i = 0; i < N + W; i++) {
+            const uint32_t x = (uint32_t)(i % W), y = (uint32_t)(i / W);
+            smooth32[i] = ((x / 8) & 0xFF) | ((y / 5) & 0xFF) << 8 | (((x + y) / 12) & 0xFF) << 16;
+        }
         for (auto& s : scratch)
             fill(s);
         for (int i = 0; i < FX_FRAME_COUNT; i++)
@@ -135,6 +142,7 @@ std::vector<Op> kernel_ops()
         {"threshold2_rgb", 8, [&](const pix_kernels* k) { memcpy(f.c.data(), f.a.data(), 4 * N); k->threshold2_rgb(f.c.data(), 127, 0, ~0u, N); }},
         {"deint_halves", 12, [&](const pix_kernels* k) { k->halves(u8(f.c), u8(f.a), u8(f.b), 4 * N); }},
         {"displace", 12, [&](const pix_kernels* k) { k->displace(f.c.data(), f.a.data(), f.map32.data(), 100, W, H); }},
+        {"displace_smooth", 12, [&](const pix_kernels* k) { k->displace(f.c.data(), f.a.data(), f.smooth32.data(), 100, W, H); }},
         {"box_h", 12, [&](const pix_kernels* k) { k->box_h(f.c.data(), f.a.data(), W, H, 9, W); }},
         {"box_v", 12, [&](const pix_kernels* k) { k->box_v(f.c.data(), f.a.data(), W, H, 9, W); }},
     };

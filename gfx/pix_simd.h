@@ -55,6 +55,7 @@ struct V128 {
     PIX_OP r sra16(r x, int n) { return _mm_srai_epi16(x, n); }
     PIX_OP r srl16v(r x, __m128i n) { return _mm_srl_epi16(x, n); }
     PIX_OP r cmpgt16(r a, r b) { return _mm_cmpgt_epi16(a, b); }
+    PIX_OP r min16(r a, r b) { return _mm_min_epi16(a, b); }   // signed
     PIX_OP r srl32(r x, int n) { return _mm_srli_epi32(x, n); }
     PIX_OP r sll32(r x, int n) { return _mm_slli_epi32(x, n); }
     PIX_OP r sra32(r x, int n) { return _mm_srai_epi32(x, n); }
@@ -132,6 +133,7 @@ struct V256 {
     PIX_OP r sra16(r x, int n) { return _mm256_srai_epi16(x, n); }
     PIX_OP r srl16v(r x, __m128i n) { return _mm256_srl_epi16(x, n); }
     PIX_OP r cmpgt16(r a, r b) { return _mm256_cmpgt_epi16(a, b); }
+    PIX_OP r min16(r a, r b) { return _mm256_min_epi16(a, b); }
     PIX_OP r srl32(r x, int n) { return _mm256_srli_epi32(x, n); }
     PIX_OP r sll32(r x, int n) { return _mm256_slli_epi32(x, n); }
     PIX_OP r sra32(r x, int n) { return _mm256_srai_epi32(x, n); }

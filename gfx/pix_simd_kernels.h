@@ -300,36 +300,102 @@ PIX_FN void k_threshold2_rgb(uint32_t* v, int limit, uint32_t low, uint32_t high
     pix_kernels_ref.threshold2_rgb(v + i, limit, low, high, n - i);
 }
 
+// Displacement in runs of up to DISPLACE_RUN pixels along the rows: the
+// vector lanes work out where each pixel of a run reads (indices into a
+// small buffer), plain loads then fetch the samples. The next run's places
+// are worked out, and its samples asked of the cache, before this run's
+// loads: a sample lies up to 127 rows down, so the loads of a run would
+// otherwise wait on the memory one after another. Plain loads, not the
+// CPU's gather, which costs more than the loads it stands for on some CPUs
+// even when every sample is in the cache.
+//
+// Each pixel reads at or after itself in row order, a run's map is read
+// before any pixel of the run before it is written, and runs are written in
+// row order, so d may be the map or the source.
+constexpr int DISPLACE_RUN = 256;  // pixels, a multiple of every lane count
+// Every fourth sample is asked for ahead: nearby pixels mostly share cache
+// lines, and more requests only crowd the loads.
+constexpr int DISPLACE_AHEAD_STEP = 4;
+// Positions, and the width they are multiplied by, stay within 16-bit lanes
+// up to this side; larger frames take the reference walk.
+constexpr int DISPLACE_SIDE_MAX = 16384;
+
+// The sample places of the n pixels from (x0, y) on: indices into the
+// source.
 template <class V>
-PIX_FN void k_displace(uint32_t* d, const uint32_t* s, const uint32_t* map, int amount, int w, int h)
+PIX_OP void displace_places(uint32_t* at, const uint32_t* map, int amount, int w, int h, int x0, int y, int n)
 {
     typedef typename V::r r;
     constexpr int P = V::bytes / 4;
-    // B + G and G + R of the map pixel, times amount keeping the low 16 bits
-    // (the high halves of the 32-bit lanes stay 0), over 512.
-    r bg = V::set64(0x0000000000010001ull), gr = V::set64(0x0000000100010000ull);
-    r a = V::set32((uint32_t)amount), last_x = V::set32((uint32_t)(w - 1)), width = V::set32((uint32_t)w);
-    for (int y = 0; y < h; y++) {
-        size_t row = (size_t)y * w;
-        r sy = V::set32((uint32_t)y), last_y = V::set32((uint32_t)(h - 1));
-        int x = 0;
-        for (; x + P <= w; x += P) {
-            // The map and every sample are read before the pixels are
-            // written: samples lie at or after them in row order.
-            r m = V::load(map + row + x);
-            r dx = V::srl32(V::mul16(pixel_sums<V>(m, bg, 0), a), 9);
-            r dy = V::srl32(V::mul16(pixel_sums<V>(m, gr, 0), a), 9);
-            r sx = V::min32(V::add32(V::add32(V::set32((uint32_t)x), V::lanes32()), dx), last_x);
-            r sy2 = V::min32(V::add32(sy, dy), last_y);
-            V::store(d + row + x, V::gather32(s, V::add32(V::mul32(sy2, width), sx)));
+    // Each pixel as two 16-bit lanes, its column and its row. The map
+    // pixel gives B + G and G + R in those lanes; times amount keeping the
+    // low 16 bits (the lane's own overflow), over 512, they move the pixel.
+    const r a = V::set16(amount), low = V::set32(0x00FF00FF), byte = V::set32(0xFF);
+    const r last = V::set32((uint32_t)(w - 1) | (uint32_t)(h - 1) << 16);
+    const r to_index = V::set32(1u | (uint32_t)w << 16);
+    r pos = V::add32(V::set32((uint32_t)y << 16 | (uint32_t)x0), V::lanes32());
+    const int vn = n - n % P;
+    for (int i = 0; i < vn; i += P) {
+        r m = V::load(map + i);
+        r g = V::and_(V::srl32(m, 8), byte);
+        r sums = V::add16(V::and_(m, low), V::or_(g, V::sll32(g, 16)));
+        r moved = V::min16(V::add16(pos, V::srl16(V::mul16(sums, a), 9)), last);
+        V::store(at + i, V::madd16(moved, to_index));
+        pos = V::add32(pos, V::set32(P));
+    }
+    for (int i = vn; i < n; i++) {
+        uint32_t p = map[i];
+        uint32_t b = p & 0xFF, g = (p >> 8) & 0xFF, rr = (p >> 16) & 0xFF;
+        int dx = (int)((((b + g) * (uint32_t)amount) & 0xFFFFu) >> 9);
+        int dy = (int)((((g + rr) * (uint32_t)amount) & 0xFFFFu) >> 9);
+        at[i] = (uint32_t)(std::min(y + dy, h - 1) * w + std::min(x0 + i + dx, w - 1));
+    }
+}
+
+template <class V>
+PIX_FN void k_displace(uint32_t* d, const uint32_t* s, const uint32_t* map, int amount, int w, int h)
+{
+    if (w > DISPLACE_SIDE_MAX || h > DISPLACE_SIDE_MAX) {
+        pix_kernels_ref.displace(d, s, map, amount, w, h);
+        return;
+    }
+    if (w <= 0 || h <= 0)
+        return;
+    alignas(32) uint32_t at[2][DISPLACE_RUN];
+    // The run at (x, y), n pixels, places in at[k]; then the one after it.
+    int x = 0, y = 0, n = std::min(w, DISPLACE_RUN), k = 0;
+    displace_places<V>(at[0], map, amount, w, h, 0, 0, n);
+    for (;;) {
+        int nx = x + n, ny = y;
+        if (nx == w) {
+            nx = 0;
+            ny++;
         }
-        for (; x < w; x++) {
-            uint32_t p = map[row + x];
-            uint32_t b = p & 0xFF, g = (p >> 8) & 0xFF, rr = (p >> 16) & 0xFF;
-            int dx1 = (int)((((b + g) * (uint32_t)amount) & 0xFFFFu) >> 9);
-            int dy1 = (int)((((g + rr) * (uint32_t)amount) & 0xFFFFu) >> 9);
-            d[row + x] = s[(size_t)std::min(y + dy1, h - 1) * w + std::min(x + dx1, w - 1)];
+        const int nn = std::min(w - nx, DISPLACE_RUN);
+        if (ny < h) {
+            uint32_t* next = at[k ^ 1];
+            displace_places<V>(next, map + (size_t)ny * w + nx, amount, w, h, nx, ny, nn);
+            for (int i = 0; i < nn; i += DISPLACE_AHEAD_STEP)
+                _mm_prefetch((const char*)(s + next[i]), _MM_HINT_T0);
         }
+        const uint32_t* place = at[k];
+        uint32_t* out = d + (size_t)y * w + x;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const uint32_t v0 = s[place[i]], v1 = s[place[i + 1]], v2 = s[place[i + 2]], v3 = s[place[i + 3]];
+            out[i] = v0;
+            out[i + 1] = v1;
+            out[i + 2] = v2;
+            out[i + 3] = v3;
+        }
+        for (; i < n; i++)
+            out[i] = s[place[i]];
+        if (ny == h)
+            return;
+        x = nx;
+        y = ny;
+        n = nn;
+        k ^= 1;
     }
 }
 

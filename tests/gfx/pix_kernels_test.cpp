@@ -2,6 +2,7 @@
 // runs that leave tails of every length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "frames.h"
@@ -282,6 +283,56 @@ TEST_F(KernelSets, Displace)
                 sets[k]->displace(d.data(), s.data(), map.data(), amount, sz[0], sz[1]);
                 ASSERT_EQ(d, e) << sets[k]->name << " " << sz[0] << "x" << sz[1] << " amount " << amount;
             }
+}
+
+// The vector sets work each row in runs of computed sample places: widths
+// around the run and lane counts, heights past the 127 rows a sample can lie
+// below, maps that reach exactly to, one short of and past the right and
+// bottom edges, and frames too large for the 16-bit positions.
+TEST_F(KernelSets, DisplaceInRunsMatchesTheRowWalk)
+{
+    const int sizes[][2] = {{1, 1},    {3, 200}, {8, 2},     {9, 130},  {127, 3},   {255, 129},
+                            {256, 40}, {257, 7}, {263, 140}, {515, 1}, {16385, 2}, {2, 16385}};
+    // Map pixels as functions of the position: amount 128 moves by
+    // (B + G) / 4 across and (G + R) / 4 down.
+    auto edge_map = [](int w, int h, int past) {
+        frame_buf m((size_t)w * h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const int dx = std::clamp(w - 1 - x + past, 0, 63), dy = std::clamp(h - 1 - y + past, 0, 63);
+                m[(size_t)y * w + x] = 0xA5000000u | (uint32_t)(4 * dy) << 16 | (uint32_t)(4 * dx);
+            }
+        return m;
+    };
+    for (auto& sz : sizes) {
+        const int w = sz[0], h = sz[1];
+        const size_t n = (size_t)w * h;
+        const frame_buf s = random_frame(n);
+        struct {
+            const char* name;
+            frame_buf map;
+        } maps[] = {{"random", random_frame(n)}, {"white", frame_buf(n, 0xFFFFFFFFu)},
+                    {"black", frame_buf(n, 0)},  {"one short of the edges", edge_map(w, h, -1)},
+                    {"to the edges", edge_map(w, h, 0)}, {"past the edges", edge_map(w, h, 1)}};
+        for (auto& m : maps)
+            for (int amount : {0, 1, 100, 128, 200, 255}) {
+                frame_buf e(n);
+                pix_kernels_ref.displace(e.data(), s.data(), m.map.data(), amount, w, h);
+                for (int k = 1; k < count; k++) {
+                    SCOPED_TRACE(testing::Message() << sets[k]->name << " " << w << "x" << h << " " << m.name
+                                                    << " amount " << amount);
+                    frame_buf d = random_frame(n);
+                    sets[k]->displace(d.data(), s.data(), m.map.data(), amount, w, h);
+                    ASSERT_EQ(d, e);
+                    frame_buf in_source = s;
+                    sets[k]->displace(in_source.data(), in_source.data(), m.map.data(), amount, w, h);
+                    ASSERT_EQ(in_source, e) << "into its source";
+                    frame_buf in_map = m.map;
+                    sets[k]->displace(in_map.data(), s.data(), in_map.data(), amount, w, h);
+                    ASSERT_EQ(in_map, e) << "into its map";
+                }
+            }
+    }
 }
 
 TEST(BoxDivisor, ExactForEveryBoxSum)
