@@ -1,5 +1,5 @@
-// Picture scalers between 1920 x 1080 and 640 x 480, in Mpixel/s of
-// destination pixels.
+// Picture scalers between 1920 x 1080 and 640 x 480 (and the 2560 x 1440
+// shrinks of picblur's zoom), in Mpixel/s of destination pixels.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,8 +11,9 @@ namespace {
 
 enum { GFX_BILINEAR, IMG_BILINEAR, IMG_SHRINK };
 
-void run(benchmark::State& state, int kind, int sw, int sh, int dw, int dh)
+void run(benchmark::State& state, int kind, int sw, int sh, int dw, int dh, uint8_t lanes = 1)
 {
+    gfx_shrink_lanes = lanes;
     gfx_bilinear_weights_init();
     img_bilinear_weights_init();
     std::vector<uint32_t> src((size_t)sw * sh), dst((size_t)dw * dh);
@@ -38,6 +39,10 @@ void BM_img_bilinear_down(benchmark::State& s) { run(s, IMG_BILINEAR, 1920, 1080
 void BM_img_bilinear_up(benchmark::State& s) { run(s, IMG_BILINEAR, 640, 480, 1920, 1080); }
 void BM_img_shrink_down(benchmark::State& s) { run(s, IMG_SHRINK, 1920, 1080, 640, 480); }
 void BM_img_shrink_up(benchmark::State& s) { run(s, IMG_SHRINK, 640, 480, 1920, 1080); }
+// picblur's zoom between its two sizes, in the vector lanes and on the plain
+// loop (below 2 : 1 the lanes take the rows).
+void BM_img_shrink_near(benchmark::State& s) { run(s, IMG_SHRINK, 2560, 1440, 2240, 1260); }
+void BM_img_shrink_near_plain(benchmark::State& s) { run(s, IMG_SHRINK, 2560, 1440, 2240, 1260, 0); }
 
 BENCHMARK(BM_gfx_bilinear_down);
 BENCHMARK(BM_gfx_bilinear_up);
@@ -45,5 +50,7 @@ BENCHMARK(BM_img_bilinear_down);
 BENCHMARK(BM_img_bilinear_up);
 BENCHMARK(BM_img_shrink_down);
 BENCHMARK(BM_img_shrink_up);
+BENCHMARK(BM_img_shrink_near);
+BENCHMARK(BM_img_shrink_near_plain);
 
 }  // namespace

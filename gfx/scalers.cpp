@@ -1,8 +1,12 @@
 #include "gfx/scalers.h"
 
+#include <algorithm>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "gfx/bilinear_weights.h"
@@ -14,30 +18,64 @@ void img_bilinear_weights_init()
     gfx_bilinear_weights_fill(img_bilinear_weights);
 }
 
+uint8_t gfx_shrink_lanes = 1;
+
+// The part of a dst_w x dst_h destination that a shrink writes: columns x0 ..
+// x0 + w - 1 and rows y0 .. y0 + h - 1, written from the first pixel on with
+// rows `stride` pixels apart. A window inside the destination gives those
+// pixels exactly as the whole shrink does (each destination pixel depends
+// only on its own column and row).
+struct shrink_window {
+    int x0, y0, w, h;
+    size_t stride;
+};
+
+// The row pass of a 32-bit shrink done in vector lanes: writes what it can of
+// the n pixels from position x on and returns how many it wrote (the row's
+// leftover is the plain loop's).
+typedef int (*shrink_lanes_fn)(uint8_t* d, const uint8_t* a, const uint8_t* b, int64_t x, int64_t hx, int n,
+                               int src_w);
+
 // 2 x 2 shrink. BPP bytes a pixel in the source, DBPP in the destination;
 // put(dst pixel, four source pixels) writes one destination pixel. With
 // whole_cols the second column is c0 + (hx >> 16) instead of (x + hx) >> 16.
 template <int BPP, int DBPP, bool whole_cols, class Put>
-static void shrink(uint8_t* dst, int dst_w, int dst_h, const uint8_t* src, int src_w, int src_h,
-                   int stride, Put put)
+static void shrink(uint8_t* out, const shrink_window& win, int dst_w, int dst_h, const uint8_t* src, int src_w,
+                   int src_h, int stride, Put put, shrink_lanes_fn lanes = nullptr)
 {
-    if (dst_w <= 0 || dst_h <= 0 || src_w <= 0 || src_h <= 0)
+    if (dst_w <= 0 || dst_h <= 0 || src_w <= 0 || src_h <= 0 || win.w <= 0 || win.h <= 0)
         return;
     if (stride == 0)
         stride = src_w;
     int64_t hx = ((int64_t)src_w * 65536 - 65536) / (2 * (int64_t)dst_w);
     int64_t hy = ((int64_t)src_h * 65536 - 65536) / (2 * (int64_t)dst_h);
-    int64_t y = 0;
-    for (int j = 0; j < dst_h; j++, y += 2 * hy) {
+    // The lanes hold positions in 32 bits and take their columns from 16
+    // source pixels at a time, which a reduction below 2 : 1 never passes.
+    if (hx >= 65536 || (int64_t)src_w >= 32768)
+        lanes = nullptr;
+    int64_t y = 2 * hy * win.y0;
+    for (int j = win.y0; j < win.y0 + win.h; j++, y += 2 * hy) {
         const uint8_t* a = src + (size_t)(y >> 16) * stride * BPP;
         const uint8_t* b = src + (size_t)((y + hy) >> 16) * stride * BPP;
-        int64_t x = 0;
-        for (int i = 0; i < dst_w; i++, x += 2 * hx, dst += DBPP) {
+        uint8_t* d = out + (size_t)(j - win.y0) * win.stride * DBPP;
+        int64_t x = 2 * hx * win.x0;
+        int i = 0;
+        if (lanes) {
+            i = lanes(d, a, b, x, hx, win.w, src_w);
+            x += 2 * hx * i;
+            d += (size_t)i * DBPP;
+        }
+        for (; i < win.w; i++, x += 2 * hx, d += DBPP) {
             size_t c0 = (size_t)(x >> 16);
             size_t c1 = whole_cols ? c0 + (size_t)(hx >> 16) : (size_t)((x + hx) >> 16);
-            put(dst, a + c0 * BPP, a + c1 * BPP, b + c0 * BPP, b + c1 * BPP);
+            put(d, a + c0 * BPP, a + c1 * BPP, b + c0 * BPP, b + c1 * BPP);
         }
     }
+}
+
+static shrink_window whole(int dst_w, int dst_h)
+{
+    return {0, 0, dst_w, dst_h, (size_t)(dst_w > 0 ? dst_w : 0)};
 }
 
 // Average of four 32-bit pixels, all four channels at once: two channels in
@@ -82,25 +120,103 @@ static void avg_grey(uint8_t* d, const uint8_t* p, const uint8_t* q, const uint8
     d[0] = d[1] = d[2] = v;
 }
 
+#if defined(__x86_64__)
+// One of the four samples of eight destination pixels: lane k takes pixel
+// o[k] of the 16 in lo, hi (the high half where the offset passes 7).
+__attribute__((target("avx2"))) static inline __m256i pick16(__m256i lo, __m256i hi, __m256i o, __m256i high)
+{
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, o), _mm256_permutevar8x32_epi32(hi, o), high);
+}
+
+// Eight destination pixels a step on AVX2. Below a 2 : 1 reduction the two
+// columns of eight neighbouring pixels lie within the 16 source pixels from
+// the first one's first column, so two loads of each source row and a lane
+// permute put every sample in its lane; the four samples are added in
+// 16-bit lanes and shifted right by 2, as avg32 does.
+template <bool KEEP_ALPHA>
+__attribute__((target("avx2"))) static int shrink32_lanes(uint8_t* d, const uint8_t* a, const uint8_t* b,
+                                                          int64_t x, int64_t hx, int n, int src_w)
+{
+    const int64_t step = 2 * hx;
+    const __m256i seven = _mm256_set1_epi32(7), zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi32((int)hx), next = _mm256_set1_epi32((int)(8 * step));
+    const __m256i alpha = _mm256_set1_epi32((int)0xFF000000u);
+    __m256i xv = _mm256_add_epi32(_mm256_set1_epi32((int)x), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                                              _mm256_set1_epi32((int)step)));
+    int i = 0;
+    for (; i + 8 <= n; i += 8, x += 8 * step, xv = _mm256_add_epi32(xv, next)) {
+        const int64_t base = x >> 16;
+        if (base + 16 > src_w)
+            break;
+        const __m256i bv = _mm256_set1_epi32((int)base);
+        const __m256i o0 = _mm256_sub_epi32(_mm256_srli_epi32(xv, 16), bv);
+        const __m256i o1 = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_add_epi32(xv, half), 16), bv);
+        const __m256i h0 = _mm256_cmpgt_epi32(o0, seven), h1 = _mm256_cmpgt_epi32(o1, seven);
+        const __m256i* pa = (const __m256i*)(a + base * 4);
+        const __m256i* pb = (const __m256i*)(b + base * 4);
+        const __m256i alo = _mm256_loadu_si256(pa), ahi = _mm256_loadu_si256(pa + 1);
+        const __m256i blo = _mm256_loadu_si256(pb), bhi = _mm256_loadu_si256(pb + 1);
+        const __m256i p = pick16(alo, ahi, o0, h0), q = pick16(alo, ahi, o1, h1);
+        const __m256i r = pick16(blo, bhi, o0, h0), s = pick16(blo, bhi, o1, h1);
+        const __m256i lo = _mm256_add_epi16(_mm256_add_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(q, zero)),
+                                            _mm256_add_epi16(_mm256_unpacklo_epi8(r, zero), _mm256_unpacklo_epi8(s, zero)));
+        const __m256i hi = _mm256_add_epi16(_mm256_add_epi16(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi8(q, zero)),
+                                            _mm256_add_epi16(_mm256_unpackhi_epi8(r, zero), _mm256_unpackhi_epi8(s, zero)));
+        __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(lo, 2), _mm256_srli_epi16(hi, 2));
+        __m256i* out = (__m256i*)(d + (size_t)i * 4);
+        if (KEEP_ALPHA)
+            v = _mm256_blendv_epi8(v, _mm256_loadu_si256(out), alpha);
+        _mm256_storeu_si256(out, v);
+    }
+    return i;
+}
+#endif
+
+// The vector row pass for 32-bit shrinks on this CPU, or none.
+static shrink_lanes_fn lanes32(bool keep_alpha)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    if (avx2 && gfx_shrink_lanes)
+        return keep_alpha ? shrink32_lanes<true> : shrink32_lanes<false>;
+#endif
+    (void)keep_alpha;
+    return nullptr;
+}
+
+// The window x0, y0, w, h cut to the destination, rows `stride` apart. *out
+// holds destination pixel (ox, oy) (a corner at or above and left of the
+// window) and moves on to the cut window's first pixel.
+static shrink_window part(int dst_w, int dst_h, int x0, int y0, int w, int h, size_t stride, int ox, int oy,
+                          uint8_t** out, int bpp)
+{
+    const int64_t l = std::max(x0, 0), t = std::max(y0, 0);
+    const int64_t r = std::min<int64_t>((int64_t)x0 + w, dst_w), u = std::min<int64_t>((int64_t)y0 + h, dst_h);
+    if (r <= l || u <= t)
+        return {0, 0, 0, 0, stride};
+    *out += ((size_t)(t - oy) * stride + (size_t)(l - ox)) * bpp;
+    return {(int)l, (int)t, (int)(r - l), (int)(u - t), stride};
+}
+
 void img_shrink_rgb32(void* dst, int dst_w, int dst_h, const void* src, int src_w, int src_h,
                       int src_stride)
 {
-    shrink<4, 4, false>((uint8_t*)dst, dst_w, dst_h, (const uint8_t*)src, src_w, src_h,
-                        src_stride, avg_rgb);
+    shrink<4, 4, false>((uint8_t*)dst, whole(dst_w, dst_h), dst_w, dst_h, (const uint8_t*)src, src_w, src_h,
+                        src_stride, avg_rgb, lanes32(true));
 }
 
 void img_shrink_rgba32(void* dst, int dst_w, int dst_h, const void* src, int src_w, int src_h,
                        int src_stride)
 {
-    shrink<4, 4, false>((uint8_t*)dst, dst_w, dst_h, (const uint8_t*)src, src_w, src_h,
-                        src_stride, avg_rgba);
+    shrink<4, 4, false>((uint8_t*)dst, whole(dst_w, dst_h), dst_w, dst_h, (const uint8_t*)src, src_w, src_h,
+                        src_stride, avg_rgba, lanes32(false));
 }
 
 void img_shrink_gray8(void* dst, int dst_w, int dst_h, const void* src, int src_w, int src_h,
                       int src_stride)
 {
-    shrink<1, 1, true>((uint8_t*)dst, dst_w, dst_h, (const uint8_t*)src, src_w, src_h, src_stride,
-                       avg_byte);
+    shrink<1, 1, true>((uint8_t*)dst, whole(dst_w, dst_h), dst_w, dst_h, (const uint8_t*)src, src_w, src_h,
+                       src_stride, avg_byte);
 }
 
 void gfx_shrink32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w, int src_h)
@@ -111,7 +227,39 @@ void gfx_shrink32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int 
 void gfx_shrink8_grey(uint32_t* dst, int dst_w, int dst_h, const uint8_t* src, int src_w,
                       int src_h)
 {
-    shrink<1, 4, false>((uint8_t*)dst, dst_w, dst_h, src, src_w, src_h, src_w, avg_grey);
+    shrink<1, 4, false>((uint8_t*)dst, whole(dst_w, dst_h), dst_w, dst_h, src, src_w, src_h, src_w, avg_grey);
+}
+
+void gfx_shrink32_part(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w, int src_h, int x0,
+                       int y0, int w, int h)
+{
+    uint8_t* o = (uint8_t*)dst;
+    const shrink_window win = part(dst_w, dst_h, x0, y0, w, h, (size_t)std::max(dst_w, 0), 0, 0, &o, 4);
+    shrink<4, 4, false>(o, win, dst_w, dst_h, (const uint8_t*)src, src_w, src_h, src_w, avg_rgb, lanes32(true));
+}
+
+void gfx_shrink8_grey_part(uint32_t* dst, int dst_w, int dst_h, const uint8_t* src, int src_w, int src_h, int x0,
+                           int y0, int w, int h)
+{
+    uint8_t* o = (uint8_t*)dst;
+    const shrink_window win = part(dst_w, dst_h, x0, y0, w, h, (size_t)std::max(dst_w, 0), 0, 0, &o, 4);
+    shrink<1, 4, false>(o, win, dst_w, dst_h, src, src_w, src_h, src_w, avg_grey);
+}
+
+void gfx_shrink32_rect(uint32_t* out, size_t out_stride, int dst_w, int dst_h, const uint32_t* src, int src_w,
+                       int src_h, int x0, int y0, int w, int h)
+{
+    uint8_t* o = (uint8_t*)out;
+    const shrink_window win = part(dst_w, dst_h, x0, y0, w, h, out_stride, x0, y0, &o, 4);
+    shrink<4, 4, false>(o, win, dst_w, dst_h, (const uint8_t*)src, src_w, src_h, src_w, avg_rgb, lanes32(true));
+}
+
+void gfx_shrink8_grey_rect(uint32_t* out, size_t out_stride, int dst_w, int dst_h, const uint8_t* src, int src_w,
+                           int src_h, int x0, int y0, int w, int h)
+{
+    uint8_t* o = (uint8_t*)out;
+    const shrink_window win = part(dst_w, dst_h, x0, y0, w, h, out_stride, x0, y0, &o, 4);
+    shrink<1, 4, false>(o, win, dst_w, dst_h, src, src_w, src_h, src_w, avg_grey);
 }
 
 // Steps and neighbour offsets of a bilinear scale: the source size minus

@@ -10,6 +10,7 @@
 // source and destination never overlap. A destination or source size below 1
 // writes nothing; neighbours beyond a 1-pixel source are never read.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The img family's weight table (same values as gfx_bilinear_weights).
@@ -38,6 +39,22 @@ void gfx_shrink32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int 
 // 8-bit source; the average goes into B, G and R of a 32-bit destination.
 void gfx_shrink8_grey(uint32_t* dst, int dst_w, int dst_h, const uint8_t* src, int src_w,
                       int src_h);
+// Only columns x0 .. x0 + w - 1 and rows y0 .. y0 + h - 1 (cut to the
+// destination) of the same shrinks, each pixel as the whole shrink writes it;
+// the destination's other pixels stay as they are.
+void gfx_shrink32_part(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w, int src_h, int x0,
+                       int y0, int w, int h);
+void gfx_shrink8_grey_part(uint32_t* dst, int dst_w, int dst_h, const uint8_t* src, int src_w, int src_h, int x0,
+                           int y0, int w, int h);
+// The same window written elsewhere: destination pixel (x0 + i, y0 + j) goes
+// to out[j x out_stride + i] (the window cut to the destination first).
+void gfx_shrink32_rect(uint32_t* out, size_t out_stride, int dst_w, int dst_h, const uint32_t* src, int src_w,
+                       int src_h, int x0, int y0, int w, int h);
+void gfx_shrink8_grey_rect(uint32_t* out, size_t out_stride, int dst_w, int dst_h, const uint8_t* src, int src_w,
+                           int src_h, int x0, int y0, int w, int h);
+// The 32-bit shrinks take eight pixels a step in vector lanes where the CPU
+// has them (the same bytes as the plain loop); 0 keeps them on the plain loop.
+extern uint8_t gfx_shrink_lanes;
 // Bilinear members: strides 0 mean packed; a destination stride lets a
 // sub-rectangle of a larger frame be filled.
 void gfx_scale_bilinear32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w,

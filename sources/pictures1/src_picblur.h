@@ -131,6 +131,9 @@ void src_picblur_tick(picblur_state* st, const module_ctx* ctx);
 void src_picblur_input(picblur_state* st, const module_ctx* ctx);
 void src_picblur_load_line(picblur_state* st, int32_t slot, const char* line);
 void src_picblur_save(const picblur_state* st, int32_t slot, line_writer writer);
+// 1: a zoom that changed in this frame is shrunk straight into the blend
+// where that gives the same frame; 0: always through the work picture (tests).
+extern uint8_t picblur_zoom_direct;
 // The slot's work picture must be filled again (new buffer, instances moved).
 void picblur_work_stale(int32_t slot);
 // The slot's work picture has its buffer at the covering size (made when

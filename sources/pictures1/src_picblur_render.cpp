@@ -23,15 +23,49 @@ int32_t picblur_scale_wid[PICBLUR_SLOTS];
 int32_t picblur_scale_hei[PICBLUR_SLOTS];
 picture picblur_preview[PICBLUR_SLOTS];
 
+uint8_t picblur_zoom_direct = 1;
+
 // What the slot's work picture holds: the size and kind of the last fill
-// (its buffer keeps the covering size), and whether it must be filled again
-// whatever the instance says.
+// (its buffer keeps the covering size), whether it must be filled again
+// whatever the instance says, and the part of a zoom's picture shrunk so far
+// (columns x0 .. x1 - 1, rows y0 .. y1 - 1; the frame reads only its crop).
+// alpha_clear: every fourth byte of the buffer `buffer` is 0 (a new buffer
+// comes zero-filled; only some fills write those bytes).
 struct work_fill {
     int32_t w, h;
     uint8_t kind;
     uint8_t stale;
+    int32_t x0, y0, x1, y1;
+    const void* buffer;
+    uint8_t alpha_clear;
 };
-static work_fill work_fills[PICBLUR_SLOTS] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+static work_fill work_fills[PICBLUR_SLOTS] = {{0, 0, 0, 1, 0, 0, 0, 0, nullptr, 0},
+                                              {0, 0, 0, 1, 0, 0, 0, 0, nullptr, 0},
+                                              {0, 0, 0, 1, 0, 0, 0, 0, nullptr, 0},
+                                              {0, 0, 0, 1, 0, 0, 0, 0, nullptr, 0}};
+
+// After picblur_work_ready: a buffer other than the last one seen is new,
+// so all zero. (One made again at the same address keeps the flag: still
+// true when it was, and only more cautious when it was not.)
+static void note_buffer(int32_t slot)
+{
+    work_fill* wf = &work_fills[slot];
+    if (picblur_work[slot].pixels != wf->buffer) {
+        wf->buffer = picblur_work[slot].pixels;
+        wf->alpha_clear = 1;
+    }
+}
+
+// A fill of the work picture: its size and kind, every shrunk part
+// forgotten, the flags kept.
+static void set_fill(work_fill* wf, int64_t w, int64_t h, uint8_t kind, uint8_t stale)
+{
+    wf->w = (int32_t)w;
+    wf->h = (int32_t)h;
+    wf->kind = kind;
+    wf->stale = stale;
+    wf->x0 = wf->y0 = wf->x1 = wf->y1 = 0;
+}
 
 static const uint8_t cut_table[8] = {127, 63, 31, 15, 7, 3, 1, 0};
 
@@ -111,14 +145,17 @@ static int gif_source(const picblur_state* st, const picblur_entry* e, int32_t s
     return 1;
 }
 
-// The picture shrunk into the work picture at the zoom z; the work picture
-// keeps it while the zoom, the entry and the slot stay and nothing marked it.
-static int zoom_source(picblur_state* st, const picture* p, int32_t slot, int32_t z, source_view* v)
+// The picture shrunk into the work picture at the zoom z: its size here,
+// its pixels by zoom_fill once the crop is known. The work picture keeps
+// them while the zoom, the entry and the slot stay and nothing marked it;
+// *fresh tells that it does not.
+static int zoom_source(picblur_state* st, const picture* p, int32_t slot, int32_t z, source_view* v, bool* fresh)
 {
     work_fill* wf = &work_fills[slot];
     picture* wp = &picblur_work[slot];
     const bool keep = !st->dirty && !wf->stale && z == st->fit_scale && slot == st->fit_slot &&
                       st->entry == st->fit_entry && wp->pixels;
+    *fresh = !keep;
     if (!keep) {
         const int64_t W = frame_width, H = frame_height, pw = p->width, ph = p->height;
         const int64_t fw = H * pw / ph, dx = pw - fw, dy = ph - H;
@@ -135,20 +172,70 @@ static int zoom_source(picblur_state* st, const picture* p, int32_t slot, int32_
         nh = std::min(nh, ph);
         if (!picblur_work_ready(slot) || nw * nh > (int64_t)wp->width * wp->height)
             return 0;
-        *wf = {(int32_t)nw, (int32_t)nh, PIC_32BIT, 0};
+        note_buffer(slot);
+        set_fill(wf, nw, nh, PIC_32BIT, 0);
         st->fit_slot = (uint8_t)slot;
-        uint32_t* dst = pic_px32(wp);
-        if (p->kind == PIC_8BIT)
-            gfx_shrink8_grey(dst, (int)nw, (int)nh, pic_px8(p), (int)pw, (int)ph);
-        else if (p->format & 2)
-            img_shrink_rgba32(dst, (int)nw, (int)nh, p->pixels, (int)pw, (int)ph, 0);
-        else
-            gfx_shrink32(dst, (int)nw, (int)nh, pic_px32(p), (int)pw, (int)ph);
         st->fit_scale = z;
     }
     st->fit_entry = st->entry;
     *v = {wp->pixels, wf->w, wf->h, wf->kind, 0, 0};
     return 1;
+}
+
+// Shrinks what the crop reads of the zoomed picture and the work picture does
+// not hold yet; returns 0 when it leaves the crop to zoom_blend instead. The
+// shrinks that keep the fourth byte fill only the crop; the one that writes
+// it fills the whole picture, so the fourth bytes the work picture hands on
+// to later fills stay those of a whole shrink. A zoom new in this frame,
+// over fourth bytes all 0, goes straight into the blend (a zoom that
+// changes every frame would be written and read once); a zoom that stays is
+// filled in its second frame and then only read.
+static int zoom_fill(const picture* p, int32_t slot, const source_view* v, bool fresh)
+{
+    work_fill* wf = &work_fills[slot];
+    const int64_t W = frame_width, H = frame_height;
+    if (v->ox >= wf->x0 && v->oy >= wf->y0 && v->ox + W <= wf->x1 && v->oy + H <= wf->y1)
+        return 1;
+    const bool rgba = p->kind != PIC_8BIT && (p->format & 2);
+    if (fresh && picblur_zoom_direct && wf->alpha_clear && !rgba)
+        return 0;
+    uint32_t* dst = pic_px32(&picblur_work[slot]);
+    const int nw = wf->w, nh = wf->h, pw = p->width, ph = p->height;
+    const int x = (int)v->ox, y = (int)v->oy;
+    if (p->kind == PIC_8BIT) {
+        gfx_shrink8_grey_part(dst, nw, nh, pic_px8(p), pw, ph, x, y, (int)W, (int)H);
+    } else if (p->format & 2) {
+        img_shrink_rgba32(dst, nw, nh, p->pixels, pw, ph, 0);
+        wf->alpha_clear = 0;
+        wf->x0 = wf->y0 = 0, wf->x1 = nw, wf->y1 = nh;
+        return 1;
+    } else {
+        gfx_shrink32_part(dst, nw, nh, pic_px32(p), pw, ph, x, y, (int)W, (int)H);
+    }
+    wf->x0 = x, wf->y0 = y, wf->x1 = x + (int32_t)W, wf->y1 = y + (int32_t)H;
+    return 1;
+}
+
+// The crop of the zoom shrunk a piece of a row at a time and blended into
+// the kept frame as blend() would from the filled work picture: the pieces'
+// fourth bytes stay 0, as the work picture's are.
+static void zoom_blend(const picblur_state* st, uint32_t* k, const picture* p, int32_t slot, const source_view* v)
+{
+    enum { PIECE = 1024 };
+    const work_fill* wf = &work_fills[slot];
+    const int W = frame_width, H = frame_height, pw = p->width, ph = p->height;
+    const int f = 254 - 2 * std::clamp(st->blur, 0, 127);
+    uint32_t piece[PIECE] = {};
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x += PIECE) {
+            const int n = std::min(W - x, (int)PIECE);
+            const int at_x = (int)v->ox + x, at_y = (int)v->oy + y;
+            if (p->kind == PIC_8BIT)
+                gfx_shrink8_grey_rect(piece, PIECE, wf->w, wf->h, pic_px8(p), pw, ph, at_x, at_y, n, 1);
+            else
+                gfx_shrink32_rect(piece, PIECE, wf->w, wf->h, pic_px32(p), pw, ph, at_x, at_y, n, 1);
+            pix_blend(k + (size_t)y * W + x, piece, f, n);
+        }
 }
 
 // The picture scaled to the frame width into the work picture, centred
@@ -162,6 +249,7 @@ static int fit_source(picblur_state* st, const picture* p, int32_t slot, source_
     const int64_t fh = ph * W / pw, sh = std::max(fh, H);
     if (!picblur_work_ready(slot) || W * sh > (int64_t)wp->width * wp->height)
         return 0;
+    note_buffer(slot);
     if (st->dirty || wf->stale) {
         const int64_t b = fh < H ? (H - fh) / 2 : 0;
         const size_t unit = p->kind == PIC_8BIT ? 1 : 4;
@@ -178,9 +266,12 @@ static int fit_source(picblur_state* st, const picture* p, int32_t slot, source_
             gfx_scale_bilinear_rgba32((uint32_t*)at, (int)W, (int)fh, pic_px32(p), (int)pw, (int)ph, (int)pw, (int)W);
         else
             gfx_scale_bilinear32((uint32_t*)at, (int)W, (int)fh, pic_px32(p), (int)pw, (int)ph, (int)pw, (int)W);
+        // Only the 32-bit scale that keeps the fourth byte leaves it 0.
+        if (p->kind == PIC_8BIT || (p->format & 2))
+            wf->alpha_clear = 0;
         wf->stale = 0;
     }
-    *wf = {(int32_t)W, (int32_t)sh, p->kind, wf->stale};
+    set_fill(wf, W, sh, p->kind, wf->stale);
     *v = {wp->pixels, W, sh, p->kind, 0, 0};
     return 1;
 }
@@ -281,21 +372,27 @@ static void render_frame(picblur_state* st, int32_t slot, uint32_t* t)
     const int64_t W = frame_width, H = frame_height;
     source_view v{};
     int ok;
+    bool fresh = false;
+    const picture* direct = nullptr;   // the zoom blended straight from this picture
     if (e->gif) {
         ok = gif_source(st, e, slot, &v);
     } else {
         const picture* p = &e->image;
         const int64_t pw = p->width, ph = p->height;
-        if (!p->pixels || pw < 1 || ph < 1)
+        const bool usable = p->pixels && pw >= 1 && ph >= 1;
+        const bool zoom = usable && z != 255 && pw > W && ph > H;
+        if (!usable)
             ok = 0;
         else if (pw < W || ph < H)
             ok = fit_source(st, p, slot, &v);
-        else if (z != 255 && pw > W && ph > H)
-            ok = zoom_source(st, p, slot, z, &v);
+        else if (zoom)
+            ok = zoom_source(st, p, slot, z, &v, &fresh);
         else
             ok = (v = {p->pixels, pw, ph, p->kind, 0, 0}, 1);
         if (ok)
             crop(st, &v);
+        if (ok && zoom && !zoom_fill(p, slot, &v, fresh))
+            direct = p;
     }
     if (!ok) {
         gfx_clear(t);
@@ -305,7 +402,10 @@ static void render_frame(picblur_state* st, int32_t slot, uint32_t* t)
     picblur_scale_hei[slot] = (int32_t)v.sh;
     if (st->fire && H > 3)
         fire(k);
-    blend(st, k, &v);
+    if (direct)
+        zoom_blend(st, k, direct, slot, &v);
+    else
+        blend(st, k, &v);
     if (st->flash) {
         const size_t n = engine_frame_pixels();
         for (size_t i = 0; i < n; i++)

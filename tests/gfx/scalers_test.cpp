@@ -153,6 +153,103 @@ TEST(Shrink, EveryChannelAveragedOnRandomPictures)
     }
 }
 
+std::vector<uint32_t> noise(size_t n, uint32_t seed)
+{
+    std::vector<uint32_t> v(n);
+    for (auto& p : v)
+        p = seed = seed * 1664525u + 1013904223u;
+    return v;
+}
+
+// Sizes where the vector lanes take part of a row, all of it, or none:
+// equal sizes, reductions up to just under and at 2 : 1, enlargements,
+// sources narrower than and exactly 16 pixels, padded rows.
+struct shrink_case {
+    int sw, sh, stride, dw, dh;
+};
+const shrink_case shrink_cases[] = {
+    {37, 23, 37, 31, 19},   {64, 48, 64, 64, 48},   {64, 48, 71, 33, 25},  {40, 7, 40, 20, 7},
+    {65, 9, 65, 32, 5},     {17, 3, 17, 13, 3},     {16, 4, 16, 16, 4},    {15, 4, 19, 11, 4},
+    {97, 61, 101, 80, 50},  {20, 10, 20, 57, 29},   {301, 203, 301, 257, 171}, {333, 5, 333, 300, 3},
+    {255, 3, 260, 129, 2},  {1, 1, 1, 9, 3},        {200, 2, 200, 7, 1},
+};
+
+TEST(Shrink, VectorLanesWriteWhatThePlainLoopWrites)
+{
+    for (const shrink_case& t : shrink_cases) {
+        const auto src = noise((size_t)t.stride * t.sh, (uint32_t)(t.sw * 131 + t.dw));
+        const auto start = noise((size_t)t.dw * t.dh, 99);
+        std::vector<uint32_t> packed((size_t)t.sw * t.sh);
+        for (int y = 0; y < t.sh; y++)
+            std::copy_n(src.begin() + (ptrdiff_t)y * t.stride, t.sw, packed.begin() + (ptrdiff_t)y * t.sw);
+        // Each member from the same start (its alpha bytes kept or not), once
+        // on the plain loop and once with the lanes.
+        const std::function<void(uint32_t*)> members[] = {
+            [&](uint32_t* d) { img_shrink_rgb32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride); },
+            [&](uint32_t* d) { img_shrink_rgba32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride); },
+            [&](uint32_t* d) { gfx_shrink32(d, t.dw, t.dh, packed.data(), t.sw, t.sh); },
+            [&](uint32_t* d) { gfx_shrink32_part(d, t.dw, t.dh, packed.data(), t.sw, t.sh, 1, 1, t.dw - 2, t.dh); },
+        };
+        for (size_t m = 0; m < std::size(members); m++) {
+            std::vector<uint32_t> plain = start, lanes = start;
+            gfx_shrink_lanes = 0;
+            members[m](plain.data());
+            gfx_shrink_lanes = 1;
+            members[m](lanes.data());
+            ASSERT_EQ(plain, lanes) << t.sw << "x" << t.sh << " -> " << t.dw << "x" << t.dh << " member " << m;
+        }
+    }
+}
+
+TEST(Shrink, APartWritesItsWindowAsTheWholeShrinkDoes)
+{
+    const int sw = 97, sh = 61, dw = 80, dh = 50;
+    const auto src = noise((size_t)sw * sh, 5);
+    std::vector<uint8_t> grey(src.size());
+    for (size_t i = 0; i < src.size(); i++)
+        grey[i] = (uint8_t)(src[i] >> 13);
+    const auto start = noise((size_t)dw * dh, 6);
+    std::vector<uint32_t> whole32 = start, whole8 = start;
+    gfx_shrink32(whole32.data(), dw, dh, src.data(), sw, sh);
+    gfx_shrink8_grey(whole8.data(), dw, dh, grey.data(), sw, sh);
+    // x0, y0, w, h: inside, cut at every edge, past the destination, empty.
+    const int windows[][4] = {{3, 5, 41, 17}, {0, 0, dw, dh}, {-4, -2, 20, 10}, {70, 44, 40, 40},
+                              {-5, -5, 200, 200}, {0, 0, 0, 5}, {10, 10, -3, 5}, {dw, 0, 5, 5},
+                              {79, 49, 1, 1}};
+    for (uint8_t l : {0, 1}) {
+        gfx_shrink_lanes = l;
+        for (const auto& w : windows) {
+            std::vector<uint32_t> p32 = start, p8 = start;
+            gfx_shrink32_part(p32.data(), dw, dh, src.data(), sw, sh, w[0], w[1], w[2], w[3]);
+            gfx_shrink8_grey_part(p8.data(), dw, dh, grey.data(), sw, sh, w[0], w[1], w[2], w[3]);
+            // The window on its own, rows a pixel wider than it.
+            const int ow = std::max(w[2], 0) + 1, oh = std::max(w[3], 0);
+            const auto around = noise((size_t)ow * oh, 7);
+            std::vector<uint32_t> r32 = around, r8 = around;
+            gfx_shrink32_rect(r32.data(), (size_t)ow, dw, dh, src.data(), sw, sh, w[0], w[1], w[2], w[3]);
+            gfx_shrink8_grey_rect(r8.data(), (size_t)ow, dw, dh, grey.data(), sw, sh, w[0], w[1], w[2], w[3]);
+            for (int y = 0; y < dh; y++)
+                for (int x = 0; x < dw; x++) {
+                    const bool in = x >= w[0] && x < w[0] + w[2] && y >= w[1] && y < w[1] + w[3];
+                    const size_t k = (size_t)y * dw + x;
+                    ASSERT_EQ(p32[k], in ? whole32[k] : start[k]) << x << "," << y << " lanes " << (int)l;
+                    ASSERT_EQ(p8[k], in ? whole8[k] : start[k]) << x << "," << y << " lanes " << (int)l;
+                }
+            for (int j = 0; j < oh; j++)
+                for (int i = 0; i < ow; i++) {
+                    const int x = w[0] + i, y = w[1] + j;
+                    const bool in = i < w[2] && x >= 0 && x < dw && y >= 0 && y < dh;
+                    // The fourth byte is the window's own, as the shrinks keep it.
+                    const size_t k = (size_t)j * ow + i, at = (size_t)y * dw + x;
+                    const uint32_t a = around[k] & 0xFF000000u;
+                    ASSERT_EQ(r32[k], in ? (whole32[at] & 0xFFFFFFu) | a : around[k]) << x << "," << y << " lanes " << (int)l;
+                    ASSERT_EQ(r8[k], in ? (whole8[at] & 0xFFFFFFu) | a : around[k]) << x << "," << y << " lanes " << (int)l;
+                }
+        }
+    }
+    gfx_shrink_lanes = 1;
+}
+
 // Value at destination column d of a bilinear scale of a two-row source
 // lit (255) at column s.
 int bilinear_at(void (*fn)(uint32_t*, int, const uint32_t*, int), int dst_w, int src_w, int s,

@@ -9,6 +9,7 @@
 
 #include "app/engine_state.h"
 #include "gfx/coltab.h"
+#include "platform/plat_rand.h"
 #include "tests/sources/picblur_fixture.h"
 
 namespace {
@@ -320,5 +321,113 @@ TEST_F(PicblurRender, AWorkPictureMadeAgainIsFilledAgain)
     draw(1);
     EXPECT_EQ(std::vector<uint32_t>(frame(1), frame(1) + 64 * 48), first);
 }
+
+// A zoom shrunk straight into the blend (slot 0) against the same zoom
+// always filled into the work picture and blended from there (slot 1): both
+// instances take the same lines, ticks and random numbers, and every frame,
+// layer and kept frame alike, must be the same. Pictures: "rgb" a 24-bit TGA
+// (its fourth bytes not kept), "grey" an 8-bit one, "rgba" a 32-bit one;
+// events: a line at a frame, or "select,<entry>".
+struct zoom_case {
+    const char* name;
+    int32_t w, h;
+    std::vector<std::string> pics;   // kind:w x h
+    std::vector<std::string> lines;
+    std::vector<std::pair<int, std::string>> events;
+};
+
+uint32_t noisy(int32_t x, int32_t y)
+{
+    uint32_t v = (uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u;
+    return v * 2654435761u;
+}
+
+struct PicblurZoomDirect : PicblurTest, ::testing::WithParamInterface<zoom_case> {
+    void put_rgb24(const std::string& path, int32_t w, int32_t h)
+    {
+        std::vector<uint8_t> b(18, 0);
+        b[2] = 2;
+        b[12] = (uint8_t)w, b[13] = (uint8_t)(w >> 8), b[14] = (uint8_t)h, b[15] = (uint8_t)(h >> 8);
+        b[16] = 24, b[17] = 0x20;
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++)
+                for (int k = 0; k < 3; k++)
+                    b.push_back((uint8_t)(noisy(x, y) >> (8 * k)));
+        put_file(path, b);
+    }
+    void run(const zoom_case& c)
+    {
+        size(c.w, c.h);
+        std::string text;
+        for (size_t i = 0; i < c.pics.size(); i++) {
+            const std::string& d = c.pics[i];
+            const size_t colon = d.find(':'), x = d.find('x');
+            const int32_t w = std::stoi(d.substr(colon + 1, x - colon - 1)), h = std::stoi(d.substr(x + 1));
+            const std::string kind = d.substr(0, colon), file = "p" + std::to_string(i) + ".tga";
+            if (kind == "rgb")
+                put_rgb24("dat/pictures/show/" + file, w, h);
+            else if (kind == "grey")
+                put_tga8("dat/pictures/show/" + file, w, h, [](int32_t x, int32_t y) { return noisy(x, y) >> 24; });
+            else
+                pic(file, w, h, noisy);
+            text += "p " + file + "\r\n";
+        }
+        list("", text);
+        start(src_picblur_proc, "picblur");
+        for (int32_t slot : {0, 1}) {
+            place(src_picblur_proc, slot);
+            for (const std::string& l : c.lines)
+                line(l, slot);
+        }
+        const size_t n = (size_t)c.w * c.h;
+        for (int i = 0; i < 24; i++) {
+            for (const auto& [at, l] : c.events)
+                if (at == i)
+                    for (int32_t slot : {0, 1}) {
+                        if (l.rfind("select,", 0) == 0)
+                            src_picblur_select(st(slot), std::stoi(l.substr(7)));
+                        else
+                            line(l, slot);
+                    }
+            engine_time_ms = 1000 + 20 * i;
+            for (int32_t slot : {0, 1}) {
+                picblur_zoom_direct = slot == 0;
+                crt_srand(100 + i);
+                tick(src_picblur_proc, slot, 20);
+                draw(slot);
+            }
+            picblur_zoom_direct = 1;
+            ASSERT_EQ(std::vector<uint32_t>(frame(0), frame(0) + n), std::vector<uint32_t>(frame(1), frame(1) + n))
+                << c.name << " frame " << i;
+            ASSERT_EQ(std::vector<uint32_t>(keep_frames[0], keep_frames[0] + n),
+                      std::vector<uint32_t>(keep_frames[1], keep_frames[1] + n))
+                << c.name << " frame " << i;
+        }
+    }
+};
+
+const zoom_case zoom_cases[] = {
+    {"swing", 64, 48, {"rgb:97x61"}, {"scale_anim,1", "scale_anim_time,300", "scale_anim_min,0"}, {}},
+    {"swing odd frame", 67, 45, {"rgb:129x100"}, {"scale_anim,1", "scale_anim_time,200", "scale_anim_min,40"}, {}},
+    {"grey swing", 64, 48, {"grey:200x97"}, {"scale_anim,1", "scale_anim_time,260"}, {}},
+    {"standing, then moved", 64, 48, {"rgb:97x61"}, {"scale,100", "blur,40"},
+     {{4, "scale,30"}, {9, "scale,200"}, {10, "scale,200"}}},
+    {"jitter, orbit, fire, flash", 61, 47, {"rgb:150x120"},
+     {"scale,90", "rand_size,7", "rot_size,9", "fire,1", "flash,1", "color_cut_type,1", "color_cut,3"},
+     {{6, "scale,91"}, {7, "rand_size,0"}, {12, "scale,5"}}},
+    {"rgba, then rgb and grey", 64, 48, {"rgba:97x61", "rgb:97x61", "grey:101x70"},
+     {"scale_anim,1", "scale_anim_time,240"}, {{5, "select,1"}, {11, "select,2"}, {17, "select,0"}}},
+    {"rgb, then rgba, then rgb", 64, 48, {"rgb:130x90", "rgba:130x90"}, {"scale,60"},
+     {{3, "select,1"}, {8, "select,0"}, {9, "scale,61"}, {14, "scale,62"}}},
+    {"as it is between zooms", 64, 48, {"rgb:97x61"}, {"scale,255"}, {{4, "scale,17"}, {8, "scale,255"}, {12, "scale,18"}}},
+};
+
+TEST_P(PicblurZoomDirect, AZoomBlendedStraightFromTheShrinkDrawsWhatTheWorkPictureDraws)
+{
+    run(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PicblurZoomDirect, ::testing::ValuesIn(zoom_cases),
+                         [](const ::testing::TestParamInfo<zoom_case>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace
