@@ -202,6 +202,14 @@ const char* file_find_nth(const char* pattern, int32_t n, uint8_t full_path, uin
     return found;
 }
 
+int32_t file_find_each(const char* pattern, uint8_t full_path, void* context, file_list_fn fn)
+{
+    std::vector<find_entry> entries = find_name(pattern, !full_path);
+    for (const find_entry& e : entries)
+        fn(context, e.name.c_str(), e.folder);
+    return (int32_t)entries.size();
+}
+
 int32_t file_list_folder(const char* folder, void* context, file_list_fn fn)
 {
     DIR* d = opendir(folder);

@@ -55,6 +55,10 @@ const char* file_find_nth(const char* pattern, int32_t n, uint8_t full_path, uin
 // number of entries, or -1 when the folder cannot be read.
 typedef void (*file_list_fn)(void* context, const char* name, uint8_t is_folder);
 int32_t file_list_folder(const char* folder, void* context, file_list_fn fn);
+// The entries of file_count's search, in the same order, from one reading of
+// the folder: fn gets each name (whole) and 1 for a folder. The number of
+// entries. A loop of file_find_nth reads the folder once per entry.
+int32_t file_find_each(const char* pattern, uint8_t full_path, void* context, file_list_fn fn);
 // Walks a folder tree (subfolders first, symbolic links not followed),
 // passing every file's lower-case bare name to the callback; returns the
 // number of files.

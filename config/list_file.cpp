@@ -241,7 +241,8 @@ int32_t file_list_save(list_file* list, const list_field* fields, int32_t rows, 
         for (int32_t k = 0; fields && fields[k].kind != LIST_FIELD_END; k++) {
             const list_field* f = &fields[k];
             const char* sep_after = fields[k + 1].kind != LIST_FIELD_END ? " " : "\r\n";
-            char value[LIST_SAVE_LINE_MAX] = "";
+            char value[LIST_SAVE_LINE_MAX];
+            value[0] = 0;
             if (f->target) {
                 switch (f->kind) {
                 case LIST_FIELD_U8:

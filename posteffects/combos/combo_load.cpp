@@ -136,18 +136,16 @@ static void load_file(const char* name)
     fill_slot(&f);
 }
 
+static void load_entry(void*, const char* name, uint8_t is_folder)
+{
+    if (!is_folder)
+        load_file(name);
+}
+
 void combo_load()
 {
-    int32_t n = file_count(COMBO_PATTERN, 0);
-    for (int32_t i = 0; i < n; i++) {
-        uint8_t folder = 0;
-        const char* name = file_find_nth(COMBO_PATTERN, i, 0, &folder);
-        if (name && !folder) {
-            char copy[FILE_FIND_NAME_MAX];
-            copy_cut(copy, sizeof copy, name);
-            load_file(copy);
-        }
-    }
+    // One reading of the folder for all its files.
+    file_find_each(COMBO_PATTERN, 0, nullptr, load_entry);
     // The default record: command 1's defaults, not the last file's lines.
     pfx_defaults(0);
     combo_entry* def = &combo_table[COMBO_DEFAULT];

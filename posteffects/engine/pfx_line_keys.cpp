@@ -330,8 +330,13 @@ const pfx_line_key* pfx_line_key_find(const char* key)
     if (!key)
         return nullptr;
     const std::vector<int16_t>& order = keys_sorted();
-    auto at = std::lower_bound(order.begin(), order.end(), key,
-                               [](int16_t row, const char* k) { return strcmp(pfx_line_keys[row].key, k) < 0; });
+    // strcmp's order; the first letters settle most steps without a call.
+    auto at = std::lower_bound(order.begin(), order.end(), key, [](int16_t row, const char* k) {
+        const char* r = pfx_line_keys[row].key;
+        if (r[0] != k[0])
+            return (unsigned char)r[0] < (unsigned char)k[0];
+        return strcmp(r, k) < 0;
+    });
     if (at != order.end() && strcmp(pfx_line_keys[*at].key, key) == 0)
         return &pfx_line_keys[*at];
     return nullptr;

@@ -184,9 +184,12 @@ static void read_pipeline(pfx_record* rec, const line_fields& f)
 {
     int32_t x = parse_int_clamped(f.v2, 0, 360);
     int32_t y = parse_int_clamped(f.v3, 0, 360);
-    for (int32_t i = 0; i < PFX_EFFECTS; i++)
-        if (pfx_effects[i].key && strcmp(pfx_effects[i].key, f.v1) == 0)
+    // The first letter settles most rows without a full comparison.
+    for (int32_t i = 0; i < PFX_EFFECTS; i++) {
+        const char* key = pfx_effects[i].key;
+        if (key && key[0] == f.v1[0] && strcmp(key, f.v1) == 0)
             rec->label[i] = {x, y};
+    }
 }
 
 void posteffects_parse_line(module_ctx* ctx)

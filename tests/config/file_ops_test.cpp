@@ -134,6 +134,32 @@ TEST_F(FileOpsTest, WildcardCountAndNthEntry)
 
     // A full path is taken as it is.
     EXPECT_EQ(file_count("dat/pics/*.png", 1), 1);
+
+    // One reading of the folder gives the same entries in the same order.
+    struct listed {
+        std::vector<std::string> names;
+        std::vector<uint8_t> folders;
+    };
+    const struct {
+        const char* pattern;
+        uint8_t full_path;
+    } searches[] = {{"pics\\*.tga", 0}, {"pics\\*", 0}, {"pics\\*.jpg", 0}, {"nothing\\*.*", 0},
+                    {"..\\*", 0}, {"dat/pics/*.*", 1}};
+    for (const auto& s : searches) {
+        listed each, nth;
+        int32_t n = file_find_each(s.pattern, s.full_path, &each, [](void* c, const char* name, uint8_t is_folder) {
+            ((listed*)c)->names.push_back(name);
+            ((listed*)c)->folders.push_back(is_folder);
+        });
+        for (int32_t i = 0; i < file_count(s.pattern, s.full_path); i++) {
+            uint8_t f = 9;
+            nth.names.push_back(file_find_nth(s.pattern, i, s.full_path, &f));
+            nth.folders.push_back(f);
+        }
+        EXPECT_EQ(n, (int32_t)nth.names.size()) << s.pattern;
+        EXPECT_EQ(each.names, nth.names) << s.pattern;
+        EXPECT_EQ(each.folders, nth.folders) << s.pattern;
+    }
 }
 
 struct scan_log {

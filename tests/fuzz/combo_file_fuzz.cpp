@@ -1,12 +1,10 @@
 // Combo files of any text through the loader: one file beside an icon in a
 // folder of the target's own, loaded, checked and released.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -14,23 +12,12 @@
 #include "modules/mod_slot.h"
 #include "posteffects/combo.h"
 #include "posteffects/pfx_proc.h"
-
-static std::string folder;
-
-static void remove_folder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-}
+#include "tests/fuzz/fuzz_folder.h"
 
 // Once, before any input: the folder, its pictures and channel 0.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char tmpl[] = "/tmp/zelvane-fuzz-combo-XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0)
-        abort();
-    folder = tmpl;
-    atexit(remove_folder);
+    fuzz_folder_enter("combo");
     std::filesystem::create_directories("dat/zelvane/combos");
     std::filesystem::create_directories("dat/zelvane/gui");
     std::vector<uint32_t> px(8 * 4, 0x00406080);
@@ -48,9 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* f = fopen("dat/zelvane/combos/f.cmb", "wb");
-    if (!f || fwrite(data, 1, size, f) != size || fclose(f) != 0)
-        abort();
+    fuzz_file_put("dat/zelvane/combos/f.cmb", data, size);
     pfx_defaults(0);
     memcpy(mod_pfx_channel[0], &pfx_work, sizeof(pfx_record));
     combo_load();

@@ -2,6 +2,7 @@
 // any cell, measures them, turns them into digit glyphs and paints: nothing
 // may be read or written outside the text, the planes or the surface, and on
 // a row wide enough the cells written are exactly the text's length.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,13 +31,16 @@ std::vector<uint32_t>& surface()
     return px;
 }
 
-// The glyphs of row 0 after writing the text over a row filled with `fill`.
-std::vector<uint8_t> written(const std::string& text, uint8_t fill)
+// The glyphs of the first `cells` cells of row 0 after writing the text over
+// them filled with `fill`. A text never takes more cells than it has
+// characters, so one cell past its length shows any cell written too many;
+// filling the whole row every time had every input paint 2,048 cells twice.
+std::vector<uint8_t> written(const std::string& text, uint8_t fill, int32_t cells)
 {
-    gui_cells_fill(0, 0, kWidth / 8, 1, fill, 0);
+    gui_cells_fill(0, 0, cells, 1, fill, 0);
     gui_text(0, 0, "%s", text.c_str());
     const uint8_t* g = gui_cell_screen.glyph;
-    return std::vector<uint8_t>(g, g + kWidth / 8);
+    return std::vector<uint8_t>(g, g + cells);
 }
 
 }  // namespace
@@ -60,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t len = gui_text_len(cut.c_str());
 
     // Cell i was written when it holds the same glyph over either filling.
-    std::vector<uint8_t> a = written(cut, 0), b = written(cut, GUI_GLYPH_EMPTY);
+    const int32_t cells = (int32_t)std::min<size_t>(cut.size() + 2, kWidth / 8);
+    std::vector<uint8_t> a = written(cut, 0, cells), b = written(cut, GUI_GLYPH_EMPTY, cells);
     int32_t count = 0;
     for (size_t i = 0; i < a.size(); i++)
         if (a[i] == b[i]) {

@@ -5,6 +5,8 @@
 // Half the runs keep the input's own bytes where the directory stands. Keys
 // are fed around the slice, then the source renders at a size from the
 // input (up to 511 x 383), after its own short slice.
+#include <sanitizer/asan_interface.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -20,6 +22,22 @@
 static void no_clock(plat_local_time* t)
 {
     *t = {2026, 1, 2, 3, 4, 5, 6, 7, 0};
+}
+
+// The render's frame: one block of the largest size, made once (a fresh
+// block of up to 770 KB an input cost more than the rest of the run). Each
+// input gets its first w x (h + 1) pixels; the rest is poisoned, so a write
+// past the frame is still reported, as one before it is by the block's own
+// left edge. The render clears what it draws on.
+static const size_t frame_max = 511 * (383 + 1);
+
+static uint32_t* frame_for(int32_t w, int32_t h)
+{
+    static uint32_t* block = new uint32_t[frame_max];
+    const size_t n = (size_t)w * (size_t)(h + 1);
+    ASAN_UNPOISON_MEMORY_REGION(block, n * sizeof *block);
+    ASAN_POISON_MEMORY_REGION(block + n, (frame_max - n) * sizeof *block);
+    return block;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -71,11 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t k = 1; k < key_count; k++)
         pcemu_key_feed(keys[k][0], keys[k][1], keys[k][2], keys[k][3]);
     // A render: another short slice, the memory and the screen drawn.
-    std::vector<uint32_t> frame((size_t)w * (h + 1));
+    uint32_t* frame = frame_for(w, h);
     frame_width = w;
     frame_height = h;
     pcemu_cpu.step_count = render_count;
-    src_ms_dos_render(frame.data());
+    src_ms_dos_render(frame);
     pcemu_console_reset();
     return 0;
 }

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -73,11 +75,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+// The states whose round trip has passed: the record the lines made and the
+// two process-wide levels lines set, as a hash. Most inputs end in a state
+// an earlier one made; its round trip (some 300 lines written, read and
+// written again) would go the same way, so it runs once a state. A fixed
+// table, made once: a full slot is simply taken over.
+static bool passed_before(const pfx_record& rec)
+{
+    static std::vector<size_t> seen(1 << 16);
+    static char bytes[sizeof rec + 2 * sizeof(int32_t)];
+    memcpy(bytes, &rec, sizeof rec);
+    memcpy(bytes + sizeof rec, &pfx_lens_level, sizeof(int32_t));
+    memcpy(bytes + sizeof rec + sizeof(int32_t), &pfx_twirl_level, sizeof(int32_t));
+    const size_t h = std::hash<std::string_view>{}(std::string_view(bytes, sizeof bytes)) | 1;
+    size_t& slot = seen[h & (seen.size() - 1)];
+    if (slot == h)
+        return true;
+    slot = h;
+    return false;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static pfx_record first, second;
     read(&first, "init");
     fuzz_lines(data, size, [](const char* line) { read(&first, line); });
+    if (passed_before(first))
+        return 0;
     static saved_lines saved, again;
     save(&first, &saved);
     memset(&second, 0xA5, sizeof second);

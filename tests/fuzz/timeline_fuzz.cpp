@@ -4,7 +4,6 @@
 // fade per row, a stop removes them all, and a saved table reads back as
 // the same rows.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,18 +12,14 @@
 
 #include "records/rec_event.h"
 #include "records/timeline.h"
+#include "tests/fuzz/fuzz_folder.h"
 
-static void setup_once()
+// Once, before any input: the folder with its "dat".
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    char tmpl[] = "/tmp/zelvane-fuzz-timeline-XXXXXX";
-    if (!mkdtemp(tmpl))
-        abort();
-    std::filesystem::current_path(tmpl);
+    fuzz_folder_enter("timeline");
     std::filesystem::create_directory("dat");
+    return 0;
 }
 
 static int32_t events()
@@ -56,12 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 18)
         return 0;
-    setup_once();
-    FILE* f = fopen("dat/timeline.ztd", "wb");
-    if (!f)
-        abort();
-    fwrite(data, 1, size, f);
-    fclose(f);
+    fuzz_file_put("dat/timeline.ztd", data, size);
 
     timeline_load();
     if (timeline_row_count < 0 || timeline_row_count > TIMELINE_MAX_ROWS)
