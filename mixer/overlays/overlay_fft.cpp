@@ -154,6 +154,15 @@ void overlay_fft_hex_draw(uint32_t* frame, uint32_t*, int32_t level, int32_t par
                            (double)spec[i]);
 }
 
+// Both ends beyond one edge of the frame: the segment draws nothing (the
+// line's clipping gives it up first thing), so it is left out before the
+// line set-up. Most of a star placed off the frame is such segments.
+static bool beyond_one_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    return (x0 < 0 && x1 < 0) || (x0 >= frame_width && x1 >= frame_width) || (y0 < 0 && y1 < 0) ||
+           (y0 >= frame_height && y1 >= frame_height);
+}
+
 struct fft_arm {
     uint32_t* frame;
     const float* spec;
@@ -174,7 +183,7 @@ static void overlay_fft_lines_branch(const fft_arm& arm, int32_t x, int32_t y, f
         const int32_t q = fft_size(arm.spec[k + 1], scale, arm.level);
         const int32_t nx = held((float)px + (float)p * sa + (float)q * ca);
         const int32_t ny = held((float)py + (float)p * ca - (float)q * sa);
-        if (k && arm.v)
+        if (k && arm.v && !beyond_one_edge(px, py, nx, ny))
             gfx_line_aa(arm.frame, px, py, nx, ny, fft_white, arm.v, 1);
         if (k % FFT_LINES_BRANCH_EVERY == 0 && depth) {
             overlay_fft_lines_branch(arm, nx, ny, sign * (a + 0.392699081625f), branch_scale * OVERLAY_LEVEL_MAX,

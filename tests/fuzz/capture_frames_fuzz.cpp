@@ -5,6 +5,7 @@
 // input, in a buffer exactly that long); then the slot renders twice. Most
 // sizes are small at a 64 x 48 render; some are the 320 x 240 and 640 x 480
 // devices of a 640 x 480 render, the fast paths.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -21,7 +22,9 @@
 namespace {
 
 const int SLOT = 1;
-std::vector<uint32_t> frames[3];
+// The layer, effect and spare frames of each render size, made once (each
+// exactly its size) and filled again before every input that uses them.
+std::vector<uint32_t> small_frames[3], large_frames[3];
 uint32_t* layer;
 capture_state instance;
 mod_env env;
@@ -31,8 +34,12 @@ void use_size(int32_t w, int32_t h)
     frame_width = w;
     frame_height = h;
     resolution_index = w == 640 && h == 480 ? RES_640X480 : RES_CUSTOM;
-    for (auto& f : frames)
-        f.assign((size_t)w * (h + 1), 0x11223344);
+    std::vector<uint32_t>* frames = w == 640 ? large_frames : small_frames;
+    for (int i = 0; i < 3; i++) {
+        if (frames[i].empty())
+            frames[i].resize((size_t)w * (h + 1));
+        std::fill(frames[i].begin(), frames[i].end(), 0x11223344);
+    }
     layer = frames[0].data();
     fx_frames[SLOT] = frames[1].data();
     tmp_frames[SLOT] = frames[2].data();
@@ -117,5 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     ctx = {};
     call(MOD_CMD_SHUTDOWN, &ctx);
+    // The ring and maps go back now, not at the next input's start: an input
+    // that keeps them makes libFuzzer scan the heap for leaks after it.
+    src_capture_forget();
     return 0;
 }

@@ -37,9 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (row->prepare)
             row->prepare(text.c_str());
     fx_overlay(text.c_str());
-    // The text as the parameter of every row, and as its times and levels.
+    // The text as the parameter of every row (drawn on the first frame and
+    // stopped on the second), and as its times and levels.
     for (overlay_type* row = overlay_types; row->name; row++) {
-        fx_overlay(("0-40-0,100-100," + std::string(row->name) + "," + text).c_str());
+        fx_overlay(("0-10-0,100-100," + std::string(row->name) + "," + text).c_str());
         fx_overlay((text + "," + row->name + ",").c_str());
     }
     for (int32_t t : {0, 20, 5000}) {

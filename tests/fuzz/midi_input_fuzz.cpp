@@ -2,7 +2,7 @@
 // (a number, a word, another key or nothing as the value) and start the
 // mapper; the rest are short messages through the input callback, engine
 // ticks, and controller values 0..255 applied directly as a replay does.
-// Modules in slots 0-3 and the posteffects channels read every key and
+// Modules in slots 0-3 and the posteffects channels read the live keys and
 // their knobs; no flag may stay raised after an application or a tick.
 #include <cstdint>
 #include <cstdio>
@@ -25,15 +25,23 @@
 namespace {
 
 volatile int32_t fuzz_sink;
+// Calls of slot 0's receiver in this input.
+int32_t receiver_calls;
 
 void fuzz_module(uint8_t cmd, module_ctx* ctx)
 {
     if (cmd != MOD_CMD_INPUT || !ctx->env)
         return;
     int32_t sum = midi_touchpad_targets_slot(ctx->slot);
-    // One receiver asks for every key, the others for the touchpad's.
+    // One receiver asks for the keys of every controller being applied and
+    // for one other key, a new one each call; the others for the
+    // touchpad's. (Every key on every call would be 107 x 107 name
+    // comparisons a call.)
+    const int32_t other = receiver_calls % MIDI_MAP_ROWS;
     for (const midi_map_entry* e = midi_map; ctx->slot == 0 && e->name; e++)
-        sum += midi_map_changed(e->name) + midi_map_value(e->name);
+        if (mod_input.cc_changed[e->controller] || e - midi_map == other)
+            sum += midi_map_changed(e->name) + midi_map_value(e->name);
+    receiver_calls += ctx->slot == 0;
     sum += midi_map_value("midi_touchpad_x") + midi_map_value("midi_touchpad_y");
     for (int32_t k = 0; k < 32; k++)
         sum += ctx->env->knob_changed[k] ? ctx->env->knob_delta[k] : 0;
@@ -76,6 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_reader in{data, size};
+    receiver_calls = 0;
     confman_clear();
     confman_add_line("interactive");
     confman_add_line("knob_a=33");

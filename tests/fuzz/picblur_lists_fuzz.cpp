@@ -4,7 +4,8 @@
 // lines loaded into an instance in slot 1 (split at line feeds), and key
 // bytes (a letter or digit in the low bits, left Ctrl and left Alt in the
 // high ones). Pictures, headers, GIFs and browse folders are made up from
-// the path: sizes and failures follow a hash of it. Then the instance
+// the path: sizes and failures follow a hash of it (all pictures after the
+// first 2 MB of an input are 1 x 1). Then the instance
 // ticks and renders a 64 x 48 frame three times, saves its lines and leaves
 // its slot.
 #include <cstdint>
@@ -51,21 +52,35 @@ int32_t read_list(const char* path, uint8_t** text)
     return (int32_t)t.size();
 }
 
+// Bytes j x 31 mod 256, long enough for the largest picture at any start
+// within the first 256.
+std::vector<uint8_t> pattern;
+
+// Pixel bytes the loads of this input made. Bank lines that name their own
+// list read it up to 256 times, so a short input could load a thousand
+// pictures; past PIXEL_BUDGET the loads give 1 x 1 pictures (a file changed
+// since its header was read), which makes entries as cheaply.
+size_t pixel_bytes;
+const size_t PIXEL_BUDGET = (size_t)1 << 21;
+
 // Sizes from 1 to 200 around the frame's; one path in seven fails.
 int32_t make_picture(const char* path, picture* pic, bool pixels)
 {
     const uint32_t h = path_hash(path);
     if (h % 7 == 0)
         return 1;
-    const int32_t w = 1 + (int32_t)(h >> 3) % 200, ht = 1 + (int32_t)(h >> 11) % 200;
+    int32_t w = 1 + (int32_t)(h >> 3) % 200, ht = 1 + (int32_t)(h >> 11) % 200;
+    if (pixels && pixel_bytes > PIXEL_BUDGET)
+        w = ht = 1;
+    pixel_bytes += pixels ? (size_t)w * ht * 4 : 0;
     picture p{};
     const bool grey = (h >> 19) % 4 == 0;
     if (pixels) {
         if (!(grey ? gfx_pic_create8(&p, w, ht) : gfx_pic_create32(&p, w, ht)))
             return 1;
-        uint8_t* b = (uint8_t*)p.pixels;
-        for (size_t i = 0; i < (size_t)w * ht * (grey ? 1 : 4); i++)
-            b[i] = (uint8_t)(i * 31 + h);
+        // Byte i is (i x 31 + h) mod 256, copied from the pattern at the
+        // offset where it starts with h (31 x 223 = 1 mod 256).
+        memcpy(p.pixels, pattern.data() + (223 * h & 255), (size_t)w * ht * (grey ? 1 : 4));
     } else {
         p.kind = grey ? PIC_8BIT : PIC_32BIT;
         p.width = w;
@@ -132,6 +147,9 @@ void prepare()
     keep_frames[SLOT] = frames[1].data();
     fx_frames[SLOT] = frames[2].data();
     tmp_frames[SLOT] = frames[3].data();
+    pattern.resize(256 + 200 * 200 * 4);
+    for (size_t j = 0; j < pattern.size(); j++)
+        pattern[j] = (uint8_t)(j * 31);
     coltab_build(nullptr, 0);
     gfx_bilinear_weights_init();
     img_bilinear_weights_init();
@@ -166,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     lists[0] = parts[0];
     lists[1] = parts[1];
+    pixel_bytes = 0;
 
     module_ctx ctx{};
     src_picblur_proc(MOD_CMD_INIT, &ctx);

@@ -415,6 +415,30 @@ TEST_F(CaptureSource, AFailedOpenRefusesTheSource)
     EXPECT_EQ(differs(0, [](int32_t, int32_t) { return 0u; }), "");
 }
 
+TEST_F(CaptureSource, ForgettingAfterAShutdownGivesBackTheRingAndAStartWorksAgain)
+{
+    ASSERT_TRUE(begin(PLAT_CAPTURE_XBGR32, 64, 48, {"capture_buffer_size=3"}));
+    place(src_capture_proc, 0);
+    push(1);
+    stop();
+    src_capture_forget();
+    EXPECT_EQ(capture_g.running.load(), 0);
+    EXPECT_EQ(capture_g.ring_size, 0);
+    EXPECT_EQ(capture_g.ring[0], nullptr);
+    EXPECT_EQ(capture_g.ring[2], nullptr);
+    EXPECT_EQ(capture_g.remap, nullptr);
+    EXPECT_EQ(capture_g.deint_frame, nullptr);
+    src_capture_forget();   // twice is harmless
+    // The next start (on a device of its own) makes them again and shows
+    // its frames.
+    dev.reset();
+    ASSERT_TRUE(begin(PLAT_CAPTURE_XBGR32, 64, 48));
+    place(src_capture_proc, 0);
+    push(7);
+    render(src_capture_proc, 0);
+    EXPECT_EQ(shown(0), 7);
+}
+
 TEST_F(CaptureSource, LinesSaveTheStyleAndTheDelay)
 {
     ASSERT_TRUE(begin(PLAT_CAPTURE_XBGR32, 64, 48));

@@ -132,6 +132,11 @@ static void start(module_ctx* ctx)
     capture_g.running.store(1);
 }
 
+void src_capture_forget()
+{
+    forget_start();
+}
+
 void src_capture_frame_in(const uint8_t* data, uint32_t length)
 {
     if (capture_g.freeze.load() || !capture_g.running.load() || capture_g.instances.load() <= 0 || !data)

@@ -84,6 +84,10 @@ void src_capture_proc(uint8_t cmd, module_ctx* ctx);
 // One device frame (on the capture thread): length is what the device
 // filled; a frame shorter than its format is dropped.
 void src_capture_frame_in(const uint8_t* data, uint32_t length);
+// Closes the device and gives back the ring and maps of the last start (the
+// show keeps them until it exits; tests and fuzzing call this after a
+// shutdown).
+void src_capture_forget();
 // Command 4.
 void capture_render(capture_state* st, module_ctx* ctx);
 // The remap tables for the device and render sizes; 0 when out of memory.
