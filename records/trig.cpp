@@ -263,6 +263,9 @@ void trig_clear()
         delete t;
         t = next;
     }
+    // Assigning an empty text would keep the first node's buffer; swapping
+    // with a fresh string frees it, so an emptied list holds no memory.
+    std::string().swap(trig_first.text);
     trig_first = trig_node{};
     trig_list.end = &trig_first;
 }

@@ -132,9 +132,12 @@ static void build_points(const picture* mask, const picture* colour)
         log_msg("WARNING (vexlogo) >> mask and colour need 32-bit pictures of at least %dx%d: no points", w, h);
         return;
     }
-    vexlogo_sample* samples = nullptr;
-    if (!mem_alloc(&samples, sizeof(vexlogo_sample) * VEXLOGO_POINT_LIMIT, 0))
+    // Room for the most discs a picture may give; a small picture writes only
+    // the first pages, so the rest is never faulted in.
+    void* room = nullptr;
+    if (!mem_alloc_untouched(&room, sizeof(vexlogo_sample) * VEXLOGO_POINT_LIMIT, 0))
         return;
+    vexlogo_sample* samples = (vexlogo_sample*)room;
     int32_t count = 0;
     vexlogo_sample_mask(&grid, samples, &count, VEXLOGO_POINT_LIMIT);
     if (count > 0 && mem_alloc(&vexlogo_points, sizeof(vexlogo_point) * (size_t)count, 1)) {

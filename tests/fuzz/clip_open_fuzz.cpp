@@ -11,6 +11,7 @@
 
 extern "C" {
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
 
 #include "platform/plat_clip.h"
@@ -25,18 +26,30 @@ void check(bool ok)
         abort();
 }
 
+void remove_clip()
+{
+    unlink(path);
+}
+
 }  // namespace
+
+// Once: the file, removed at exit. A block FFmpeg allocates is at most 256 MB
+// here (a whole frame at the largest side taken still fits): a few header
+// bytes can ask for tables of gigabytes, and the sanitizer writes the shadow
+// of every byte allocated and freed, seconds for one input.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    av_max_alloc((size_t)256 << 20);
+    const int fd = mkstemp(path);
+    check(fd >= 0);
+    close(fd);
+    atexit(remove_clip);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = false;
-    if (!ready) {
-        av_log_set_level(AV_LOG_QUIET);
-        const int fd = mkstemp(path);
-        check(fd >= 0);
-        close(fd);
-        ready = true;
-    }
     FILE* f = fopen(path, "wb");
     check(f != nullptr);
     check(fwrite(data, 1, size, f) == size);

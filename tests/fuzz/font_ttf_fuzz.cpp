@@ -19,6 +19,17 @@ static void remove_font_dir()
     std::filesystem::remove_all(font_dir, ec);
 }
 
+#define FONT "fonts\\arial.ttf"
+
+// Loads the empty glyph: the face's slot lets go of the bitmap the last glyph
+// drawn left in it, so every input frees what it made.
+static void clear_glyph()
+{
+    FT_Face* face = font_ttf_face(FONT);
+    if (face && *face)
+        FT_Load_Glyph(*face, 0, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+}
+
 // Loose fonts are found below the current directory: a folder of our own with
 // the font linked in.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -32,6 +43,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::filesystem::create_symlink(std::string(test_source_dir()) + "/assets/fonts/arial.ttf", font_dir / "dat/fonts/arial.ttf");
     std::filesystem::current_path(font_dir);
     font_ttf_init();
+    // Every glyph loaded once: the face's loader has grown to its largest
+    // glyph, so no input leaves it larger than it found it.
+    FT_Face* face = font_ttf_face(FONT);
+    if (!face || !*face)
+        abort();
+    for (FT_Long g = 0; g < (*face)->num_glyphs; g++)
+        FT_Load_Glyph(*face, (FT_UInt)g, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    clear_glyph();
     return 0;
 }
 
@@ -61,9 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     picture pic{};
     std::vector<uint8_t> kept(keep ? (size_t)data[7] * 64 : 0, 5);
     pic.pixels = keep ? kept.data() : nullptr;
-    if (font_ttf_render(copy.data(), two_byte, len, "fonts\\arial.ttf", points, advance_scale, line_scale, &pic,
-                        margin_x, margin_y, keep, kept.size()) == 0 &&
+    if (font_ttf_render(copy.data(), two_byte, len, FONT, points, advance_scale, line_scale, &pic, margin_x,
+                        margin_y, keep, kept.size()) == 0 &&
         !keep)
         free(pic.pixels);
+    clear_glyph();
     return 0;
 }

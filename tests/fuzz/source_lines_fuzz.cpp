@@ -350,21 +350,10 @@ void prepare()
     }
 }
 
-}  // namespace
-
-// Once, before any input: the scenes' set-up is not timed as an input's.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+// One input's work once the source and time are chosen: a fresh instance,
+// the lines loaded one by one, two ticks and renders, the save.
+void play(const fuzz_source& src, const std::string& rest)
 {
-    prepare();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    fuzz_reader in{data, size};
-    const fuzz_source& src = sources[in.u8() % source_count];
-    engine_time_ms = in.i32();
-
     module_ctx ctx{};
     ctx.slot = SLOT;
     src.proc(MOD_CMD_RESET, &ctx);
@@ -372,7 +361,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     memcpy(instance, ctx.state_block, (size_t)ctx.state_size);
 
-    std::string rest((const char*)in.p, in.n);
     size_t at = 0;
     while (at <= rest.size()) {
         size_t end = rest.find('\n', at);
@@ -402,5 +390,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The clip player's instance holds its reader open until it leaves.
     if (src.proc == src_aviplay_proc)
         src.proc(MOD_CMD_RELEASE, &ctx);
+}
+
+}  // namespace
+
+// Once, before any input: the scenes' set-up is not timed as an input's.
+// Then every source plays an empty input, so the tables and buffers each
+// makes on its first frame are there before the first input: an input that
+// ends with more blocks than it began with makes libFuzzer scan the whole
+// heap for leaks.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    prepare();
+    for (const fuzz_source& src : sources) {
+        engine_time_ms = 0;
+        play(src, std::string());
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz_reader in{data, size};
+    const fuzz_source& src = sources[in.u8() % source_count];
+    engine_time_ms = in.i32();
+    play(src, std::string((const char*)in.p, in.n));
     return 0;
 }

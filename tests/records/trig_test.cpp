@@ -89,6 +89,17 @@ TEST_F(Triggers, TimeTriggersFireOnceWhenTheirTimeHasCome)
                                                     "0 00:01:30.000,nop,late 1"}));
 }
 
+TEST_F(Triggers, ClearingLeavesNoTextBehind)
+{
+    // A text too long to sit inside the string itself, on the first node.
+    define({"time,1000,nop,a text long enough to need a block of its own"});
+    ASSERT_EQ(triggers().size(), 1u);
+    trig_clear();
+    EXPECT_TRUE(triggers().empty());
+    EXPECT_EQ(trig_list.first, trig_list.end);
+    EXPECT_EQ(trig_list.first->text.capacity(), std::string().capacity());
+}
+
 TEST_F(Triggers, MalformedTriggers)
 {
     LogCapture log;
