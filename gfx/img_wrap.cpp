@@ -68,20 +68,13 @@ static inline int64_t step_pos(int64_t v, int64_t d, int64_t n)
 }
 
 #ifdef __SSE2__
-// Pictures above this many bytes (about a core's second-level cache) have
-// their texels fetched ahead of the walk.
+// Pictures above this many bytes are read texel by texel, and above the
+// second (about a core's second-level cache) fetched ahead of the walk.
+#define ROTOZOOM_SCALAR_BYTES (1u << 19)
 #define ROTOZOOM_AHEAD_BYTES (1u << 20)
 // How far ahead along the row, in pixels.
 #define ROTOZOOM_AHEAD_PIXELS 192
 
-// The lane walk of img_rotozoom_rows eight pixels at a time on AVX2 (offsets
-// below 2^28 by the size limit): one row from position (*u, *v), which it
-// leaves at the first pixel it did not draw; returns that pixel's column.
-// The eight texel offsets come from one register; the texels are read and
-// written one by one, which keeps more reads in flight than the CPU's
-// gather does. A turned walk over a large picture meets new cache lines at
-// no steady stride, so the hardware does not fetch them ahead: with `ahead`
-// a second set of lanes, ROTOZOOM_AHEAD_PIXELS on, asks for them early.
 __attribute__((target("avx2"))) static inline __m256i lane_in_range(__m256i p, __m256i last, __m256i size)
 {
     return _mm256_sub_epi32(p, _mm256_and_si256(_mm256_cmpgt_epi32(p, last), size));
@@ -93,7 +86,16 @@ __attribute__((target("avx2"))) static inline __m256i lane_offsets(__m256i u, __
     return _mm256_add_epi32(_mm256_madd_epi16(_mm256_srli_epi32(v, 16), pw), _mm256_srli_epi32(u, 16));
 }
 
-template <bool ahead>
+// The lane walk of img_rotozoom_rows eight pixels at a time on AVX2 (offsets
+// below 2^28 by the size limit): one row from position (*u, *v), which it
+// leaves at the first pixel it did not draw; returns that pixel's column.
+// The eight texel offsets come from one register. A small picture is read
+// through the CPU's gather; a larger one (`scalar`) texel by texel, which
+// keeps more reads from memory in flight than the gather does. A turned walk
+// meets new cache lines at no steady stride, so the hardware does not fetch
+// them ahead: with `ahead` a second set of lanes ROTOZOOM_AHEAD_PIXELS on
+// asks for them early.
+template <bool scalar, bool ahead>
 __attribute__((target("avx2"))) static int rotozoom_row8(uint32_t* row, int w, const uint32_t* px, int pw,
                                                           int64_t* u, int64_t* v, int64_t sux, int64_t svx,
                                                           int64_t w16, int64_t h16)
@@ -123,8 +125,13 @@ __attribute__((target("avx2"))) static int rotozoom_row8(uint32_t* row, int w, c
             au = lane_in_range(_mm256_add_epi32(au, u8), wl, wn);
             av = lane_in_range(_mm256_add_epi32(av, v8), hl, hn);
         }
-        for (int k = 0; k < 8; k++)
-            row[x + k] = px[at[k]];
+        if (scalar) {
+            for (int k = 0; k < 8; k++)
+                row[x + k] = px[at[k]];
+        } else {
+            _mm256_storeu_si256((__m256i*)(row + x),
+                                _mm256_i32gather_epi32((const int*)px, _mm256_load_si256((const __m256i*)at), 4));
+        }
         uv = lane_in_range(_mm256_add_epi32(uv, u8), wl, wn);
         vv = lane_in_range(_mm256_add_epi32(vv, v8), hl, hn);
     }
@@ -191,7 +198,8 @@ void img_rotozoom_rows(const img_rotozoom_walk* wk, uint32_t* dst, int y0, int y
     // steps, both being the one value in 0 .. size - 1.
     const bool lanes = pw < 16384 && wk->ph < 16384;
     static const bool eight = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    const bool ahead = (size_t)pw * (size_t)wk->ph * 4 > ROTOZOOM_AHEAD_BYTES;
+    const size_t bytes = (size_t)pw * (size_t)wk->ph * 4;
+    const int kind = bytes > ROTOZOOM_AHEAD_BYTES ? 2 : bytes > ROTOZOOM_SCALAR_BYTES ? 1 : 0;
     const __m128i u4 = _mm_set1_epi32((int)wrap_pos(4 * sux, w16)), v4 = _mm_set1_epi32((int)wrap_pos(4 * svx, h16));
     const __m128i wl = _mm_set1_epi32((int)(w16 - 1)), hl = _mm_set1_epi32((int)(h16 - 1)),
                   wn = _mm_set1_epi32((int)w16), hn = _mm_set1_epi32((int)h16), pwl = _mm_set1_epi32(pw);
@@ -202,8 +210,9 @@ void img_rotozoom_rows(const img_rotozoom_walk* wk, uint32_t* dst, int y0, int y
         int x = 0;
 #ifdef __SSE2__
         if (lanes && eight && w >= 16) {
-            x = ahead ? rotozoom_row8<true>(row, w, px, pw, &u, &v, sux, svx, w16, h16)
-                      : rotozoom_row8<false>(row, w, px, pw, &u, &v, sux, svx, w16, h16);
+            x = kind == 2   ? rotozoom_row8<true, true>(row, w, px, pw, &u, &v, sux, svx, w16, h16)
+                : kind == 1 ? rotozoom_row8<true, false>(row, w, px, pw, &u, &v, sux, svx, w16, h16)
+                            : rotozoom_row8<false, false>(row, w, px, pw, &u, &v, sux, svx, w16, h16);
         } else if (lanes && w >= 8) {
             alignas(16) int32_t lu[4], lv[4];
             for (int k = 0; k < 4; k++) {

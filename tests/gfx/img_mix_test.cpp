@@ -160,11 +160,11 @@ TEST_F(Wrap, RotozoomTurnedMatchesTheRowByRowWalk)
         }
 }
 
-// Pictures from one pixel to more than a megabyte (whose texels are fetched
-// ahead of the walk) and frames of every width up to past two registers:
-// turns near the axes (steps of one texel down the picture's rows or along
-// them), shallow and steep ones, zooms that shrink, enlarge and mirror,
-// picture sizes of powers of two and not.
+// Pictures from one pixel to more than a megabyte (read through the gather,
+// texel by texel, and fetched ahead of the walk) and frames of every width
+// up to past two registers: turns near the axes (steps of one texel down the
+// picture's rows or along them), shallow and steep ones, zooms that shrink,
+// enlarge and mirror, picture sizes of powers of two and not.
 TEST_F(Wrap, RotozoomOverSizesAnglesAndZoomsMatchesTheRowByRowWalk)
 {
     struct {
@@ -172,7 +172,7 @@ TEST_F(Wrap, RotozoomOverSizesAnglesAndZoomsMatchesTheRowByRowWalk)
     } sizes[] = {{1, 1, 5, 3, 0, 0},        {7, 5, 64, 64, 3, -2},    {15, 9, 300, 200, 7, 4},
                  {16, 3, 1, 1, 0, 0},       {17, 11, 256, 128, -9, 1}, {33, 40, 129, 257, 100, -50},
                  {64, 48, 500, 37, 32, 24}, {97, 31, 2, 300, 5, 9},    {40, 30, 640, 480, 11, -3},
-                 {23, 6, 1100, 260, -400, 77}};
+                 {23, 6, 1100, 260, -400, 77}, {29, 13, 400, 400, -5, 8}};
     const float angles[] = {0.0f, 1e-4f, 0.05f, 0.7f, 1.5707964f, 2.0f, 3.1415927f, -1.3f, 4.9f};
     const float zooms[] = {0.01f, 0.37f, 1.0f, 1.3f, 2.9f, -0.8f, 11.0f};
     for (auto& z : sizes) {
