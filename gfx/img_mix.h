@@ -30,6 +30,23 @@ void img_shift_wrap(uint32_t* dst, const uint32_t* src, int dx, int dy);
 // 16.16 texture positions; (cx, cy) places the picture's centre.
 void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float angle, float zoom);
 
+// The same walk worked out once (steps, start position, frame size), so a
+// frame can be drawn in bands of rows: img_rotozoom_rows draws rows y0 ..
+// y1 - 1 of dst exactly as img_rotozoom_wrap draws them.
+struct img_rotozoom_walk {
+    const uint32_t* px;
+    int32_t pw, ph;      // picture size
+    int32_t w, h;        // frame size at img_rotozoom_begin
+    int64_t w16, h16;    // picture size in 16.16
+    int64_t ru, rv;      // position of the frame's first pixel
+    int64_t sux, svx;    // step a pixel, below a picture size
+    int64_t suy, svy;    // step a row, below a picture size
+};
+// False, and nothing to draw, for a missing, 8-bit or empty picture or an
+// empty frame.
+bool img_rotozoom_begin(img_rotozoom_walk* wk, const picture* pic, int cx, int cy, float angle, float zoom);
+void img_rotozoom_rows(const img_rotozoom_walk* wk, uint32_t* dst, int y0, int y1);
+
 // The mix step of every frame mix: mixes oth into dst by type at level
 // 0..255 (any direction already turned into the operands), through the
 // luma-key tables of `slot`. The offset type displaces dst by oth into work,

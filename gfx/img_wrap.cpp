@@ -68,10 +68,34 @@ static inline int64_t step_pos(int64_t v, int64_t d, int64_t n)
 }
 
 #ifdef __SSE2__
-// The lane walk of img_rotozoom_wrap eight pixels at a time on AVX2 (the
-// texels through the CPU's gather; offsets below 2^28 by the size limit): one
-// row from position (*u, *v), which it leaves at the first pixel it did not
-// draw; returns that pixel's column.
+// Pictures above this many bytes are read texel by texel, and above the
+// second (about a core's second-level cache) fetched ahead of the walk.
+#define ROTOZOOM_SCALAR_BYTES (1u << 19)
+#define ROTOZOOM_AHEAD_BYTES (1u << 20)
+// How far ahead along the row, in pixels.
+#define ROTOZOOM_AHEAD_PIXELS 192
+
+__attribute__((target("avx2"))) static inline __m256i lane_in_range(__m256i p, __m256i last, __m256i size)
+{
+    return _mm256_sub_epi32(p, _mm256_and_si256(_mm256_cmpgt_epi32(p, last), size));
+}
+
+// Texel offsets (v >> 16) x pw + (u >> 16) of eight positions.
+__attribute__((target("avx2"))) static inline __m256i lane_offsets(__m256i u, __m256i v, __m256i pw)
+{
+    return _mm256_add_epi32(_mm256_madd_epi16(_mm256_srli_epi32(v, 16), pw), _mm256_srli_epi32(u, 16));
+}
+
+// The lane walk of img_rotozoom_rows eight pixels at a time on AVX2 (offsets
+// below 2^28 by the size limit): one row from position (*u, *v), which it
+// leaves at the first pixel it did not draw; returns that pixel's column.
+// The eight texel offsets come from one register. A small picture is read
+// through the CPU's gather; a larger one (`scalar`) texel by texel, which
+// keeps more reads from memory in flight than the gather does. A turned walk
+// meets new cache lines at no steady stride, so the hardware does not fetch
+// them ahead: with `ahead` a second set of lanes ROTOZOOM_AHEAD_PIXELS on
+// asks for them early.
+template <bool scalar, bool ahead>
 __attribute__((target("avx2"))) static int rotozoom_row8(uint32_t* row, int w, const uint32_t* px, int pw,
                                                           int64_t* u, int64_t* v, int64_t sux, int64_t svx,
                                                           int64_t w16, int64_t h16)
@@ -87,14 +111,29 @@ __attribute__((target("avx2"))) static int rotozoom_row8(uint32_t* row, int w, c
     const __m256i u8 = _mm256_set1_epi32((int)wrap_pos(8 * sux, w16)), v8 = _mm256_set1_epi32((int)wrap_pos(8 * svx, h16));
     const __m256i wl = _mm256_set1_epi32((int)(w16 - 1)), hl = _mm256_set1_epi32((int)(h16 - 1)),
                   wn = _mm256_set1_epi32((int)w16), hn = _mm256_set1_epi32((int)h16), pwl = _mm256_set1_epi32(pw);
+    // Both terms below the size: one correction brings the sum in.
+    __m256i au = lane_in_range(_mm256_add_epi32(uv, _mm256_set1_epi32((int)wrap_pos(ROTOZOOM_AHEAD_PIXELS * sux, w16))), wl, wn);
+    __m256i av = lane_in_range(_mm256_add_epi32(vv, _mm256_set1_epi32((int)wrap_pos(ROTOZOOM_AHEAD_PIXELS * svx, h16))), hl, hn);
+    alignas(32) uint32_t at[8], early[8];
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-        const __m256i at = _mm256_add_epi32(_mm256_madd_epi16(_mm256_srli_epi32(vv, 16), pwl), _mm256_srli_epi32(uv, 16));
-        _mm256_storeu_si256((__m256i*)(row + x), _mm256_i32gather_epi32((const int*)px, at, 4));
-        uv = _mm256_add_epi32(uv, u8);
-        vv = _mm256_add_epi32(vv, v8);
-        uv = _mm256_sub_epi32(uv, _mm256_and_si256(_mm256_cmpgt_epi32(uv, wl), wn));
-        vv = _mm256_sub_epi32(vv, _mm256_and_si256(_mm256_cmpgt_epi32(vv, hl), hn));
+        _mm256_store_si256((__m256i*)at, lane_offsets(uv, vv, pwl));
+        if (ahead) {
+            _mm256_store_si256((__m256i*)early, lane_offsets(au, av, pwl));
+            for (int k = 0; k < 8; k++)
+                _mm_prefetch((const char*)(px + early[k]), _MM_HINT_T0);
+            au = lane_in_range(_mm256_add_epi32(au, u8), wl, wn);
+            av = lane_in_range(_mm256_add_epi32(av, v8), hl, hn);
+        }
+        if (scalar) {
+            for (int k = 0; k < 8; k++)
+                row[x + k] = px[at[k]];
+        } else {
+            _mm256_storeu_si256((__m256i*)(row + x),
+                                _mm256_i32gather_epi32((const int*)px, _mm256_load_si256((const __m256i*)at), 4));
+        }
+        uv = lane_in_range(_mm256_add_epi32(uv, u8), wl, wn);
+        vv = lane_in_range(_mm256_add_epi32(vv, v8), hl, hn);
     }
     *u = _mm256_cvtsi256_si32(uv);
     *v = _mm256_cvtsi256_si32(vv);
@@ -102,13 +141,12 @@ __attribute__((target("avx2"))) static int rotozoom_row8(uint32_t* row, int w, c
 }
 #endif
 
-void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float angle, float zoom)
+bool img_rotozoom_begin(img_rotozoom_walk* wk, const picture* pic, int cx, int cy, float angle, float zoom)
 {
     int w = frame_width, h = frame_height;
     if (w <= 0 || h <= 0 || !pic || pic->kind != PIC_32BIT || !pic->pixels || pic->width < 1 || pic->height < 1)
-        return;
+        return false;
     int pw = pic->width, ph = pic->height;
-    const uint32_t* px = pic_px32(pic);
     int64_t w16 = (int64_t)pw << 16, h16 = (int64_t)ph << 16;
 
     int32_t ux = cut_i32((sinf(angle) * 65536.0f) * zoom);
@@ -120,30 +158,61 @@ void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float 
     // The start position in 32-bit arithmetic (wrapping), then in range.
     int32_t us = (int32_t)((uint32_t)(pw / 2) * 65536u - (uint32_t)cx * (uint32_t)ux - (uint32_t)cx * (uint32_t)uy);
     int32_t vs = (int32_t)((uint32_t)(ph / 2) * 65536u - (uint32_t)cy * (uint32_t)vx - (uint32_t)cy * (uint32_t)vy);
-    int64_t ru = wrap_pos(us, w16), rv = wrap_pos(vs, h16);
 
+    wk->px = pic_px32(pic);
+    wk->pw = pw;
+    wk->ph = ph;
+    wk->w = w;
+    wk->h = h;
+    wk->w16 = w16;
+    wk->h16 = h16;
+    wk->ru = wrap_pos(us, w16);
+    wk->rv = wrap_pos(vs, h16);
     // Steps of a picture size or more are taken modulo the size, so one
     // correction per step keeps every position inside the picture.
-    int64_t sux = ux % w16, svx = vx % h16, suy = uy % w16, svy = vy % h16;
+    wk->sux = ux % w16;
+    wk->svx = vx % h16;
+    wk->suy = uy % w16;
+    wk->svy = vy % h16;
+    return true;
+}
+
+void img_rotozoom_rows(const img_rotozoom_walk* wk, uint32_t* dst, int y0, int y1)
+{
+    const int w = wk->w, pw = wk->pw;
+    y0 = y0 < 0 ? 0 : y0;
+    y1 = y1 > wk->h ? wk->h : y1;
+    if (y0 >= y1)
+        return;
+    const uint32_t* px = wk->px;
+    const int64_t w16 = wk->w16, h16 = wk->h16, sux = wk->sux, svx = wk->svx, suy = wk->suy, svy = wk->svy;
+    // Every position is exact modulo the picture size, so row y0 starts y0
+    // row steps on.
+    int64_t ru = wrap_pos(wk->ru + (int64_t)((__int128)y0 * suy % w16), w16);
+    int64_t rv = wrap_pos(wk->rv + (int64_t)((__int128)y0 * svy % h16), h16);
 #ifdef __SSE2__
     // Pictures below 16384 pixels a side: positions, their sum with a step
     // and the texel offsets fit 32-bit lanes, and four pixels walk at once.
     // Lane k holds the position k pixels on; four steps taken modulo the
     // size and corrected once land on the same position as four single
     // steps, both being the one value in 0 .. size - 1.
-    const bool lanes = pw < 16384 && ph < 16384;
+    const bool lanes = pw < 16384 && wk->ph < 16384;
     static const bool eight = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    const size_t bytes = (size_t)pw * (size_t)wk->ph * 4;
+    const int kind = bytes > ROTOZOOM_AHEAD_BYTES ? 2 : bytes > ROTOZOOM_SCALAR_BYTES ? 1 : 0;
     const __m128i u4 = _mm_set1_epi32((int)wrap_pos(4 * sux, w16)), v4 = _mm_set1_epi32((int)wrap_pos(4 * svx, h16));
     const __m128i wl = _mm_set1_epi32((int)(w16 - 1)), hl = _mm_set1_epi32((int)(h16 - 1)),
                   wn = _mm_set1_epi32((int)w16), hn = _mm_set1_epi32((int)h16), pwl = _mm_set1_epi32(pw);
 #endif
-    for (int y = 0; y < h; y++) {
+    for (int y = y0; y < y1; y++) {
         uint32_t* row = dst + (size_t)y * w;
         int64_t u = ru, v = rv;
         int x = 0;
 #ifdef __SSE2__
         if (lanes && eight && w >= 16) {
-            x = rotozoom_row8(row, w, px, pw, &u, &v, sux, svx, w16, h16);
+            x = kind == 2   ? rotozoom_row8<true, true>(row, w, px, pw, &u, &v, sux, svx, w16, h16)
+                : kind == 1 ? rotozoom_row8<true, false>(row, w, px, pw, &u, &v, sux, svx, w16, h16)
+                            : rotozoom_row8<false, false>(row, w, px, pw, &u, &v, sux, svx, w16, h16);
         } else if (lanes && w >= 8) {
             alignas(16) int32_t lu[4], lv[4];
             for (int k = 0; k < 4; k++) {
@@ -176,4 +245,11 @@ void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float 
         ru = step_pos(ru, suy, w16);
         rv = step_pos(rv, svy, h16);
     }
+}
+
+void img_rotozoom_wrap(uint32_t* dst, const picture* pic, int cx, int cy, float angle, float zoom)
+{
+    img_rotozoom_walk wk;
+    if (img_rotozoom_begin(&wk, pic, cx, cy, angle, zoom))
+        img_rotozoom_rows(&wk, dst, 0, wk.h);
 }

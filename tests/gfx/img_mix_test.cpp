@@ -160,6 +160,81 @@ TEST_F(Wrap, RotozoomTurnedMatchesTheRowByRowWalk)
         }
 }
 
+// Pictures from one pixel to more than a megabyte (read through the gather,
+// texel by texel, and fetched ahead of the walk) and frames of every width
+// up to past two registers: turns near the axes (steps of one texel down the
+// picture's rows or along them), shallow and steep ones, zooms that shrink,
+// enlarge and mirror, picture sizes of powers of two and not.
+TEST_F(Wrap, RotozoomOverSizesAnglesAndZoomsMatchesTheRowByRowWalk)
+{
+    struct {
+        int w, h, pw, ph, cx, cy;
+    } sizes[] = {{1, 1, 5, 3, 0, 0},        {7, 5, 64, 64, 3, -2},    {15, 9, 300, 200, 7, 4},
+                 {16, 3, 1, 1, 0, 0},       {17, 11, 256, 128, -9, 1}, {33, 40, 129, 257, 100, -50},
+                 {64, 48, 500, 37, 32, 24}, {97, 31, 2, 300, 5, 9},    {40, 30, 640, 480, 11, -3},
+                 {23, 6, 1100, 260, -400, 77}, {29, 13, 400, 400, -5, 8}};
+    const float angles[] = {0.0f, 1e-4f, 0.05f, 0.7f, 1.5707964f, 2.0f, 3.1415927f, -1.3f, 4.9f};
+    const float zooms[] = {0.01f, 0.37f, 1.0f, 1.3f, 2.9f, -0.8f, 11.0f};
+    for (auto& z : sizes) {
+        RenderSize size(z.w, z.h);
+        TestPicture t(z.pw, z.ph);
+        for (float angle : angles)
+            for (float zoom : zooms) {
+                frame_buf d = frame_of(0);
+                img_rotozoom_wrap(d.data(), &t.pic, z.cx, z.cy, angle, zoom);
+                const std::vector<uint32_t> want = rotozoom_rows(t, z.w, z.h, z.cx, z.cy, angle, zoom);
+                ASSERT_EQ(0, memcmp(d.data(), want.data(), 4 * want.size()))
+                    << z.w << "x" << z.h << " picture " << z.pw << "x" << z.ph << " angle " << angle << " zoom "
+                    << zoom;
+                ASSERT_EQ(d[(size_t)z.w * z.h], 0u) << "the spare row stays";
+            }
+    }
+}
+
+TEST_F(Wrap, RotozoomRowsInBandsDrawTheWholeWrap)
+{
+    const int w = 45, h = 29;
+    RenderSize size(w, h);
+    TestPicture t(61, 19);
+    struct {
+        float angle, zoom;
+        int cx, cy;
+    } walks[] = {{0.0f, 1.0f, 0, 0}, {0.9f, 1.7f, -40, 13}, {2.6f, 0.21f, 1000, -999}, {-1.1f, 6.5f, 7, 7}};
+    for (auto& k : walks) {
+        frame_buf whole = frame_of(0);
+        img_rotozoom_wrap(whole.data(), &t.pic, k.cx, k.cy, k.angle, k.zoom);
+        img_rotozoom_walk walk;
+        ASSERT_TRUE(img_rotozoom_begin(&walk, &t.pic, k.cx, k.cy, k.angle, k.zoom));
+        EXPECT_EQ(walk.w, w);
+        EXPECT_EQ(walk.h, h);
+        for (int band : {1, 2, 7, 8, 16, 29, 64}) {
+            frame_buf d = frame_of(0);
+            // Bands from the bottom up: each starts where its rows lie.
+            for (int y0 = (h - 1) / band * band; y0 >= 0; y0 -= band)
+                img_rotozoom_rows(&walk, d.data(), y0, y0 + band);
+            ASSERT_EQ(d, whole) << "angle " << k.angle << " band " << band;
+        }
+        // Rows outside the frame, and empty ranges, draw nothing.
+        frame_buf d = frame_of(7);
+        img_rotozoom_rows(&walk, d.data(), -5, 0);
+        img_rotozoom_rows(&walk, d.data(), h, h + 10);
+        img_rotozoom_rows(&walk, d.data(), 10, 10);
+        img_rotozoom_rows(&walk, d.data(), 12, 3);
+        EXPECT_TRUE(all_pixels(d, 7));
+        img_rotozoom_rows(&walk, d.data(), -3, 2);
+        img_rotozoom_rows(&walk, d.data(), 2, h + 3);
+        EXPECT_EQ(0, memcmp(d.data(), whole.data(), 4 * (size_t)w * h));
+        EXPECT_EQ(d[(size_t)w * h], 7u);
+    }
+    img_rotozoom_walk walk;
+    t.pic.kind = PIC_8BIT;
+    EXPECT_FALSE(img_rotozoom_begin(&walk, &t.pic, 0, 0, 0.0f, 1.0f));
+    EXPECT_FALSE(img_rotozoom_begin(&walk, nullptr, 0, 0, 0.0f, 1.0f));
+    RenderSize empty(0, 0);
+    t.pic.kind = PIC_32BIT;
+    EXPECT_FALSE(img_rotozoom_begin(&walk, &t.pic, 0, 0, 0.0f, 1.0f));
+}
+
 TEST_F(Wrap, RotozoomNeedsAThirtyTwoBitPicture)
 {
     RenderSize size(16, 16);

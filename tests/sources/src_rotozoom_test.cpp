@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,55 @@ TEST_F(RotozoomTest, BlendModesOutOfRangeMixNothingUntilTheKeysBringThemIn)
     EXPECT_EQ(st()->blend, 9);
     key(src_rotozoom_proc, 0, 'X');
     EXPECT_EQ(st()->blend, 0);
+}
+
+// Each picture wrapped over a whole frame by itself, then the whole-frame
+// mix: what a render leaves in the layer and the scratch frame, for every
+// mode, at frame sizes that cut the wrap's lanes short.
+TEST_F(RotozoomTest, EveryModeAndLevelGivesTheWholeFramePassesBytes)
+{
+    cache_pic32("pics\\big.tga", 150, 97, [](int32_t x, int32_t y) {
+        return (uint32_t)(x * 7 + y) << 24 | (uint32_t)(x * y) << 8 | (uint32_t)(x ^ (3 * y));
+    });
+    begin(4);
+    load(src_rotozoom_proc, 0, "p1,pics\\big.tga");
+    load(src_rotozoom_proc, 0, "p2,3");
+    ASSERT_EQ(rotozoom_pics.pics[st()->p1]->width, 150);
+    const struct {
+        int32_t w, h;
+        const char* lines[4];
+    } scenes[] = {
+        {64, 48, {"anp1,3000", "zmt1,2000", "zma1,64", "zms2,90"}},
+        {37, 23, {"ans1,200", "adir2,1", "anp2,700", "x2,-31"}},
+        {130, 9, {"zms1,1", "ans2,64", "y1,1000", "zms2,256"}},
+        {5, 70, {"ant1,900", "ana1,256", "zms2,999", "x1,17"}},
+    };
+    for (auto& sc : scenes) {
+        size(sc.w, sc.h);
+        for (const char* l : sc.lines)
+            load(src_rotozoom_proc, 0, l);
+        for (int32_t mode = 0; mode < 11; mode++)
+            for (int32_t level : {1, 2, 100, 128, 200, 254}) {
+                engine_time_ms = 1000 + 37 * level + mode;
+                st()->blend = mode;
+                st()->alfa = level;
+                const size_t n = (size_t)sc.w * sc.h;
+                std::vector<uint32_t> o(n + sc.w, 0x55555555), s(o.size(), 0x66666666);
+                float angle, zoom;
+                rotozoom_turn(st(), 1, engine_time_ms, &angle, &zoom);
+                img_rotozoom_wrap(s.data(), rotozoom_pics.pics[st()->p1], st()->y1, st()->x1, angle, zoom);
+                rotozoom_turn(st(), 2, engine_time_ms, &angle, &zoom);
+                img_rotozoom_wrap(o.data(), rotozoom_pics.pics[st()->p2], st()->y2, st()->x2, angle, zoom);
+                pic_blend_mix(0, o.data(), s.data(), level, mode);
+                uint32_t* layer = frame(0);
+                render(src_rotozoom_proc, 0);
+                ASSERT_EQ(frame(0), layer);
+                ASSERT_EQ(0, memcmp(frame(0), o.data(), 4 * n)) << sc.w << "x" << sc.h << " mode " << mode
+                                                                 << " level " << level;
+                ASSERT_EQ(0, memcmp(fx_frames[0], s.data(), 4 * n)) << sc.w << "x" << sc.h << " mode " << mode
+                                                                    << " level " << level << ": the scratch frame";
+            }
+    }
 }
 
 TEST_F(RotozoomTest, PictureKeysWrapAndAnEmptyListIgnoresEveryKey)
