@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/engine_numeric.h"
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "config/confman.h"
@@ -617,6 +618,22 @@ void BM_TwisterField1280x720(benchmark::State& state)
 }
 BENCHMARK(BM_TwisterField1280x720)->Unit(benchmark::kMillisecond);
 
+// Twister at its most expensive loadable settings: the spectrum push on (a
+// sum over the levels every frame); the field is the same work whatever is
+// loaded.
+void BM_TwisterWorst(benchmark::State& state)
+{
+    float* levels = engine_spectrum();
+    for (int32_t i = 0; i < 1024; i++)
+        levels[i] = 0.001f * (float)(i % 97);
+    run_source<twister_state>(state, src_twister_proc, [](twister_state& st) {
+        st.fft = 1;
+        st.hi = 255;
+    });
+    memset(levels, 0, 1024 * sizeof(float));
+}
+BENCHMARK(BM_TwisterWorst)->Unit(benchmark::kMillisecond);
+
 // Picslicer: both passes with swinging sizes, shade over the bands, a skip
 // pattern, opacity, levels and the net over the result.
 void BM_PicslicerBothShadeGrid(benchmark::State& state)
@@ -675,3 +692,22 @@ void BM_ShifterEveryStage(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ShifterEveryStage)->Unit(benchmark::kMillisecond);
+
+// Shifter at its most expensive loadable settings: every stage, a clear
+// every frame, a fade past the weighing rows and a drift on both axes.
+void BM_ShifterWorst(benchmark::State& state)
+{
+    run_source<shifter_state>(state, src_shifter_proc, [](shifter_state& st) {
+        st.fade_speed = 100000;
+        st.fade_satur = 100000;
+        st.step_x = 7.25f;
+        st.step_y = 3.5f;
+        st.shift_x = 64;
+        st.shift_y = -64;
+        st.clear_count = 1;
+        st.twirl = 1;
+        st.shift = 1;
+        st.fire = 1;
+    });
+}
+BENCHMARK(BM_ShifterWorst)->Unit(benchmark::kMillisecond);

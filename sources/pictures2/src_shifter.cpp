@@ -15,15 +15,20 @@
 #include "gfx/img_mix.h"
 #include "mixer/mixer.h"
 #include "sources/frame/src_frame.h"
+#include "sources/pictures2/src_shifter_pass.h"
 
 shifter_state shifter_block;
 uint8_t shifter_dragging;
 
 // The maps, made at the render size of the last load: the twirl map holds
-// each pixel's source index, the shift map how many pixels earlier in row
-// order each pixel reads.
-static std::vector<uint32_t> twirl_map;
+// each pixel's source as a code (shifter_twirl_across, _down; three bytes
+// past the frame for the vector reads), the shift map how many pixels
+// earlier in row order each pixel reads.
+static std::vector<uint8_t> twirl_map;
 static std::vector<uint8_t> shift_map;
+// Both maps taken one after the other: where the twirl puts the pixel the
+// shift map reads, as column | row << 16 (frames of at least 256 columns).
+static std::vector<uint32_t> twirl_shift_map;
 static int32_t twirl_w, twirl_h, shift_w, shift_h;
 
 #define S shifter_state
@@ -106,16 +111,18 @@ void shifter_maps_build(const uint8_t* twirl_x, const uint8_t* twirl_y, const ui
     const size_t n = (size_t)(w > 0 ? w : 0) * (h > 0 ? h : 0);
     twirl_map.clear();
     shift_map.clear();
+    twirl_shift_map.clear();
     twirl_w = twirl_h = shift_w = shift_h = 0;
     if (n > 0 && twirl_x && twirl_y) {
         // Across -4 .. +3 pixels, down 0 .. +7: the twirl pulls from below.
-        twirl_map.resize(n);
+        // Held to the frame, a source stays within those reaches.
+        twirl_map.assign(n + 3, 0);
         for (int32_t y = 0; y < h; y++)
             for (int32_t x = 0; x < w; x++) {
                 size_t i = (size_t)y * w + x;
                 int32_t sy = std::min(y + twirl_y[i] / 32, h - 1);
                 int32_t sx = std::min(std::max(x + twirl_x[i] / 32 - 4, 0), w - 1);
-                twirl_map[i] = (uint32_t)((size_t)sy * w + sx);
+                twirl_map[i] = (uint8_t)((sy - y) * 8 + (sx - x + 4));
             }
         twirl_w = w;
         twirl_h = h;
@@ -124,6 +131,20 @@ void shifter_maps_build(const uint8_t* twirl_x, const uint8_t* twirl_y, const ui
         shift_map.assign(shift, shift + n);
         shift_w = w;
         shift_h = h;
+    }
+    if (!twirl_map.empty() && !shift_map.empty() && w >= 256 && w <= 65535 && h <= 65535) {
+        twirl_shift_map.resize(n);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) {
+                int32_t jx = x - shift_map[(size_t)y * w + x], jy = y;
+                if (jx < 0) {
+                    jx += w;
+                    jy = y > 0 ? y - 1 : h - 1;
+                }
+                const uint8_t c = twirl_map[(size_t)jy * w + jx];
+                twirl_shift_map[(size_t)y * w + x] =
+                    (uint32_t)(jx + shifter_twirl_across(c)) | (uint32_t)(jy + shifter_twirl_down(c)) << 16;
+            }
     }
 }
 
@@ -173,10 +194,9 @@ static int32_t true_mod(int64_t a, int64_t n)
     return (int32_t)(r < 0 ? r + n : r);
 }
 
-// Every pixel's blue, green and red through colour-table row r.
-static void fade(uint32_t* f, size_t n, int32_t r)
+// Every pixel's blue, green and red through a colour-table row.
+static void fade(uint32_t* f, size_t n, const uint8_t* row)
 {
-    const uint8_t* row = coltab + (size_t)r * 256;
     for (size_t i = 0; i < n; i++) {
         uint32_t p = f[i];
         f[i] = (p & 0xFF000000u) | (uint32_t)row[p >> 16 & 255] << 16 | (uint32_t)row[p >> 8 & 255] << 8 |
@@ -199,17 +219,20 @@ static void fire(uint32_t* f, int32_t w, int32_t h)
     }
 }
 
-void src_shifter_render(shifter_state* st, int32_t slot, uint32_t** target)
-{
-    uint32_t* f = *target;
-    const int32_t w = frame_width, h = frame_height;
-    if (!f || w <= 0 || h <= 0)
-        return;
-    const size_t n = (size_t)w * h;
-    uint32_t** scratch = src_scratch_frame(slot);
-    const bool can_swap = scratch && *scratch && *scratch != f;
-    const bool crossing = mixer_state.cross_fade != 0;
+// What one render does, worked out before any pixel is touched.
+struct shifter_plan {
+    const uint8_t* fade;   // colour-table row, or null
+    int32_t dx, dy;
+    bool shift, twirl, shift_map, fire;
+};
 
+// Steps 1 to 5 on the state (the clear done, the drift wrapped, the
+// countdown taken), and which stages run.
+static shifter_plan plan_render(shifter_state* st, uint32_t* f, bool can_swap)
+{
+    const int32_t w = frame_width, h = frame_height;
+    const bool crossing = mixer_state.cross_fade != 0;
+    shifter_plan pl{};
     // 1. Clear, at once or periodically.
     if (st->clear_now || (st->clear_count != 0 && st->clear_left == 0)) {
         gfx_clear(f);
@@ -220,32 +243,51 @@ void src_shifter_render(shifter_state* st, int32_t slot, uint32_t** target)
     // 2. Fade; the row is held to the table.
     int64_t r = (int64_t)st->fade_speed + st->fade_satur;
     if (r != 127 && (crossing || !st->hold) && coltab)
-        fade(f, n, (int32_t)(r < 0 ? 0 : r >= COLTAB_ROWS ? COLTAB_ROWS - 1 : r));
+        pl.fade = coltab + (size_t)(r < 0 ? 0 : r >= COLTAB_ROWS ? COLTAB_ROWS - 1 : r) * 256;
     // 3. The drift wraps by W - 1 and H - 1.
     st->pos_x = wrap_drift(st->pos_x, w - 1);
     st->pos_y = wrap_drift(st->pos_y, h - 1);
     // 4. Shift with wrap-around.
     double k = (64 - (double)st->smooth) * 0.015625;
-    int32_t dx = true_mod(engine_trunc32(st->pos_x + st->shift_x * k), w);
-    int32_t dy = true_mod(engine_trunc32(st->pos_y - k * st->shift_y), h);
-    if ((dx != 0 || dy != 0) && can_swap) {
-        img_shift_wrap(*scratch, f, dx, dy);
-        mem_swap_ptr(target, scratch);
-        f = *target;
-    }
+    pl.dx = true_mod(engine_trunc32(st->pos_x + st->shift_x * k), w);
+    pl.dy = true_mod(engine_trunc32(st->pos_y - k * st->shift_y), h);
+    pl.shift = (pl.dx != 0 || pl.dy != 0) && can_swap;
     // 5. Countdown.
     if (st->clear_count != 0)
         st->clear_left = (uint8_t)(std::min<int32_t>(st->clear_left, st->clear_count) - 1);
+    pl.twirl = st->twirl && (crossing || !st->twirl_hold) && can_swap && shifter_twirl_ready();
+    pl.shift_map = st->shift && can_swap && shifter_shift_ready();
+    pl.fire = st->fire && h >= 4;
+    return pl;
+}
+
+// The stages one after the other, each a pass over the frame.
+static void render_staged(const shifter_plan& pl, uint32_t** target, uint32_t** scratch)
+{
+    uint32_t* f = *target;
+    const int32_t w = frame_width, h = frame_height;
+    const size_t n = (size_t)w * h;
+    if (pl.fade)
+        fade(f, n, pl.fade);
+    if (pl.shift) {
+        img_shift_wrap(*scratch, f, pl.dx, pl.dy);
+        mem_swap_ptr(target, scratch);
+        f = *target;
+    }
     // 6. Twirl.
-    if (st->twirl && (crossing || !st->twirl_hold) && can_swap && shifter_twirl_ready()) {
+    if (pl.twirl) {
         uint32_t* s = *scratch;
-        for (size_t i = 0; i < n; i++)
-            s[i] = f[twirl_map[i]];
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) {
+                const size_t i = (size_t)y * w + x;
+                const uint8_t c = twirl_map[i];
+                s[i] = f[(size_t)(y + shifter_twirl_down(c)) * w + x + shifter_twirl_across(c)];
+            }
         mem_swap_ptr(target, scratch);
         f = *target;
     }
     // 7. Shift map; a source before the first pixel wraps into the frame.
-    if (st->shift && can_swap && shifter_shift_ready()) {
+    if (pl.shift_map) {
         uint32_t* s = *scratch;
         for (size_t i = 0; i < n; i++) {
             size_t m = shift_map[i];
@@ -255,8 +297,74 @@ void src_shifter_render(shifter_state* st, int32_t slot, uint32_t** target)
         f = *target;
     }
     // 8. Fire.
-    if (st->fire && h >= 4)
+    if (pl.fire)
         fire(f, w, h);
+}
+
+// The same frame from one pass (two when two stages move, so that the
+// frame ends in the same buffer as stage after stage).
+static void render_joined(const shifter_plan& pl, uint32_t** target, uint32_t** scratch)
+{
+    shifter_pass p{};
+    p.w = frame_width;
+    p.h = frame_height;
+    p.dx = pl.dx;
+    p.dy = pl.dy;
+    p.fade = pl.fade;
+    p.fire = pl.fire;
+    const int moves = (int)pl.shift + (int)pl.twirl + (int)pl.shift_map;
+    if (moves == 0) {
+        p.src = p.dst = *target;
+        shifter_pass_run(&p);
+        return;
+    }
+    p.src = *target;
+    p.dst = *scratch;
+    p.shift = pl.shift;
+    p.twirl = pl.twirl ? twirl_map.data() : nullptr;
+    p.shift_map = pl.shift_map ? shift_map.data() : nullptr;
+    if (moves == 3 && !twirl_shift_map.empty()) {
+        p.twirl_shift = twirl_shift_map.data();
+        p.twirl = nullptr;
+        p.shift_map = nullptr;
+    }
+    if (moves == 2) {
+        // The first moving stage alone, faded; the second with the fire.
+        shifter_pass first = p;
+        first.fire = false;
+        first.twirl = pl.shift ? nullptr : p.twirl;
+        first.shift_map = nullptr;
+        shifter_pass_run(&first);
+        mem_swap_ptr(target, scratch);
+        p.src = *target;
+        p.dst = *scratch;
+        p.fade = nullptr;
+        p.shift = false;
+        if (pl.shift)
+            p.shift_map = pl.twirl ? nullptr : p.shift_map;
+        else
+            p.twirl = nullptr;
+    }
+    shifter_pass_run(&p);
+    mem_swap_ptr(target, scratch);
+}
+
+int shifter_staged = 0;
+
+void src_shifter_render(shifter_state* st, int32_t slot, uint32_t** target)
+{
+    uint32_t* f = *target;
+    const int32_t w = frame_width, h = frame_height;
+    if (!f || w <= 0 || h <= 0)
+        return;
+    uint32_t** scratch = src_scratch_frame(slot);
+    const bool can_swap = scratch && *scratch && *scratch != f;
+    const shifter_plan pl = plan_render(st, f, can_swap);
+    // The joined pass reads at most one row back through the shift map.
+    if (shifter_staged || w < 256)
+        render_staged(pl, target, scratch);
+    else
+        render_joined(pl, target, scratch);
 }
 
 void src_shifter_proc(uint8_t cmd, module_ctx* ctx)

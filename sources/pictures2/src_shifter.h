@@ -57,6 +57,10 @@ int shifter_shift_ready();
 // Transforms *target (the slot's frame); stages that move pixels build the
 // result in the slot's scratch frame and exchange the two pointers.
 void src_shifter_render(shifter_state* st, int32_t slot, uint32_t** target);
+// 1: every stage a pass of its own over the frame, the plain way (tests
+// compare the two); the frames are the same. Frames under 256 columns are
+// always rendered so.
+extern int shifter_staged;
 void shifter_input(shifter_state* st, const module_ctx* ctx);
 
 // The two "SHIFTER" panels (command 11), built once.

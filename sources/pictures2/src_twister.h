@@ -52,4 +52,9 @@ int32_t twister_angle(int32_t x, int32_t y);
 // Draws the tunnel into frame (render size): the 1280 x 720 field clipped
 // to the frame, the rest of the frame cleared.
 void twister_render(const twister_state* st, uint32_t* frame);
+// The same with the field's rows walked `bands` at a time side by side
+// (1: one walk down the whole field; at most 16), a row's guessed walk
+// compared with the true one over its first `kept` pixels (0 .. 1280);
+// every choice draws the same pixels.
+void twister_render_bands(const twister_state* st, uint32_t* frame, int32_t bands, int32_t kept);
 void twister_build_panel(module_ctx* ctx);

@@ -15,6 +15,7 @@
 #include "gfx/coltab.h"
 #include "mixer/mixer.h"
 #include "sources/pictures2/src_shifter.h"
+#include "sources/pictures2/src_shifter_pass.h"
 #include "tests/midi_live.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
@@ -285,6 +286,78 @@ TEST_F(ShifterTest, TheShiftMapReadsEarlierPixelsAndWrapsBeforeTheFirst)
             int64_t i = (int64_t)y * width() + x, m = (x + y) % 3 == 0 ? 255 : 1;
             ASSERT_EQ(pixel(0, x, y), old[(size_t)(((i - m) % n + n) % n)]) << x << "," << y;
         }
+}
+
+// The stages joined into one pass (two when two of them move) give the
+// frame of the stages one after the other, in the same buffer: every set of
+// stages, fades of each kind of colour-table row (none, weighing,
+// lightening, a mirrored row, a row of other contents), with and without
+// the vector loops, at widths the joined pass takes.
+TEST_F(ShifterTest, TheJoinedPassDrawsWhatTheStagesDraw)
+{
+    begin();
+    mixer_state.cross_fade = 1;
+    struct {
+        int32_t w, h;
+        bool every_case;
+    } sizes[] = {{256, 9, true}, {301, 17, true}, {520, 40, false}, {1920, 1080, false}};
+    struct {
+        int32_t row;
+        bool own;   // the row's bytes replaced by a table of other contents
+    } fades[] = {{127, false}, {50, false}, {200, false}, {300, false}, {383, false}, {90, true}};
+    std::vector<uint8_t> saved_row(coltab + 90 * 256, coltab + 91 * 256);
+    for (int32_t v = 0; v < 256; v++)
+        coltab[90 * 256 + v] = (uint8_t)(v * 7 + 3);
+    for (auto sz : sizes) {
+        size(sz.w, sz.h);
+        const size_t n = (size_t)sz.w * sz.h;
+        std::vector<uint8_t> tx(n), ty(n), sm(n);
+        for (size_t i = 0; i < n; i++) {
+            tx[i] = (uint8_t)(i * 37 + i / sz.w);
+            ty[i] = (uint8_t)(i * 11 + i / sz.w * 5);
+            sm[i] = (uint8_t)(i * 13 ^ i / sz.w);
+        }
+        shifter_maps_build(tx.data(), ty.data(), sm.data());
+        ASSERT_TRUE(shifter_twirl_ready() && shifter_shift_ready());
+        for (int32_t stages = 0; stages < 16; stages++)
+            for (auto fd : fades)
+                for (int vector : {1, 0}) {
+                    // The larger frames: every stage at one fade.
+                    if (!sz.every_case && (stages != 15 || fd.row != 50 || vector != (sz.w > 1000)))
+                        continue;
+                    SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h) + " stages " +
+                                 std::to_string(stages) + " fade row " + std::to_string(fd.row) + " vector " +
+                                 std::to_string(vector));
+                    std::vector<uint32_t> got[2];
+                    bool moved[2];
+                    for (int staged : {1, 0}) {
+                        shifter_staged = staged;
+                        shifter_pass_vector = vector;
+                        shifter_state& s = *st();
+                        s.pos_x = stages & 1 ? 17.5f : 0.0f;
+                        s.pos_y = stages & 1 ? (float)sz.h - 2.25f : 0.0f;
+                        s.shift_x = s.shift_y = 0;
+                        s.twirl = (stages >> 1) & 1;
+                        s.shift = (stages >> 2) & 1;
+                        s.fire = (stages >> 3) & 1;
+                        s.fade_speed = fd.row;
+                        s.fade_satur = 0;
+                        for (int32_t y = 0; y < sz.h; y++)
+                            for (int32_t x = 0; x < sz.w; x++)
+                                frame(0)[(size_t)y * sz.w + x] =
+                                    (uint32_t)(x * 2654435761u ^ y * 40503u) | (uint32_t)(x + y) << 24;
+                        uint32_t* before = frame(0);
+                        render(src_shifter_proc, 0);
+                        moved[staged] = frame(0) != before;
+                        got[staged].assign(frame(0), frame(0) + n);
+                    }
+                    EXPECT_EQ(moved[0], moved[1]);
+                    ASSERT_EQ(got[0], got[1]);
+                }
+    }
+    memcpy(coltab + 90 * 256, saved_row.data(), 256);
+    shifter_staged = 0;
+    shifter_pass_vector = 1;
 }
 
 TEST_F(ShifterTest, KeysKnobsTouchpadAndDrag)

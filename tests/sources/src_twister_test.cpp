@@ -154,6 +154,49 @@ TEST_F(TwisterTest, OtherFrameSizesGetTheFieldClippedAndTheRestCleared)
     }
 }
 
+// Walking rows side by side draws what the one walk down the field draws:
+// groups of several sizes (with rows left over at the bottom), guessed
+// walks kept over their whole row, a few pixels or none (then every wrong
+// guess is walked again to the row's end), with and without the bump
+// picture, at several phases, pushes and frame sizes.
+TEST_F(TwisterTest, BandsSideBySideDrawWhatOneWalkDraws)
+{
+    struct {
+        int32_t w, h;
+    } sizes[] = {{1280, 720}, {640, 37}, {64, 48}, {1280, 1}};
+    for (bool bumped : {false, true}) {   // d.tga stays once written
+        size(1280, 720);
+        begin(bumped);
+        ASSERT_EQ(twister_bump(3, 4), bumped ? (3 ^ 4) + 2 : 2);
+        for (auto s : sizes) {
+            size(s.w, s.h);
+            const size_t n = (size_t)s.w * s.h;
+            std::vector<uint32_t> want(n), got(n);
+            // The whole field once (the walks are long), the short ones more.
+            std::vector<std::pair<int32_t, int32_t>> phases = {{37, 1}};
+            if (s.h < 100)
+                phases.push_back({1023, 0});
+            for (auto [phase, fft] : phases) {
+                twister_phase_int = phase;
+                st()->fft = (uint8_t)fft;
+                st()->hi = 77;
+                engine_spectrum()[3] = 1.25f;
+                twister_render_bands(st(), want.data(), 1, TWISTER_FIELD_W);
+                for (auto [bands, kept] : std::vector<std::pair<int32_t, int32_t>>{
+                         {2, TWISTER_FIELD_W}, {3, 5}, {7, 0}, {8, TWISTER_FIELD_W}, {16, 0}, {40, TWISTER_FIELD_W}}) {
+                    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " bumped " + std::to_string(bumped) +
+                                 " phase " + std::to_string(phase) + " bands " + std::to_string(bands) + " kept " +
+                                 std::to_string(kept));
+                    std::fill(got.begin(), got.end(), 0x12345678u);
+                    twister_render_bands(st(), got.data(), bands, kept);
+                    ASSERT_EQ(got, want);
+                }
+            }
+        }
+        src_pics_forget(&twister_pics);
+    }
+}
+
 TEST_F(TwisterTest, TheSpectrumPushesTheDepthOnlyWhileSwitchedOn)
 {
     size(1280, 720);
