@@ -7,6 +7,7 @@
 // started with their "source_<name>" keys.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,14 @@ struct row_source {
     // A still picture by design: the two frames are the same.
     bool still = false;
 };
+
+// A row in a test's name and messages: its source and lines.
+void PrintTo(const row_source& s, std::ostream* out)
+{
+    *out << s.name;
+    for (const std::string& l : s.lines)
+        *out << " " << l;
+}
 
 // A clip of 50 frames, loose under "dat/aviplay/" (clips are read as files).
 void aviplay_files()
@@ -435,38 +444,64 @@ TEST_F(ShowCheck, EveryShowPictureSourceDrawsAMovingPicture)
     }
 }
 
-TEST_F(ShowCheck, SourcesOutsideTheShowDrawThroughTheirRows)
+// One test per row of the table, named by its source (and its first line
+// where the source has more than one row), so that each stays short.
+struct ShowCheckRow : ShowCheck, ::testing::WithParamInterface<row_source> {};
+
+TEST_P(ShowCheckRow, DrawsThroughItsRow)
 {
+    const row_source& s = GetParam();
     size(1920, 1080);
-    for (const row_source& s : row_sources) {
-        SCOPED_TRACE(std::string(s.name) + " " + (s.lines.empty() ? "" : s.lines[0]));
-        const module_desc* row = nullptr;
-        for (const module_desc* r = mod_table_rows; r->proc; r++)
-            if (strcmp(r->name, s.name) == 0)
-                row = r;
-        ASSERT_NE(row, nullptr);
-        ASSERT_NE(row->proc, mod_standin_proc);
-        // Started as the host starts a source: its key present, sources on.
-        const std::string key = std::string("source_") + s.name;
-        confman_set_line(key.c_str());
-        ASSERT_TRUE(confman_has(key.c_str()) && !confman_has("sources_off"));
-        if (s.files)
-            s.files();
-        for (uint8_t cmd : {MOD_CMD_INIT, MOD_CMD_INIT_DONE}) {
-            module_ctx ctx{};
-            ctx.name = row->name;
-            call(row->proc, cmd, -1, &ctx);
-            ASSERT_EQ(ctx.init_failed, 0);
-        }
-        const shot_shares got = run(row->proc, s.lines, s.slot, s.layer0, s.shot);
-        EXPECT_GT(got.lit[0], s.lit_floor);
-        EXPECT_GT(got.lit[1], s.lit_floor);
-        if (s.still)
-            EXPECT_EQ(got.changed, 0.0);
-        else
-            EXPECT_GT(got.changed, 0.0);
+    const module_desc* row = nullptr;
+    for (const module_desc* r = mod_table_rows; r->proc; r++)
+        if (strcmp(r->name, s.name) == 0)
+            row = r;
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->proc, mod_standin_proc);
+    // Started as the host starts a source: its key present, sources on.
+    const std::string key = std::string("source_") + s.name;
+    confman_set_line(key.c_str());
+    ASSERT_TRUE(confman_has(key.c_str()) && !confman_has("sources_off"));
+    if (s.files)
+        s.files();
+    for (uint8_t cmd : {MOD_CMD_INIT, MOD_CMD_INIT_DONE}) {
+        module_ctx ctx{};
+        ctx.name = row->name;
+        call(row->proc, cmd, -1, &ctx);
+        ASSERT_EQ(ctx.init_failed, 0);
     }
+    const shot_shares got = run(row->proc, s.lines, s.slot, s.layer0, s.shot);
+    EXPECT_GT(got.lit[0], s.lit_floor);
+    EXPECT_GT(got.lit[1], s.lit_floor);
+    if (s.still)
+        EXPECT_EQ(got.changed, 0.0);
+    else
+        EXPECT_GT(got.changed, 0.0);
 }
+
+// "ms-dos" as ms_dos; a source with several rows adds its first line
+// ("extra3d_type_1").
+std::string row_test_name(const ::testing::TestParamInfo<row_source>& info)
+{
+    const row_source& s = info.param;
+    int32_t rows = 0;
+    for (const row_source& r : row_sources)
+        rows += strcmp(r.name, s.name) == 0;
+    std::string text = s.name;
+    if (rows > 1 && !s.lines.empty())
+        text += "_" + s.lines[0];
+    std::string out;
+    for (char c : text) {
+        const bool word = isalnum((unsigned char)c) != 0;
+        if (word)
+            out += c;
+        else if (!out.empty() && out.back() != '_')
+            out += '_';
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(SourcesOutsideTheShow, ShowCheckRow, ::testing::ValuesIn(row_sources), row_test_name);
 
 // The crypto row started from its key on the program's own pack: its five
 // pictures come from that pack, and the host's own start-up, slot reset and

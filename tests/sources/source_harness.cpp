@@ -109,20 +109,26 @@ void SourceTest::size(int32_t w, int32_t h)
     // Each frame made in place: copies of one zero frame would go through
     // the address sanitizer's memmove, a byte at a time.
     buffers_.clear();
-    for (int i = 0; i < 4 * SRC_TEST_SLOTS + FX_FRAME_COUNT - SRC_TEST_SLOTS; i++)
-        buffers_.emplace_back(n, 0);
-    size_t b = 0;
     for (int s = 0; s < SRC_TEST_SLOTS; s++) {
-        layer_[s] = buffers_[b++].data();
-        keep_frames[s] = buffers_[b++].data();
-        fx_frames[s] = buffers_[b++].data();
-        tmp_frames[s] = buffers_[b++].data();
+        layer_[s] = new_buffer(n);
+        keep_frames[s] = new_buffer(n);
+        fx_frames[s] = new_buffer(n);
+        tmp_frames[s] = new_buffer(n);
     }
     for (int i = SRC_TEST_SLOTS; i < FX_FRAME_COUNT; i++)
-        fx_frames[i] = buffers_[b++].data();
+        fx_frames[i] = new_buffer(n);
     // The layers' outputs were frames of the old size.
     for (int i = 0; i < SRC_TEST_SLOTS; i++)
         layer_frames[LAYER_FRAME_SECOND + i] = nullptr;
+}
+
+uint32_t* SourceTest::new_buffer(size_t pixels)
+{
+    uint32_t* p = (uint32_t*)calloc(pixels ? pixels : 1, sizeof(uint32_t));
+    if (!p)
+        abort();
+    buffers_.emplace_back(p);
+    return p;
 }
 
 void SourceTest::track(src_pic_list* list)
@@ -368,8 +374,7 @@ picture* SourceTest::cache_pic32(const std::string& name, int32_t w, int32_t h, 
 
 uint32_t* SourceTest::layer_output(int32_t k, const pixel_fn& fn)
 {
-    buffers_.emplace_back((size_t)w_ * (h_ + 1), 0);
-    uint32_t* f = buffers_.back().data();
+    uint32_t* f = new_buffer((size_t)w_ * (h_ + 1));
     for (int32_t y = 0; y < h_; y++)
         for (int32_t x = 0; x < w_; x++)
             f[(size_t)y * w_ + x] = fn(x, y);

@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,7 +115,14 @@ private:
     uint32_t* saved_tmp_[SRC_TEST_SLOTS];
     uint32_t* saved_keep_[SRC_TEST_SLOTS];
     uint32_t* saved_layers_[SRC_TEST_SLOTS];
-    std::vector<std::vector<uint32_t>> buffers_;
+    // Frames of zeros from calloc: a large block comes straight from fresh
+    // pages, where a vector's fill of a 1920 x 1080 frame (a loop in the
+    // unoptimised test code) took most of a short test's time.
+    struct free_block {
+        void operator()(uint32_t* p) const { free(p); }
+    };
+    std::vector<std::unique_ptr<uint32_t[], free_block>> buffers_;
+    uint32_t* new_buffer(size_t pixels);
     uint32_t* layer_[SRC_TEST_SLOTS] = {};
     std::vector<uint8_t> instance_[SRC_TEST_SLOTS];
     std::vector<src_pic_list*> lists_;
