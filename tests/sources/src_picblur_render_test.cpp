@@ -291,8 +291,9 @@ TEST_F(PicblurRender, FireRisesFlashInvertsAndThreeRowsSkipTheFire)
         st()->flash = 0;
         draw();
         std::vector<uint32_t> now(frame(0), frame(0) + 64 * 3);
-        if (f)
+        if (f) {
             EXPECT_EQ(now, before);
+        }
         before = now;
     }
 }
