@@ -2,10 +2,12 @@
 // (the ones the converters know, MJPEG, or any code with any bytes per
 // line), a frame size, the source's switches and keys, and the length of the
 // frame handed to src_capture_frame_in (the frame's bytes come from the
-// input, in a buffer exactly that long); then the slot renders twice at one
-// engine time (the first refreshes the live picture, the second finds it
-// fresh). Most sizes are small at a 64 x 48 render; some are the 320 x 240
-// and 640 x 480 devices of a 640 x 480 render, the fast paths.
+// input, in a buffer exactly that long); then the slot renders at one engine
+// time (the first render refreshes the live picture, a second finds it
+// fresh). Most sizes are small at a 64 x 48 render and render twice; some are
+// the 320 x 240 and 640 x 480 devices of a 640 x 480 render, the fast paths,
+// which render once: every line a second render runs is the same at either
+// size, and a fast-path render is a hundred times the pixels.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +28,9 @@ namespace {
 
 const int SLOT = 1;
 // The layer, effect and spare frames of each render size, made once (each
-// exactly its size) and filled again before every input that uses them.
+// exactly its size). The layer and the effect frame (the source's scratch)
+// are filled again before every input that uses them; the spare frame, which
+// the source never uses, only when it is made.
 std::vector<uint32_t> small_frames[3], large_frames[3];
 uint32_t* layer;
 capture_state instance;
@@ -40,8 +44,9 @@ void use_size(int32_t w, int32_t h)
     std::vector<uint32_t>* frames = w == 640 ? large_frames : small_frames;
     for (int i = 0; i < 3; i++) {
         if (frames[i].empty())
-            frames[i].resize((size_t)w * (h + 1));
-        std::fill(frames[i].begin(), frames[i].end(), 0x11223344);
+            frames[i].assign((size_t)w * (h + 1), 0x11223344);
+        else if (i < 2)
+            std::fill(frames[i].begin(), frames[i].end(), 0x11223344);
     }
     layer = frames[0].data();
     fx_frames[SLOT] = frames[1].data();
@@ -102,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t code = pick % 8 < 7 ? codes[pick % 8] : (uint32_t)in.i32();
     const uint8_t sizes = in.u8();
     int32_t w = in.u8() % 80, h = in.u8() % 64;
-    if (sizes % 16 == 0) {
+    const bool fast = sizes % 16 == 0;
+    if (fast) {
         use_size(640, 480);
         w = sizes & 16 ? 640 : 320;
         h = sizes & 16 ? 480 : 240;
@@ -146,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     src_capture_frame_in(frame_of(in.p, take), (uint32_t)take);
 
     engine_time_ms = 0;
-    for (int i = 0; i < 2; i++) {
+    for (int i = 0; i < (fast ? 1 : 2); i++) {
         ctx = {};
         call(MOD_CMD_RENDER, &ctx);
     }
