@@ -2,12 +2,17 @@
 // (the ones the converters know, MJPEG, or any code with any bytes per
 // line), a frame size, the source's switches and keys, and the length of the
 // frame handed to src_capture_frame_in (the frame's bytes come from the
-// input, in a buffer exactly that long); then the slot renders twice. Most
-// sizes are small at a 64 x 48 render; some are the 320 x 240 and 640 x 480
-// devices of a 640 x 480 render, the fast paths.
+// input, in a buffer exactly that long); then the slot renders at one engine
+// time (the first render refreshes the live picture, a second finds it
+// fresh). Most sizes are small at a 64 x 48 render and render twice; some are
+// the 320 x 240 and 640 x 480 devices of a 640 x 480 render, the fast paths,
+// which render once: every line a second render runs is the same at either
+// size, and a fast-path render is a hundred times the pixels.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <sanitizer/asan_interface.h>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -23,7 +28,9 @@ namespace {
 
 const int SLOT = 1;
 // The layer, effect and spare frames of each render size, made once (each
-// exactly its size) and filled again before every input that uses them.
+// exactly its size). The layer and the effect frame (the source's scratch)
+// are filled again before every input that uses them; the spare frame, which
+// the source never uses, only when it is made.
 std::vector<uint32_t> small_frames[3], large_frames[3];
 uint32_t* layer;
 capture_state instance;
@@ -37,12 +44,38 @@ void use_size(int32_t w, int32_t h)
     std::vector<uint32_t>* frames = w == 640 ? large_frames : small_frames;
     for (int i = 0; i < 3; i++) {
         if (frames[i].empty())
-            frames[i].resize((size_t)w * (h + 1));
-        std::fill(frames[i].begin(), frames[i].end(), 0x11223344);
+            frames[i].assign((size_t)w * (h + 1), 0x11223344);
+        else if (i < 2)
+            std::fill(frames[i].begin(), frames[i].end(), 0x11223344);
     }
     layer = frames[0].data();
     fx_frames[SLOT] = frames[1].data();
     tmp_frames[SLOT] = frames[2].data();
+}
+
+// The device frame's bytes: one block kept for the run (grown when an input
+// is longer than any before) whose bytes past the frame are poisoned, so a
+// read beyond the frame is still reported, without a fresh block (a mapping
+// under the sanitizer for a large frame) every input.
+uint8_t* frame_block;
+size_t frame_block_size;
+
+const uint8_t* frame_of(const uint8_t* bytes, size_t n)
+{
+    if (n == 0)
+        return nullptr;   // no frame, as an empty buffer gives
+    if (n > frame_block_size) {
+        ASAN_UNPOISON_MEMORY_REGION(frame_block, frame_block_size);
+        free(frame_block);
+        frame_block = (uint8_t*)malloc(n);
+        if (!frame_block)
+            abort();
+        frame_block_size = n;
+    }
+    ASAN_UNPOISON_MEMORY_REGION(frame_block, n);
+    memcpy(frame_block, bytes, n);
+    ASAN_POISON_MEMORY_REGION(frame_block + n, frame_block_size - n);
+    return frame_block;
 }
 
 const uint32_t codes[] = {PLAT_CAPTURE_YUYV,  PLAT_CAPTURE_UYVY,   PLAT_CAPTURE_YU12,  PLAT_CAPTURE_BGR24,
@@ -60,20 +93,22 @@ void call(uint8_t cmd, module_ctx* ctx)
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    gfx_bilinear_weights_init();
+    img_bilinear_weights_init();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = false;
-    if (!ready) {
-        gfx_bilinear_weights_init();
-        img_bilinear_weights_init();
-        ready = true;
-    }
     fuzz_reader in{data, size};
     const uint8_t pick = in.u8();
     const uint32_t code = pick % 8 < 7 ? codes[pick % 8] : (uint32_t)in.i32();
     const uint8_t sizes = in.u8();
     int32_t w = in.u8() % 80, h = in.u8() % 64;
-    if (sizes % 16 == 0) {
+    const bool fast = sizes % 16 == 0;
+    if (fast) {
         use_size(640, 480);
         w = sizes & 16 ? 640 : 320;
         h = sizes & 16 ? 480 : 240;
@@ -114,11 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const uint32_t length = (uint32_t)in.i32();
     const size_t take = in.n < length ? in.n : length;
-    std::vector<uint8_t> frame(in.p, in.p + take);
-    src_capture_frame_in(frame.data(), (uint32_t)take);
+    src_capture_frame_in(frame_of(in.p, take), (uint32_t)take);
 
-    for (int i = 0; i < 2; i++) {
-        engine_time_ms = i;
+    engine_time_ms = 0;
+    for (int i = 0; i < (fast ? 1 : 2); i++) {
         ctx = {};
         call(MOD_CMD_RENDER, &ctx);
     }

@@ -1,13 +1,12 @@
-// Random bytes as a clip: written to one file (made once), opened by the clip
-// reader and asked for its first, middle, last and past-the-end frames. An
-// open must fail cleanly or give a usable size, length and rate; a frame is
-// a whole frame of that size or nothing.
+// Random bytes as a clip: written to one file in the target's own folder
+// (made once, in memory where it can be), opened by the clip reader and asked
+// for its first, middle, last and past-the-end frames. An open must fail
+// cleanly or give a usable size, length and rate; a frame is a whole frame of
+// that size or nothing.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <unistd.h>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -15,10 +14,11 @@ extern "C" {
 }
 
 #include "platform/plat_clip.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
-char path[] = "/tmp/zelvane-fuzz-clip-XXXXXX";
+const char path[] = "clip";
 
 void check(bool ok)
 {
@@ -26,34 +26,23 @@ void check(bool ok)
         abort();
 }
 
-void remove_clip()
-{
-    unlink(path);
-}
-
 }  // namespace
 
-// Once: the file, removed at exit. A block FFmpeg allocates is at most 256 MB
-// here (a whole frame at the largest side taken still fits): a few header
-// bytes can ask for tables of gigabytes, and the sanitizer writes the shadow
-// of every byte allocated and freed, seconds for one input.
+// Once: the folder, removed at exit. A block FFmpeg allocates is at most
+// 256 MB here (a whole frame at the largest side taken still fits): a few
+// header bytes can ask for tables of gigabytes, and the sanitizer writes the
+// shadow of every byte allocated and freed, seconds for one input.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     av_log_set_level(AV_LOG_QUIET);
     av_max_alloc((size_t)256 << 20);
-    const int fd = mkstemp(path);
-    check(fd >= 0);
-    close(fd);
-    atexit(remove_clip);
+    fuzz_folder_enter("clip");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* f = fopen(path, "wb");
-    check(f != nullptr);
-    check(fwrite(data, 1, size, f) == size);
-    fclose(f);
+    fuzz_file_put(path, data, size);
 
     plat_clip* c = nullptr;
     plat_clip_info info{};

@@ -5,8 +5,9 @@
 // appended to this program holds state scripts that insert, jump, cut and
 // insert themselves. Three words the executor does not have cut, clear and
 // purge the list. Modules are a table of three that do nothing. The first
-// bytes choose the frame steps. Bounded: the list holds at most 2000 events
-// and a walk takes at most 1000 added due events.
+// bytes choose the frame steps. Bounded: the list holds at most 256 events
+// and a walk takes at most 128 added due events (a few template series or
+// inserts fill either, so both refusals are reached often).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -92,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string_view text((const char*)data, size);
     parse_define_clear();
     rec_event_list.recording = 1;
-    rec_event_max = 2000;
-    rec_event_chain_budget = 1000;
+    rec_event_max = 256;
+    rec_event_chain_budget = 128;
     norecord = 0;
     script_time_offset = -1;
     crt_srand(1);

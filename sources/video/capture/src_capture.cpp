@@ -68,10 +68,12 @@ static void read_config()
     capture_g.deinterlace = confman_has("capture_deinterlace") ? 1 : 0;
 }
 
+// The ring, and the deinterlace frame only when deinterlacing is on (it is
+// read once, at the start).
 static int allocate_frames()
 {
     const size_t bytes = (size_t)capture_g.pixels * 4;
-    if (!mem_alloc(&capture_g.deint_frame, bytes, 1))
+    if (capture_g.deinterlace && !mem_alloc(&capture_g.deint_frame, bytes, 1))
         return 0;
     for (int32_t i = 0; i < capture_g.ring_size; i++)
         if (!mem_alloc(&capture_g.ring[i], bytes, 1))
