@@ -1,5 +1,6 @@
 #include "control/midi_map.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "modules/mod_input.h"
@@ -82,11 +83,40 @@ midi_map_entry midi_map_table[MIDI_MAP_ROWS + 1] = {
 
 const midi_map_entry* midi_map = midi_map_table;
 
+// The same key texts are asked for over and over (the mixer alone reads
+// some seventy keys for every controller applied), so each thread remembers
+// where it last found a text, by the text's address and the table's. A
+// remembered row is taken again only when the table still reaches that far
+// and the row still carries the text; otherwise the table is walked. The
+// rows' names stay as they are while a table is in use.
+namespace {
+struct row_memo {
+    const midi_map_entry* table;
+    const char* key;
+    int32_t row;
+};
+#define MIDI_MAP_MEMOS 256
+thread_local row_memo row_memos[MIDI_MAP_MEMOS];
+}  // namespace
+
 static const midi_map_entry* midi_map_row(const char* key)
 {
-    for (const midi_map_entry* e = midi_map; key && e && e->name; e++)
-        if (strcmp(e->name, key) == 0)
+    const midi_map_entry* table = midi_map;
+    if (!key || !table)
+        return nullptr;
+    row_memo& m = row_memos[(((uintptr_t)key * 0x9E3779B97F4A7C15ull) >> 56) % MIDI_MAP_MEMOS];
+    if (m.table == table && m.key == key) {
+        const midi_map_entry* e = table;
+        while (e - table < m.row && e->name)
+            e++;
+        if (e - table == m.row && e->name && strcmp(e->name, key) == 0)
             return e;
+    }
+    for (const midi_map_entry* e = table; e->name; e++)
+        if (strcmp(e->name, key) == 0) {
+            m = {table, key, (int32_t)(e - table)};
+            return e;
+        }
     return nullptr;
 }
 

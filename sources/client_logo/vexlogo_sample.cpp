@@ -97,6 +97,21 @@ struct cell_index {
 };
 }  // namespace
 
+int32_t vexlogo_sample_room(int32_t w, int32_t h, int32_t limit)
+{
+    int64_t room = 0;
+    for (int32_t n = 16; n >= 5; n--) {
+        if (h <= 2 * n || w <= 2 * n)
+            continue;
+        // Positions n, n + c, ... while position + n stays inside.
+        const int64_t c = n / 2;
+        room += (((int64_t)h - 2 * n - 1) / c + 1) * (((int64_t)w - 2 * n - 1) / c + 1);
+        if (room >= limit)
+            return limit;
+    }
+    return (int32_t)room;
+}
+
 void vexlogo_sample_mask(const vexlogo_grid* grid, vexlogo_sample* samples, int32_t* count_out, int32_t limit,
                          bool linear)
 {

@@ -29,6 +29,9 @@ bool vexlogo_grid_of(vexlogo_grid* grid, const picture* mask, const picture* col
 // kept: the same answer, far slower).
 void vexlogo_sample_mask(const vexlogo_grid* grid, vexlogo_sample* samples, int32_t* count_out, int32_t limit,
                          bool linear = false);
+// The most discs the sampling can keep on a w x h grid, held to limit: one
+// at most for each candidate position of each level.
+int32_t vexlogo_sample_room(int32_t w, int32_t h, int32_t limit);
 // The ring test and the spacing test of one candidate against the first
 // count samples: 1 when both pass.
 int32_t vexlogo_sample_fits(const vexlogo_grid* grid, int32_t x, int32_t y, int32_t size,

@@ -11,6 +11,7 @@
 #include "app/mem.h"
 #include "config/picture_load.h"
 #include "gfx/gfx_geom.h"
+#include "gfx/gfxlib.h"
 #include "platform/plat_rand.h"
 #include "r3d/model3d_build.h"
 #include "r3d/tds_reader.h"
@@ -88,10 +89,23 @@ int vexlogo_point_depth_cmp(const void* a, const void* b)
     return za > zb ? -1 : za < zb ? 1 : 0;
 }
 
+// The curves follow from their control points and the factorials alone:
+// they are worked out once and copied at every later build, and worked out
+// again should the factorials differ from those they were made with (a
+// build before the engine set them up). Called with the lock held.
 static void build_curves()
 {
-    for (const curve_def& c : curve_defs)
-        gfx_bezier_curve(6, c.pts, c.count, &c.table[0].x);
+    static vexlogo_curve_point made[4][VEXLOGO_CURVE_ROOM];
+    static double made_with[6];
+    static bool have = false;
+    if (!have || memcmp(made_with, gfx_factorials, sizeof made_with) != 0) {
+        for (int32_t i = 0; i < 4; i++)
+            gfx_bezier_curve(6, curve_defs[i].pts, curve_defs[i].count, &made[i][0].x);
+        memcpy(made_with, gfx_factorials, sizeof made_with);
+        have = true;
+    }
+    for (int32_t i = 0; i < 4; i++)
+        memcpy(curve_defs[i].table, made[i], sizeof(vexlogo_curve_point) * (size_t)curve_defs[i].count);
 }
 
 // The drawing order of the points now held. The initial depths never change,
@@ -132,14 +146,16 @@ static void build_points(const picture* mask, const picture* colour)
         log_msg("WARNING (vexlogo) >> mask and colour need 32-bit pictures of at least %dx%d: no points", w, h);
         return;
     }
-    // Room for the most discs a picture may give; a small picture writes only
-    // the first pages, so the rest is never faulted in.
+    // Room for the most discs the grid can give (at most the point limit); a
+    // small picture writes only the first pages, so the rest is never
+    // faulted in.
+    const int32_t limit = vexlogo_sample_room(w, h, VEXLOGO_POINT_LIMIT);
     void* room = nullptr;
-    if (!mem_alloc_untouched(&room, sizeof(vexlogo_sample) * VEXLOGO_POINT_LIMIT, 0))
+    if (!mem_alloc_untouched(&room, sizeof(vexlogo_sample) * (size_t)limit, 0))
         return;
     vexlogo_sample* samples = (vexlogo_sample*)room;
     int32_t count = 0;
-    vexlogo_sample_mask(&grid, samples, &count, VEXLOGO_POINT_LIMIT);
+    vexlogo_sample_mask(&grid, samples, &count, limit);
     if (count > 0 && mem_alloc(&vexlogo_points, sizeof(vexlogo_point) * (size_t)count, 1)) {
         vexlogo_samples_to_points(vexlogo_points, samples, count, w, h);
         if (order_points(count))

@@ -118,6 +118,42 @@ TEST_F(MidiMap, KeysThatAnswerNothing)
     EXPECT_EQ(midi_map_value("midi_mixer_xfade"), 99);
 }
 
+// Lookups are remembered by the key text's address and the table: a text
+// changed in place, another table, a row renamed or a table cut short must
+// still be answered from what the table holds now.
+TEST_F(MidiMap, LookupsFollowTheTableAndTheKeyText)
+{
+    static midi_map_entry own[] = {
+        {"midi_mixer_blur", 77, 1}, {"midi_b", 78, 1}, {"midi_c", 79, 1}, {"midi_mixer_xfade", 80, 1}, {nullptr, 0, 0},
+    };
+    char key[32] = "midi_mixer_blur";
+    configure({"midi_mixer_xfade=5", "midi_mixer_blur=6"});
+    struct {
+        const char* what;
+        void (*change)(char* key);
+        const char* key;   // null: the buffer
+        int32_t controller;
+    } cases[] = {
+        {"the program's table", [](char*) {}, nullptr, 6},
+        {"asked again", [](char*) {}, nullptr, 6},
+        {"the text changed in place", [](char* k) { strcpy(k, "midi_mixer_xfade"); }, nullptr, 5},
+        {"another table", [](char*) { midi_map = own; }, nullptr, 80},
+        {"a literal in that table", [](char*) {}, "midi_mixer_blur", 77},
+        {"its row renamed", [](char*) { own[3].name = "midi_d"; }, nullptr, -1},
+        {"a later row", [](char*) {}, "midi_c", 79},
+        {"the table cut short", [](char*) { own[1].name = nullptr; }, "midi_c", -1},
+        {"the table whole again", [](char*) { own[1].name = "midi_b"; }, "midi_c", 79},
+        {"the program's table again", [](char*) { midi_map = midi_map_table; }, "midi_mixer_blur", 6},
+    };
+    for (const auto& c : cases) {
+        c.change(key);
+        const char* k = c.key ? c.key : key;
+        EXPECT_EQ(midi_map_controller(k), c.controller) << c.what;
+        EXPECT_EQ(midi_map_controller(k), c.controller) << c.what << ", remembered";
+    }
+    own[3].name = "midi_mixer_xfade";
+}
+
 TEST_F(MidiMap, NothingIsLiveBetweenApplications)
 {
     configure({"midi_mixer_xfade=3", "midi_touchpad_x=4", "midi_mixer_mouse_gen_frq=9"});

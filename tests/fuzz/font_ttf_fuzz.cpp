@@ -1,5 +1,6 @@
 // Sets fuzzed texts with fuzzed sizes, scales and margins in the show's sans
 // font, into fresh and kept buffers.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/mem.h"
 #include "gfx/font_ttf.h"
 #include "tests/test_paths.h"
 
@@ -60,6 +62,34 @@ static float scale_of(uint8_t b)
     return b == 0x80 ? NAN : (float)(int8_t)b / 16.0f;
 }
 
+// At most the bytes of the picture an input can make: every character at the
+// face's widest advance on one line, every line break at the line step. An
+// input over PICTURE_CAP still lays its text out, but its picture's
+// allocation fails as an impossible size does (the renderer's own failure
+// path), rather than mapping hundreds of megabytes that the sanitizer would
+// shadow, fault in and poison again. Sizes and scales are the parameters
+// here, not what the renderer parses (the text lists hold their pictures
+// under 8 MB before they ask for them).
+#define PICTURE_CAP (1u << 20)
+
+static double picture_bound(const uint8_t* text, int64_t n, uint8_t two_byte, uint8_t points, float advance_scale,
+                            float line_scale, int32_t margin_x, int32_t margin_y)
+{
+    const FT_Face face = *font_ttf_face(FONT);
+    const double px = points * 96.0 / 72.0;
+    const double adv = !(advance_scale == advance_scale) ? 0.0 : std::fabs((double)advance_scale);
+    const double glyph = face->max_advance_width * px / face->units_per_EM * adv + 2;
+    const double step = !(line_scale == line_scale) ? 0.0 : std::max(0.0, (double)points * line_scale);
+    double chars = 0, breaks = 0;
+    for (int64_t i = 0; i < n; i += two_byte ? 2 : 1) {
+        chars++;
+        breaks += text[i] == 10;
+    }
+    const double cols = chars * glyph + 2.0 * std::max(margin_x, 0) + 8;
+    const double rows = 1 + breaks * (step + 1) + 2.0 * points + 2.0 * std::max(margin_y, 0);
+    return cols * rows;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 8)
@@ -80,10 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     picture pic{};
     std::vector<uint8_t> kept(keep ? (size_t)data[7] * 64 : 0, 5);
     pic.pixels = keep ? kept.data() : nullptr;
+    const int64_t n = len == -1 ? (int64_t)strlen((const char*)copy.data()) : len;
+    if (!keep && picture_bound(copy.data(), n, two_byte, points, advance_scale, line_scale, margin_x, margin_y) >
+                     PICTURE_CAP)
+        mem_fail_countdown = 1;
     if (font_ttf_render(copy.data(), two_byte, len, FONT, points, advance_scale, line_scale, &pic, margin_x,
                         margin_y, keep, kept.size()) == 0 &&
         !keep)
         free(pic.pixels);
+    mem_fail_countdown = 0;
     clear_glyph();
     return 0;
 }

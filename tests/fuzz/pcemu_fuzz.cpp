@@ -4,7 +4,9 @@
 // its step count started in the slice's last 1024 steps.
 // Half the runs keep the input's own bytes where the directory stands. Keys
 // are fed around the slice, then the source renders at a size from the
-// input (up to 511 x 383), after its own short slice.
+// input (up to 127 x 95: partly covered cells, cells wholly outside and the
+// cursor anywhere, as on the largest frames, at a sixteenth of the fill),
+// after its own short slice.
 #include <sanitizer/asan_interface.h>
 
 #include <cstdint>
@@ -25,11 +27,11 @@ static void no_clock(plat_local_time* t)
 }
 
 // The render's frame: one block of the largest size, made once (a fresh
-// block of up to 770 KB an input cost more than the rest of the run). Each
+// block every input cost more than the rest of the run). Each
 // input gets its first w x (h + 1) pixels; the rest is poisoned, so a write
 // past the frame is still reported, as one before it is by the block's own
 // left edge. The render clears what it draws on.
-static const size_t frame_max = 511 * (383 + 1);
+static const size_t frame_max = 127 * (95 + 1);
 
 static uint32_t* frame_for(int32_t w, int32_t h)
 {
@@ -74,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (uint32_t b = 0; b < 4; b++)
             keys[k][b] = in.u8();
     // The render's frame size.
-    int32_t w = 1 + in.u8() * 2, h = 1 + (in.u8() * 3) / 2;
+    int32_t w = 1 + (in.u8() % 64) * 2, h = 1 + ((in.u8() % 64) * 3) / 2;
     uint16_t render_count = (uint16_t)(0xFC00 | in.u8() | ((in.u8() & 0x03) << 8));
     pcemu_cpu.last_fetch = 1;
     size_t image = in.n < PCEMU_BIOS_MAX ? in.n : PCEMU_BIOS_MAX;

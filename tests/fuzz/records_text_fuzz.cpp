@@ -25,17 +25,26 @@ struct saved_event {
 };
 
 // Saves go to a folder of their own, entered only while saving (libFuzzer
-// may be given relative corpus folders).
+// may be given relative corpus folders). It lies in /dev/shm where that
+// exists: on a disk folder the save's rename over the last input's file
+// flushes it, which cost more than the input's parsing.
 struct work_folder {
     std::string home, work;
     work_folder()
     {
-        char tmpl[] = "/tmp/zelvane-fuzz-XXXXXX";
         char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd) || !mkdtemp(tmpl) || mkdir((std::string(tmpl) + "/dat").c_str(), 0700) != 0)
+        if (!getcwd(cwd, sizeof cwd))
             abort();
         home = cwd;
-        work = tmpl;
+        for (const char* base : {"/dev/shm", "/tmp"}) {
+            std::string tmpl = std::string(base) + "/zelvane-fuzz-records-XXXXXX";
+            if (mkdtemp(tmpl.data())) {
+                work = tmpl;
+                break;
+            }
+        }
+        if (work.empty() || mkdir((work + "/dat").c_str(), 0700) != 0)
+            abort();
     }
     ~work_folder()
     {

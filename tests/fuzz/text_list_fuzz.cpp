@@ -5,16 +5,13 @@
 // 1 to 1024 characters, zero-terminated, in the cloud and counted. FreeType
 // is not started here (its own target fuzzes the renderer): words and texts
 // stay unrendered.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <string>
 
 #include "sources/generative/text_list.h"
+#include "tests/fuzz/fuzz_folder.h"
 
 namespace {
 
@@ -22,27 +19,6 @@ void check(bool ok)
 {
     if (!ok)
         abort();
-}
-
-std::filesystem::path folder;
-
-void remove_folder()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-}
-
-void write(const char* path, const char* data, size_t n)
-{
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    check(fd >= 0);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        check(w > 0);
-        data += w;
-        n -= (size_t)w;
-    }
-    close(fd);
 }
 
 void check_table(const text_list& t)
@@ -71,12 +47,7 @@ void check_table(const text_list& t)
 // are one (both read the same list and text).
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char tmpl[] = "/tmp/zelvane-fuzz-text-XXXXXX";
-    if (!mkdtemp(tmpl))
-        abort();
-    folder = tmpl;
-    atexit(remove_folder);
-    std::filesystem::current_path(folder);
+    fuzz_folder_enter("text");
     std::filesystem::create_directories("dat/poemviz");
     std::filesystem::create_directory_symlink("poemviz", "dat/banner");
     return 0;
@@ -88,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t list_n = zero ? (size_t)(zero - data) : size;
     const char* text = (const char*)data + list_n + (zero ? 1 : 0);
     const size_t text_n = size - list_n - (zero ? 1 : 0);
-    write("dat/poemviz/list.txt", (const char*)data, list_n);
-    write("dat/poemviz/f.txt", text, text_n);
+    fuzz_file_put("dat/poemviz/list.txt", data, list_n);
+    fuzz_file_put("dat/poemviz/f.txt", (const uint8_t*)text, text_n);
     text_list_read(&poemviz_texts, "poemviz\\list.txt");
     text_list_read(&banner_texts, "banner\\list.txt");
     check_table(poemviz_texts);

@@ -233,6 +233,75 @@ TEST_F(VexlogoTest, PointsProjectOntoTheirDiscs)
     }
 }
 
+// The room is the count of candidate positions, held to the limit, and an
+// all-black mask (the most a grid can keep) fits in it.
+TEST_F(VexlogoTest, TheRoomCountsEveryCandidatePosition)
+{
+    struct {
+        int32_t w, h, limit;
+    } cases[] = {
+        {10, 10, VEXLOGO_POINT_LIMIT}, {11, 11, VEXLOGO_POINT_LIMIT}, {12, 90, VEXLOGO_POINT_LIMIT},
+        {71, 8, VEXLOGO_POINT_LIMIT},  {71, 71, VEXLOGO_POINT_LIMIT}, {160, 90, VEXLOGO_POINT_LIMIT},
+        {33, 34, VEXLOGO_POINT_LIMIT}, {160, 90, 100},                {1920, 1080, VEXLOGO_POINT_LIMIT},
+    };
+    for (const auto& c : cases) {
+        int64_t positions = 0;
+        for (int32_t n = 16; n >= 5; n--)
+            for (int32_t y = n; y + n < c.h && 2 * n < c.w; y += n / 2)
+                for (int32_t x = n; x + n < c.w; x += n / 2)
+                    positions++;
+        const int32_t room = vexlogo_sample_room(c.w, c.h, c.limit);
+        EXPECT_EQ(room, positions < c.limit ? positions : c.limit) << c.w << "x" << c.h;
+        if (c.w > 200 || c.limit < VEXLOGO_POINT_LIMIT)
+            continue;
+        size(c.w, c.h);
+        picture* m = mask([](int32_t, int32_t) { return VEX_BLACK; });
+        testing::internal::CaptureStderr();
+        EXPECT_LE(sample(m, m).size(), (size_t)room) << c.w << "x" << c.h;
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find("out of data"), std::string::npos);
+    }
+}
+
+// The curves are the same whether worked out or copied, are written again
+// over whatever a table holds, and follow the factorials they are made with.
+TEST_F(VexlogoTest, TheCurvesAreWrittenAtEveryBuild)
+{
+    picture* m = mask(ring_and_bar);
+    vexlogo_build_points(m, m);
+    std::vector<vexlogo_curve_point> first(vexlogo_curve_depth, vexlogo_curve_depth + VEXLOGO_CURVE_STEPS);
+    std::vector<vexlogo_curve_point> rise(vexlogo_curve_rise, vexlogo_curve_rise + 1024);
+    std::vector<double> fresh(2 * VEXLOGO_CURVE_STEPS);
+    const double depth_pts[12] = {0, 512, 0, 512, 0.17, 512, 0.15, 1024, 1.0, 1024, 0.8, 1024};
+    gfx_bezier_curve(6, depth_pts, VEXLOGO_CURVE_STEPS, fresh.data());
+    for (int32_t k = 0; k < VEXLOGO_CURVE_STEPS; k++) {
+        ASSERT_EQ(first[k].x, fresh[2 * k]) << k;
+        ASSERT_EQ(first[k].y, fresh[2 * k + 1]) << k;
+    }
+    for (vexlogo_curve_point* t : {vexlogo_curve_rise, vexlogo_curve_depth, vexlogo_curve_turn, vexlogo_curve_slide})
+        for (int32_t k = 0; k < VEXLOGO_CURVE_ROOM; k++)
+            t[k] = {7.0, 7.0};
+    vexlogo_build_points(m, m);
+    for (int32_t k = 0; k < VEXLOGO_CURVE_STEPS; k++)
+        ASSERT_TRUE(vexlogo_curve_depth[k].x == first[k].x && vexlogo_curve_depth[k].y == first[k].y) << k;
+    for (int32_t k = 0; k < 1024; k++)
+        ASSERT_TRUE(vexlogo_curve_rise[k].x == rise[k].x && vexlogo_curve_rise[k].y == rise[k].y) << k;
+    EXPECT_EQ(vexlogo_curve_rise[1024].y, 7.0) << "the rise has 1024 steps: the next entry is not written";
+    EXPECT_EQ(vexlogo_curve_depth[VEXLOGO_CURVE_STEPS].y, 7.0);
+
+    // Without factorials every weight is left out: the curves lie at 0.
+    double saved[GFX_FACTORIALS];
+    memcpy(saved, gfx_factorials, sizeof saved);
+    memset(gfx_factorials, 0, sizeof gfx_factorials);
+    vexlogo_build_points(m, m);
+    EXPECT_EQ(vexlogo_curve_depth[0].y, 0.0);
+    EXPECT_EQ(vexlogo_curve_depth[1024].y, 0.0);
+    EXPECT_EQ(vexlogo_curve_turn[512].y, 0.0);
+    memcpy(gfx_factorials, saved, sizeof saved);
+    vexlogo_build_points(m, m);
+    for (int32_t k = 0; k < VEXLOGO_CURVE_STEPS; k++)
+        ASSERT_TRUE(vexlogo_curve_depth[k].x == first[k].x && vexlogo_curve_depth[k].y == first[k].y) << k;
+}
+
 TEST_F(VexlogoTest, TheCurvesStartAndEndExactly)
 {
     picture* m = mask(ring_and_bar);
