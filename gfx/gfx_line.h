@@ -23,6 +23,10 @@ void gfx_line_mix(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y
 // Anti-aliased: each point mixes two pixels by the minor coordinate's
 // fraction, scaled by opacity. End points are kept off the last column and
 // row. skip_first leaves out the point at the smaller major coordinate.
+// On AVX2, x-major lines of every point (gfx_line_aa, r3d_line_aa of step 1,
+// the face outlines) mix four points a step where they share a row; 0 keeps
+// every point on its own (the reference). The same bytes either way.
+extern uint8_t gfx_line_aa_lanes;
 void gfx_line_aa(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_rgb colour,
                  uint8_t opacity, uint8_t skip_first);
 void gfx_line_aa_dotted(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t step,

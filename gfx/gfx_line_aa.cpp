@@ -1,9 +1,13 @@
+#include <immintrin.h>
+
 #include <algorithm>
 
 #include "app/mem.h"
 #include "gfx/gfx_line.h"
 #include "gfx/gfx_line_walk.h"
 #include "gfx/gfx_pixel.h"
+
+uint8_t gfx_line_aa_lanes = 1;
 
 namespace {
 
@@ -23,12 +27,67 @@ aa_weights weights_of(uint32_t f, uint32_t t)
     return w;
 }
 
+// One row of four points' pixels, side by side at p: each pixel keeps keep
+// (one 32-bit lane a pixel) of 65535 and takes the rest of the colour, as
+// gfx_mix_aa_pair mixes it; the alpha bytes stay.
+__attribute__((target("avx2"))) inline void aa_row4(uint32_t* p, __m128i keep32, __m256i colour16)
+{
+    // Each pixel's weight into its four byte lanes.
+    const __m256i spread = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1, 0, 1, 8,
+                                            9, 8, 9, 8, 9, 8, 9);
+    const __m256i keep = _mm256_shuffle_epi8(_mm256_cvtepu32_epi64(keep32), spread);
+    const __m256i put = _mm256_xor_si256(keep, _mm256_set1_epi32(-1));
+    const __m128i d = _mm_loadu_si128((const __m128i*)p);
+    const __m256i mix =
+        _mm256_add_epi16(_mm256_mulhi_epu16(colour16, put), _mm256_mulhi_epu16(_mm256_cvtepu8_epi16(d), keep));
+    const __m128i out = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(mix, mix), 0x08));
+    const __m128i alpha = _mm_set1_epi32((int)0xFF000000u);
+    _mm_storeu_si128((__m128i*)p, _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(d, alpha)));
+}
+
+// The points of an x-major line of step 1 from l.first on, four at a time
+// while four points in a row share their minor row (their first pixels then
+// lie side by side, the second ones on the row below); a point whose row
+// changes within the four goes alone. Returns the offset of the first point
+// left: fewer than four remain.
+__attribute__((target("avx2"))) int64_t aa_fours(uint32_t* frame, size_t w, const gfx_walk_line& l, uint32_t colour,
+                                                 uint32_t t)
+{
+    const __m128i c = gfx_aa_colour16(colour), t256 = gfx_aa_t256(t);
+    const __m256i c16 = _mm256_cvtepu8_epi16(_mm_set1_epi32((int)colour));
+    const __m128i tv = _mm_set1_epi32((int)t), low16 = _mm_set1_epi32(65535);
+    const __m128i steps = _mm_mullo_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(l.s));
+    int64_t off = l.first;
+    while (off + 3 <= l.count) {
+        const int32_t m = gfx_line_minor(l, off), y = m >> 16;
+        uint32_t* p0 = frame + (size_t)y * w + (size_t)(l.major0 + off);
+        if (gfx_line_minor(l, off + 3) >> 16 != y) {
+            gfx_mix_aa_pair(p0, p0 + w, c, (uint32_t)(m & 65535), t256);
+            off++;
+            continue;
+        }
+        const __m128i f = _mm_and_si128(_mm_add_epi32(_mm_set1_epi32(m), steps), low16);
+        const __m128i rest = _mm_sub_epi32(low16, f);
+        aa_row4(p0, _mm_add_epi32(f, _mm_srli_epi32(_mm_mullo_epi32(rest, tv), 8)), c16);
+        aa_row4(p0 + w, _mm_add_epi32(rest, _mm_srli_epi32(_mm_mullo_epi32(f, tv), 8)), c16);
+        off += 4;
+    }
+    return off;
+}
+
 void aa(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o, gfx_rgb colour,
         uint8_t opacity)
 {
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     const __m128i c = gfx_aa_colour16(gfx_rgb_value(colour)), t = gfx_aa_t256(255 - opacity);
     size_t w = (size_t)frame_width;
-    gfx_line_walk(x0, y0, x1, y1, o, [&](int32_t x, int32_t y, int32_t f, bool x_major) {
+    gfx_walk_line l;
+    if (!gfx_line_begin(x0, y0, x1, y1, o, &l))
+        return;
+    int64_t off = l.first;
+    if (avx2 && gfx_line_aa_lanes && l.x_major && l.step == 1)
+        off = aa_fours(frame, w, l, gfx_rgb_value(colour), 255 - opacity);
+    gfx_line_points(l, off, [&](int32_t x, int32_t y, int32_t f, bool x_major) {
         uint32_t* p0 = frame + (size_t)y * w + x;
         gfx_mix_aa_pair(p0, x_major ? p0 + w : p0 + 1, c, (uint32_t)f, t);
     });

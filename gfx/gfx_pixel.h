@@ -46,6 +46,40 @@ inline void gfx_mix_aa_pair(uint32_t* p0, uint32_t* p1, __m128i colour16, uint32
     *p1 = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(out, 4));
 }
 
+// A point of gfx_line_aa_fn in one register: d holds the point's two pixels
+// (p0, p1) in its low 64 bits, colour is A<<24 | R<<16 | G<<8 | B with A the
+// point's opacity (t = 255 - A), f the minor fraction. B, G, R of each pixel
+// mix as gfx_mix_pixel with shift 16 at the weights of gfx_mix_aa_pair,
+// except that an x-major walk puts (65535 - f) - ceil((65535 - f) t / 256)
+// of the colour into p0; then (A x put) >> 16 is added to each pixel's alpha
+// byte, held at 255 (the pack's saturation). The B, G, R sums stay below
+// 255, since put + keep never passes 65535. Returns both pixels mixed.
+inline __m128i gfx_aa_fn_mix(__m128i d, uint32_t colour, uint32_t f, bool x_major)
+{
+    const uint32_t t = 255 - (colour >> 24), rest = 65535 - f;
+    const uint32_t keep0 = f + ((rest * t) >> 8), keep1 = rest + ((f * t) >> 8);
+    const uint32_t put0 = x_major ? rest - (rest * t + 255) / 256 : 65535 - keep0, put1 = 65535 - keep1;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i put = _mm_unpacklo_epi64(_mm_set1_epi16((short)put0), _mm_set1_epi16((short)put1));
+    const __m128i keep = _mm_unpacklo_epi64(_mm_set1_epi16((short)keep0), _mm_set1_epi16((short)keep1));
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32((int)colour), zero);
+    const __m128i d16 = _mm_unpacklo_epi8(d, zero);
+    const __m128i part = _mm_mulhi_epu16(c16, put);
+    const __m128i mix = _mm_add_epi16(part, _mm_mulhi_epu16(d16, keep));
+    const __m128i alpha = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i sum = _mm_or_si128(_mm_andnot_si128(alpha, mix), _mm_and_si128(alpha, _mm_add_epi16(part, d16)));
+    return _mm_packus_epi16(sum, sum);
+}
+
+// gfx_aa_fn_mix on the pixels at p0 and p1.
+inline void gfx_mix_aa_fn_pair(uint32_t* p0, uint32_t* p1, uint32_t colour, uint32_t f, bool x_major)
+{
+    const __m128i d = _mm_unpacklo_epi32(_mm_cvtsi32_si128((int)*p0), _mm_cvtsi32_si128((int)*p1));
+    const __m128i out = gfx_aa_fn_mix(d, colour, f, x_major);
+    *p0 = (uint32_t)_mm_cvtsi128_si32(out);
+    *p1 = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(out, 4));
+}
+
 // The colour and opacity of gfx_mix_aa_pair: the colour's bytes as 16-bit
 // lanes for both pixels, and t x 256.
 inline __m128i gfx_aa_colour16(uint32_t colour)

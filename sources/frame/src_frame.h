@@ -110,6 +110,22 @@ inline void src_keep_store(int32_t slot, const uint32_t* frame)
         memcpy(*keep, frame, engine_frame_pixels() * 4);
 }
 
+// The same switches with one copy: a source draws on the canvas, the slot's
+// kept frame (or frame itself where the switches would copy nothing), and
+// src_keep_show then copies the canvas into frame. Both end with the bytes
+// that src_keep_load, drawing on frame and src_keep_store leave, as long as
+// the drawing reads neither buffer other than through the canvas.
+inline uint32_t* src_keep_canvas(int32_t slot, uint32_t* frame)
+{
+    uint32_t** keep = src_keep_frame(slot);
+    return keep && *keep && frame ? *keep : frame;
+}
+inline void src_keep_show(const uint32_t* canvas, uint32_t* frame)
+{
+    if (canvas != frame)
+        memcpy(frame, canvas, engine_frame_pixels() * 4);
+}
+
 // The constants of the sources' time-driven motion, cut where the sources cut
 // them.
 #define SRC_TWO_PI 6.283185306

@@ -71,6 +71,12 @@ void picmaze_turn(const picmaze_state* st, picmaze_walker* w, int32_t t);
 // Draws a frame into frame, the layer frame of slot.
 void picmaze_render(picmaze_state* st, int32_t slot, uint32_t* frame);
 
+// Lines: 1 (the default) colours each point from per-frame tables of where
+// every frame column and row reads the line picture, mixing it in one
+// register; 0 asks the colour function point by point, the reference the
+// tests compare with. Both draw the same bytes.
+extern uint8_t picmaze_lines_direct;
+
 // The radii the overlay circles of one frame may add up to: about 10 ms of
 // circles at 1920 x 1080 on one core (unbounded, 255 walkers on one place
 // drew 65,280 circles of radius 71).

@@ -6,6 +6,7 @@
 #include "gfx/coltab.h"
 #include "gfx/gfx_circle.h"
 #include "gfx/gfx_line.h"
+#include "gfx/gfx_line_aa_each.h"
 #include "gfx/pix_ops.h"
 #include "gfx/sprite.h"
 #include "modules/mod_slot.h"
@@ -98,6 +99,59 @@ static uint32_t line_colour(int32_t, int32_t x, int32_t y, int32_t slot, int32_t
            (uint32_t)r[px >> 24] << 24;
 }
 
+uint8_t picmaze_lines_direct = 1;
+
+// What the colour function works out per point, worked out once a frame for
+// one line picture: the picture column under each frame column and the
+// picture row under each frame row (pan and wrap included), the colour
+// table's row of the line's weight and the alpha a layer's output is given.
+struct line_reader {
+    const uint8_t* weigh;
+    uint32_t alpha;
+    int32_t cols[FRAME_SIZE_MAX];
+    const uint32_t* rows[FRAME_SIZE_MAX];
+};
+// Pictures A and B of each slot's lines.
+static line_reader line_readers[MOD_SLOTS][2];
+
+// put(i, (pan + i) mod size) for i = 0 .. n - 1, or put(i, 0) where pan + i
+// is negative (as the colour function cuts it), the remainder stepped along
+// rather than divided out each time.
+template <class Put>
+static void wrap_steps(int32_t n, int64_t pan, int64_t size, Put put)
+{
+    int64_t c = -1;
+    for (int32_t i = 0; i < n; i++) {
+        int64_t v = pan + i;
+        if (v < 0) {
+            put(i, 0);
+            continue;
+        }
+        c = c < 0 ? v % size : c + 1 == size ? 0 : c + 1;
+        put(i, c);
+    }
+}
+
+static void reader_fill(line_reader* r, const picture* p, int32_t choice, int32_t param, int32_t pan_x, int32_t pan_y)
+{
+    r->weigh = coltab + (size_t)(param >> 1) * 256;
+    r->alpha = choice < 0 ? 0xFF000000u : 0;
+    const uint32_t* px = pic_px32(p);
+    wrap_steps(frame_width, pan_x, p->width, [&](int32_t i, int64_t c) { r->cols[i] = (int32_t)c; });
+    wrap_steps(frame_height, pan_y, p->height, [&](int32_t i, int64_t c) { r->rows[i] = px + c * p->width; });
+}
+
+// The colour line_colour gives a point, from the reader's tables.
+static auto colour_from(const line_reader& r)
+{
+    return [&r](int32_t x, int32_t y) {
+        const uint8_t* w = r.weigh;
+        uint32_t px = r.rows[y][r.cols[x]] | r.alpha;
+        return (uint32_t)w[px & 255] | (uint32_t)w[(px >> 8) & 255] << 8 | (uint32_t)w[(px >> 16) & 255] << 16 |
+               (uint32_t)w[px >> 24] << 24;
+    };
+}
+
 static int64_t pan(int64_t surplus, int64_t share, int64_t t, int32_t period)
 {
     int64_t r = (share * surplus) >> 8;
@@ -113,16 +167,28 @@ static void lines(picmaze_state* st, int32_t slot, uint32_t* frame, const pictur
     int32_t fw = frame_width, fh = frame_height;
     st->pan_x = src_clamp32(pan((int64_t)a->width - fw, st->v1, t, st->v14));
     st->pan_y = src_clamp32(pan((int64_t)a->height - fh, st->v2, t, st->v15));
+    // The weight follows the time alone: one for every pair of the frame.
+    int32_t m = weight(st, t);
+    bool direct = picmaze_lines_direct && coltab && fw <= FRAME_SIZE_MAX && fh <= FRAME_SIZE_MAX && drawn(st) > 0;
+    line_reader* readers = line_readers[slot];
+    if (direct) {
+        reader_fill(&readers[0], a, st->pic1, m, st->pan_x, st->pan_y);
+        reader_fill(&readers[1], b, st->pic2, 255 - m, st->pan_x, st->pan_y);
+    }
     line_states[slot] = st;
     for (int32_t i = 0; i < drawn(st) && i + 1 < PICMAZE_WALKERS; i += 2) {
         const picmaze_walker &p = st->walkers[i], &q = st->walkers[i + 1];
-        int32_t m = weight(st, t);
-        st->line_pic = a;
-        st->line_choice = st->pic1;
-        gfx_line_aa_fn(frame, p.x, p.y, q.x, q.y, line_colour, slot, (uint8_t)m, 0);
-        st->line_pic = b;
-        st->line_choice = st->pic2;
-        gfx_line_aa_fn(frame, p.x, p.y, q.x, q.y, line_colour, slot, (uint8_t)(255 - m), 0);
+        if (direct) {
+            // Both lines of the pair in one walk: A's colour, then B's, a point.
+            gfx_line_aa_each(frame, p.x, p.y, q.x, q.y, 0, colour_from(readers[0]), colour_from(readers[1]));
+        } else {
+            st->line_pic = a;
+            st->line_choice = st->pic1;
+            gfx_line_aa_fn(frame, p.x, p.y, q.x, q.y, line_colour, slot, (uint8_t)m, 0);
+            st->line_pic = b;
+            st->line_choice = st->pic2;
+            gfx_line_aa_fn(frame, p.x, p.y, q.x, q.y, line_colour, slot, (uint8_t)(255 - m), 0);
+        }
         if (st->overlay) {
             int64_t d = distance(p, q);
             if (d < st->v13) {
@@ -168,21 +234,20 @@ int64_t picmaze_circles(const picmaze_state* st, uint32_t* frame)
 
 void picmaze_render(picmaze_state* st, int32_t slot, uint32_t* frame)
 {
-    if (st->keep_bg)
-        src_keep_load(slot, frame);
+    // With keep_bg the frame is drawn on the kept frame and copied out once.
+    uint32_t* canvas = st->keep_bg ? src_keep_canvas(slot, frame) : frame;
     picture a, b;
     bool have_a = src_pics_resolve(&picmaze_pics, slot, st->pic1, &a);
     bool have_b = src_pics_resolve(&picmaze_pics, slot, st->pic2, &b);
     if (have_a && have_b) {
         if (st->type == 0)
-            strips(st, frame, &a, &b);
+            strips(st, canvas, &a, &b);
         else if (st->type == 1)
-            lines(st, slot, frame, &a, &b);
+            lines(st, slot, canvas, &a, &b);
     }
     if (st->levels < 255)
-        pix_tint(frame, (uint32_t)clamp_byte(st->levels) * 0x010101u);
-    if (st->keep_bg)
-        src_keep_store(slot, frame);
+        pix_tint(canvas, (uint32_t)clamp_byte(st->levels) * 0x010101u);
+    src_keep_show(canvas, frame);
     if (st->overlay && st->type == 0 && st->slides > 0)
         picmaze_circles(st, frame);
 }

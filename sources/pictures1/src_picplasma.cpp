@@ -47,33 +47,40 @@ static void reset()
         st->pic = -2;
 }
 
-void picplasma_table(const picplasma_state* st, int64_t t, int32_t y, int32_t table[256])
+// Row y's displacement height d at time t; swing is sin(src_wave_angle(t,
+// v5)), the same for every row of a frame.
+static int64_t displacement(const picplasma_state* st, int64_t t, int32_t y, double swing)
 {
     int64_t h6 = (int64_t)st->v6 * y / 2;
-    int64_t lag = src_trunc64(h6 + h6 * sin(src_wave_angle(t, st->v5)));
+    int64_t lag = src_trunc64(h6 + h6 * swing);
     int64_t h7 = st->v7 / 2;
     int64_t wave = src_trunc64(h7 + h7 * sin(src_wave_angle(t - lag, st->v4)));
-    int64_t d = st->v3 + ((st->v8 * wave) >> 10);
+    return st->v3 + ((st->v8 * wave) >> 10);
+}
+
+static void table_fill(int64_t d, int32_t table[256])
+{
     for (int32_t k = 0; k < 128; k++)
         table[k] = src_clamp32(k * d / 127);
     for (int32_t k = 128; k < 256; k++)
         table[k] = src_clamp32((255 - k) * d / 127);
 }
 
+void picplasma_table(const picplasma_state* st, int64_t t, int32_t y, int32_t table[256])
+{
+    table_fill(displacement(st, t, y, sin(src_wave_angle(t, st->v5))), table);
+}
+
+uint8_t picplasma_wide = 1;
+
 // Rows read at once: each row's read position depends on the pixel it read
 // last, so rows taken together keep several reads under way.
 #define PICPLASMA_ROWS_AT_ONCE 4
 
-void picplasma_render(const picplasma_state* st, int32_t slot, uint32_t* frame)
+static void render_rows4(const picplasma_state* st, int64_t t, const picture& p, int64_t x0, uint32_t* frame)
 {
-    picture p;
-    if (!src_pics_resolve(&picplasma_pics, slot, st->pic, &p))
-        return;
-    int64_t t = engine_time_ms;
     const uint32_t* run = pic_px32(&p);
     int64_t run_len = (int64_t)p.width * p.height;
-    int64_t h2 = st->v2 / 2;
-    int64_t x0 = src_trunc64(h2 + h2 * sin(src_wave_angle(t, st->v1)));
     int32_t table[PICPLASMA_ROWS_AT_ONCE][256];
     int64_t at[PICPLASMA_ROWS_AT_ONCE];
     uint32_t* out[PICPLASMA_ROWS_AT_ONCE];
@@ -95,6 +102,99 @@ void picplasma_render(const picplasma_state* st, int32_t slot, uint32_t* frame)
                 at[r] += 1 + (int64_t)table[r][px & 255];
             }
     }
+}
+
+// The wide walk: PICPLASMA_WIDE rows side by side, each row's table copied
+// from a few made for the frame by their height d (a frame's rows share a
+// few dozen heights), the same reads and steps as the walk above.
+#define PICPLASMA_WIDE 8
+#define PICPLASMA_TABLES 32
+
+struct plasma_tables {
+    int64_t d[PICPLASMA_TABLES];
+    uint8_t made[PICPLASMA_TABLES];
+    int32_t table[PICPLASMA_TABLES][256];
+};
+
+static const int32_t* table_for(plasma_tables* k, int64_t d)
+{
+    size_t i = (size_t)((uint64_t)d % PICPLASMA_TABLES);
+    if (!k->made[i] || k->d[i] != d) {
+        table_fill(d, k->table[i]);
+        k->d[i] = d;
+        k->made[i] = 1;
+    }
+    return k->table[i];
+}
+
+// N rows side by side from their start positions at, row r taking table[r]
+// and writing out + r x stride.
+template <int N>
+static void walk_rows(const uint32_t* run, uint64_t run_len, const int64_t* at_in, const int32_t (*table)[256],
+                      uint32_t* out, size_t stride, int32_t w)
+{
+    int64_t at[N];
+    for (int r = 0; r < N; r++)
+        at[r] = at_in[r];
+    for (int32_t x = 0; x < w; x++) {
+#pragma GCC unroll 8
+        for (int r = 0; r < N; r++) {
+            // Past the run's end (or before its start) the read begins anew.
+            if ((uint64_t)at[r] >= run_len)
+                at[r] = 0;
+            uint32_t px = run[at[r]];
+            out[r * stride + x] = px;
+            at[r] += 1 + (int64_t)table[r][px & 255];
+        }
+    }
+}
+
+static void render_wide(const picplasma_state* st, int64_t t, const picture& p, int64_t x0, uint32_t* frame)
+{
+    const uint32_t* run = pic_px32(&p);
+    uint64_t run_len = (uint64_t)p.width * (uint64_t)p.height;
+    size_t stride = (size_t)frame_width;
+    double swing = sin(src_wave_angle(t, st->v5));
+    plasma_tables tables;
+    memset(tables.made, 0, sizeof tables.made);
+    // Each row's own copy of its table, side by side for the walk.
+    int32_t table[PICPLASMA_WIDE][256];
+    int64_t table_d[PICPLASMA_WIDE];
+    uint8_t table_set[PICPLASMA_WIDE] = {};
+    int64_t at[PICPLASMA_WIDE];
+    for (int32_t y0 = 0; y0 < frame_height; y0 += PICPLASMA_WIDE) {
+        int32_t rows = frame_height - y0 < PICPLASMA_WIDE ? frame_height - y0 : PICPLASMA_WIDE;
+        for (int32_t r = 0; r < rows; r++) {
+            int32_t y = y0 + r;
+            int64_t d = displacement(st, t, y, swing);
+            if (!table_set[r] || table_d[r] != d) {
+                memcpy(table[r], table_for(&tables, d), sizeof table[r]);
+                table_d[r] = d;
+                table_set[r] = 1;
+            }
+            at[r] = (int64_t)(y % p.height) * p.width + x0;
+        }
+        uint32_t* out = frame + (size_t)y0 * stride;
+        if (rows == PICPLASMA_WIDE)
+            walk_rows<PICPLASMA_WIDE>(run, run_len, at, table, out, stride, frame_width);
+        else
+            for (int32_t r = 0; r < rows; r++)
+                walk_rows<1>(run, run_len, at + r, table + r, out + r * stride, stride, frame_width);
+    }
+}
+
+void picplasma_render(const picplasma_state* st, int32_t slot, uint32_t* frame)
+{
+    picture p;
+    if (!src_pics_resolve(&picplasma_pics, slot, st->pic, &p))
+        return;
+    int64_t t = engine_time_ms;
+    int64_t h2 = st->v2 / 2;
+    int64_t x0 = src_trunc64(h2 + h2 * sin(src_wave_angle(t, st->v1)));
+    if (picplasma_wide)
+        render_wide(st, t, p, x0, frame);
+    else
+        render_rows4(st, t, p, x0, frame);
 }
 
 void src_picplasma_proc(uint8_t cmd, module_ctx* ctx)

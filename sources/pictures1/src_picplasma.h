@@ -32,6 +32,11 @@ void picplasma_render(const picplasma_state* st, int32_t slot, uint32_t* frame);
 // Row y's displacement table at time t: the step after a pixel of blue byte
 // k is 1 + table[k].
 void picplasma_table(const picplasma_state* st, int64_t t, int32_t y, int32_t table[256]);
+// 1 (the default): eight rows read side by side, with the displacement
+// tables of a frame made once for each height; 0: four rows at a time, each
+// row making its table, the reference the tests compare with. Both write
+// the same pixels.
+extern uint8_t picplasma_wide;
 // The two panels (command 11), built once, and their picture links (0
 // "prev", 1 "next", over -4 .. count - 1 like the keys).
 void picplasma_build_panels(module_ctx* ctx);

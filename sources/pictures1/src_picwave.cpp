@@ -6,6 +6,7 @@
 
 #include "gfx/gfx_line.h"
 #include "gfx/sprite.h"
+#include "modules/mod_slot.h"
 #include "sources/frame/src_frame.h"
 
 picwave_state picwave_block;
@@ -68,18 +69,89 @@ static void reset()
     st->col_r = st->col_g = st->col_b = 255;
 }
 
-int32_t picwave_weight(const picwave_state* st, int64_t t, int32_t a)
+// The weight's slow swing, the same for every row of a frame.
+static int64_t slow_swing(const picwave_state* st, int64_t t)
 {
-    int64_t slow = src_trunc64(100 + 100 * sin(src_wave_angle(t, st->v1)));
+    return src_trunc64(100 + 100 * sin(src_wave_angle(t, st->v1)));
+}
+
+static int32_t weight_of_row(const picwave_state* st, int64_t t, int64_t slow, int32_t a)
+{
     double fast = SRC_TWO_PI * (double)(t % 100 + 3 * (int64_t)a) / 100 + 3.0 * a;
     int64_t m = src_trunc64(slow + 27 + 27 * sin(fast)) + st->cros;
     return m < 0 ? 0 : m > 255 ? 255 : (int32_t)m;
 }
 
+int32_t picwave_weight(const picwave_state* st, int64_t t, int32_t a)
+{
+    return weight_of_row(st, t, slow_swing(st, t), a);
+}
+
+uint8_t picwave_sines_kept = 1;
+
+// The sines of the segments' waves, each kept under the remainder of its
+// angle (lag mod period): a frame's segments step their lag by v2 or v3 ms,
+// so the remainders come round again after a few thousand segments, and
+// frames whose times differ by a multiple of the lag step meet the same
+// remainders. An entry holds its remainder, so a clash only costs a sine.
+#define PICWAVE_SINES 4096
+struct wave_sines {
+    int64_t period;
+    int64_t key[PICWAVE_SINES];
+    double value[PICWAVE_SINES];
+};
+// The step wave and the two vertical waves of each slot's frames.
+static wave_sines slot_sines[MOD_SLOTS][3];
+
+static void sines_for(wave_sines* w, int64_t period)
+{
+    if (w->period == period && period != 0)
+        return;
+    w->period = period;
+    // No remainder reaches the period, so these keys never match.
+    for (int64_t& k : w->key)
+        k = INT64_MAX;
+}
+
+// sin(src_wave_angle(lag, period)), the same double, remembered when w is
+// set; w null computes it.
+static double wave_sine(wave_sines* w, int64_t lag, int64_t period)
+{
+    if (!w || period == 0)
+        return sin(src_wave_angle(lag, period));
+    int64_t r = lag % period;
+    size_t i = (size_t)((uint64_t)r & (PICWAVE_SINES - 1));
+    if (w->key[i] != r) {
+        w->key[i] = r;
+        w->value[i] = sin(src_wave_angle(r, period));
+    }
+    return w->value[i];
+}
+
+// With keep_bg the wave is laid on the kept frame; its rows are copied into
+// the layer frame as soon as the walk has left them (the walk never comes
+// back to a row), while they are still in the cache. frame is null when
+// the wave is drawn on the layer frame itself.
+struct row_copy {
+    const uint32_t* canvas;
+    uint32_t* frame;
+    int64_t next;   // first row not copied yet
+};
+
+static void copy_rows(row_copy* c, int64_t to)
+{
+    if (!c->frame || to <= c->next)
+        return;
+    size_t w = (size_t)frame_width;
+    memcpy(c->frame + (size_t)c->next * w, c->canvas + (size_t)c->next * w, (size_t)(to - c->next) * w * 4);
+    c->next = to;
+}
+
 // The frame laid down as a walk of one-row segments: b, the end column,
 // advances by a step between 0 and v5 pixels; passing A's width it wraps and
 // moves the row a down.
-static void wave(picwave_state* st, uint32_t* frame, const picture* a_pic, const picture* b_pic)
+static void wave(picwave_state* st, int32_t slot, uint32_t* frame, const picture* a_pic, const picture* b_pic,
+                 row_copy* done)
 {
     int64_t h = frame_height < FRAME_SIZE_MAX ? frame_height : FRAME_SIZE_MAX;
     int64_t width_a = a_pic->width;
@@ -93,11 +165,17 @@ static void wave(picwave_state* st, uint32_t* frame, const picture* a_pic, const
     uint8_t alpha_a = st->pic1 >= 0, alpha_b = st->pic2 >= 0;
     int64_t a = 0, b = 0, g = 0;
     // The weight depends on the row alone: worked out once a row.
-    int64_t m_row = -1;
+    int64_t m_row = -1, slow = slow_swing(st, t);
     int32_t m = 0;
+    wave_sines* sines = picwave_sines_kept && slot >= 0 && slot < MOD_SLOTS ? slot_sines[slot] : nullptr;
+    if (sines) {
+        sines_for(&sines[0], st->v4);
+        sines_for(&sines[1], st->v7);
+        sines_for(&sines[2], st->v8);
+    }
     for (int64_t k = 0; a < h; k++) {
         int64_t lag = t - k * st->v2;
-        int64_t next = src_trunc64(b + s + s * sin(src_wave_angle(lag, st->v4)));
+        int64_t next = src_trunc64(b + s + s * wave_sine(sines, lag, st->v4));
         // A step that would not move the end on moves it one column.
         b = next > b ? next : b + 1;
         if (b >= width_a) {
@@ -107,11 +185,13 @@ static void wave(picwave_state* st, uint32_t* frame, const picture* a_pic, const
         if (a >= h)
             break;
         if (a != m_row) {
-            m = picwave_weight(st, t, (int32_t)a);
+            m = weight_of_row(st, t, slow, (int32_t)a);
             m_row = a;
+            copy_rows(done, a);
         }
         st->row_x[a] = (int32_t)((st->row_x[a] + g + xo) >> 1);
-        double waves = sin(src_wave_angle(lag, st->v7)) + sin(src_wave_angle(t - k * st->v3, st->v8));
+        double waves = wave_sine(sines ? &sines[1] : nullptr, lag, st->v7) +
+                       wave_sine(sines ? &sines[2] : nullptr, t - k * st->v3, st->v8);
         int32_t sy = src_clamp32(src_trunc64(a + 2 * q + q * waves));
         int32_t x = src_clamp32(g + xo), w = src_clamp32(b - g + 1);
         // A blit at opacity 0 would change nothing (the colour table's row
@@ -149,13 +229,13 @@ static void overlay(const picwave_state* st, uint32_t* frame)
 
 void picwave_render(picwave_state* st, int32_t slot, uint32_t* frame)
 {
-    if (st->keep_bg)
-        src_keep_load(slot, frame);
+    // With keep_bg the wave is laid on the kept frame and copied out once.
+    uint32_t* canvas = st->keep_bg ? src_keep_canvas(slot, frame) : frame;
+    row_copy done = {canvas, canvas != frame ? frame : nullptr, 0};
     picture a, b;
     if (src_pics_resolve(&picwave_pics, slot, st->pic1, &a) && src_pics_resolve(&picwave_pics, slot, st->pic2, &b))
-        wave(st, frame, &a, &b);
-    if (st->keep_bg)
-        src_keep_store(slot, frame);
+        wave(st, slot, canvas, &a, &b, &done);
+    copy_rows(&done, frame_height);
     if (st->overlay)
         overlay(st, frame);
 }

@@ -40,6 +40,10 @@ void src_picwave_proc(uint8_t cmd, module_ctx* ctx);
 void picwave_render(picwave_state* st, int32_t slot, uint32_t* frame);
 // The weight of picture B for row a at time t, 0 .. 255.
 int32_t picwave_weight(const picwave_state* st, int64_t t, int32_t a);
+// 1 (the default): the segments' wave sines are kept per slot under the
+// remainders of their angles and looked up; 0 works each one out, the
+// reference the tests compare with. Both give the same doubles.
+extern uint8_t picwave_sines_kept;
 // The two panels (command 11), built once, and their actions on the static
 // block: the picture links (0 "prev", 1 "next", through the list only) and
 // the "col" button (the colors tool's first colour).

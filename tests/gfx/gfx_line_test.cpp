@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "gfx/gfx_line.h"
+#include "gfx/gfx_line_aa_each.h"
 #include "gfx/gfx_pixel.h"
 #include "gfx_test_frame.h"
 #include "r3d/r3d_row_table.h"
@@ -321,16 +323,26 @@ TEST_F(GfxLine, FaceOutlines)
     EXPECT_NE(d.buf, f.buf);
 }
 
+// Byte values of the pair tests: edges and odd values.
+const uint32_t kPairBytes[] = {0, 1, 2, 127, 128, 129, 200, 253, 254, 255};
+
+// Every 257th fraction and the ends.
+std::vector<uint32_t> pair_fractions()
+{
+    std::vector<uint32_t> fractions;
+    for (uint32_t f = 0; f < 65536; f += 257)
+        fractions.push_back(f);
+    fractions.insert(fractions.end(), {1, 255, 256, 32767, 32768, 65534, 65535});
+    return fractions;
+}
+
 // The vector mix of a point's two pixels against the byte-wise mix of each:
 // every 257th fraction and the ends, every opacity, byte values and alphas
 // from a table of edges and odd values, in every colour.
 TEST(GfxAaPair, EqualsTheByteWiseMixOfBothPixels)
 {
-    const uint32_t bytes[] = {0, 1, 2, 127, 128, 129, 200, 253, 254, 255};
-    std::vector<uint32_t> fractions;
-    for (uint32_t f = 0; f < 65536; f += 257)
-        fractions.push_back(f);
-    fractions.insert(fractions.end(), {1, 255, 256, 32767, 32768, 65534, 65535});
+    const uint32_t* bytes = kPairBytes;
+    const std::vector<uint32_t> fractions = pair_fractions();
     for (uint32_t opacity = 0; opacity < 256; opacity++) {
         const uint32_t t = 255 - opacity;
         for (uint32_t f : fractions)
@@ -348,6 +360,124 @@ TEST(GfxAaPair, EqualsTheByteWiseMixOfBothPixels)
                 ASSERT_EQ(px[1], want[1]) << opacity << " " << f << " " << i;
             }
     }
+}
+
+// A segment and whether its first point is left out.
+struct line_case {
+    int32_t x0, y0, x1, y1;
+    uint8_t skip_first;
+};
+
+// Two frames of the same random pixels.
+void twin_random(test_frame& f, test_frame& g, uint32_t seed)
+{
+    crt_srand(seed);
+    f.fill_random();
+    g.buf = f.buf;
+}
+
+// x-major lines four points a step against every point on its own, on
+// random frames: shallow and near-diagonal slopes up and down, lines of one
+// to nine points, skip_first, lines clipped at every edge and along the last
+// row, every kind of opacity; y-major and dotted lines go point by point
+// either way.
+TEST_F(GfxLine, FourPointsAStepDrawWhatPointByPointDraws)
+{
+    const line_case cases[] = {
+        {0, 5, 63, 6, 0},    {63, 40, 0, 2, 0},   {2, 2, 60, 45, 0},   {2, 45, 60, 3, 1},   {5, 5, 6, 5, 0},
+        {5, 5, 8, 6, 0},     {5, 5, 9, 6, 0},     {5, 5, 13, 9, 1},    {5, 5, 14, 5, 0},    {0, 47, 63, 47, 0},
+        {-40, 10, 100, 30, 0}, {10, -5, 70, 60, 0}, {3, 20, 61, 21, 1}, {20, 3, 22, 44, 0}, {7, 7, 50, 40, 0},
+    };
+    const uint8_t opacities[] = {0, 1, 77, 128, 254, 255};
+    const uint8_t colours[][3] = {{10, 20, 30}, {255, 255, 255}, {0, 0, 0}, {200, 1, 128}};
+    test_frame f(64, 48), g(64, 48);
+    twin_random(f, g, 11);
+    const std::vector<uint32_t> before = f.buf;
+    int k = 0;
+    for (const line_case& c : cases)
+        for (uint8_t op : opacities) {
+            const uint8_t* rgb = colours[k++ % 4];
+            for (test_frame* t : {&f, &g}) {
+                gfx_line_aa_lanes = t == &g;
+                gfx_line_aa(t->px(), c.x0, c.y0, c.x1, c.y1, rgb, op, c.skip_first);
+                r3d_line_aa(t->px(), c.x1, c.y1 + 1, c.x0, c.y0 - 2, 1, rgb, op);
+                gfx_line_aa_dotted(t->px(), c.x0, c.y0 + 3, c.x1, c.y1, 2, rgb, op, 0);
+            }
+            gfx_line_aa_lanes = 1;
+            ASSERT_EQ(f.buf, g.buf) << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1 << " opacity " << (int)op;
+        }
+    EXPECT_TRUE(g.guards_intact());
+    EXPECT_NE(f.buf, before);
+}
+
+// A point of the function walk in one register against the byte-wise mix of
+// gfx_line_aa_fn written out: every colour opacity, every 257th fraction and
+// the ends, both walks, byte values and alphas from a table of edges.
+TEST(GfxAaFnPair, EqualsTheFunctionWalksMixOfBothPixels)
+{
+    const uint32_t* bytes = kPairBytes;
+    const std::vector<uint32_t> fractions = pair_fractions();
+    for (uint32_t a = 0; a < 256; a++)
+        for (uint32_t f : fractions)
+            for (int i = 0; i < 10; i++)
+                for (bool x_major : {false, true}) {
+                    const uint32_t v = bytes[i], u = bytes[9 - i], al = bytes[(i + 3) % 10];
+                    const uint32_t colour = a << 24 | bytes[(i + f) % 10] << 16 | u << 8 | v;
+                    const uint32_t d0 = al << 24 | v << 16 | u << 8 | bytes[(i + a) % 10];
+                    const uint32_t d1 = (255 - al) << 24 | u << 16 | bytes[(i * 7 + f) % 10] << 8 | v;
+                    uint32_t px[2] = {d0, d1}, want[2] = {d0, d1};
+                    const uint32_t t = 255 - a, rest = 65535 - f;
+                    const uint32_t keep0 = f + ((rest * t) >> 8), keep1 = rest + ((f * t) >> 8);
+                    const uint32_t put0 = x_major ? rest - (rest * t + 255) / 256 : 65535 - keep0;
+                    const uint32_t put1 = 65535 - keep1;
+                    gfx_mix_pixel(&want[0], colour, put0, keep0, 16);
+                    gfx_mix_pixel(&want[1], colour, put1, keep1, 16);
+                    want[0] = (want[0] & 0x00FFFFFFu) | std::min<uint32_t>(255, (want[0] >> 24) + ((a * put0) >> 16)) << 24;
+                    want[1] = (want[1] & 0x00FFFFFFu) | std::min<uint32_t>(255, (want[1] >> 24) + ((a * put1) >> 16)) << 24;
+                    gfx_mix_aa_fn_pair(&px[0], &px[1], colour, f, x_major);
+                    ASSERT_EQ(px[0], want[0]) << a << " " << f << " " << i << " " << x_major;
+                    ASSERT_EQ(px[1], want[1]) << a << " " << f << " " << i << " " << x_major;
+                }
+}
+
+// The colour of a point from a mix of its place, every alpha occurring.
+uint32_t mottled_fn(int32_t, int32_t x, int32_t y, int32_t user, int32_t)
+{
+    uint32_t v = (uint32_t)x * 2654435761u ^ (uint32_t)y * 40503u ^ (uint32_t)user * 97u;
+    return v ^ v >> 13;
+}
+
+// Lines of the inlined walk against gfx_line_aa_fn on random frames: every
+// direction and slope, lines clipped at every edge, end points on the last
+// column and row, single points, skip_first, each drawn over the last; with
+// one colour, and with two against the line drawn twice.
+TEST_F(GfxLine, InlinedColourWalkDrawsWhatTheFunctionWalkDraws)
+{
+    const line_case cases[] = {
+        {3, 4, 60, 9, 0},     {60, 9, 3, 4, 0},    {5, 2, 9, 46, 0},    {9, 46, 5, 2, 1},   {0, 0, 63, 47, 0},
+        {63, 47, 0, 0, 1},    {0, 47, 63, 0, 0},   {10, 10, 10, 10, 0}, {10, 10, 10, 10, 1}, {-30, 20, 90, 25, 0},
+        {20, -40, 25, 90, 0}, {-5, -5, -1, -9, 0}, {62, 3, 63, 46, 0},  {1, 46, 62, 47, 1}, {30, 0, 31, 0, 0},
+        {7, 7, 7, 40, 0},     {7, 40, 50, 40, 0},  {-30000, 5, 30000, 40, 0},
+    };
+    test_frame f(64, 48), g(64, 48);
+    twin_random(f, g, 7);
+    int32_t user = 0;
+    for (const line_case& c : cases) {
+        user++;
+        gfx_line_aa_fn(f.px(), c.x0, c.y0, c.x1, c.y1, mottled_fn, user, 0, c.skip_first);
+        gfx_line_aa_each(g.px(), c.x0, c.y0, c.x1, c.y1, c.skip_first,
+                         [user](int32_t x, int32_t y) { return mottled_fn(0, x, y, user, 0); });
+        ASSERT_EQ(f.buf, g.buf) << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
+        // Two colours a point: the line drawn with one, then with the other.
+        gfx_line_aa_fn(f.px(), c.x0, c.y0, c.x1, c.y1, mottled_fn, user + 100, 0, c.skip_first);
+        gfx_line_aa_fn(f.px(), c.x0, c.y0, c.x1, c.y1, mottled_fn, user + 200, 0, c.skip_first);
+        gfx_line_aa_each(
+            g.px(), c.x0, c.y0, c.x1, c.y1, c.skip_first,
+            [user](int32_t x, int32_t y) { return mottled_fn(0, x, y, user + 100, 0); },
+            [user](int32_t x, int32_t y) { return mottled_fn(0, x, y, user + 200, 0); });
+        ASSERT_EQ(f.buf, g.buf) << "two colours " << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
+    }
+    EXPECT_TRUE(g.guards_intact());
 }
 
 }  // namespace

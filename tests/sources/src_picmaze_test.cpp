@@ -281,6 +281,86 @@ TEST_F(PicmazeTest, LinesPanOverAWiderPicture)
     EXPECT_TRUE(near(pixel(0, 30, 10), coded_b(158, 58))) << std::hex << pixel(0, 30, 10);
 }
 
+// Lines coloured from the per-frame tables against lines that ask the
+// colour function point by point: slot 0 draws one way, slot 1 the other,
+// frame by frame over moving walkers, pans and weights.
+struct direct_case {
+    const char* name;
+    int32_t w, h;                    // render size
+    int32_t a_w, a_h, b_w, b_h;      // pictures A and B
+    std::vector<std::string> lines;  // after type 1 and pic2 B
+};
+
+// Colours with every kind of alpha, so the lines' opacity varies point by
+// point.
+uint32_t mottled(int32_t x, int32_t y)
+{
+    uint32_t v = (uint32_t)x * 2654435761u ^ (uint32_t)y * 40503u;
+    return v ^ v >> 13;
+}
+
+struct PicmazeDirect : PicmazeTest, ::testing::WithParamInterface<direct_case> {};
+
+const direct_case direct_cases[] = {
+    {"the bench's settings", 64, 48, 64, 48, 64, 48, {"v1,128", "v2,128", "v12,128"}},
+    {"wider and taller pictures, fast pans", 64, 48, 192, 112, 150, 70,
+     {"v1,256", "v2,256", "v14,300", "v15,170", "v12,90"}},
+    {"pictures narrower than the frame", 64, 48, 20, 15, 9, 31, {"v1,256", "v2,100", "v14,400", "v15,500"}},
+    {"one-pixel pictures", 40, 30, 1, 1, 1, 3, {"v12,200"}},
+    {"a swinging weight", 67, 45, 80, 50, 67, 45, {"v10,90", "v11,256", "v12,0"}},
+    {"all walkers, overlay, fading trails", 64, 48, 70, 60, 64, 48,
+     {"slides,255", "overlay,1", "v13,40", "levels,200", "v12,255"}},
+    {"an odd count, no kept frame", 61, 47, 64, 48, 64, 48, {"slides,7", "keep_bg,0", "v12,60"}},
+    {"layers drawn opaque", 64, 48, 64, 48, 64, 48, {"pic1,-3", "pic2,-4", "v12,128", "v1,50"}},
+};
+
+TEST_P(PicmazeDirect, TabledColoursDrawWhatTheColourFunctionDraws)
+{
+    const direct_case& c = GetParam();
+    size(c.w, c.h);
+    cache_pic32("pics\\a.tga", c.a_w, c.a_h, mottled);
+    cache_pic32("pics\\b.tga", c.b_w, c.b_h, [](int32_t x, int32_t y) { return mottled(y + 7, x * 3); });
+    layer_output(2, [](int32_t x, int32_t y) { return mottled(x * 5, y) & 0x00FFFFFFu; });
+    layer_output(3, [](int32_t x, int32_t y) { return mottled(x, y * 11); });
+    start(src_picmaze_proc, "picmaze");
+    for (int32_t slot : {0, 1}) {
+        place(src_picmaze_proc, slot);
+        load(src_picmaze_proc, slot, "type,1");
+        load(src_picmaze_proc, slot, "pic2,pics\\b.tga");
+        for (const std::string& l : c.lines)
+            load(src_picmaze_proc, slot, l);
+        fill(keep_frames[slot], 0x80402010u);
+    }
+    // Both slots' walkers start from the same random numbers.
+    *state<picmaze_state>(1) = *state<picmaze_state>(0);
+    const size_t n = (size_t)c.w * c.h;
+    for (int32_t i = 0; i < 16; i++) {
+        engine_time_ms = 1000 + 20 * i + (i > 8 ? 2500 : 0);
+        for (int32_t slot : {0, 1}) {
+            picmaze_lines_direct = slot == 0;
+            crt_srand(100 + i);
+            tick(src_picmaze_proc, slot, 20);
+            fill(frame(slot), 0x01020304u * (uint32_t)i);
+            render(src_picmaze_proc, slot);
+        }
+        picmaze_lines_direct = 1;
+        ASSERT_EQ(std::vector<uint32_t>(frame(0), frame(0) + n), std::vector<uint32_t>(frame(1), frame(1) + n))
+            << c.name << " frame " << i;
+        ASSERT_EQ(std::vector<uint32_t>(keep_frames[0], keep_frames[0] + n),
+                  std::vector<uint32_t>(keep_frames[1], keep_frames[1] + n))
+            << c.name << " frame " << i;
+    }
+    // The lines drew something: pixels that are neither the kept frame's
+    // first fill nor the last frame's.
+    int32_t drawn = 0;
+    for (size_t k = 0; k < n; k++)
+        drawn += frame(0)[k] != 0x80402010u && frame(0)[k] != 0x01020304u * 15u;
+    EXPECT_GT(drawn, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PicmazeDirect, ::testing::ValuesIn(direct_cases),
+                         [](const ::testing::TestParamInfo<direct_case>& i) { return "case" + std::to_string(i.index); });
+
 TEST_F(PicmazeTest, CloseWalkersGetCirclesThatAreNotKept)
 {
     begin(64, 48, false);

@@ -167,6 +167,64 @@ TEST_F(PicplasmaTest, TheDefaultPlasmaMatchesItsGoldens)
     expect_golden("picplasma_1700", frame(0));
 }
 
+// The wide walk (eight rows side by side, tables kept by height) against the
+// four-row walk: slot 0 draws one way, slot 1 the other, frame by frame.
+struct wide_case {
+    const char* name;
+    int32_t w, h;           // render size
+    int32_t pic_w, pic_h;   // the picture; 0 x 0 reads layer 3
+    std::vector<std::string> lines;
+    int32_t v2;             // set in the instance after the lines (a pasted value loads cannot give)
+};
+
+struct PicplasmaWide : PicplasmaTest, ::testing::WithParamInterface<wide_case> {};
+
+const wide_case wide_cases[] = {
+    {"defaults", 64, 48, 64, 48, {}, 1024},
+    {"rows not a multiple of eight", 61, 45, 70, 50, {}, 1024},
+    {"fewer rows than eight", 40, 5, 64, 48, {"v6,64"}, 1024},
+    {"narrow picture, long steps", 64, 48, 16, 9, {"v3,64", "v7,64", "v8,1024"}, 1024},
+    {"a huge height leaves the run at once", 33, 17, 64, 48, {"v3,100000", "v7,100000", "v8,1024"}, 1024},
+    {"every row one height", 64, 48, 100, 80, {"v6,0"}, 1024},
+    {"fast waves, many heights", 67, 47, 64, 48, {"v4,7", "v5,3", "v6,64", "v7,64"}, 1024},
+    {"a negative start column", 64, 48, 64, 48, {}, -3000},
+    {"a layer", 64, 48, 0, 0, {"pic,-3"}, 1024},
+};
+
+TEST_P(PicplasmaWide, EightRowsReadWhatFourRowsRead)
+{
+    const wide_case& c = GetParam();
+    size(c.w, c.h);
+    begin(c.pic_w, c.pic_h, [](int32_t i) { return (uint8_t)((i * 37) ^ (i >> 5)); });
+    layer_output(2, [](int32_t x, int32_t y) { return (uint32_t)(x * 2654435761u) ^ (uint32_t)(y * 40503u); });
+    for (int32_t slot : {0, 1}) {
+        place(src_picplasma_proc, slot);
+        for (const std::string& l : c.lines)
+            load(src_picplasma_proc, slot, l);
+        state<picplasma_state>(slot)->v2 = c.v2;
+    }
+    const size_t n = (size_t)c.w * c.h;
+    for (int32_t i = 0; i < 8; i++) {
+        engine_time_ms = 650 * i - 1300;
+        for (int32_t slot : {0, 1}) {
+            picplasma_wide = slot == 0;
+            fill(frame(slot), kBlue);
+            render(src_picplasma_proc, slot);
+        }
+        picplasma_wide = 1;
+        ASSERT_EQ(std::vector<uint32_t>(frame(0), frame(0) + n), std::vector<uint32_t>(frame(1), frame(1) + n))
+            << c.name << " frame " << i;
+        // Every pixel written.
+        int32_t kept = 0;
+        for (size_t k = 0; k < n; k++)
+            kept += frame(0)[k] == kBlue;
+        ASSERT_EQ(kept, 0) << c.name << " frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PicplasmaWide, ::testing::ValuesIn(wide_cases),
+                         [](const ::testing::TestParamInfo<wide_case>& i) { return "case" + std::to_string(i.index); });
+
 TEST_F(PicplasmaTest, SavedLinesLoadBackAndLoadsKeepToTheirRanges)
 {
     begin(64, 48, blue0);

@@ -178,6 +178,74 @@ TEST_F(PicwaveTest, TheWaveMatchesItsGoldenWithOverlay)
     expect_golden("picwave_overlay", frame(0));
 }
 
+// The segments' sines kept per slot against sines worked out each time:
+// slot 0 keeps them, slot 1 does not, frame by frame; times jump, lags pass
+// zero, periods change between frames and remainders clash in the table.
+struct sines_case {
+    const char* name;
+    int32_t w, h, a_w, a_h, b_w, b_h;
+    std::vector<std::string> lines;
+    std::vector<std::pair<int32_t, std::string>> events;   // lines loaded before frame i
+};
+
+struct PicwaveSines : PicwaveTest, ::testing::WithParamInterface<sines_case> {};
+
+const sines_case sines_cases[] = {
+    {"defaults with the overlay", 64, 48, 64, 48, 64, 48, {"overlay,1"}, {}},
+    {"lags passing zero", 64, 48, 96, 80, 80, 96, {"v2,997", "v3,1301", "v5,64"}, {}},
+    {"remainders clashing in the table", 67, 45, 64, 48, 70, 90,
+     {"v2,4096", "v3,8192", "v4,99999", "v7,65537", "v8,40961", "v5,64"}, {}},
+    {"a period of one", 64, 48, 64, 48, 64, 48, {"v4,1", "v7,1", "v8,1", "v2,1"}, {}},
+    {"periods changed between frames", 61, 47, 64, 48, 64, 100, {"v9,30"},
+     {{3, "v4,777"}, {5, "v7,1234"}, {6, "v8,333"}, {9, "v4,10000"}, {11, "v2,13"}}},
+};
+
+uint32_t mottled(int32_t x, int32_t y)
+{
+    uint32_t v = (uint32_t)x * 2654435761u ^ (uint32_t)y * 40503u;
+    return v ^ v >> 13;
+}
+
+TEST_P(PicwaveSines, KeptSinesDrawWhatWorkedOutSinesDraw)
+{
+    const sines_case& c = GetParam();
+    size(c.w, c.h);
+    cache_pic32("pics\\a.tga", c.a_w, c.a_h, mottled);
+    cache_pic32("pics\\b.tga", c.b_w, c.b_h, [](int32_t x, int32_t y) { return mottled(y, x + 5); });
+    start(src_picwave_proc, "picwave");
+    for (int32_t slot : {0, 1}) {
+        place(src_picwave_proc, slot);
+        load(src_picwave_proc, slot, "pic2,pics\\b.tga");
+        for (const std::string& l : c.lines)
+            load(src_picwave_proc, slot, l);
+    }
+    const size_t n = (size_t)c.w * c.h;
+    const int32_t times[] = {0, 20, 40, 5000, 5020, -700, -680, 123457, 123477, 99, 119, 2000000, 2000020, 60, 80};
+    for (int32_t i = 0; i < (int32_t)(sizeof times / sizeof times[0]); i++) {
+        for (const auto& [at, l] : c.events)
+            if (at == i)
+                for (int32_t slot : {0, 1})
+                    load(src_picwave_proc, slot, l);
+        engine_time_ms = times[i];
+        for (int32_t slot : {0, 1}) {
+            picwave_sines_kept = slot == 0;
+            render(src_picwave_proc, slot);
+        }
+        picwave_sines_kept = 1;
+        ASSERT_EQ(std::vector<uint32_t>(frame(0), frame(0) + n), std::vector<uint32_t>(frame(1), frame(1) + n))
+            << c.name << " frame " << i;
+        ASSERT_EQ(std::vector<uint32_t>(keep_frames[0], keep_frames[0] + n),
+                  std::vector<uint32_t>(keep_frames[1], keep_frames[1] + n))
+            << c.name << " frame " << i;
+        ASSERT_EQ(0, memcmp(state<picwave_state>(0)->row_x, state<picwave_state>(1)->row_x,
+                            sizeof state<picwave_state>(0)->row_x))
+            << c.name << " frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PicwaveSines, ::testing::ValuesIn(sines_cases),
+                         [](const ::testing::TestParamInfo<sines_case>& i) { return "case" + std::to_string(i.index); });
+
 TEST_F(PicwaveTest, KeysAndALayerChoice)
 {
     begin(64, 48, 64, 48);
