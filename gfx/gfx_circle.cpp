@@ -50,6 +50,16 @@ void midpoint(int32_t r, Step step)
     }
 }
 
+// Whether the points at a or b along one axis and at c, c + 1, d or d - 1
+// along the other all lie outside the window's lo.. n - 1 spans.
+bool all_out(int64_t a, int64_t b, int64_t c, int64_t d, int64_t lo_ab, int64_t n_ab, int64_t lo_cd, int64_t n_cd)
+{
+    auto out = [](int64_t v, int64_t lo, int64_t n) { return v < lo || v >= n; };
+    if (out(a, lo_ab, n_ab) && out(b, lo_ab, n_ab))
+        return true;
+    return out(c, lo_cd, n_cd) && out(c + 1, lo_cd, n_cd) && out(d, lo_cd, n_cd) && out(d - 1, lo_cd, n_cd);
+}
+
 }  // namespace
 
 void gfx_circle_aa(uint32_t* frame, int32_t cx, int32_t cy, int32_t radius, gfx_rgb colour, int32_t opacity)
@@ -85,6 +95,12 @@ void gfx_circle_aa(uint32_t* frame, int32_t cx, int32_t cy, int32_t radius, gfx_
         if (!(sx >= 0))
             continue;  // no point of the circle at this distance
         int64_t xi = (int64_t)sx;
+        // The sixteen points below lie on rows cy +- k at columns cx +- xi
+        // (and one further out), and on columns cx +- k at rows cy +- xi:
+        // when every one falls outside the window, none is plotted.
+        if (all_out(y0 + k, y0 - k, x0 + xi, x0 - xi, gfx_clip_y0, h, gfx_clip_x0, w) &&
+            all_out(x0 + k, x0 - k, y0 + xi, y0 - xi, gfx_clip_x0, w, gfx_clip_y0, h))
+            continue;
         double frac = sx - (double)xi;
         uint32_t wi = (uint32_t)((int64_t)((1 - frac) * opacity) & 255);
         uint32_t wo = (uint32_t)((int64_t)(frac * opacity) & 255);

@@ -149,9 +149,13 @@ void overlay_fft_hex_draw(uint32_t* frame, uint32_t*, int32_t level, int32_t par
     const float* spec = engine_spectrum();
     int32_t x, y;
     fft_position(param, &x, &y);
-    for (int32_t i = 0; i < n; i++)
-        font_printf_screen(frame, x + 128 * (i / FFT_HEX_ROWS), y + 8 * (i % FFT_HEX_ROWS), FONT_6X6, "%.7f",
-                           (double)spec[i]);
+    // A number starting right of or below the frame draws nothing (the
+    // text runs right and down from its start): it is not formatted.
+    for (int32_t i = 0; i < n; i++) {
+        const int32_t nx = x + 128 * (i / FFT_HEX_ROWS), ny = y + 8 * (i % FFT_HEX_ROWS);
+        if (nx < frame_width && ny < frame_height)
+            font_printf_screen(frame, nx, ny, FONT_6X6, "%.7f", (double)spec[i]);
+    }
 }
 
 // Both ends beyond one edge of the frame: the segment draws nothing (the
@@ -163,31 +167,33 @@ static bool beyond_one_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
            (y0 >= frame_height && y1 >= frame_height);
 }
 
+#define FFT_LINES_DEPTH 2
+
+// The steps of a polyline at each depth: every polyline of one depth takes
+// the same sizes from the spectrum, so they are worked out once a draw.
 struct fft_arm {
     uint32_t* frame;
-    const float* spec;
-    int32_t level;
+    const int32_t (*steps)[FFT_LINES_POINTS];
     uint8_t v;
 };
 
 // One polyline of 256 points from (x, y) at angle a, and its branches every
 // 128 entries while depth lasts, their angle alternating in sign.
-static void overlay_fft_lines_branch(const fft_arm& arm, int32_t x, int32_t y, float a, int32_t scale,
-                                     int32_t branch_scale, int32_t depth)
+static void overlay_fft_lines_branch(const fft_arm& arm, int32_t x, int32_t y, float a, int32_t depth)
 {
     const float sa = sinf(a), ca = cosf(a);
+    const int32_t* step = arm.steps[depth];
     int32_t px = x, py = y;
     float sign = 1.0f;
     for (int32_t k = 0; k < FFT_LINES_POINTS; k += 2) {
-        const int32_t p = fft_size(arm.spec[k], scale, arm.level);
-        const int32_t q = fft_size(arm.spec[k + 1], scale, arm.level);
+        const int32_t p = step[k];
+        const int32_t q = step[k + 1];
         const int32_t nx = held((float)px + (float)p * sa + (float)q * ca);
         const int32_t ny = held((float)py + (float)p * ca - (float)q * sa);
         if (k && arm.v && !beyond_one_edge(px, py, nx, ny))
             gfx_line_aa(arm.frame, px, py, nx, ny, fft_white, arm.v, 1);
         if (k % FFT_LINES_BRANCH_EVERY == 0 && depth) {
-            overlay_fft_lines_branch(arm, nx, ny, sign * (a + 0.392699081625f), branch_scale * OVERLAY_LEVEL_MAX,
-                                     branch_scale * 80 / 100, depth - 1);
+            overlay_fft_lines_branch(arm, nx, ny, sign * (a + 0.392699081625f), depth - 1);
             sign = -sign;
         }
         px = nx;
@@ -199,10 +205,21 @@ void overlay_fft_lines_draw(uint32_t* frame, uint32_t*, int32_t level, int32_t p
 {
     if (level <= 0)
         return;
-    const fft_arm arm = {frame, engine_spectrum(), level, (uint8_t)overlay_level_byte(level)};
+    // The star's arms at 40 x the level's scale, their branches at 32, the
+    // branches' branches at 25 (each 80 % of the one before, cut down).
+    const float* spec = engine_spectrum();
+    int32_t steps[FFT_LINES_DEPTH + 1][FFT_LINES_POINTS];
+    int32_t scale = 40 * OVERLAY_LEVEL_MAX, branch_scale = 32;
+    for (int32_t d = FFT_LINES_DEPTH; d >= 0; d--) {
+        for (int32_t k = 0; k < FFT_LINES_POINTS; k++)
+            steps[d][k] = fft_size(spec[k], scale, level);
+        scale = branch_scale * OVERLAY_LEVEL_MAX;
+        branch_scale = branch_scale * 80 / 100;
+    }
+    const fft_arm arm = {frame, steps, (uint8_t)overlay_level_byte(level)};
     int32_t x = FFT_LINES_X, y = FFT_LINES_Y;
     if (param)
         fft_position(param, &x, &y);
     for (float a = 0.0f; (double)a < 6.283185306; a = (float)(a + 0.78539816325))
-        overlay_fft_lines_branch(arm, x, y, a, 40 * OVERLAY_LEVEL_MAX, 32, 2);
+        overlay_fft_lines_branch(arm, x, y, a, FFT_LINES_DEPTH);
 }

@@ -9,22 +9,64 @@
 // circle and never completes and never takes a point.
 #include "posteffects/kernels/pfx_k_vectorize.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <cstdlib>
 #include <cstring>
-#include <unordered_set>
 
 #include "platform/plat_rand.h"
 
 pfx_vz_work pfx_vz;
 
+// The points the work areas were made for (0: none). A set-up for no more
+// points keeps them; the part beyond what its own count uses is closed to
+// reads and writes under AddressSanitizer, so an overrun of the smaller
+// areas is still reported.
+static int32_t made_for;
+
+// The bytes of each work area for n points, in the order of `areas`.
+static void area_sizes(int32_t n, size_t out[4])
+{
+    const size_t un = (size_t)n;
+    out[0] = (73 * un + 3) * sizeof(pfx_vz_point);
+    out[1] = 3 * un * sizeof(pfx_vz_edge);
+    out[2] = 18 * un;
+    out[3] = 18 * un * sizeof(pfx_vz_triangle);
+}
+
+static void areas(void* out[4])
+{
+    out[0] = pfx_vz.points;
+    out[1] = pfx_vz.edges;
+    out[2] = pfx_vz.done;
+    out[3] = pfx_vz.tris;
+}
+
+// Opens the first n points' worth of every area and closes the rest.
+static void open_areas(int32_t n)
+{
+    void* at[4];
+    size_t made[4], used[4];
+    areas(at);
+    area_sizes(made_for, made);
+    area_sizes(n, used);
+    for (int i = 0; i < 4; i++) {
+        ASAN_UNPOISON_MEMORY_REGION(at[i], used[i]);
+        ASAN_POISON_MEMORY_REGION((uint8_t*)at[i] + used[i], made[i] - used[i]);
+    }
+}
+
 void pfx_k_vectorize_free()
 {
+    if (made_for > 0)
+        open_areas(made_for);
     free(pfx_vz.points);
     free(pfx_vz.pool);
     free(pfx_vz.edges);
     free(pfx_vz.done);
     free(pfx_vz.tris);
     memset(&pfx_vz, 0, sizeof pfx_vz);
+    made_for = 0;
 }
 
 static void super_triangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
@@ -41,11 +83,28 @@ static void super_triangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 // 2048 points up to 40 pixels beyond the bounds, then clamped; a draw that
 // repeats an earlier point (as clamped) is drawn again while the bounds
 // hold points enough, so a window never holds one point twice.
+// The points drawn so far, as an open-addressed set of keys (0: empty;
+// a key never is, see pool_key), twice the pool in size.
+#define PFX_VZ_TAKEN (4 * PFX_VZ_POOL)
+static uint64_t pool_taken[PFX_VZ_TAKEN];
+
+static uint64_t pool_key(int32_t x, int32_t y)
+{
+    return ((uint64_t)(uint32_t)x << 32 | (uint32_t)y) + 1;
+}
+
+// The key's slot: where it is, or the empty slot where it would go.
+static uint64_t* pool_slot(uint64_t key)
+{
+    uint32_t h = (uint32_t)((key * 0x9E3779B97F4A7C15ull) >> 40) % PFX_VZ_TAKEN;
+    while (pool_taken[h] && pool_taken[h] != key)
+        h = (h + 1) % PFX_VZ_TAKEN;
+    return &pool_taken[h];
+}
+
 static void fill_pool(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    std::unordered_set<uint64_t> taken;
-    taken.reserve(2 * PFX_VZ_POOL);
-    auto key = [](int32_t x, int32_t y) { return (uint64_t)(uint32_t)x << 32 | (uint32_t)y; };
+    memset(pool_taken, 0, sizeof pool_taken);
     const bool room = ((int64_t)x1 - x0 + 1) * ((int64_t)y1 - y0 + 1) >= 2 * PFX_VZ_POOL;
     for (int i = 0; i < PFX_VZ_POOL; i++) {
         int32_t x, y;
@@ -54,8 +113,8 @@ static void fill_pool(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
             y = y0 + crt_rand() % (y1 - y0 + 80) - 40;
             x = x < x0 ? x0 : x > x1 ? x1 : x;
             y = y < y0 ? y0 : y > y1 ? y1 : y;
-        } while (room && taken.count(key(x, y)));
-        taken.insert(key(x, y));
+        } while (room && *pool_slot(pool_key(x, y)));
+        *pool_slot(pool_key(x, y)) = pool_key(x, y);
         pfx_vz.pool[i] = {(float)x, (float)y};
     }
     memcpy(pfx_vz.pool + PFX_VZ_POOL, pfx_vz.pool, PFX_VZ_WINDOW_MAX * sizeof(pfx_vz_point));
@@ -63,19 +122,34 @@ static void fill_pool(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 
 int32_t pfx_k_vectorize_setup(int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    pfx_k_vectorize_free();
-    if (n < 1 || n > 1 << 20 || x1 < x0 || y1 < y0 || (int64_t)x1 - x0 > 1 << 24 || (int64_t)y1 - y0 > 1 << 24)
-        return 0;
-    const size_t un = (size_t)n;
-    pfx_vz.points = (pfx_vz_point*)malloc((73 * un + 3) * sizeof(pfx_vz_point));
-    pfx_vz.pool = (pfx_vz_point*)malloc((PFX_VZ_POOL + PFX_VZ_WINDOW_MAX) * sizeof(pfx_vz_point));
-    pfx_vz.edges = (pfx_vz_edge*)malloc(3 * un * sizeof(pfx_vz_edge));
-    pfx_vz.done = (uint8_t*)malloc(18 * un);
-    pfx_vz.tris = (pfx_vz_triangle*)malloc(18 * un * sizeof(pfx_vz_triangle));
-    if (!pfx_vz.points || !pfx_vz.pool || !pfx_vz.edges || !pfx_vz.done || !pfx_vz.tris) {
+    if (n < 1 || n > 1 << 20 || x1 < x0 || y1 < y0 || (int64_t)x1 - x0 > 1 << 24 || (int64_t)y1 - y0 > 1 << 24) {
         pfx_k_vectorize_free();
         return 0;
     }
+    if (n > made_for) {
+        pfx_k_vectorize_free();
+        size_t bytes[4];
+        area_sizes(n, bytes);
+        pfx_vz.points = (pfx_vz_point*)malloc(bytes[0]);
+        pfx_vz.pool = (pfx_vz_point*)malloc((PFX_VZ_POOL + PFX_VZ_WINDOW_MAX) * sizeof(pfx_vz_point));
+        pfx_vz.edges = (pfx_vz_edge*)malloc(bytes[1]);
+        pfx_vz.done = (uint8_t*)malloc(bytes[2]);
+        pfx_vz.tris = (pfx_vz_triangle*)malloc(bytes[3]);
+        if (!pfx_vz.points || !pfx_vz.pool || !pfx_vz.edges || !pfx_vz.done || !pfx_vz.tris) {
+            pfx_k_vectorize_free();
+            return 0;
+        }
+        made_for = n;
+    }
+    // Everything but the areas starts afresh, as after a free.
+    pfx_vz_work kept = pfx_vz;
+    memset(&pfx_vz, 0, sizeof pfx_vz);
+    pfx_vz.points = kept.points;
+    pfx_vz.pool = kept.pool;
+    pfx_vz.edges = kept.edges;
+    pfx_vz.done = kept.done;
+    pfx_vz.tris = kept.tris;
+    open_areas(n);
     pfx_vz.capacity = n;
     pfx_vz.x0 = x0;
     pfx_vz.y0 = y0;

@@ -50,10 +50,11 @@ struct pfx_vz_work {
 
 extern pfx_vz_work pfx_vz;
 
-// Frees any earlier work areas, then makes them for n points within the
-// inclusive bounds (drawing the pool from crt_rand). 1 on success; 0 when
-// the bounds are empty, n is below 1 or an allocation failed (the work areas
-// are then empty).
+// Makes the work areas for n points within the inclusive bounds (drawing
+// the pool from crt_rand); areas made earlier for at least n points are
+// kept (only their first n points' worth is used), smaller ones freed and
+// made again. 1 on success; 0 when the bounds are empty, n is below 1 or an
+// allocation failed (the work areas are then freed).
 int32_t pfx_k_vectorize_setup(int32_t points, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
 // 1 when the work areas exist and their points lie inside a w x h frame.

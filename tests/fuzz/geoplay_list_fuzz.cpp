@@ -53,11 +53,13 @@ int32_t read_fake(const char* name, uint8_t** out)
             return -1;
         bytes = &videos[h];
     }
-    *out = (uint8_t*)calloc(bytes->size() + 1, 1);
+    // The bytes and a 0 after them, written once (no zero fill first).
+    *out = (uint8_t*)malloc(bytes->size() + 1);
     if (!*out)
         abort();
     if (!bytes->empty())
         memcpy(*out, bytes->data(), bytes->size());
+    (*out)[bytes->size()] = 0;
     return (int32_t)bytes->size();
 }
 
@@ -70,14 +72,18 @@ void frame_end(std::vector<uint8_t>& b, int32_t seed)
         b.push_back((uint8_t)(i * 13 + seed));
 }
 
+// Strokes of a few pixels each at 64 x 48 (their bands are filled pixel by
+// pixel, so frame-wide ones made most of an input's work), spread over the
+// frame, one in eight across it; every coordinate stays below the mark.
 void make_videos()
 {
     for (int32_t f = 0; f < 5; f++) {
         for (int32_t k = 0; k < 40; k++) {
-            const uint8_t s[] = {VEC_MARK, VEC_MARK, (uint8_t)(k * 6), (uint8_t)(f * 40), 250, (uint8_t)(k * 3),
+            const uint8_t x = (uint8_t)(k * 6), y = (uint8_t)(f * 40 + k), d = (uint8_t)(k % 8 ? 8 + k % 5 : 60);
+            const uint8_t s[] = {VEC_MARK, VEC_MARK, x, y, (uint8_t)(x + d), (uint8_t)(y + d / 2),
                                  (uint8_t)k, 90, 200, 255};
             videos[0].insert(videos[0].end(), s, s + sizeof s);
-            videos[0].insert(videos[0].end(), {(uint8_t)(k * 5), 254, 0, (uint8_t)(k * 4)});
+            videos[0].insert(videos[0].end(), {(uint8_t)(x + d / 2), (uint8_t)(y + d), x, (uint8_t)(y + d / 3)});
         }
         frame_end(videos[0], f);
     }

@@ -5,9 +5,10 @@
 // bytes (a letter or digit in the low bits, left Ctrl and left Alt in the
 // high ones). Pictures, headers, GIFs and browse folders are made up from
 // the path: sizes and failures follow a hash of it (all pictures after the
-// first 2 MB of an input are 1 x 1). Then the instance
+// first 256 KB of an input are 1 x 1). Then the instance
 // ticks and renders a 64 x 48 frame three times, saves its lines and leaves
 // its slot.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,15 +62,20 @@ std::vector<uint8_t> pattern;
 // pictures; past PIXEL_BUDGET the loads give 1 x 1 pictures (a file changed
 // since its header was read), which makes entries as cheaply.
 size_t pixel_bytes;
-const size_t PIXEL_BUDGET = (size_t)1 << 21;
+const size_t PIXEL_BUDGET = (size_t)1 << 18;
 
-// Sizes from 1 to 200 around the frame's; one path in seven fails.
+// Sizes from 1 to 100 around the frame's, at most ten times as high as
+// wide; one path in seven fails. A picture narrower than the frame is
+// covered at the frame's width, so a tall strip would make the work
+// picture thousands of rows high (pages the sanitizer maps and unmaps each
+// input); up to 40 KB a picture, none is mapped on its own.
 int32_t make_picture(const char* path, picture* pic, bool pixels)
 {
     const uint32_t h = path_hash(path);
     if (h % 7 == 0)
         return 1;
-    int32_t w = 1 + (int32_t)(h >> 3) % 200, ht = 1 + (int32_t)(h >> 11) % 200;
+    int32_t w = 1 + (int32_t)(h >> 3) % 100;
+    int32_t ht = 1 + (int32_t)(h >> 11) % std::min(100, 10 * w);
     if (pixels && pixel_bytes > PIXEL_BUDGET)
         w = ht = 1;
     pixel_bytes += pixels ? (size_t)w * ht * 4 : 0;
@@ -147,7 +153,7 @@ void prepare()
     keep_frames[SLOT] = frames[1].data();
     fx_frames[SLOT] = frames[2].data();
     tmp_frames[SLOT] = frames[3].data();
-    pattern.resize(256 + 200 * 200 * 4);
+    pattern.resize(256 + 100 * 100 * 4);
     for (size_t j = 0; j < pattern.size(); j++)
         pattern[j] = (uint8_t)(j * 31);
     coltab_build(nullptr, 0);

@@ -70,6 +70,7 @@
 #include "sources/view3d/src_tq_3d.h"
 #include "sources/view3d/tq3d_list.h"
 #include "tests/capture_fake.h"
+#include "tests/fuzz/fuzz_folder.h"
 #include "tests/fuzz/fuzz_reader.h"
 #include "tests/fuzz/model_fuzz.h"
 #include "tests/test_paths.h"
@@ -184,7 +185,8 @@ int32_t read_asset(const char* name, uint8_t** out)
 }
 
 // Runs once: frames, colour table, a folder with list pictures for the
-// sources that read lists, and cache pictures every source gathers.
+// sources that read lists (in /dev/shm where it exists, removed at exit),
+// and cache pictures every source gathers.
 void prepare()
 {
     frame_width = W;
@@ -203,10 +205,7 @@ void prepare()
     gfx_bilinear_weights_init();
     img_bilinear_weights_init();
 
-    char tmpl[] = "/tmp/zelvane-fuzz-sources-XXXXXX";
-    if (!mkdtemp(tmpl))
-        abort();
-    std::filesystem::current_path(tmpl);
+    fuzz_folder_enter("sources");
     write_file("dat/alfapic/big.tga", tga(90, 70, false));
     write_file("dat/alfapic/grey.tga", tga(20, 12, true));
     const char* list = "big.tga\r\ngrey.tga\r\n";

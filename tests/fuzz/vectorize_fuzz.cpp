@@ -1,7 +1,8 @@
 // The vectorize triangulation over random frame sizes, capacities, counts,
 // cursor positions, placed points (duplicates, lines and corners included)
 // and frames: every triangle names points of the result, the counts stay
-// within the work areas and every point lies within the bounds.
+// within the work areas and every point lies within the bounds. The work
+// areas are made once for the most points asked so far, not every input.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!(points[i].x >= 0 && points[i].x <= w - 1 && points[i].y >= 0 && points[i].y <= h - 1))
                 abort();
     }
-    pfx_k_vectorize_free();
+    // The work areas stay for the next input: a set-up for no more points
+    // keeps them (the rest closed to the sanitizer), and one for more frees
+    // them first, so an input's allocations and frees still balance.
     return 0;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/gfx_circle.h"
+#include "gfx/gfx_clip.h"
 #include "gfx_test_frame.h"
 
 namespace {
@@ -78,6 +79,39 @@ TEST_F(GfxCircle, AntiAliasedOutlineEdgeCases)
                 gfx_circle_aa(h.px(), cx, cy, r, kColour, 255);
                 ASSERT_TRUE(h.guards_intact()) << cx << "," << cy << " r " << r;
             }
+}
+
+// On a small frame, through a clip window or not, the outline is the crop
+// of the same outline drawn whole on a frame that holds all of it: big
+// circles around the frame, circles across its edges and inside it.
+TEST_F(GfxCircle, AntiAliasedOutlineOnASmallFrameIsACropOfTheWhole)
+{
+    const int32_t pad = 160;
+    struct Case {
+        int32_t cx, cy, r, clip_x, clip_y;
+    } cases[] = {{32, 24, 38, 0, 0}, {5, 40, 60, 0, 0},   {-30, 20, 45, 0, 0}, {70, -10, 33, 0, 0},
+                 {32, 24, 20, 0, 0}, {10, 10, 55, 12, 7}, {60, 44, 70, 0, 0}, {32, 24, 2, 30, 20},
+                 {0, 0, 75, 0, 0},   {63, 47, 64, 5, 5}};
+    for (const Case& c : cases) {
+        size(64 + 2 * pad, 48 + 2 * pad);
+        test_frame big(64 + 2 * pad, 48 + 2 * pad, kFill);
+        gfx_circle_aa(big.px(), c.cx + pad, c.cy + pad, c.r, kColour, 180);
+        size(64, 48);
+        gfx_clip_x0 = c.clip_x;
+        gfx_clip_y0 = c.clip_y;
+        test_frame small(64, 48, kFill);
+        gfx_circle_aa(small.px(), c.cx, c.cy, c.r, kColour, 180);
+        gfx_clip_x0 = gfx_clip_y0 = 0;
+        ASSERT_TRUE(small.guards_intact());
+        int lit = 0;
+        for (int32_t y = 0; y < 48; y++)
+            for (int32_t x = 0; x < 64; x++) {
+                const uint32_t want = x >= c.clip_x && y >= c.clip_y ? big.at(x + pad, y + pad) : kFill;
+                ASSERT_EQ(small.at(x, y), want) << c.cx << "," << c.cy << " r " << c.r << " at " << x << "," << y;
+                lit += want != kFill;
+            }
+        EXPECT_GT(lit, 0) << c.cx << "," << c.cy << " r " << c.r;
+    }
 }
 
 TEST_F(GfxCircle, DiscSumsAndRows)

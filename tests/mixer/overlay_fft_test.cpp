@@ -92,6 +92,28 @@ TEST_F(OverlayFftTest, HexPrintsColumnsOf48)
     EXPECT_EQ(frame, want);
 }
 
+// On frames smaller than the columns, wherever they start, the numbers are
+// the ones every text printed through the font gives.
+TEST_F(OverlayFftTest, HexOnSmallFramesPrintsWhatTheFontWould)
+{
+    struct Case {
+        int32_t w, h, level;
+        const char* at;
+    } cases[] = {{48, 32, 2047, "0-0"}, {200, 100, 2047, "10-20"}, {130, 390, 1500, "3-1"},
+                 {64, 48, 2047, "60-44"}, {64, 48, 2047, "64-0"}, {64, 48, 700, "0-48"}};
+    const float* s = engine_spectrum();
+    for (const Case& c : cases) {
+        resize(c.w, c.h, 0);
+        const int32_t param = overlay_fft_xy_prepare(c.at);
+        overlay_fft_hex_draw(out_frame, nullptr, c.level, param);
+        std::vector<uint32_t> want((size_t)c.w * (c.h + 1), 0);
+        for (int32_t i = 0; i < c.level * 512 / 2047; i++)
+            font_printf_screen(want.data(), (param & 1023) + 128 * (i / 48), (param >> 10) + 8 * (i % 48), FONT_6X6,
+                               "%.7f", (double)s[i]);
+        EXPECT_EQ(frame, want) << c.w << "x" << c.h << " at " << c.at;
+    }
+}
+
 // The lit box of a drawing around (640, 360) on a black frame.
 static int32_t reach(const std::vector<uint32_t>& f, int32_t w, int32_t h)
 {

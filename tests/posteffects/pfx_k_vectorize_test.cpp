@@ -291,6 +291,44 @@ TEST_F(VectorizeTest, AFailedSetUpGivesNothing)
     EXPECT_EQ(run(10, w - 1).tri_count, 0);
 }
 
+// A set-up for fewer points keeps the areas made for more and gives the
+// mesh, pool and cursor that a set-up from nothing gives; one for more
+// points makes them again.
+TEST_F(VectorizeTest, ASmallerSetUpKeepsTheAreasAndMeshesAsAFreshOne)
+{
+    frame.assign(frame.size(), 0);
+    for (size_t i = 0; i < frame.size(); i++)
+        frame[i] = (uint32_t)(i * 2654435761u) >> 30;
+    auto mesh_of = [&](int32_t n, int32_t count, bool fresh) {
+        if (fresh)
+            pfx_k_vectorize_free();
+        crt_srand(11);
+        EXPECT_EQ(pfx_k_vectorize_setup(n, 0, 0, w - 1, h - 1), 1);
+        Mesh m = run(count);
+        std::vector<int32_t> out = {m.tri_count, m.point_count, pfx_vz.pool_pos, pfx_vz.capacity};
+        for (int i = 0; i < m.tri_count; i++)
+            out.insert(out.end(), {m.tris[i].p1, m.tris[i].p2, m.tris[i].p3, (int32_t)m.tris[i].colour});
+        for (int i = 0; i < m.point_count; i++)
+            out.insert(out.end(), {(int32_t)(m.points[i].x * 2), (int32_t)(m.points[i].y * 2)});
+        return out;
+    };
+    struct Case {
+        int32_t n, count;
+    } cases[] = {{1000, 900}, {300, 300}, {40, 1000}, {8, 8}};
+    for (const Case& c : cases) {
+        const std::vector<int32_t> fresh = mesh_of(c.n, c.count, true);
+        ASSERT_EQ(pfx_k_vectorize_setup(1000, 0, 0, w - 1, h - 1), 1);
+        const pfx_vz_triangle* tris = pfx_vz.tris;
+        const std::vector<int32_t> kept = mesh_of(c.n, c.count, false);
+        EXPECT_EQ(pfx_vz.tris, tris) << c.n;
+        EXPECT_EQ(kept, fresh) << c.n;
+        EXPECT_GT(fresh[0], 0) << c.n;
+    }
+    ASSERT_EQ(pfx_k_vectorize_setup(1100, 0, 0, w - 1, h - 1), 1);
+    EXPECT_EQ(pfx_vz.capacity, 1100);
+    EXPECT_GT(run(1024).tri_count, 0);
+}
+
 TEST_F(VectorizeTest, CountsBeyondTheCapacityAreHeldToIt)
 {
     ASSERT_EQ(pfx_k_vectorize_setup(50, 0, 0, w - 1, h - 1), 1);
