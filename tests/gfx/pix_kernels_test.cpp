@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "frames.h"
@@ -316,6 +317,66 @@ TEST_F(KernelSets, DisplaceInRunsMatchesTheRowWalk)
                     {"to the edges", edge_map(w, h, 0)}, {"past the edges", edge_map(w, h, 1)}};
         for (auto& m : maps)
             for (int amount : {0, 1, 100, 128, 200, 255}) {
+                frame_buf e(n);
+                pix_kernels_ref.displace(e.data(), s.data(), m.map.data(), amount, w, h);
+                for (int k = 1; k < count; k++) {
+                    SCOPED_TRACE(testing::Message() << sets[k]->name << " " << w << "x" << h << " " << m.name
+                                                    << " amount " << amount);
+                    frame_buf d = random_frame(n);
+                    sets[k]->displace(d.data(), s.data(), m.map.data(), amount, w, h);
+                    ASSERT_EQ(d, e);
+                    frame_buf in_source = s;
+                    sets[k]->displace(in_source.data(), in_source.data(), m.map.data(), amount, w, h);
+                    ASSERT_EQ(in_source, e) << "into its source";
+                    frame_buf in_map = m.map;
+                    sets[k]->displace(in_map.data(), s.data(), in_map.data(), amount, w, h);
+                    ASSERT_EQ(in_map, e) << "into its map";
+                }
+            }
+    }
+}
+
+// Maps whose neighbours move by about the same, as pictures give them: the
+// vector sets fetch eight such samples from one window of the source. Waves
+// that move places forward and back along the rows, flat blocks with steps
+// between them, and a mix of slow waves and random pixels; frames from
+// smaller than a window to many runs wide, also displaced in place.
+TEST_F(KernelSets, DisplaceOfSlowlyChangingMapsMatchesTheRowWalk)
+{
+    const int sizes[][2] = {{1, 16}, {16, 1}, {5, 3}, {3, 200}, {17, 3}, {9, 130}, {255, 129}, {257, 7}, {263, 140}, {515, 2}};
+    auto waves = [](int w, int h, double fx, double fy) {
+        frame_buf m((size_t)w * h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const uint32_t b = (uint32_t)(127.5 + 127 * std::sin(x * fx + y * 0.01));
+                const uint32_t r = (uint32_t)(127.5 + 127 * std::sin(y * fy - x * 0.02));
+                m[(size_t)y * w + x] = 0x5A000000u | r << 16 | (uint32_t)(x * y % 7) << 8 | b;
+            }
+        return m;
+    };
+    auto blocks = [](int w, int h) {
+        frame_buf m((size_t)w * h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                m[(size_t)y * w + x] = (uint32_t)((x / 11) * 2654435761u ^ (y / 5) * 40503u);
+        return m;
+    };
+    for (auto& sz : sizes) {
+        const int w = sz[0], h = sz[1];
+        const size_t n = (size_t)w * h;
+        const frame_buf s = random_frame(n);
+        frame_buf speckled = waves(w, h, 0.05, 0.03);
+        for (size_t i = 0; i < n; i += 1 + crt_rand() % 23)
+            speckled[i] = (uint32_t)crt_rand() * 2654435761u;
+        struct {
+            const char* name;
+            frame_buf map;
+        } maps[] = {{"slow waves", waves(w, h, 0.05, 0.03)},
+                    {"fast waves", waves(w, h, 0.6, 0.4)},
+                    {"blocks", blocks(w, h)},
+                    {"waves and random pixels", speckled}};
+        for (auto& m : maps)
+            for (int amount : {1, 40, 100, 128, 255}) {
                 frame_buf e(n);
                 pix_kernels_ref.displace(e.data(), s.data(), m.map.data(), amount, w, h);
                 for (int k = 1; k < count; k++) {
