@@ -2,6 +2,7 @@
 // macro that lists them as a kernel set. Each gives the reference's bytes.
 #pragma once
 #include <algorithm>
+#include <cstring>
 
 #include "gfx/pix_simd.h"
 
@@ -741,6 +742,47 @@ PIX_FN void k_weigh_mix_alpha(uint32_t* d, size_t d_stride, const uint32_t* s, s
         weigh_mix_alpha_row<V>(d + j * d_stride, s + j * s_stride, opacity, add_alpha, w);
 }
 
+// Eight (or four) opacity bytes, one to each 32-bit lane.
+template <class V>
+PIX_OP typename V::r opacity_lanes(const uint8_t* o)
+{
+#if PIX_WIDE
+    if constexpr (V::bytes == 32) {
+        return _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i*)o));
+    } else
+#endif
+    {
+        uint32_t four;
+        memcpy(&four, o, 4);
+        const __m128i z = _mm_setzero_si128();
+        return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)four), z), z);
+    }
+}
+
+template <class V>
+PIX_FN void k_weigh_mix_alpha_each(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride,
+                                   const uint8_t* opacity, size_t w, size_t h)
+{
+    typedef typename V::r r;
+    constexpr size_t P = V::bytes / 4;
+    const r full = V::set32(255);
+    const size_t vw = w - w % P;
+    for (size_t j = 0; j < h; j++) {
+        uint32_t* dr = d + j * d_stride;
+        const uint32_t* sr = s + j * s_stride;
+        for (size_t i = 0; i < vw; i += P) {
+            const r sv = V::load(sr + i), op = opacity_lanes<V>(opacity + i);
+            const r a = V::srl32(sv, 24);
+            // a / 2 in the lanes at opacity 255, a x opacity / 512 in the rest.
+            const r wa = V::select8(V::cmpeq8(op, full), V::srl32(a, 1), V::srl32(V::mul16(a, op), 9));
+            const r wt = V::or_(wa, V::or_(V::sll32(wa, 8), V::sll32(wa, 16)));
+            V::store(dr + i, weigh_px<V>(sv, V::load(dr + i), wt));
+        }
+    }
+    if (vw < w)
+        pix_kernels_ref.weigh_mix_alpha_each(d + vw, d_stride, s + vw, s_stride, opacity + vw, w - vw, h);
+}
+
 template <class V>
 PIX_OP void luma_key_copy_row(uint32_t* d, const uint32_t* s, int lo, int hi, size_t n)
 {
@@ -776,5 +818,5 @@ PIX_FN void k_luma_key_copy(uint32_t* d, size_t d_stride, const uint32_t* s, siz
             k_blend_map<V>, k_blend_lumakey<V>, k_add_const<V>, k_tint<V>, k_grey<V>,         \
             k_luma_to_alpha<V>, k_luma8<V>, k_saturation<V>, k_threshold2<V>,                 \
             k_threshold2_rgb<V>, k_displace<V>, k_box_h, k_box_v<V>, k_weigh_mix<V>,  \
-            k_weigh_mix_alpha<V>, k_luma_key_copy<V>,                                         \
+            k_weigh_mix_alpha<V>, k_luma_key_copy<V>, k_weigh_mix_alpha_each<V>,              \
     }
