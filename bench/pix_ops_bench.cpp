@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "gfx/pix_ops.h"
 #include "mixer/fader_luma.h"
 #include "platform/plat_rand.h"
+#include "posteffects/pfx_maps.h"
+#include "sources/video/aviplay/aviplay.h"
 
 namespace {
 
@@ -29,8 +32,10 @@ const size_t N = (size_t)W * H;
 struct Frames {
     std::vector<uint32_t> a, b, c, map32, smooth32, scratch[FX_FRAME_COUNT];
     std::vector<uint8_t> map8, map8b, table;
-    std::vector<int32_t> offsets;
-    picture pic{};
+    std::vector<int32_t> offsets, zoom_offsets, fit_offsets, pair_offsets;
+    // A 640 x 360 clip picture, as the clip player fits it to the frame.
+    std::vector<uint32_t> clip;
+    picture pic{}, pic_fullhd{};
     std::vector<uint32_t> pic_px;
     Frames()
     {
@@ -62,6 +67,28 @@ struct Frames {
         offsets.resize(N);
         for (size_t i = 0; i < N; i++)
             offsets[i] = (int32_t)(4 * ((i * 7919) % N));
+        // The tables the callers of the remap build: the zoom posteffect's,
+        // the clip player's fit of a smaller clip, and an offset pair's of
+        // two slowly changing pictures pulled half way.
+        zoom_offsets.resize(N);
+        int32_t* zoom_was = pfx_zoom_maps[0];
+        pfx_zoom_maps[0] = zoom_offsets.data();
+        zoom_table_build(0, 240);
+        pfx_zoom_maps[0] = zoom_was;
+        fit_offsets.resize(N);
+        aviplay_fill_fit_table(fit_offsets.data(), 640, 360, W, H);
+        bench_random_frame(clip, 640 * 360);
+        std::vector<uint8_t> plane_x(N), plane_y(N);
+        for (size_t i = 0; i < N; i++) {
+            const double x = (double)(i % W), y = (double)(i / W);
+            plane_x[i] = (uint8_t)(127.5 + 120 * std::sin(x * 0.004 + y * 0.002));
+            plane_y[i] = (uint8_t)(127.5 + 120 * std::sin(y * 0.005 - x * 0.001));
+        }
+        pfx_offset_pair pair{};
+        pair.first = {PIC_8BIT, W, H, plane_x.data(), nullptr, nullptr, 0};
+        pair.second = {PIC_8BIT, W, H, plane_y.data(), nullptr, nullptr, 0};
+        pair_offsets.resize(N);
+        offset_table_build(&pair, pair_offsets.data(), 128, 0);
         fader_lumakey_tables(0, 0);
         pic_px.resize(256 * 256);
         fill(pic_px);
@@ -69,6 +96,8 @@ struct Frames {
         pic.width = 256;
         pic.height = 256;
         pic.pixels = pic_px.data();
+        // The rotozoom source's pictures are frame-sized.
+        pic_fullhd = {PIC_32BIT, W, H, b.data(), nullptr, nullptr, 0};
     }
 };
 
@@ -155,8 +184,16 @@ std::vector<Op> call_ops()
     Frames& f = frames();
     std::vector<Op> ops = {
         {"remap", 12, [&](const pix_kernels*) { pix_remap(f.a.data(), f.c.data(), f.offsets.data()); }},
+        {"remap_zoom", 12, [&](const pix_kernels*) { pix_remap(f.a.data(), f.c.data(), f.zoom_offsets.data()); }},
+        {"remap_fit", 12, [&](const pix_kernels*) {
+             pix_remap_sized(f.clip.data(), f.clip.size() * 4, f.c.data(), f.fit_offsets.data());
+         }},
+        {"remap_offset_pair", 12, [&](const pix_kernels*) { pix_remap(f.a.data(), f.c.data(), f.pair_offsets.data()); }},
         {"shift_wrap", 8, [&](const pix_kernels*) { img_shift_wrap(f.c.data(), f.a.data(), 333, 77); }},
         {"rotozoom_wrap", 4, [&](const pix_kernels*) { img_rotozoom_wrap(f.c.data(), &f.pic, 960, 540, 0.7f, 1.3f); }},
+        {"rotozoom_wrap_fullhd", 4, [&](const pix_kernels*) {
+             img_rotozoom_wrap(f.c.data(), &f.pic_fullhd, 960, 540, 0.7f, 1.3f);
+         }},
         {"box_blur_hv", 24, [&](const pix_kernels*) { uint32_t* p = f.c.data(); img_box_blur_hv(&p, 9, 1); }},
     };
     static const char* const types[] = {"cross", "lumakey", "lumashade", "colorize", "add",
@@ -170,6 +207,12 @@ std::vector<Op> call_ops()
                            img_mix_frames(&a, &b, 100, (uint8_t)t, 0);
                        }});
     }
+    // The offset mix with a map as a picture layer gives one.
+    ops.push_back({"mix_offset_smooth", 20, [&f](const pix_kernels*) {
+                       uint32_t* a = f.c.data();
+                       uint32_t* b = f.smooth32.data();
+                       img_mix_frames(&a, &b, 100, PFX_MIX_OFFSET, 0);
+                   }});
     return ops;
 }
 

@@ -56,6 +56,10 @@ struct pix_kernels {
     // Where the luminance of s lies in lo .. hi, d's B, G, R become s's.
     void (*luma_key_copy)(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h,
                           int lo, int hi);
+    // weigh_mix_alpha with each column at its own opacity: the pixels of
+    // column i at opacity[i] (0..255), no alpha added.
+    void (*weigh_mix_alpha_each)(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride,
+                                 const uint8_t* opacity, size_t w, size_t h);
 };
 
 // pix_kernels::weigh_mix's weight of a source alpha at an opacity.

@@ -252,22 +252,64 @@ void pix_remap(const uint32_t* src, uint32_t* dst, const int32_t* offsets)
 }
 
 #if defined(__x86_64__)
-// Eight offsets at a time through the CPU's gather, offsets past `last`
-// masked off to 0; returns the pixels done. For sources below 2 GiB, whose
-// offsets fit the gather's signed 32-bit indices.
+// Eight offsets at a time; returns the pixels done. For sources below 2 GiB,
+// whose offsets fit the signed 32-bit lanes. Eight offsets that are whole
+// pixels apart within a window of 16 pixels (the zooms and fits callers
+// build step along the source a pixel or less at a time) come from two plain
+// loads of the window and a lane permute; the rest go through the CPU's
+// gather, offsets past `last` masked off to 0. The offsets go in runs; a run
+// that had to gather more than a quarter of its steps has the next runs
+// gather without trying the windows, but for one in REMAP_PLAIN_RUNS.
+constexpr uint32_t REMAP_WINDOW = 64;       // bytes
+constexpr uint32_t REMAP_WINDOW_BACK = 16;  // bytes before the first offset
+constexpr size_t REMAP_RUN = 256;           // offsets
+constexpr int REMAP_PLAIN_RUNS = 8;
 __attribute__((target("avx2"))) static size_t remap_gather8(const uint32_t* src, size_t last, uint32_t* dst,
                                                             const int32_t* offsets, size_t n)
 {
     const __m256i bias = _mm256_set1_epi32((int)0x80000000u);
     const __m256i top = _mm256_xor_si256(_mm256_set1_epi32((int)(uint32_t)last), bias);
+    // Bits that must be clear in an offset's place in the window: past its
+    // end, or between whole pixels.
+    const __m256i off_window = _mm256_set1_epi32((int)~(REMAP_WINDOW - 4));
+    const uint8_t* bytes = (const uint8_t*)src;
+    // The window's last start that keeps it inside the source.
+    const bool windows = last + 4 >= REMAP_WINDOW;
+    const size_t base_max = windows ? last + 4 - REMAP_WINDOW : 0;
+    bool plain = !windows;
+    int plain_runs = 0;
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i off = _mm256_loadu_si256((const __m256i*)(offsets + i));
-        // Unsigned off <= last: signed after flipping the top bits.
-        const __m256i past = _mm256_cmpgt_epi32(_mm256_xor_si256(off, bias), top);
-        const __m256i in = _mm256_xor_si256(past, _mm256_set1_epi32(-1));
-        const __m256i p = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), (const int*)src, off, in, 1);
-        _mm256_storeu_si256((__m256i*)(dst + i), p);
+    while (i + 8 <= n) {
+        const size_t end = i + std::min(REMAP_RUN, (n - i) & ~(size_t)7);
+        size_t gathered = 0;
+        for (; i < end; i += 8) {
+            const __m256i off = _mm256_loadu_si256((const __m256i*)(offsets + i));
+            if (!plain) {
+                const uint32_t first = (uint32_t)offsets[i];
+                const size_t base = std::min<size_t>(first - std::min(first, REMAP_WINDOW_BACK), base_max);
+                const __m256i rel = _mm256_sub_epi32(off, _mm256_set1_epi32((int)(uint32_t)base));
+                if (_mm256_testz_si256(rel, off_window)) {
+                    const __m256i lane = _mm256_srli_epi32(rel, 2);
+                    const __m256i lo =
+                        _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(bytes + base)), lane);
+                    const __m256i hi =
+                        _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(bytes + base + 32)), lane);
+                    const __m256 second = _mm256_castsi256_ps(_mm256_slli_epi32(lane, 28));
+                    _mm256_storeu_si256((__m256i*)(dst + i),
+                                        _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(lo),
+                                                                             _mm256_castsi256_ps(hi), second)));
+                    continue;
+                }
+            }
+            gathered += 8;
+            // Unsigned off <= last: signed after flipping the top bits.
+            const __m256i past = _mm256_cmpgt_epi32(_mm256_xor_si256(off, bias), top);
+            const __m256i in = _mm256_xor_si256(past, _mm256_set1_epi32(-1));
+            const __m256i p = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), (const int*)src, off, in, 1);
+            _mm256_storeu_si256((__m256i*)(dst + i), p);
+        }
+        if (windows)
+            plain = plain ? ++plain_runs % REMAP_PLAIN_RUNS != 0 : gathered * 4 > REMAP_RUN;
     }
     return i;
 }

@@ -259,6 +259,15 @@ void ref_weigh_mix_alpha(uint32_t* d, size_t d_stride, const uint32_t* s, size_t
     });
 }
 
+void ref_weigh_mix_alpha_each(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride,
+                              const uint8_t* opacity, size_t w, size_t h)
+{
+    each_row(d, d_stride, s, s_stride, h, [&](uint32_t* dr, const uint32_t* sr) {
+        for (size_t i = 0; i < w; i++)
+            dr[i] = weigh_px(dr[i], sr[i], pix_alpha_weight((int)(sr[i] >> 24), opacity[i]));
+    });
+}
+
 void ref_luma_key_copy(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h, int lo,
                        int hi)
 {
@@ -302,4 +311,5 @@ const pix_kernels pix_kernels_ref = {
     ref_weigh_mix,
     ref_weigh_mix_alpha,
     ref_luma_key_copy,
+    ref_weigh_mix_alpha_each,
 };

@@ -2,6 +2,7 @@
 // macro that lists them as a kernel set. Each gives the reference's bytes.
 #pragma once
 #include <algorithm>
+#include <cstring>
 
 #include "gfx/pix_simd.h"
 
@@ -307,7 +308,8 @@ PIX_FN void k_threshold2_rgb(uint32_t* v, int limit, uint32_t low, uint32_t high
 // loads: a sample lies up to 127 rows down, so the loads of a run would
 // otherwise wait on the memory one after another. Plain loads, not the
 // CPU's gather, which costs more than the loads it stands for on some CPUs
-// even when every sample is in the cache.
+// even when every sample is in the cache; on AVX2, eight neighbouring
+// samples come from one window of the source (displace_fetch).
 //
 // Each pixel reads at or after itself in row order, a run's map is read
 // before any pixel of the run before it is written, and runs are written in
@@ -316,9 +318,20 @@ constexpr int DISPLACE_RUN = 256;  // pixels, a multiple of every lane count
 // Every fourth sample is asked for ahead: nearby pixels mostly share cache
 // lines, and more requests only crowd the loads.
 constexpr int DISPLACE_AHEAD_STEP = 4;
+// One sample a cache line of 64 bytes.
+constexpr int DISPLACE_AHEAD_LINE = 16;
 // Positions, and the width they are multiplied by, stay within 16-bit lanes
 // up to this side; larger frames take the reference walk.
 constexpr int DISPLACE_SIDE_MAX = 16384;
+// The window the vector sets fetch eight neighbouring samples from, pixels,
+// and how far it starts before the first of the eight.
+constexpr size_t DISPLACE_WINDOW = 16;
+constexpr size_t DISPLACE_WINDOW_BACK = 4;
+// A run that read more than one pixel in this many one at a time counts as
+// scattered; runs after a scattered one skip the windows, trying them again
+// every this many runs.
+constexpr int DISPLACE_SINGLE_MOST = 4;
+constexpr int DISPLACE_PLAIN_RUNS = 8;
 
 // The sample places of the n pixels from (x0, y) on: indices into the
 // source.
@@ -352,6 +365,77 @@ PIX_OP void displace_places(uint32_t* at, const uint32_t* map, int amount, int w
     }
 }
 
+#if PIX_WIDE
+// The eight samples at places p (below total) from the 16-pixel window of s
+// at base: two plain loads and a lane permute. rel = p - base, each below
+// 16.
+PIX_TARGET static inline __m256i window_samples(const uint32_t* s, size_t base, __m256i rel)
+{
+    const __m256i lo = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(s + base)), rel);
+    const __m256i hi = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(s + base + 8)), rel);
+    // Lanes whose place is in the window's second half.
+    const __m256 second = _mm256_castsi256_ps(_mm256_slli_epi32(rel, 28));
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), second));
+}
+#endif
+
+// The samples of n pixels from their places: out[i] = s[place[i]], where
+// s holds total pixels and every place is below total. Unless `plain`,
+// eight places that lie within a window of 16 pixels (what a map that
+// changes slowly gives: neighbours move by about the same) come from two
+// plain vector loads of the window and a lane permute; the window starts a
+// few pixels before the first place, so places that step back a little
+// still fit. Others are read one at a time. Every sample is read before any
+// of the eight is written, and no written pixel lies after a place, so out
+// may lie in s. Returns how many pixels were read one at a time (a tail
+// shorter than a step not counted where there are windows).
+template <class V>
+PIX_OP int displace_fetch(uint32_t* out, const uint32_t* s, const uint32_t* place, int n, size_t total, bool plain)
+{
+    int i = 0, single = n;
+#if PIX_WIDE
+    if constexpr (V::bytes == 32) {
+        if (!plain && total >= DISPLACE_WINDOW) {
+            single = 0;
+            const __m256i top = _mm256_set1_epi32(DISPLACE_WINDOW - 1);
+            for (; i + 8 <= n; i += 8) {
+                const __m256i p = _mm256_load_si256((const __m256i*)(place + i));
+                const size_t first = place[i];
+                const size_t base =
+                    std::min(first - std::min(first, DISPLACE_WINDOW_BACK), total - DISPLACE_WINDOW);
+                // Places before the window wrap round to large values.
+                const __m256i rel = _mm256_sub_epi32(p, _mm256_set1_epi32((int)(uint32_t)base));
+                if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(rel, top), rel)) == -1) {
+                    _mm256_storeu_si256((__m256i*)(out + i), window_samples(s, base, rel));
+                    continue;
+                }
+                single += 8;
+                const uint32_t v0 = s[place[i]], v1 = s[place[i + 1]], v2 = s[place[i + 2]], v3 = s[place[i + 3]];
+                const uint32_t v4 = s[place[i + 4]], v5 = s[place[i + 5]], v6 = s[place[i + 6]], v7 = s[place[i + 7]];
+                out[i] = v0;
+                out[i + 1] = v1;
+                out[i + 2] = v2;
+                out[i + 3] = v3;
+                out[i + 4] = v4;
+                out[i + 5] = v5;
+                out[i + 6] = v6;
+                out[i + 7] = v7;
+            }
+        }
+    }
+#endif
+    for (; i + 4 <= n; i += 4) {
+        const uint32_t v0 = s[place[i]], v1 = s[place[i + 1]], v2 = s[place[i + 2]], v3 = s[place[i + 3]];
+        out[i] = v0;
+        out[i + 1] = v1;
+        out[i + 2] = v2;
+        out[i + 3] = v3;
+    }
+    for (; i < n; i++)
+        out[i] = s[place[i]];
+    return single;
+}
+
 template <class V>
 PIX_FN void k_displace(uint32_t* d, const uint32_t* s, const uint32_t* map, int amount, int w, int h)
 {
@@ -362,8 +446,20 @@ PIX_FN void k_displace(uint32_t* d, const uint32_t* s, const uint32_t* map, int 
     if (w <= 0 || h <= 0)
         return;
     alignas(32) uint32_t at[2][DISPLACE_RUN];
+    const size_t total = (size_t)w * h;
     // The run at (x, y), n pixels, places in at[k]; then the one after it.
     int x = 0, y = 0, n = std::min(w, DISPLACE_RUN), k = 0;
+    // How the next run's samples are read and asked for ahead, from how the
+    // last run's were read. Runs read mostly one at a time (a map with
+    // detail, or noise) skip the windows, trying them again every
+    // DISPLACE_PLAIN_RUNS runs, and have every DISPLACE_AHEAD_STEP-th
+    // sample asked for; runs read through windows walk along source rows,
+    // which the hardware fetches ahead by itself unless they change rows
+    // (some steps read one at a time), where one sample a cache line is
+    // asked for.
+    enum { ASK_NONE, ASK_LINES, ASK_SAMPLES } ask = ASK_SAMPLES;
+    bool plain = false;
+    int plain_runs = 0;
     displace_places<V>(at[0], map, amount, w, h, 0, 0, n);
     for (;;) {
         int nx = x + n, ny = y;
@@ -375,21 +471,17 @@ PIX_FN void k_displace(uint32_t* d, const uint32_t* s, const uint32_t* map, int 
         if (ny < h) {
             uint32_t* next = at[k ^ 1];
             displace_places<V>(next, map + (size_t)ny * w + nx, amount, w, h, nx, ny, nn);
-            for (int i = 0; i < nn; i += DISPLACE_AHEAD_STEP)
-                _mm_prefetch((const char*)(s + next[i]), _MM_HINT_T0);
+            if (ask == ASK_SAMPLES)
+                for (int i = 0; i < nn; i += DISPLACE_AHEAD_STEP)
+                    _mm_prefetch((const char*)(s + next[i]), _MM_HINT_T0);
+            else if (ask == ASK_LINES)
+                for (int i = 0; i < nn; i += DISPLACE_AHEAD_LINE)
+                    _mm_prefetch((const char*)(s + next[i]), _MM_HINT_T0);
         }
-        const uint32_t* place = at[k];
-        uint32_t* out = d + (size_t)y * w + x;
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const uint32_t v0 = s[place[i]], v1 = s[place[i + 1]], v2 = s[place[i + 2]], v3 = s[place[i + 3]];
-            out[i] = v0;
-            out[i + 1] = v1;
-            out[i + 2] = v2;
-            out[i + 3] = v3;
-        }
-        for (; i < n; i++)
-            out[i] = s[place[i]];
+        const int single = displace_fetch<V>(d + (size_t)y * w + x, s, at[k], n, total, plain);
+        const bool scattered = single * DISPLACE_SINGLE_MOST > n;
+        ask = scattered ? ASK_SAMPLES : single > 0 ? ASK_LINES : ASK_NONE;
+        plain = plain ? ++plain_runs % DISPLACE_PLAIN_RUNS != 0 : scattered;
         if (ny == h)
             return;
         x = nx;
@@ -650,6 +742,47 @@ PIX_FN void k_weigh_mix_alpha(uint32_t* d, size_t d_stride, const uint32_t* s, s
         weigh_mix_alpha_row<V>(d + j * d_stride, s + j * s_stride, opacity, add_alpha, w);
 }
 
+// Eight (or four) opacity bytes, one to each 32-bit lane.
+template <class V>
+PIX_OP typename V::r opacity_lanes(const uint8_t* o)
+{
+#if PIX_WIDE
+    if constexpr (V::bytes == 32) {
+        return _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i*)o));
+    } else
+#endif
+    {
+        uint32_t four;
+        memcpy(&four, o, 4);
+        const __m128i z = _mm_setzero_si128();
+        return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)four), z), z);
+    }
+}
+
+template <class V>
+PIX_FN void k_weigh_mix_alpha_each(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride,
+                                   const uint8_t* opacity, size_t w, size_t h)
+{
+    typedef typename V::r r;
+    constexpr size_t P = V::bytes / 4;
+    const r full = V::set32(255);
+    const size_t vw = w - w % P;
+    for (size_t j = 0; j < h; j++) {
+        uint32_t* dr = d + j * d_stride;
+        const uint32_t* sr = s + j * s_stride;
+        for (size_t i = 0; i < vw; i += P) {
+            const r sv = V::load(sr + i), op = opacity_lanes<V>(opacity + i);
+            const r a = V::srl32(sv, 24);
+            // a / 2 in the lanes at opacity 255, a x opacity / 512 in the rest.
+            const r wa = V::select8(V::cmpeq8(op, full), V::srl32(a, 1), V::srl32(V::mul16(a, op), 9));
+            const r wt = V::or_(wa, V::or_(V::sll32(wa, 8), V::sll32(wa, 16)));
+            V::store(dr + i, weigh_px<V>(sv, V::load(dr + i), wt));
+        }
+    }
+    if (vw < w)
+        pix_kernels_ref.weigh_mix_alpha_each(d + vw, d_stride, s + vw, s_stride, opacity + vw, w - vw, h);
+}
+
 template <class V>
 PIX_OP void luma_key_copy_row(uint32_t* d, const uint32_t* s, int lo, int hi, size_t n)
 {
@@ -685,5 +818,5 @@ PIX_FN void k_luma_key_copy(uint32_t* d, size_t d_stride, const uint32_t* s, siz
             k_blend_map<V>, k_blend_lumakey<V>, k_add_const<V>, k_tint<V>, k_grey<V>,         \
             k_luma_to_alpha<V>, k_luma8<V>, k_saturation<V>, k_threshold2<V>,                 \
             k_threshold2_rgb<V>, k_displace<V>, k_box_h, k_box_v<V>, k_weigh_mix<V>,  \
-            k_weigh_mix_alpha<V>, k_luma_key_copy<V>,                                         \
+            k_weigh_mix_alpha<V>, k_luma_key_copy<V>, k_weigh_mix_alpha_each<V>,              \
     }

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "gfx/coltab.h"
 #include "gfx/gfx_blit.h"
+#include "gfx/gfx_clip.h"
+#include "gfx/pix_kernels.h"
 #include "gfx/pix_ops.h"
 #include "gfx/sprite.h"
 #include "posteffects/kernels/pfx_k_luma_grid.h"
@@ -181,6 +184,80 @@ static int64_t shade_steps(const picslicer_state* st, int64_t pos, int64_t size,
     return lo;
 }
 
+uint8_t picslicer_shade_in_blocks = 1;
+
+// Whether the shade can go in blocks through the kernels: the blits mix by
+// computed weights there (a table of them, the picture apart from the
+// frame), and the clip window is the whole frame.
+static bool blocks_fit(const picture* p, const uint32_t* frame)
+{
+    const uint8_t* a = (const uint8_t*)p->pixels;
+    const uint8_t* a_end = a + (size_t)p->width * (size_t)p->height * 4;
+    const uint8_t* f = (const uint8_t*)frame;
+    const uint8_t* f_end = f + engine_frame_pixels() * 4;
+    return picslicer_shade_in_blocks && coltab_weighed() && gfx_clip_x0 <= 0 && gfx_clip_y0 <= 0 &&
+           (a_end <= f || f_end <= a);
+}
+
+// n columns from column x on of h frame rows from `out`, mixed from the
+// picture rows from `in` (their columns wrapped at pw) at the columns'
+// opacities op[0 .. n - 1].
+static void shade_block(const pix_kernels* k, uint32_t* out, const uint32_t* in, int64_t pw, int64_t x, int64_t n,
+                        int64_t h, const uint8_t* op)
+{
+    while (n > 0) {
+        const int64_t sx = wrap(x, pw), m = std::min(n, pw - sx);
+        k->weigh_mix_alpha_each(out + x, (size_t)frame_width, in + sx, (size_t)pw, op, (size_t)m, (size_t)h);
+        x += m;
+        op += m;
+        n -= m;
+    }
+}
+
+// The shade of the drawn slices in bands of rows: in each band each slice's
+// fading columns on the left (x - steps + 1 .. x) and on the right (x + w ..
+// x + w + steps - 1) as two blocks, each column at its own opacity. A pixel
+// takes its mixes in the order of the slices, as the column blits give
+// them, and from the same picture pixel: the column's picture column, the
+// slice's picture row plus the frame row, drawn only while that row lies in
+// the picture.
+static void shade_blocks(const picslicer_state* st, const picture* p, uint32_t* frame,
+                       const std::vector<picslicer_slice>& slices)
+{
+    const int64_t W = frame_width, H = frame_height, pw = p->width, ph = p->height;
+    int64_t most = 0;
+    for (const picslicer_slice& c : slices)
+        most = std::max(most, c.on ? c.steps : 0);
+    if (most == 0)
+        return;
+    // Opacity of the column j steps from the body, outwards (right blocks)
+    // and inwards (left blocks: back[most - 1 - j]).
+    static thread_local std::vector<uint8_t> out_op, back;
+    out_op.resize((size_t)most);
+    back.resize((size_t)most);
+    for (int64_t j = 0; j < most; j++)
+        out_op[(size_t)j] = back[(size_t)(most - 1 - j)] = shade_alpha(st, j);
+    const pix_kernels* k = pix_kernels_active();
+    const uint32_t* px = pic_px32(p);
+    // Bands of rows, so the rows that neighbouring slices share stay in the
+    // cache.
+    const int64_t band = 32;
+    for (int64_t y = 0; y < H; y += band) {
+        uint32_t* rows = frame + y * W;
+        for (const picslicer_slice& c : slices) {
+            const int64_t h = std::min({band, H - y, ph - c.sy - y});
+            if (!c.on || c.steps == 0 || h <= 0)
+                continue;
+            const uint32_t* in = px + (c.sy + y) * pw;
+            const int64_t l0 = std::max<int64_t>(0, c.x - c.steps + 1);
+            shade_block(k, rows, in, pw, l0, c.x - l0 + 1, h, back.data() + (most - 1 - (c.x - l0)));
+            const int64_t r0 = c.x + c.w;
+            if (r0 < W)
+                shade_block(k, rows, in, pw, r0, std::min(c.steps, W - r0), h, out_op.data());
+        }
+    }
+}
+
 static void vertical(const picslicer_state* st, const picture* p, uint32_t* frame, int64_t t, int64_t* work)
 {
     const int64_t W = frame_width, H = frame_height, pw = p->width, ph = p->height;
@@ -207,7 +284,12 @@ static void vertical(const picslicer_state* st, const picture* p, uint32_t* fram
                 put(st, frame, c.x, 0, c.w, H, p, wrap(c.x, pw), c.sy);
         return;
     }
-    // Only the borders. The columns go over the frame in bands of rows, so
+    // Only the borders.
+    if (blocks_fit(p, frame)) {
+        shade_blocks(st, p, frame, slices);
+        return;
+    }
+    // The columns go over the frame in bands of rows, so
     // the rows that neighbouring columns share stay in the cache; every
     // pixel still takes its mixes in the order of the slices.
     const int32_t band = 32;

@@ -53,6 +53,9 @@ void src_picslicer_proc(uint8_t cmd, module_ctx* ctx);
 // pixels, at most work_max.
 int64_t src_picslicer_render(const picslicer_state* st, int32_t slot, uint32_t* frame,
                              int64_t work_max = PICSLICER_WORK_MAX);
+// 0 draws the vertical slices' shade column by column through the sprite
+// blits (the plain way, kept to check the blocks against).
+extern uint8_t picslicer_shade_in_blocks;
 // The net over frame, as the render's last step.
 void picslicer_grid(const picslicer_state* st, uint32_t* frame);
 // The panel (command 11): one window, built once; its picture links and

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "frames.h"
@@ -15,6 +16,28 @@ struct KernelSets : ::testing::Test {
     const pix_kernels* sets[3];
     int count = pix_kernel_sets(sets);
     void SetUp() override { crt_srand(7); }
+
+    // Every vector set displaces s by map as the reference's row walk does:
+    // into a frame of its own, into its source and into its map.
+    void displace_as_row_walk(const frame_buf& s, const frame_buf& map, int amount, int w, int h, const char* name)
+    {
+        const size_t n = (size_t)w * h;
+        frame_buf e(n);
+        pix_kernels_ref.displace(e.data(), s.data(), map.data(), amount, w, h);
+        for (int k = 1; k < count; k++) {
+            SCOPED_TRACE(testing::Message() << sets[k]->name << " " << w << "x" << h << " " << name << " amount "
+                                            << amount);
+            frame_buf d = random_frame(n);
+            sets[k]->displace(d.data(), s.data(), map.data(), amount, w, h);
+            ASSERT_EQ(d, e);
+            frame_buf in_source = s;
+            sets[k]->displace(in_source.data(), in_source.data(), map.data(), amount, w, h);
+            ASSERT_EQ(in_source, e) << "into its source";
+            frame_buf in_map = map;
+            sets[k]->displace(in_map.data(), s.data(), in_map.data(), amount, w, h);
+            ASSERT_EQ(in_map, e) << "into its map";
+        }
+    }
 };
 
 // Runs of 1 to 40 pixels, then a long run with a tail of 13.
@@ -239,6 +262,30 @@ TEST_F(KernelSets, WeighedMixAlphaDownColumns)
             }
 }
 
+// Each column at its own opacity mixes as the whole-rectangle mix at that
+// opacity does: opacities across the range (255 in every third column),
+// alphas of every kind, widths with tails, one and several rows with strides
+// wider than the rectangle.
+TEST_F(KernelSets, WeighedMixAlphaAtEachColumnsOpacity)
+{
+    for (size_t w : run_lengths)
+        for (int first = 0; first < 256; first += 5) {
+            const size_t h = first % 3 ? 1 : 3, ds = w + (size_t)first % 4, ss = w + (size_t)first % 7;
+            const frame_buf s = alpha_runs(ss * h), d0 = random_frame(ds * h + 2);
+            std::vector<uint8_t> opacity(w);
+            for (size_t i = 0; i < w; i++)
+                opacity[i] = (uint8_t)(i % 3 == 0 ? 255 : (first + 37 * i) % 256);
+            frame_buf want = d0;
+            for (size_t i = 0; i < w; i++)
+                pix_kernels_ref.weigh_mix_alpha(&want[i], ds, &s[i], ss, 1, h, opacity[i], 0);
+            for (int k = 0; k < count; k++) {
+                frame_buf d = d0;
+                sets[k]->weigh_mix_alpha_each(d.data(), ds, s.data(), ss, opacity.data(), w, h);
+                ASSERT_EQ(d, want) << sets[k]->name << " width " << w << " rows " << h << " first opacity " << first;
+            }
+        }
+}
+
 // Every byte value of source and frame at every fixed weight.
 TEST_F(KernelSets, WeighedMixOfEveryByteValue)
 {
@@ -316,21 +363,53 @@ TEST_F(KernelSets, DisplaceInRunsMatchesTheRowWalk)
                     {"to the edges", edge_map(w, h, 0)}, {"past the edges", edge_map(w, h, 1)}};
         for (auto& m : maps)
             for (int amount : {0, 1, 100, 128, 200, 255}) {
-                frame_buf e(n);
-                pix_kernels_ref.displace(e.data(), s.data(), m.map.data(), amount, w, h);
-                for (int k = 1; k < count; k++) {
-                    SCOPED_TRACE(testing::Message() << sets[k]->name << " " << w << "x" << h << " " << m.name
-                                                    << " amount " << amount);
-                    frame_buf d = random_frame(n);
-                    sets[k]->displace(d.data(), s.data(), m.map.data(), amount, w, h);
-                    ASSERT_EQ(d, e);
-                    frame_buf in_source = s;
-                    sets[k]->displace(in_source.data(), in_source.data(), m.map.data(), amount, w, h);
-                    ASSERT_EQ(in_source, e) << "into its source";
-                    frame_buf in_map = m.map;
-                    sets[k]->displace(in_map.data(), s.data(), in_map.data(), amount, w, h);
-                    ASSERT_EQ(in_map, e) << "into its map";
-                }
+                ASSERT_NO_FATAL_FAILURE(displace_as_row_walk(s, m.map, amount, w, h, m.name));
+            }
+    }
+}
+
+// Maps whose neighbours move by about the same, as pictures give them: the
+// vector sets fetch eight such samples from one window of the source. Waves
+// that move places forward and back along the rows, flat blocks with steps
+// between them, and a mix of slow waves and random pixels; frames from
+// smaller than a window to many runs wide, also displaced in place.
+TEST_F(KernelSets, DisplaceOfSlowlyChangingMapsMatchesTheRowWalk)
+{
+    const int sizes[][2] = {{1, 16}, {16, 1}, {5, 3}, {3, 200}, {17, 3}, {9, 130}, {255, 129}, {257, 7}, {263, 140}, {515, 2}};
+    auto waves = [](int w, int h, double fx, double fy) {
+        frame_buf m((size_t)w * h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const uint32_t b = (uint32_t)(127.5 + 127 * std::sin(x * fx + y * 0.01));
+                const uint32_t r = (uint32_t)(127.5 + 127 * std::sin(y * fy - x * 0.02));
+                m[(size_t)y * w + x] = 0x5A000000u | r << 16 | (uint32_t)(x * y % 7) << 8 | b;
+            }
+        return m;
+    };
+    auto blocks = [](int w, int h) {
+        frame_buf m((size_t)w * h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                m[(size_t)y * w + x] = (uint32_t)((x / 11) * 2654435761u ^ (y / 5) * 40503u);
+        return m;
+    };
+    for (auto& sz : sizes) {
+        const int w = sz[0], h = sz[1];
+        const size_t n = (size_t)w * h;
+        const frame_buf s = random_frame(n);
+        frame_buf speckled = waves(w, h, 0.05, 0.03);
+        for (size_t i = 0; i < n; i += 1 + crt_rand() % 23)
+            speckled[i] = (uint32_t)crt_rand() * 2654435761u;
+        struct {
+            const char* name;
+            frame_buf map;
+        } maps[] = {{"slow waves", waves(w, h, 0.05, 0.03)},
+                    {"fast waves", waves(w, h, 0.6, 0.4)},
+                    {"blocks", blocks(w, h)},
+                    {"waves and random pixels", speckled}};
+        for (auto& m : maps)
+            for (int amount : {1, 40, 100, 128, 255}) {
+                ASSERT_NO_FATAL_FAILURE(displace_as_row_walk(s, m.map, amount, w, h, m.name));
             }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "frames.h"
@@ -432,6 +433,59 @@ TEST(PixOps, SizedRemapReadsOnlyInsideItsSource)
     pix_remap_sized(small.data(), 3, dst.data(), off.data());
     for (int i = 0; i < 256; i++)
         ASSERT_EQ(dst[i], 0u) << "a source shorter than a pixel, " << i;
+}
+
+// The remap of a table of frame sizes, source sizes and offset tables gives
+// what a plain walk of the offsets gives: tables that step along the source
+// a pixel or less at a time (zooms and fits), step back (mirrors), wobble,
+// sit off whole pixels, reach to, one short of and past the source's end,
+// come before it, or scatter.
+TEST(PixOps, RemapOfEveryKindOfTableMatchesThePlainWalk)
+{
+    const int sizes[][2] = {{1, 1}, {8, 1}, {15, 2}, {16, 1}, {17, 3}, {64, 48}, {131, 9}};
+    struct Table {
+        const char* name;
+        int32_t (*at)(int x, int y, int w, int h, int64_t src_pixels);
+    };
+    static const Table tables[] = {
+        {"identity", [](int x, int y, int w, int, int64_t) { return 4 * (y * w + x); }},
+        {"zoom in", [](int x, int y, int w, int h, int64_t) { return 4 * ((h / 4 + y / 2) * w + w / 4 + x / 2); }},
+        {"zoom out", [](int x, int y, int w, int, int64_t) { return 4 * ((y / 2) * w + (3 * x) / 2); }},
+        {"mirror", [](int x, int y, int w, int, int64_t) { return 4 * (y * w + w - 1 - x); }},
+        {"wobble", [](int x, int y, int w, int, int64_t) { return 4 * (y * w + std::clamp(x + (x * 7 % 5) - 2, 0, w - 1)); }},
+        {"off whole pixels", [](int x, int y, int w, int, int64_t) { return 4 * (y * w + x) + (x / 3) % 4; }},
+        {"to the end", [](int x, int y, int w, int h, int64_t n) { return (int32_t)(4 * (n - 1) - 4 * ((h - 1 - y) * w + (w - 1 - x)) / 3); }},
+        {"past the end", [](int x, int y, int w, int, int64_t n) { return (int32_t)(4 * (n - 6) + 4 * (y * w + x) % 40); }},
+        {"one byte past", [](int x, int, int, int, int64_t n) { return (int32_t)(4 * (n - 8) + x % 33); }},
+        {"before", [](int x, int y, int w, int, int64_t) { return 4 * (y * w + x) - 24; }},
+        {"scattered", [](int x, int y, int w, int h, int64_t) { return (int32_t)(4 * (((int64_t)(y * w + x) * 7919) % ((int64_t)w * h))); }},
+    };
+    for (auto& sz : sizes) {
+        const int w = sz[0], h = sz[1];
+        RenderSize size(w, h);
+        const size_t n = (size_t)w * h;
+        // Sources of the frame's size, smaller (a clip fitted to it) and of
+        // fewer bytes than a window.
+        for (size_t src_pixels : {n, n / 2 + 1, (size_t)9}) {
+            const frame_buf src = random_frame(src_pixels);
+            for (const Table& t : tables) {
+                std::vector<int32_t> off(n);
+                for (int y = 0; y < h; y++)
+                    for (int x = 0; x < w; x++)
+                        off[(size_t)y * w + x] = t.at(x, y, w, h, (int64_t)src_pixels);
+                frame_buf want(n);
+                for (size_t i = 0; i < n; i++) {
+                    const size_t o = (uint32_t)off[i];
+                    want[i] = 0;
+                    if (o + 4 <= src_pixels * 4)
+                        memcpy(&want[i], (const uint8_t*)src.data() + o, 4);
+                }
+                frame_buf dst = random_frame(n);
+                pix_remap_sized(src.data(), src_pixels * 4, dst.data(), off.data());
+                ASSERT_EQ(dst, want) << w << "x" << h << " source " << src_pixels << " " << t.name;
+            }
+        }
+    }
 }
 
 TEST(PixOps, OddRenderSizeCoversEveryByte)

@@ -165,6 +165,64 @@ TEST_F(PicslicerTest, AWideShadeStopsAtItsAllowance)
     EXPECT_NE(std::vector<uint32_t>(frame(0), frame(0) + 64 * 48), whole);
 }
 
+// The vertical slices' shade drawn in blocks gives the bytes the column
+// blits give: pictures wider, narrower (columns wrap, some runs more than
+// once), shorter than the frame (rows stop where the picture does), alphas
+// of every kind, shade widths from one line to past a slice, opacities at,
+// below and past 255, skip patterns, both passes, a cut allowance and
+// other frame sizes.
+TEST_F(PicslicerTest, ShadeInBlocksDrawsWhatTheColumnBlitsDraw)
+{
+    struct Case {
+        int32_t fw, fh, pw, ph, v1, v3, v9, alfa, skip;
+        uint8_t dir_h;
+        int64_t work;
+    } cases[] = {
+        {64, 48, 100, 48, 16, 0, 4, 255, 0, 0, INT64_MAX},  {64, 48, 100, 60, 5, 30, 16, 200, 0, 0, INT64_MAX},
+        {64, 48, 40, 80, 3, 9, 40, 128, 3, 0, INT64_MAX},    {64, 48, 7, 5, 9, 4, 12, 255, 0, 1, INT64_MAX},
+        {64, 48, 30, 20, 1, 0, 2, 100000, 2, 1, INT64_MAX},  {64, 48, 100, 48, 0, 2, 100000, 200, 0, 0, 20000},
+        {61, 37, 64, 64, 11, 20, 9, 0, 0, 0, INT64_MAX},     {130, 9, 50, 9, 20, 40, 33, 230, 1, 1, INT64_MAX},
+    };
+    auto pixel_of = [](int32_t x, int32_t y) {
+        return (uint32_t)((x * 37 + y * 11) & 255) << 24 | 0x00400000u | (uint32_t)(y & 255) << 8 | (uint32_t)(x & 255);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fw << "x" << c.fh << " picture " << c.pw << "x" << c.ph << " v9 " << c.v9
+                                        << " alfa " << c.alfa);
+        src_pics_forget(&picslicer_pics);
+        size(c.fw, c.fh);
+        const std::string name = "pics\\s" + std::to_string(&c - cases) + ".tga";
+        cache_pic32(name, c.pw, c.ph, pixel_of);
+        start(src_picslicer_proc, "picslicer");
+        place(src_picslicer_proc, 0);
+        load(src_picslicer_proc, 0, "photo," + name);
+        picslicer_state* s = st();
+        ASSERT_EQ(src_pics_entry(&picslicer_pics, s->photo)->width, c.pw);
+        s->shade = 1;
+        s->v1 = c.v1;
+        s->v3 = c.v3;
+        s->v9 = c.v9;
+        s->photo_alfa = c.alfa;
+        s->skip = c.skip;
+        s->dir_h = c.dir_h;
+        for (int32_t t : {0, 777, 4321}) {
+            engine_time_ms = t;
+            std::vector<uint32_t> got[2];
+            int64_t done[2];
+            for (uint8_t blocks : {0, 1}) {
+                picslicer_shade_in_blocks = blocks;
+                for (int32_t i = 0; i < c.fw * c.fh; i++)
+                    frame(0)[i] = 0x9E3779B9u * (uint32_t)i;
+                done[blocks] = src_picslicer_render(s, 0, frame(0), c.work);
+                got[blocks].assign(frame(0), frame(0) + c.fw * c.fh);
+            }
+            picslicer_shade_in_blocks = 1;
+            ASSERT_EQ(done[1], done[0]) << t;
+            ASSERT_EQ(got[1], got[0]) << t;
+        }
+    }
+}
+
 TEST_F(PicslicerTest, HorizontalSlicesAndTheirShadeWrapANarrowPicture)
 {
     // Narrower than the frame: the source columns come out negative and wrap.
