@@ -425,6 +425,46 @@ TEST_F(Bilinear, EveryMemberFollowsTheRuleOnRandomPictures)
     }
 }
 
+// Sizes where the vector lanes take part of a row, all of it, or none:
+// enlargements and equal sizes (one load a row), reductions up to a step of
+// two pixels (two loads), just past it, sources narrower than and at the
+// lanes' reach (9 and 16 pixels), one row, padded rows, and a crop of a
+// wider picture.
+struct bilinear_case {
+    int sw, sh, stride, dw, dh;
+};
+const bilinear_case bilinear_cases[] = {
+    {37, 23, 37, 37, 23},  {64, 48, 64, 97, 61},  {97, 61, 101, 64, 48},  {61, 7, 61, 30, 5},
+    {62, 7, 62, 30, 5},    {63, 9, 63, 31, 9},    {90, 4, 90, 41, 3},     {8, 5, 8, 40, 9},
+    {9, 5, 9, 40, 9},      {10, 3, 12, 17, 4},    {16, 4, 16, 15, 4},     {17, 4, 17, 16, 2},
+    {33, 1, 33, 70, 3},    {1, 6, 1, 19, 3},      {2, 2, 2, 23, 5},       {200, 30, 333, 193, 29},
+    {129, 3, 129, 128, 3}, {301, 11, 301, 300, 7}, {5, 40, 5, 3, 50},
+};
+
+TEST_F(Bilinear, VectorLanesWriteWhatThePlainLoopWrites)
+{
+    for (const bilinear_case& t : bilinear_cases) {
+        const auto src = noise((size_t)t.stride * t.sh, (uint32_t)(t.sw * 977 + t.dw));
+        const int ds = t.dw + 3;
+        const auto start = noise((size_t)ds * t.dh, 41);
+        // Each member from the same start (its alpha bytes kept, weighed or
+        // set), once on the plain loop and once with the lanes.
+        const std::function<void(uint32_t*)> members[] = {
+            [&](uint32_t* d) { img_scale_bilinear32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride); },
+            [&](uint32_t* d) { gfx_scale_bilinear32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride, ds); },
+            [&](uint32_t* d) { gfx_scale_bilinear_rgba32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride, 0); },
+        };
+        for (size_t m = 0; m < std::size(members); m++) {
+            std::vector<uint32_t> plain = start, lanes = start;
+            gfx_bilinear_lanes = 0;
+            members[m](plain.data());
+            gfx_bilinear_lanes = 1;
+            members[m](lanes.data());
+            ASSERT_EQ(plain, lanes) << t.sw << "x" << t.sh << " -> " << t.dw << "x" << t.dh << " member " << m;
+        }
+    }
+}
+
 TEST_F(Bilinear, EmptySizesWriteNothing)
 {
     std::vector<uint32_t> src(4 * 4, 0xFFFFFFFF), dst(16, 0x12345678);
