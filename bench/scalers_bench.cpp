@@ -1,5 +1,6 @@
 // Picture scalers between 1920 x 1080 and 640 x 480 (and the 2560 x 1440
-// shrinks of picblur's zoom), in Mpixel/s of destination pixels.
+// shrinks of picblur's zoom, and a full-HD bilinear scale at equal size), in
+// Mpixel/s of destination pixels.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,6 +15,7 @@ enum { GFX_BILINEAR, IMG_BILINEAR, IMG_SHRINK };
 void run(benchmark::State& state, int kind, int sw, int sh, int dw, int dh, uint8_t lanes = 1)
 {
     gfx_shrink_lanes = lanes;
+    gfx_bilinear_lanes = lanes;
     gfx_bilinear_weights_init();
     img_bilinear_weights_init();
     std::vector<uint32_t> src((size_t)sw * sh), dst((size_t)dw * dh);
@@ -44,6 +46,11 @@ void BM_img_shrink_up(benchmark::State& s) { run(s, IMG_SHRINK, 640, 480, 1920, 
 void BM_img_shrink_near(benchmark::State& s) { run(s, IMG_SHRINK, 2560, 1440, 2240, 1260); }
 void BM_img_shrink_near_plain(benchmark::State& s) { run(s, IMG_SHRINK, 2560, 1440, 2240, 1260, 0); }
 
+// tq-schm's pan-and-zoom at its widest crop: a full-HD picture to a full-HD
+// frame, in the vector lanes and on the plain loop.
+void BM_img_bilinear_same(benchmark::State& s) { run(s, IMG_BILINEAR, 1920, 1080, 1920, 1080); }
+void BM_img_bilinear_same_plain(benchmark::State& s) { run(s, IMG_BILINEAR, 1920, 1080, 1920, 1080, 0); }
+
 BENCHMARK(BM_gfx_bilinear_down);
 BENCHMARK(BM_gfx_bilinear_up);
 BENCHMARK(BM_img_bilinear_down);
@@ -52,5 +59,7 @@ BENCHMARK(BM_img_shrink_down);
 BENCHMARK(BM_img_shrink_up);
 BENCHMARK(BM_img_shrink_near);
 BENCHMARK(BM_img_shrink_near_plain);
+BENCHMARK(BM_img_bilinear_same);
+BENCHMARK(BM_img_bilinear_same_plain);
 
 }  // namespace

@@ -172,12 +172,22 @@ __attribute__((target("avx2"))) static int shrink32_lanes(uint8_t* d, const uint
 }
 #endif
 
+// Whether this CPU has AVX2 (asked once).
+static bool cpu_avx2()
+{
+#if defined(__x86_64__)
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return avx2;
+#else
+    return false;
+#endif
+}
+
 // The vector row pass for 32-bit shrinks on this CPU, or none.
 static shrink_lanes_fn lanes32(bool keep_alpha)
 {
 #if defined(__x86_64__)
-    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    if (avx2 && gfx_shrink_lanes)
+    if (cpu_avx2() && gfx_shrink_lanes)
         return keep_alpha ? shrink32_lanes<true> : shrink32_lanes<false>;
 #endif
     (void)keep_alpha;
@@ -370,6 +380,133 @@ static inline uint32_t sample32(const uint8_t* p, size_t nx, size_t ny, const ro
 
 enum { ALPHA_KEEP, ALPHA_MIX, ALPHA_SET };
 
+uint8_t gfx_bilinear_lanes = 1;
+
+// The row pass of a 32-bit bilinear scale done in vector lanes: writes what
+// it can of the row's n pixels from the first on (source row `row`, neighbour
+// offsets nx and ny in bytes, the 16 weight sets of the row's fy) and returns
+// how many it wrote; the row's leftover is the plain loop's.
+typedef int (*bilinear_lanes_fn)(uint32_t* d, const uint8_t* row, size_t nx, size_t ny, const uint8_t (*w)[4],
+                                 int64_t sx, int n, int src_w);
+
+#if defined(__x86_64__)
+// The byte shuffle that spreads weight k of the two pixels in the low (first)
+// or high (second) half of each 128-bit lane over the four 16-bit lanes of
+// each pixel's channels, as unpacklo / unpackhi lay the pixels out.
+__attribute__((target("avx2"))) static inline __m256i weight_spread(int k, bool second)
+{
+    const char a = (char)((second ? 8 : 0) + k), b = (char)(a + 4), z = (char)0x80;
+    return _mm256_setr_epi8(a, z, a, z, a, z, a, z, b, z, b, z, b, z, b, z, a, z, a, z, a, z, a, z, b, z, b, z, b,
+                            z, b, z);
+}
+
+// How the lanes fetch the four neighbours of eight destination pixels.
+enum {
+    // A step of at most one source pixel: the left samples lie within the
+    // eight source pixels from the first one's, so one load of each source
+    // row and one from a pixel on, each put in place by a lane permute, give
+    // all four neighbours.
+    READ_NARROW,
+    // A step below 15 / 7 pixels: the samples lie within the 16 source pixels
+    // from the first one's, two loads of each row.
+    READ_WIDE,
+    // Any longer step: the CPU's gather, one a neighbour.
+    READ_GATHER,
+};
+
+// Eight destination pixels a step on AVX2, their neighbours fetched as READ
+// says. Each lane takes its weight set by its fx from the row's 16 sets; the
+// channels are weighed in 16-bit lanes, summed and shifted right by 8, the
+// same modular arithmetic as the plain sample, so the bytes are the same.
+template <int ALPHA, int READ>
+__attribute__((target("avx2"))) static int bilinear32_lanes(uint32_t* d, const uint8_t* row, size_t nx, size_t ny,
+                                                            const uint8_t (*w)[4], int64_t sx, int n, int src_w)
+{
+    const __m256i zero = _mm256_setzero_si256(), seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
+    const __m256i one = _mm256_set1_epi32(1), next = _mm256_set1_epi32((int)(8 * sx));
+    const __m256i alpha = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i wlo = _mm256_loadu_si256((const __m256i*)w[0]), whi = _mm256_loadu_si256((const __m256i*)w[8]);
+    const __m256i s0 = weight_spread(0, false), s1 = weight_spread(1, false), s2 = weight_spread(2, false),
+                  s3 = weight_spread(3, false), t0 = weight_spread(0, true), t1 = weight_spread(1, true),
+                  t2 = weight_spread(2, true), t3 = weight_spread(3, true);
+    __m256i xv = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32((int)sx));
+    // Pixels read from the group's first column on: 9 (narrow) or 16 (wide);
+    // the gather reads only the samples, which lie inside the row.
+    const int64_t reach = READ == READ_NARROW ? 9 : READ == READ_WIDE ? 16 : 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8, xv = _mm256_add_epi32(xv, next)) {
+        const int64_t base = ((int64_t)i * sx) >> 16;
+        if (base + reach > src_w)
+            break;
+        const uint8_t* a = row + (size_t)base * 4;
+        const __m256i o = _mm256_sub_epi32(_mm256_srli_epi32(xv, 16), _mm256_set1_epi32((int)base));
+        __m256i p, q, r, s;
+        if (READ == READ_NARROW) {
+            p = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)a), o);
+            q = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(a + nx)), o);
+            r = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(a + ny)), o);
+            s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i*)(a + ny + nx)), o);
+        } else if (READ == READ_WIDE) {
+            // src_w >= 16 here, so the right neighbour is the next pixel.
+            const __m256i o1 = _mm256_add_epi32(o, one);
+            const __m256i h0 = _mm256_cmpgt_epi32(o, seven), h1 = _mm256_cmpgt_epi32(o1, seven);
+            const __m256i alo = _mm256_loadu_si256((const __m256i*)a);
+            const __m256i ahi = _mm256_loadu_si256((const __m256i*)(a + 32));
+            const __m256i blo = _mm256_loadu_si256((const __m256i*)(a + ny));
+            const __m256i bhi = _mm256_loadu_si256((const __m256i*)(a + ny + 32));
+            p = pick16(alo, ahi, o, h0);
+            q = pick16(alo, ahi, o1, h1);
+            r = pick16(blo, bhi, o, h0);
+            s = pick16(blo, bhi, o1, h1);
+        } else {
+            p = _mm256_i32gather_epi32((const int*)a, o, 4);
+            q = _mm256_i32gather_epi32((const int*)(a + nx), o, 4);
+            r = _mm256_i32gather_epi32((const int*)(a + ny), o, 4);
+            s = _mm256_i32gather_epi32((const int*)(a + ny + nx), o, 4);
+        }
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(xv, 12), fifteen);
+        const __m256i wv = pick16(wlo, whi, fx, _mm256_cmpgt_epi32(fx, seven));
+        const __m256i lo = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_shuffle_epi8(wv, s0)),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), _mm256_shuffle_epi8(wv, s1))),
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(r, zero), _mm256_shuffle_epi8(wv, s2)),
+                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), _mm256_shuffle_epi8(wv, s3))));
+        const __m256i hi = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), _mm256_shuffle_epi8(wv, t0)),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), _mm256_shuffle_epi8(wv, t1))),
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(r, zero), _mm256_shuffle_epi8(wv, t2)),
+                             _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), _mm256_shuffle_epi8(wv, t3))));
+        __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
+        __m256i* out = (__m256i*)(d + i);
+        if (ALPHA == ALPHA_KEEP)
+            v = _mm256_blendv_epi8(v, _mm256_loadu_si256(out), alpha);
+        else if (ALPHA == ALPHA_SET)
+            v = _mm256_or_si256(v, alpha);
+        _mm256_storeu_si256(out, v);
+    }
+    return i;
+}
+#endif
+
+// The vector row pass of a bilinear scale with step sx on this CPU, or none.
+// Positions stay in 32 bits below 32768 source pixels.
+template <int ALPHA>
+static bilinear_lanes_fn bilinear_lanes(int64_t sx, int src_w)
+{
+#if defined(__x86_64__)
+    if (!cpu_avx2() || !gfx_bilinear_lanes || src_w >= 32768)
+        return nullptr;
+    if (sx <= 65536)
+        return bilinear32_lanes<ALPHA, READ_NARROW>;
+    // Seven steps of the fraction plus one pixel stay within 16 pixels.
+    if (7 * sx <= 14 * 65536)
+        return bilinear32_lanes<ALPHA, READ_WIDE>;
+    return bilinear32_lanes<ALPHA, READ_GATHER>;
+#endif
+    (void)sx, (void)src_w;
+    return nullptr;
+}
+
 // Bilinear scale of 32-bit pixels; the fourth byte is kept, weighed like the
 // others, or set to 255.
 template <int ALPHA>
@@ -379,17 +516,22 @@ static void bilinear32(uint8_t* dst, int dst_w, int dst_h, int dst_stride, const
     bilinear_steps st;
     if (!bilinear_setup(dst_w, dst_h, src_w, src_h, &src_stride, &dst_stride, lead, 4, &st))
         return;
-    row_weights rw;
+    const bilinear_lanes_fn lanes = bilinear_lanes<ALPHA>(st.sx, src_w);
+    // The plain loop's weights of each fy, set up once for the first row the
+    // loop works on with that fy.
+    row_weights rws[16];
+    bool ready[16] = {};
     int64_t y = 0;
-    int last_fy = -1;
     for (int j = 0; j < dst_h; j++, y += st.sy) {
         int fy = (int)((y >> 12) & 15);
-        if (fy != last_fy)
-            rw.set(wt[fy]), last_fy = fy;
         const uint8_t* row = src + (size_t)(y >> 16) * src_stride * 4;
         uint32_t* d = (uint32_t*)dst + (size_t)j * dst_stride;
-        int64_t x = 0;
-        for (int i = 0; i < dst_w; i++, x += st.sx) {
+        int i = lanes ? lanes(d, row, st.nx, st.ny, wt[fy], st.sx, dst_w, src_w) : 0;
+        if (i < dst_w && !ready[fy])
+            rws[fy].set(wt[fy]), ready[fy] = true;
+        const row_weights& rw = rws[fy];
+        int64_t x = (int64_t)i * st.sx;
+        for (; i < dst_w; i++, x += st.sx) {
             uint32_t v = sample32(row + (size_t)(x >> 16) * 4, st.nx, st.ny, rw,
                                   (int)((x >> 12) & 15));
             if (ALPHA == ALPHA_KEEP)

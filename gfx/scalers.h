@@ -63,6 +63,10 @@ void gfx_scale_bilinear_rgba32(uint32_t* dst, int dst_w, int dst_h, const uint32
                                int src_h, int src_stride, int dst_stride);
 void gfx_scale_bilinear8(uint8_t* dst, int dst_w, int dst_h, const uint8_t* src, int src_w,
                          int src_h, int src_stride, int dst_stride);
+// The 32-bit bilinear members take eight pixels a step in vector lanes where
+// the CPU has them (the same bytes as the plain loop); 0 keeps them on the
+// plain loop.
+extern uint8_t gfx_bilinear_lanes;
 
 // Sets every byte of a packed 8-bit plane to 255.
 void gfx_fill8_max(uint8_t* dst, int width, int height);

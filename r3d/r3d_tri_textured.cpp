@@ -133,57 +133,136 @@ void span_draw(uint32_t* frame, const r3d_tex_rows_rec* rows, tex_span s)
     }
 }
 
-// The texel columns (low half) and rows (high half) at u, v, clamped to the
-// texture, then one step on.
-__attribute__((target("avx2"))) inline __m256i flat_texels4(__m256d& u, __m256d& v, __m256d du, __m256d dv,
-                                                          __m128i last_col, __m128i last_row)
+// Whether every position a flat span's walk reads (its first pixel to its
+// last) truncates to a texel inside a side of `side` texels without the
+// clamp: the walk adds a fixed step, so its positions run monotonically from
+// the first to about first + n x step, and the margin of half a texel covers
+// the rounding of n additions many times over (NaN and huge values fail).
+inline bool walk_inside(double first, double step, int32_t n, int32_t side)
 {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i col = _mm_min_epi32(_mm_max_epi32(_mm256_cvttpd_epi32(u), zero), last_col);
-    __m128i r = _mm_min_epi32(_mm_max_epi32(_mm256_cvttpd_epi32(v), zero), last_row);
-    u = _mm256_add_pd(u, du);
-    v = _mm256_add_pd(v, dv);
-    return _mm256_setr_m128i(col, r);
+    const double last = first + step * n, lo = -0.5, hi = side - 0.5;
+    return first >= lo && first <= hi && last >= lo && last <= hi;
 }
 
-// Four flat spans of four rows at once, one row a lane: each lane adds its
-// own steps one pixel after the other, as span_draw does, so every pixel
-// takes the same texel (through the same row table). The vector truncation
-// gives the most negative integer outside the 32-bit range and for NaN, as
-// engine_trunc32 does. The texel reads stay scalar: the CPU's gather is
-// slower than four loads here.
-__attribute__((target("avx2"))) void span_draw4_flat(uint32_t* frame, const r3d_tex_rows_rec* rows,
-                                                      const tex_span* s)
+// What a step of the flat walk needs besides the positions.
+struct flat_consts {
+    __m128i zero, width, last_col, last_row;
+};
+
+// One step of G groups of four lanes: each lane's texel into at (PLAIN: its
+// index in the pixels; else column in the low half, row in the high half,
+// clamped), then every lane one step on.
+template <int G, bool PLAIN>
+__attribute__((target("avx2"))) inline void flat_step(__m256d (&u)[G], __m256d (&v)[G], const __m256d (&du)[G],
+                                                      const __m256d (&dv)[G], const flat_consts& c,
+                                                      uint32_t (&at)[G][8])
 {
-    const __m256d du = _mm256_setr_pd(s[0].du, s[1].du, s[2].du, s[3].du);
-    const __m256d dv = _mm256_setr_pd(s[0].dv, s[1].dv, s[2].dv, s[3].dv);
-    __m256d u = _mm256_setr_pd(s[0].ua, s[1].ua, s[2].ua, s[3].ua);
-    __m256d v = _mm256_setr_pd(s[0].va, s[1].va, s[2].va, s[3].va);
-    const __m128i last_col = _mm_set1_epi32(rows->width - 1), last_row = _mm_set1_epi32(rows->height - 1);
+    for (int g = 0; g < G; g++) {
+        __m128i col = _mm256_cvttpd_epi32(u[g]), r = _mm256_cvttpd_epi32(v[g]);
+        u[g] = _mm256_add_pd(u[g], du[g]);
+        v[g] = _mm256_add_pd(v[g], dv[g]);
+        if (PLAIN) {
+            _mm_store_si128((__m128i*)at[g], _mm_add_epi32(_mm_mullo_epi32(r, c.width), col));
+        } else {
+            col = _mm_min_epi32(_mm_max_epi32(col, c.zero), c.last_col);
+            r = _mm_min_epi32(_mm_max_epi32(r, c.zero), c.last_row);
+            _mm256_store_si256((__m256i*)at[g], _mm256_setr_m128i(col, r));
+        }
+    }
+}
+
+// Flat spans of 4 x G rows at once, one row a lane (four lanes a group):
+// each lane adds its own steps one pixel after the other, as span_draw does,
+// so every pixel takes the same texel. The vector truncation gives the most
+// negative integer outside the 32-bit range and for NaN, as engine_trunc32
+// does. With PLAIN every walk stays inside the texture and the rows it reads
+// sit in the table where the texture's own rows are, so each texel is read
+// at row x width + column of the pixels, worked out in the lanes; otherwise
+// the texels are clamped and read through the row table. Indices are
+// unsigned (never negative): no sign extension on the way to the addresses.
+// The texel reads stay scalar: the CPU's gather is slower than the loads
+// here. Two groups side by side give the core more independent reads at a
+// time.
+template <int G, bool PLAIN>
+__attribute__((target("avx2"))) void span_draw_flat(uint32_t* frame, const r3d_tex_rows_rec* rows, const tex_span* s)
+{
+    __m256d du[G], dv[G], u[G], v[G];
+    for (int g = 0; g < G; g++) {
+        const tex_span* t = s + 4 * g;
+        du[g] = _mm256_setr_pd(t[0].du, t[1].du, t[2].du, t[3].du);
+        dv[g] = _mm256_setr_pd(t[0].dv, t[1].dv, t[2].dv, t[3].dv);
+        u[g] = _mm256_setr_pd(t[0].ua, t[1].ua, t[2].ua, t[3].ua);
+        v[g] = _mm256_setr_pd(t[0].va, t[1].va, t[2].va, t[3].va);
+    }
+    const flat_consts c = {_mm_setzero_si128(), _mm_set1_epi32(rows->width), _mm_set1_epi32(rows->width - 1),
+                           _mm_set1_epi32(rows->height - 1)};
     const uint32_t* const* row = rows->row;
-    uint32_t* p[4];
-    int32_t most = 0, all = INT32_MAX;
-    for (int j = 0; j < 4; j++) {
+    const uint32_t* px = rows->pixels;
+    uint32_t* p[4 * G];
+    int32_t len[4 * G], most = 0, all = INT32_MAX;
+    for (int j = 0; j < 4 * G; j++) {
         p[j] = frame + s[j].row_start + s[j].first;
-        most = std::max(most, s[j].end - s[j].first);
-        all = std::min(all, s[j].end - s[j].first);
+        len[j] = s[j].end - s[j].first;
+        most = std::max(most, len[j]);
+        all = std::min(all, len[j]);
     }
     int32_t k = 0;
     for (; k < all; k++) {
-        alignas(32) int32_t at[8];
-        _mm256_store_si256((__m256i*)at, flat_texels4(u, v, du, dv, last_col, last_row));
-        p[0][k] = row[at[4]][at[0]];
-        p[1][k] = row[at[5]][at[1]];
-        p[2][k] = row[at[6]][at[2]];
-        p[3][k] = row[at[7]][at[3]];
+        alignas(32) uint32_t at[G][8];
+        flat_step<G, PLAIN>(u, v, du, dv, c, at);
+        for (int g = 0; g < G; g++)
+            for (int j = 0; j < 4; j++)
+                p[4 * g + j][k] = PLAIN ? px[at[g][j]] : row[at[g][4 + j]][at[g][j]];
     }
+    // Lanes past their span's end keep stepping but read nothing.
     for (; k < most; k++) {
-        alignas(32) int32_t at[8];
-        _mm256_store_si256((__m256i*)at, flat_texels4(u, v, du, dv, last_col, last_row));
-        for (int j = 0; j < 4; j++)
-            if (k < s[j].end - s[j].first)
-                p[j][k] = row[at[4 + j]][at[j]];
+        alignas(32) uint32_t at[G][8];
+        flat_step<G, PLAIN>(u, v, du, dv, c, at);
+        for (int g = 0; g < G; g++)
+            for (int j = 0; j < 4; j++)
+                if (k < len[4 * g + j])
+                    p[4 * g + j][k] = PLAIN ? px[at[g][j]] : row[at[g][4 + j]][at[g][j]];
     }
+}
+
+// Whether the n spans' walks all stay inside the texture and every row they
+// can read is the texture's own row in the table (it always is, unless the
+// table was changed by hand). Looking costs one comparison a row, done only
+// while the rows are fewer than the pixels to draw.
+bool spans_plain(const r3d_tex_rows_rec* rows, const tex_span* s, int n)
+{
+    double lo = rows->height, hi = -1;
+    int64_t pixels = 0;
+    for (int j = 0; j < n; j++) {
+        const int32_t len = s[j].end - s[j].first;
+        if (!walk_inside(s[j].ua, s[j].du, len, rows->width) || !walk_inside(s[j].va, s[j].dv, len, rows->height))
+            return false;
+        const double b = s[j].va + s[j].dv * len;
+        lo = std::min(lo, std::min(s[j].va, b));
+        hi = std::max(hi, std::max(s[j].va, b));
+        pixels += len;
+    }
+    // Both ends lie in -0.5 .. height - 0.5; a row either side for the
+    // rounding of the walk.
+    const int64_t r0 = std::max<int64_t>(0, (int64_t)lo - 1);
+    const int64_t r1 = std::min<int64_t>(rows->height - 1, (int64_t)hi + 1);
+    if (r1 - r0 > pixels)
+        return false;
+    for (int64_t r = r0; r <= r1; r++)
+        if (rows->row[r] != rows->pixels + r * rows->width)
+            return false;
+    return true;
+}
+
+// The first n spans (4 or 8) through the vector walk.
+__attribute__((target("avx2"))) void span_draw_flat_n(uint32_t* frame, const r3d_tex_rows_rec* rows,
+                                                      const tex_span* s, int n)
+{
+    const bool plain = spans_plain(rows, s, n);
+    if (n == 8)
+        plain ? span_draw_flat<2, true>(frame, rows, s) : span_draw_flat<2, false>(frame, rows, s);
+    else
+        plain ? span_draw_flat<1, true>(frame, rows, s) : span_draw_flat<1, false>(frame, rows, s);
 }
 
 }  // namespace
@@ -247,14 +326,14 @@ void r3d_tri_textured(uint32_t* frame, int32_t slot, const model3d_face* face, i
         y = stop;
     }
     int64_t end = std::min<int64_t>(bottom.y, fh);
-    // Flat spans go four rows at a time through the vector walk when the
+    // Flat spans go eight rows at a time through the vector walk when the
     // texture lies apart from the frame.
     static const bool vector = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     const uint32_t* texels = pic_px32(tex);
     const bool apart = texels + (size_t)tex->width * (size_t)tex->height <= frame ||
                        frame + (size_t)fw * (size_t)fh <= texels;
     const bool four = r3d_tex_four && vector && apart;
-    tex_span spans[4];
+    tex_span spans[8];
     int n = 0;
     for (; y < end; y++) {
         lw += g_long;
@@ -266,11 +345,17 @@ void r3d_tri_textured(uint32_t* frame, int32_t slot, const model3d_face* face, i
             span_draw(frame, &rows, s);
             continue;
         }
-        if (++n == 4) {
-            span_draw4_flat(frame, &rows, spans);
+        if (++n == 8) {
+            span_draw_flat_n(frame, &rows, spans, 8);
             n = 0;
         }
     }
-    for (int i = 0; i < n; i++)
+    // What is left: four more rows in the vector walk, the rest row by row.
+    int i = 0;
+    if (n >= 4) {
+        span_draw_flat_n(frame, &rows, spans, 4);
+        i = 4;
+    }
+    for (; i < n; i++)
         span_draw(frame, &rows, spans[i]);
 }

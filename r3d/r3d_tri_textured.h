@@ -26,8 +26,9 @@ struct r3d_tex_rows_rec {
 };
 
 extern r3d_tex_rows_rec r3d_tex_rows[R3D_TEX_SLOTS];
-// Non-zero (the default): rows drawn at depth 1 go four at a time through a
-// vector walk on CPUs with AVX2, pixel for pixel what the row walk draws.
+// Non-zero (the default): rows drawn at depth 1 go eight (the last ones
+// four) at a time through a vector walk on CPUs with AVX2, pixel for pixel
+// what the row walk draws.
 // Zero keeps every row on the row walk (the tests' reference).
 extern uint8_t r3d_tex_four;
 

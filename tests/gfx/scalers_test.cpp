@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "gfx/bilinear_weights.h"
@@ -161,13 +162,31 @@ std::vector<uint32_t> noise(size_t n, uint32_t seed)
     return v;
 }
 
+// A source of sw x sh pixels with rows stride pixels apart, scaled to dw x dh.
+struct scale_case {
+    int sw, sh, stride, dw, dh;
+};
+
+// Each member run from the same start, once with the lanes switched off and
+// once on, writes the same bytes.
+void expect_lanes_match(uint8_t& lanes, const std::vector<uint32_t>& start, const scale_case& t,
+                        std::initializer_list<std::function<void(uint32_t*)>> members)
+{
+    size_t m = 0;
+    for (const auto& member : members) {
+        std::vector<uint32_t> plain = start, vec = start;
+        lanes = 0;
+        member(plain.data());
+        lanes = 1;
+        member(vec.data());
+        ASSERT_EQ(plain, vec) << t.sw << "x" << t.sh << " -> " << t.dw << "x" << t.dh << " member " << m++;
+    }
+}
+
 // Sizes where the vector lanes take part of a row, all of it, or none:
 // equal sizes, reductions up to just under and at 2 : 1, enlargements,
 // sources narrower than and exactly 16 pixels, padded rows.
-struct shrink_case {
-    int sw, sh, stride, dw, dh;
-};
-const shrink_case shrink_cases[] = {
+const scale_case shrink_cases[] = {
     {37, 23, 37, 31, 19},   {64, 48, 64, 64, 48},   {64, 48, 71, 33, 25},  {40, 7, 40, 20, 7},
     {65, 9, 65, 32, 5},     {17, 3, 17, 13, 3},     {16, 4, 16, 16, 4},    {15, 4, 19, 11, 4},
     {97, 61, 101, 80, 50},  {20, 10, 20, 57, 29},   {301, 203, 301, 257, 171}, {333, 5, 333, 300, 3},
@@ -176,28 +195,23 @@ const shrink_case shrink_cases[] = {
 
 TEST(Shrink, VectorLanesWriteWhatThePlainLoopWrites)
 {
-    for (const shrink_case& t : shrink_cases) {
+    for (const scale_case& t : shrink_cases) {
         const auto src = noise((size_t)t.stride * t.sh, (uint32_t)(t.sw * 131 + t.dw));
         const auto start = noise((size_t)t.dw * t.dh, 99);
         std::vector<uint32_t> packed((size_t)t.sw * t.sh);
         for (int y = 0; y < t.sh; y++)
             std::copy_n(src.begin() + (ptrdiff_t)y * t.stride, t.sw, packed.begin() + (ptrdiff_t)y * t.sw);
-        // Each member from the same start (its alpha bytes kept or not), once
-        // on the plain loop and once with the lanes.
-        const std::function<void(uint32_t*)> members[] = {
-            [&](uint32_t* d) { img_shrink_rgb32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride); },
-            [&](uint32_t* d) { img_shrink_rgba32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride); },
-            [&](uint32_t* d) { gfx_shrink32(d, t.dw, t.dh, packed.data(), t.sw, t.sh); },
-            [&](uint32_t* d) { gfx_shrink32_part(d, t.dw, t.dh, packed.data(), t.sw, t.sh, 1, 1, t.dw - 2, t.dh); },
-        };
-        for (size_t m = 0; m < std::size(members); m++) {
-            std::vector<uint32_t> plain = start, lanes = start;
-            gfx_shrink_lanes = 0;
-            members[m](plain.data());
-            gfx_shrink_lanes = 1;
-            members[m](lanes.data());
-            ASSERT_EQ(plain, lanes) << t.sw << "x" << t.sh << " -> " << t.dw << "x" << t.dh << " member " << m;
-        }
+        // Alpha bytes kept or not.
+        expect_lanes_match(
+            gfx_shrink_lanes, start, t,
+            {[&](uint32_t* d) { img_shrink_rgb32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride); },
+             [&](uint32_t* d) { img_shrink_rgba32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride); },
+             [&](uint32_t* d) { gfx_shrink32(d, t.dw, t.dh, packed.data(), t.sw, t.sh); },
+             [&](uint32_t* d) {
+                 gfx_shrink32_part(d, t.dw, t.dh, packed.data(), t.sw, t.sh, 1, 1, t.dw - 2, t.dh);
+             }});
+        if (HasFatalFailure())
+            return;
     }
 }
 
@@ -422,6 +436,36 @@ TEST_F(Bilinear, EveryMemberFollowsTheRuleOnRandomPictures)
                 ASSERT_EQ(grey[j * ds + i], reference(src8.data(), sw, sh, stride, 1, 2, i, j, dw, dh, 0));
             }
         }
+    }
+}
+
+// Sizes where the vector lanes take part of a row, all of it, or none:
+// enlargements and equal sizes (one load a row), reductions up to a step of
+// two pixels (two loads), longer steps (gathered), sources narrower than and
+// at the lanes' reach (9 and 16 pixels), one row, padded rows, and a crop of
+// a wider picture.
+const scale_case bilinear_cases[] = {
+    {37, 23, 37, 37, 23},  {64, 48, 64, 97, 61},  {97, 61, 101, 64, 48},  {61, 7, 61, 30, 5},
+    {62, 7, 62, 30, 5},    {63, 9, 63, 31, 9},    {90, 4, 90, 41, 3},     {8, 5, 8, 40, 9},
+    {9, 5, 9, 40, 9},      {10, 3, 12, 17, 4},    {16, 4, 16, 15, 4},     {17, 4, 17, 16, 2},
+    {33, 1, 33, 70, 3},    {1, 6, 1, 19, 3},      {2, 2, 2, 23, 5},       {200, 30, 333, 193, 29},
+    {129, 3, 129, 128, 3}, {301, 11, 301, 300, 7}, {5, 40, 5, 3, 50},
+};
+
+TEST_F(Bilinear, VectorLanesWriteWhatThePlainLoopWrites)
+{
+    for (const scale_case& t : bilinear_cases) {
+        const auto src = noise((size_t)t.stride * t.sh, (uint32_t)(t.sw * 977 + t.dw));
+        const int ds = t.dw + 3;
+        const auto start = noise((size_t)ds * t.dh, 41);
+        // Alpha bytes set, kept or weighed; a destination stride.
+        expect_lanes_match(
+            gfx_bilinear_lanes, start, t,
+            {[&](uint32_t* d) { img_scale_bilinear32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride); },
+             [&](uint32_t* d) { gfx_scale_bilinear32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride, ds); },
+             [&](uint32_t* d) { gfx_scale_bilinear_rgba32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride, 0); }});
+        if (HasFatalFailure())
+            return;
     }
 }
 

@@ -414,4 +414,70 @@ TEST_F(R3dTriTextured, FourRowWalkDrawsWhatTheRowWalkDraws)
     EXPECT_GT(changed, 1000);
 }
 
+// Turned and scaled quads, as the turned pictures draw them, over a table of
+// angles and scales on a large and a small texture: walks that stay inside
+// the texture (read at row x width + column) and walks that run off its
+// edges (clamped, read through the row table) give every pixel the row walk
+// gives. Then the table changed by hand (two rows' addresses swapped): the
+// vector walk reads through it as the row walk does.
+TEST_F(R3dTriTextured, TurnedQuadsDrawWhatTheRowWalkDraws)
+{
+    test_tex large(700, 400), small(37, 23);
+    size(301, 203);
+    struct Case {
+        double angle, scale;
+        float uv_lo, uv_hi;
+    };
+    const Case cases[] = {{0.0, 1.0, 0.0f, 0.99f},   {0.184, 0.996, 0.0f, 0.99f}, {0.614, 1.95, 0.0f, 0.99f},
+                          {1.5707963, 0.4, 0.0f, 0.99f}, {2.7, 0.21, 0.0f, 0.99f}, {-0.9, 3.7, 0.0f, 0.99f},
+                          {3.14159, 1.0, 0.0f, 0.99f}, {1e-4, 0.5, -0.3f, 1.2f}, {0.785, 0.3, 0.1f, 1.05f},
+                          {-2.2, 1.3, -0.02f, 0.5f}};
+    auto quad = [](picture* tex, const Case& c, tex_tri* first, tex_tri* second) {
+        const double hw = tex->width * c.scale / 2, hh = tex->height * c.scale / 2;
+        const double co = cos(c.angle), si = sin(c.angle);
+        const double corner[4][2] = {{-hw, -hh}, {hw, -hh}, {-hw, hh}, {hw, hh}};
+        int32_t q[4][2];
+        for (int i = 0; i < 4; i++) {
+            q[i][0] = 150 + (int32_t)(co * corner[i][0] - si * corner[i][1]);
+            q[i][1] = 101 + (int32_t)(si * corner[i][0] + co * corner[i][1]);
+        }
+        *first = tex_tri(q[0][0], q[0][1], q[1][0], q[1][1], q[2][0], q[2][1], tex);
+        *second = tex_tri(q[1][0], q[1][1], q[2][0], q[2][1], q[3][0], q[3][1], tex);
+        first->uv(0, c.uv_lo, c.uv_lo).uv(1, c.uv_hi, c.uv_lo).uv(2, c.uv_lo, c.uv_hi);
+        second->uv(0, c.uv_hi, c.uv_lo).uv(1, c.uv_lo, c.uv_hi).uv(2, c.uv_hi, c.uv_hi);
+    };
+    int64_t drawn = 0;
+    for (picture* tex : {&large.pic, &small.pic})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << tex->width << " angle " << c.angle << " scale " << c.scale);
+            tex_tri first(0, 0, 0, 0, 0, 0, tex), second(0, 0, 0, 0, 0, 0, tex);
+            quad(tex, c, &first, &second);
+            test_frame a(301, 203, BG), b(301, 203, BG);
+            for (uint8_t four : {1, 0}) {
+                r3d_tex_four = four;
+                r3d_tri_textured((four ? a : b).px(), 2, &first.f, 0);
+                r3d_tri_textured((four ? a : b).px(), 2, &second.f, 0);
+            }
+            r3d_tex_four = 1;
+            ASSERT_EQ(a.buf, b.buf);
+            drawn += a.count_not(BG);
+        }
+    EXPECT_GT(drawn, 300000);
+    // Rows 180 and 220 of the large texture swapped in slot 2's table.
+    tex_tri first(0, 0, 0, 0, 0, 0, &large.pic), second(0, 0, 0, 0, 0, 0, &large.pic);
+    quad(&large.pic, cases[1], &first, &second);
+    test_frame a(301, 203, BG), b(301, 203, BG), plain(301, 203, BG);
+    r3d_tri_textured(plain.px(), 2, &first.f, 0);
+    r3d_tex_rows_rec& rows = r3d_tex_rows[2];
+    std::swap(rows.row[180], rows.row[220]);
+    for (uint8_t four : {1, 0}) {
+        r3d_tex_four = four;
+        r3d_tri_textured((four ? a : b).px(), 2, &first.f, 0);
+    }
+    r3d_tex_four = 1;
+    std::swap(rows.row[180], rows.row[220]);
+    EXPECT_EQ(a.buf, b.buf);
+    EXPECT_NE(a.buf, plain.buf);
+}
+
 }  // namespace
