@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "mixer/fader_maps.h"
 #include "mixer/mixer.h"
+#include "platform/plat_mem.h"
 
 uint32_t* mix_frame;
 uint32_t* out_frame;
@@ -23,11 +24,16 @@ int mem_fail_countdown;
 // allocated: a large zero-filled block comes mapped to no memory, and its
 // first writes would otherwise fault its pages in during a frame (several
 // render threads faulting at once also wait on one another in the kernel).
+// The whole 2 MiB pages of such a block are asked for as huge pages first:
+// a frame then faults in a handful of times instead of two thousand (a fault
+// costs tens of microseconds and more on a virtual machine), and its pixels
+// need fewer page-table walks.
 #define MEM_TOUCH_FROM (64 * 1024)
 #define MEM_PAGE 4096
 
 static void touch_pages(void* p, size_t size)
 {
+    plat_mem_hint_huge(p, size);
     volatile uint8_t* b = (volatile uint8_t*)p;
     for (size_t i = 0; i < size; i += MEM_PAGE)
         b[i] = 0;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "app/mem.h"
@@ -30,6 +35,34 @@ TEST_F(MemTest, CountFlagDecidesWhatIsCounted)
         ASSERT_EQ(b[i], 0);
     free(a);
     free(b);
+}
+
+// Every size comes zero-filled and counted, touched or not, also where freed
+// memory full of other bytes is handed out again (huge-page sizes among them).
+TEST_F(MemTest, BlocksComeZeroFilledWhateverTheHeapHeldBefore)
+{
+    const size_t huge = (size_t)2 << 20;
+    const size_t sizes[] = {1, 4095, 65535, 65536, 65537, huge - 1, huge, huge + 1, (size_t)1920 * 4 * 1081, 3 * huge};
+    for (int untouched = 0; untouched < 2; untouched++) {
+        for (size_t size : sizes) {
+            // Freed memory of the same size full of other bytes first.
+            void* old = malloc(size);
+            ASSERT_NE(old, nullptr);
+            memset(old, 0xAB, size);
+            free(old);
+            loaded_bytes = 0;
+            void* p = nullptr;
+            ASSERT_EQ(untouched ? mem_alloc_untouched(&p, size, 1) : mem_alloc_bytes(&p, size, 1), 1) << size;
+            EXPECT_EQ(loaded_bytes.load(), (int64_t)size);
+            static const uint8_t zero[65536] = {};
+            const uint8_t* b = (const uint8_t*)p;
+            bool zeroed = true;
+            for (size_t at = 0; at < size; at += sizeof zero)
+                zeroed = zeroed && memcmp(b + at, zero, std::min(sizeof zero, size - at)) == 0;
+            EXPECT_TRUE(zeroed) << size << (untouched ? " untouched" : "");
+            free(p);
+        }
+    }
 }
 
 TEST_F(MemTest, FailureGivesNullFlagAndOneLogLine)

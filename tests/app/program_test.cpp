@@ -627,7 +627,8 @@ TEST_F(ProgramX, SecondDisplayAskedGoesOnTheFirst)
 // The show in a window plays its timeline's music: SDL's disk driver writes
 // what the sound card would play, in real time, 16-bit stereo at 44.1 kHz.
 // Within the first 5 seconds of sound after the show's loop starts, some
-// sample is not silent.
+// sample is not silent (looked for as the sound is written: the wait ends at
+// the first one).
 TEST(Program, TheShowPlaysItsMusic)
 {
     if (access("/usr/bin/Xvfb", X_OK) != 0)
@@ -647,21 +648,30 @@ TEST(Program, TheShowPlaysItsMusic)
         ASSERT_TRUE(wait_text(show.pid, err, "inner loop start")) << file_text(err);
         const size_t second = PLAT_AUDIO_RATE * 2 * sizeof(int16_t);
         const size_t from = std::filesystem::exists(sound) ? std::filesystem::file_size(sound) : 0;
-        for (int i = 0; i < HANG_GUARD_MS / 10 && running(show.pid); i++) {
-            std::error_code ec;
-            if (std::filesystem::file_size(sound, ec) >= from + 5 * second)
-                break;
-            plat_sleep_ms(10);
-        }
+        const size_t end = from + 5 * second;
+        // The samples of the five seconds written so far, read on from where
+        // the last look ended.
         std::ifstream in(sound, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_GE(bytes.size(), from + 5 * second) << "five seconds of sound written\n" << file_text(err);
-        size_t loud = 0;
-        for (size_t i = from & ~(size_t)1; i + 1 < from + 5 * second; i += 2) {
-            int16_t s;
-            memcpy(&s, &bytes[i], sizeof s);
-            loud += s != 0;
+        size_t at = from & ~(size_t)1, loud = 0;
+        for (int i = 0; i < HANG_GUARD_MS / 10 && running(show.pid) && loud == 0 && at + 1 < end; i++) {
+            std::error_code ec;
+            const size_t size = std::min<size_t>(std::filesystem::file_size(sound, ec), end);
+            if (!ec && size >= at + 2) {
+                std::vector<char> bytes((size - at) & ~(size_t)1);
+                in.clear();
+                in.seekg((std::streamoff)at);
+                in.read(bytes.data(), (std::streamsize)bytes.size());
+                for (size_t k = 0; k < (size_t)in.gcount() / 2 && loud == 0; k++) {
+                    int16_t s;
+                    memcpy(&s, &bytes[2 * k], sizeof s);
+                    loud += s != 0;
+                }
+                at += (size_t)in.gcount() & ~(size_t)1;
+            }
+            if (loud == 0)
+                plat_sleep_ms(10);
         }
+        EXPECT_TRUE(loud > 0 || at + 1 >= end) << "five seconds of sound written\n" << file_text(err);
         EXPECT_GT(loud, 0u) << "the music plays";
         kill(show.pid, SIGTERM);
         EXPECT_EQ(wait_exit(show.pid), 0);

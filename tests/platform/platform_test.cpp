@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/plat_clock.h"
+#include "platform/plat_mem.h"
 #include "platform/plat_path.h"
 #include "platform/plat_rand.h"
 #include "platform/plat_thread.h"
@@ -129,4 +131,40 @@ TEST(Path, DataNamesStayBelowTheDataFolder)
             EXPECT_STREQ(out, "");
         }
     }
+}
+
+// The huge-page hint covers exactly the whole 2 MiB pages inside a block and
+// leaves its bytes as they were.
+TEST(Memory, HugePageHintCoversTheWholeHugePagesInside)
+{
+    const size_t mib = (size_t)1 << 20, huge = 2 * mib;
+    uint8_t* arena = (uint8_t*)aligned_alloc(huge, 8 * mib);
+    ASSERT_NE(arena, nullptr);
+    for (size_t i = 0; i < 8 * mib; i += 4096)
+        arena[i] = (uint8_t)(i / 4096 * 7 + 1);
+    if (plat_mem_hint_huge(arena, huge) == 0) {
+        free(arena);
+        GTEST_SKIP() << "the kernel takes no huge-page hints";
+    }
+    const struct {
+        size_t offset, size, covered;
+    } cases[] = {
+        {0, 8 * mib, 8 * mib},
+        {1, 8 * mib - 1, 6 * mib},
+        {0, 8 * mib - 1, 6 * mib},
+        {0, huge, huge},
+        {0, huge - 1, 0},
+        {4096, huge, 0},
+        {3 * mib, 3 * mib, huge},
+        {3 * mib, 5 * mib, 4 * mib},
+        {0, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat_mem_hint_huge(arena + c.offset, c.size), c.covered) << c.offset << " + " << c.size;
+    EXPECT_EQ(plat_mem_hint_huge(nullptr, 8 * mib), 0u);
+    bool same = true;
+    for (size_t i = 0; i < 8 * mib; i += 4096)
+        same = same && arena[i] == (uint8_t)(i / 4096 * 7 + 1);
+    EXPECT_TRUE(same);
+    free(arena);
 }

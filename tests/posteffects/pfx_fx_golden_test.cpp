@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "pfx_fx_fixture.h"
@@ -111,11 +112,12 @@ struct FxGolden : FxTest {
         begin(w, h);
         add_pair(drawn_byte);
         const pframe in = drawn();
+        const uint64_t in_sum = pixel_sum(in.data());
         const bool write = getenv("ZELVANE_GOLDEN_WRITE") != nullptr;
         for (const golden_case& g : cases) {
             // Pixels a kernel does not reach keep the scratch frame's content.
             for (auto& f : scratch)
-                std::fill(f.begin(), f.end(), 0u);
+                memset(f.data(), 0, f.size() * sizeof f[0]);
             records[0] = defaults(0);
             g.setup(records[0], w, h);
             env.x = w / 3;
@@ -123,7 +125,7 @@ struct FxGolden : FxTest {
             set(in);
             run(g.fx);
             const uint64_t sum = pixel_sum(frame);
-            EXPECT_NE(sum, pixel_sum(in.data())) << g.name << " changes the frame";
+            EXPECT_NE(sum, in_sum) << g.name << " changes the frame";
             if (write)
                 printf("%s at %d x %d: 0x%016" PRIx64 "\n", g.name, w, h, sum);
             else
