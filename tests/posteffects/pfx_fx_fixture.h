@@ -25,8 +25,9 @@ struct PfxFxTest : PfxTest {
     {
         PfxTest::SetUp();
         start();
-        if (!coltab)
+        if (!coltab) {
             ASSERT_EQ(coltab_build(nullptr, 0), 0);
+        }
         crt_srand(21);
     }
     pfx_record& rec() { return records[channel]; }
