@@ -876,8 +876,9 @@ TEST_F(EngineTest, BlurHistoryChangesPlacesAcrossStarts)
         show_running.store(1);
         for (int f = 0; f < 5; f++)   // the box blur's three places, the exchange's two
             engine_frame();
-        if (strcmp(type, "motion") != 0)
+        if (strcmp(type, "motion") != 0) {
             EXPECT_NE(mixer_blur_frame, history) << type << ": the history has moved to another frame";
+        }
         if (strcmp(type, "nope") != 0)
             engine_memory_free();
     }
