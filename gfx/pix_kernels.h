@@ -42,10 +42,12 @@ struct pix_kernels {
     // byte of d is kept.
     void (*box_h)(uint32_t* d, const uint32_t* s, int w, int h, int n, size_t stride);
     void (*box_v)(uint32_t* d, const uint32_t* s, int w, int h, int n, size_t stride);
-    // Rectangles of w x h pixels, rows d_stride and s_stride pixels apart.
-    // The colour table's mix multiplied out (for a table of computed
-    // weights, see gfx/coltab_mix.h): B, G, R of d become
-    // s x k / 127 + d x (127 - k) / 127, each rounded down; d's alpha stays.
+    // Rectangles of w x h pixels, rows d_stride and s_stride pixels apart;
+    // s and d share no byte (the vector sets read a row's last pixels before
+    // storing the ones next to them). The colour table's mix multiplied out
+    // (for a table of computed weights, see gfx/coltab_mix.h): B, G, R of d
+    // become s x k / 127 + d x (127 - k) / 127, each rounded down; d's alpha
+    // stays.
     void (*weigh_mix)(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h,
                       int k);   // k 0..127
     // The same at each pixel's own weight from the alpha a of s: a / 2 at
@@ -60,6 +62,10 @@ struct pix_kernels {
     // column i at opacity[i] (0..255), no alpha added.
     void (*weigh_mix_alpha_each)(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride,
                                  const uint8_t* opacity, size_t w, size_t h);
+    // The luminance of n pixels of s into map (as luma8) and the keyed
+    // pixels into key: where the luminance lies in lo .. hi, s's pixel with
+    // alpha 255, else 0.
+    void (*luma_key)(uint8_t* map, uint32_t* key, const uint32_t* s, size_t n, int lo, int hi);
 };
 
 // pix_kernels::weigh_mix's weight of a source alpha at an opacity.

@@ -280,6 +280,15 @@ void ref_luma_key_copy(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s
     });
 }
 
+void ref_luma_key(uint8_t* map, uint32_t* key, const uint32_t* s, size_t n, int lo, int hi)
+{
+    for (size_t i = 0; i < n; i++) {
+        const int l = pix_luma(s[i]);
+        map[i] = (uint8_t)l;
+        key[i] = lo <= l && l <= hi ? s[i] | 0xFF000000u : 0;
+    }
+}
+
 }  // namespace
 
 const pix_kernels pix_kernels_ref = {
@@ -312,4 +321,5 @@ const pix_kernels pix_kernels_ref = {
     ref_weigh_mix_alpha,
     ref_luma_key_copy,
     ref_weigh_mix_alpha_each,
+    ref_luma_key,
 };

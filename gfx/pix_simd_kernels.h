@@ -630,36 +630,81 @@ PIX_OP size_t pixel_runs(uint32_t* d, const uint32_t* s, size_t n, Op op)
     return i;
 }
 
-template <class V>
-PIX_OP void weigh_mix_row(uint32_t* d, const uint32_t* s, int k, size_t n)
+// pixel_runs over a row of n pixels, at least a register's, of s and d that
+// share no byte: the pixels after the last whole register go in one more
+// register ending at the row's end, which overlaps the one before it. op
+// treats each pixel on its own, from that pixel's bytes alone, and is given
+// the last register's bytes before any store: the pixels both registers hold
+// come out the same either way, and the row takes no pixel-by-pixel tail.
+template <class V, class Op>
+PIX_OP void overlapped_runs(uint32_t* d, const uint32_t* s, size_t n, Op op)
 {
     typedef typename V::r r;
-    size_t i;
-    // Weight 127 takes s's B, G, R whole.
-    if (k == 127) {
-        const r keep = V::set32(0xFF000000u);
-        i = pixel_runs<V>(d, s, n, [&](r sv, auto load_d, r* out) PIX_TARGET {
-            *out = V::select8(keep, load_d(), sv);
-            return true;
-        });
-    } else {
-        // One weight for every pixel: v x k / 127 rounded down is the high
-        // half of v x ceil(65536 k / 127) for every byte v (the product
-        // overshoots by under 255 / 65536, and the fraction of v k / 127 is
-        // at most 126 / 127). The alpha bytes come from d whole.
-        const r ms = V::set64(0x0000000100010001ull * (uint64_t)((k * 65536 + 126) / 127));
-        const r md = V::set64(0x0000000100010001ull * (uint64_t)(((127 - k) * 65536 + 126) / 127));
-        const r keep = V::set32(0xFF000000u);
-        i = pixel_runs<V>(d, s, n, [&](r sv, auto load_d, r* out) PIX_TARGET {
-            const r dv = load_d();
-            const r lo = V::add16(V::mulhi16(V::lo8(sv), ms), V::mulhi16(V::lo8(dv), md));
-            const r hi = V::add16(V::mulhi16(V::hi8(sv), ms), V::mulhi16(V::hi8(dv), md));
-            *out = V::select8(keep, dv, V::pack16(lo, hi));
-            return true;
-        });
+    constexpr size_t P = V::bytes / 4;
+    const size_t whole = n - n % P;
+    if (whole == n) {
+        pixel_runs<V>(d, s, n, op);
+        return;
     }
-    if constexpr (V::bytes > 16)
-        weigh_mix_row<V128>(d + i, s + i, k, n - i);
+    const size_t t = n - P;
+    r last = V::zero();
+    const bool store = op(V::load(s + t), [&]() PIX_TARGET { return V::load(d + t); }, &last);
+    pixel_runs<V>(d, s, whole, op);
+    if (store)
+        V::store(d + t, last);
+}
+
+// A row through op: overlapped runs of V, or of 128-bit registers for rows
+// narrower than V's, or pixel by pixel below four pixels.
+template <class V, class Op, class Op128>
+PIX_OP void row_runs(uint32_t* d, const uint32_t* s, size_t n, Op op, Op128 op128)
+{
+    if (n >= V::bytes / 4)
+        overlapped_runs<V>(d, s, n, op);
+    else if (n >= 4)
+        overlapped_runs<V128>(d, s, n, op128);
+    else
+        pixel_runs<V128>(d, s, n, op128);
+}
+
+// The op of weigh_mix at weight k (1..126): v x k / 127 rounded down is the
+// high half of v x ceil(65536 k / 127) for every byte v (the product
+// overshoots by under 255 / 65536, and the fraction of v k / 127 is at most
+// 126 / 127). The alpha bytes come from d whole.
+template <class V>
+PIX_OP auto weigh_op(int k)
+{
+    typedef typename V::r r;
+    const r keep = V::set32(0xFF000000u);
+    const r ms = V::set64(0x0000000100010001ull * (uint64_t)((k * 65536 + 126) / 127));
+    const r md = V::set64(0x0000000100010001ull * (uint64_t)(((127 - k) * 65536 + 126) / 127));
+    return [=](r sv, auto load_d, r* out) PIX_TARGET {
+        const r dv = load_d();
+        const r lo = V::add16(V::mulhi16(V::lo8(sv), ms), V::mulhi16(V::lo8(dv), md));
+        const r hi = V::add16(V::mulhi16(V::hi8(sv), ms), V::mulhi16(V::hi8(dv), md));
+        *out = V::select8(keep, dv, V::pack16(lo, hi));
+        return true;
+    };
+}
+
+// Weight 127 takes s's B, G, R whole.
+template <class V>
+PIX_OP auto whole_op()
+{
+    typedef typename V::r r;
+    const r keep = V::set32(0xFF000000u);
+    return [=](r sv, auto load_d, r* out) PIX_TARGET {
+        *out = V::select8(keep, load_d(), sv);
+        return true;
+    };
+}
+
+template <class V, class Op, class Op128>
+PIX_OP void weigh_rows(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h, Op op,
+                       Op128 op128)
+{
+    for (size_t j = 0; j < h; j++)
+        row_runs<V>(d + j * d_stride, s + j * s_stride, w, op, op128);
 }
 
 template <class V>
@@ -668,8 +713,10 @@ PIX_FN void k_weigh_mix(uint32_t* d, size_t d_stride, const uint32_t* s, size_t 
     // Weight 0 keeps d.
     if (k == 0)
         return;
-    for (size_t j = 0; j < h; j++)
-        weigh_mix_row<V>(d + j * d_stride, s + j * s_stride, k, w);
+    if (k == 127)
+        weigh_rows<V>(d, d_stride, s, s_stride, w, h, whole_op<V>(), whole_op<V128>());
+    else
+        weigh_rows<V>(d, d_stride, s, s_stride, w, h, weigh_op<V>(k), weigh_op<V128>(k));
 }
 
 template <class V>
@@ -696,9 +743,7 @@ PIX_OP auto weigh_alpha_op(int opacity, int add_alpha)
 template <class V>
 PIX_OP void weigh_mix_alpha_row(uint32_t* d, const uint32_t* s, int opacity, int add_alpha, size_t n)
 {
-    const size_t i = pixel_runs<V>(d, s, n, weigh_alpha_op<V>(opacity, add_alpha));
-    if constexpr (V::bytes > 16)
-        weigh_mix_alpha_row<V128>(d + i, s + i, opacity, add_alpha, n - i);
+    row_runs<V>(d, s, n, weigh_alpha_op<V>(opacity, add_alpha), weigh_alpha_op<V128>(opacity, add_alpha));
 }
 
 // A column of h pixels (rows d_stride and s_stride apart) four rows to a
@@ -784,28 +829,48 @@ PIX_FN void k_weigh_mix_alpha_each(uint32_t* d, size_t d_stride, const uint32_t*
 }
 
 template <class V>
-PIX_OP void luma_key_copy_row(uint32_t* d, const uint32_t* s, int lo, int hi, size_t n)
+PIX_OP auto luma_key_op(int lo, int hi)
 {
     typedef typename V::r r;
     const r lo_v = V::set32((uint32_t)lo), hi_v = V::set32((uint32_t)hi), keep = V::set32(0xFF000000u);
-    const size_t i = pixel_runs<V>(d, s, n, [&](r sv, auto load_d, r* out) PIX_TARGET {
+    return [=](r sv, auto load_d, r* out) PIX_TARGET {
         const r l = luma<V>(sv);
         const r outside = V::or_(V::cmpgt32(lo_v, l), V::cmpgt32(l, hi_v));
         if (V::mask8(outside) == V::all8)
             return false;
         *out = V::select8(V::or_(outside, keep), load_d(), sv);
         return true;
-    });
-    if constexpr (V::bytes > 16)
-        luma_key_copy_row<V128>(d + i, s + i, lo, hi, n - i);
+    };
 }
 
 template <class V>
 PIX_FN void k_luma_key_copy(uint32_t* d, size_t d_stride, const uint32_t* s, size_t s_stride, size_t w, size_t h,
                             int lo, int hi)
 {
+    const auto op = luma_key_op<V>(lo, hi);
+    const auto op128 = luma_key_op<V128>(lo, hi);
     for (size_t j = 0; j < h; j++)
-        luma_key_copy_row<V>(d + j * d_stride, s + j * s_stride, lo, hi, w);
+        row_runs<V>(d + j * d_stride, s + j * s_stride, w, op, op128);
+}
+
+template <class V>
+PIX_FN void k_luma_key(uint8_t* map, uint32_t* key, const uint32_t* s, size_t n, int lo, int hi)
+{
+    typedef typename V::r r;
+    constexpr size_t P = V::bytes / 4;
+    const r lo_v = V::set32((uint32_t)lo), hi_v = V::set32((uint32_t)hi), opaque = V::set32(0xFF000000u);
+    size_t i = 0;
+    for (; i + 4 * P <= n; i += 4 * P) {
+        r l[4];
+        for (size_t q = 0; q < 4; q++) {
+            const r x = V::load(s + i + q * P);
+            l[q] = luma<V>(x);
+            const r outside = V::or_(V::cmpgt32(lo_v, l[q]), V::cmpgt32(l[q], hi_v));
+            V::store(key + i + q * P, V::andnot(outside, V::or_(x, opaque)));
+        }
+        V::store(map + i, V::pack32_to8(l[0], l[1], l[2], l[3]));
+    }
+    pix_kernels_ref.luma_key(map + i, key + i, s + i, n - i, lo, hi);
 }
 
 }  // namespace
@@ -818,5 +883,5 @@ PIX_FN void k_luma_key_copy(uint32_t* d, size_t d_stride, const uint32_t* s, siz
             k_blend_map<V>, k_blend_lumakey<V>, k_add_const<V>, k_tint<V>, k_grey<V>,         \
             k_luma_to_alpha<V>, k_luma8<V>, k_saturation<V>, k_threshold2<V>,                 \
             k_threshold2_rgb<V>, k_displace<V>, k_box_h, k_box_v<V>, k_weigh_mix<V>,  \
-            k_weigh_mix_alpha<V>, k_luma_key_copy<V>, k_weigh_mix_alpha_each<V>,              \
+            k_weigh_mix_alpha<V>, k_luma_key_copy<V>, k_weigh_mix_alpha_each<V>, k_luma_key<V>, \
     }

@@ -167,19 +167,25 @@ void src_genetron_trail(const gen_frame& g, int64_t xs, int64_t ys, int64_t o)
             xx %= g.w;
             yy = (yy + dy) % g.h;
         }
+        // The remainders are taken only where they change something: a
+        // place already inside needs no division.
         sx += (q[k] - st->cross2_x) >> 2;
         if (sx < 0)
             sx += g.w;
-        sx %= g.w;
+        if (sx < 0 || sx >= g.w)
+            sx %= g.w;
         sy += (q[k] - st->cross2_y) >> 2;
         if (sy < 0)
             sy += g.h;
-        sy %= g.h;
+        if (sy < 0 || sy >= g.h)
+            sy %= g.h;
         if (!spend(g, s * s))
             return;
         gfx_blit_sprite(g.frame, src_clamp32(xx), src_clamp32(yy), (int)s, (int)s, g.pic2, src_clamp32(sx),
                         src_clamp32(sy), 0, 0, (uint8_t)st->alfa);
-        k = (k + 4) % g.total;
+        k += 4;
+        if (k >= g.total)
+            k %= g.total;
     }
 }
 

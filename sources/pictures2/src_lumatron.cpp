@@ -2,13 +2,16 @@
 // gathering of render-size pictures and the keyed drawing.
 #include "sources/pictures2/src_lumatron.h"
 
+#include <algorithm>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include "app/engine_state.h"
+#include "gfx/coltab.h"
 #include "gfx/gfx_fill.h"
+#include "gfx/pix_kernels.h"
 #include "gfx/pix_ops.h"
 #include "gfx/sprite.h"
 #include "sources/frame/src_frame.h"
@@ -68,24 +71,10 @@ static bool resolve(int32_t slot, int32_t choice, picture* p)
     return src_pics_resolve(&lumatron_pics, slot, choice, p) && src_pics_render_size(p);
 }
 
-// The picture's pixels whose luminance lies in lo .. hi, opaque, the others
-// clear, in the slot's second scratch frame (the luminance in its scratch
-// frame), drawn over the frame at (x, y). Unless `scratch` is set, the
-// keyed pixels are copied straight from the picture where that gives the
-// same bytes, and the scratch frames are left alone (the second picture
-// fills them after the first anyway).
-static void draw_keyed(uint32_t* frame, int32_t slot, const picture* p, int32_t lo, int32_t hi, int32_t x,
-                       int32_t y, bool scratch)
+// The keyed pixels of a row of n pixels: where luma lies in lo .. hi, the
+// picture's pixel made opaque, else 0.
+static void key_row(uint32_t* key, const uint8_t* luma, const uint32_t* px, size_t n, int32_t lo, int32_t hi)
 {
-    if (!scratch && p->kind == PIC_32BIT && p->width == frame_width && p->height == frame_height &&
-        gfx_blit_luma_key(frame, x, y, p, lo, hi))
-        return;
-    uint32_t* luma_frame = *src_scratch_frame(slot);
-    uint32_t* key = *src_scratch2_frame(slot);
-    const uint8_t* luma = (const uint8_t*)luma_frame;
-    const uint32_t* px = pic_px32(p);
-    pix_luma8((uint8_t*)luma_frame, px);
-    const size_t n = engine_frame_pixels();
     size_t i = 0;
 #ifdef __SSE2__
     // Four pixels at a time: the luminance bytes widened to 32-bit lanes and
@@ -103,9 +92,113 @@ static void draw_keyed(uint32_t* frame, int32_t slot, const picture* p, int32_t 
 #endif
     for (; i < n; i++)
         key[i] = lo <= luma[i] && luma[i] <= hi ? px[i] | 0xFF000000u : 0;
+}
+
+// The picture's pixels whose luminance lies in lo .. hi, opaque, the others
+// clear, in the slot's second scratch frame (the luminance in its scratch
+// frame), drawn over the frame at (x, y). Unless `scratch` is set, the
+// keyed pixels are copied straight from the picture where that gives the
+// same bytes, and the scratch frames are left alone (the second picture
+// fills them after the first anyway).
+static void draw_keyed(uint32_t* frame, int32_t slot, const picture* p, int32_t lo, int32_t hi, int32_t x,
+                       int32_t y, bool scratch)
+{
+    if (!scratch && p->kind == PIC_32BIT && p->width == frame_width && p->height == frame_height &&
+        gfx_blit_luma_key(frame, x, y, p, lo, hi))
+        return;
+    uint32_t* luma_frame = *src_scratch_frame(slot);
+    uint32_t* key = *src_scratch2_frame(slot);
+    const uint32_t* px = pic_px32(p);
+    pix_luma8((uint8_t*)luma_frame, px);
+    key_row(key, (const uint8_t*)luma_frame, px, engine_frame_pixels(), lo, hi);
     const picture keyed{PIC_32BIT, frame_width, frame_height, key, nullptr, nullptr, 0};
     gfx_blit_sprite(frame, x, y, -1, -1, &keyed, 0, 0, 1, 0, 255);
 }
+
+uint8_t lumatron_row_pass = 1;
+
+namespace {
+
+// Byte range of a frame-size pixel array.
+struct span {
+    const uint8_t* lo;
+    const uint8_t* hi;
+};
+
+span frame_span(const void* p)
+{
+    const uint8_t* b = (const uint8_t*)p;
+    return {b, b + engine_frame_pixels() * 4};
+}
+
+bool overlap(span a, span b)
+{
+    return a.lo < b.hi && b.lo < a.hi;
+}
+
+// Row j of a render-size picture as a picture of one row.
+picture pic_row(const picture* p, int64_t j)
+{
+    return {PIC_32BIT, frame_width, 1, pic_px32(p) + j * frame_width, nullptr, nullptr, 0};
+}
+
+// What the frame and the scratch frames hold after the clear and both
+// keyed drawings, worked a row at a time so that each row of the pictures,
+// the keyed picture and the frame is read and written while it is in the
+// cache: frame row f is cleared and the first picture's keyed row drawn
+// over it, then the second picture's; the second picture's luminance and
+// keyed rows go to the scratch frames on the way. Every pixel takes the
+// same steps in the same order as in the whole-frame passes. False, doing
+// nothing, where those would not give these bytes: a colour table of other
+// weights, or pictures sharing bytes with the frames written.
+bool draw_rows(const lumatron_state* st, int32_t slot, uint32_t* frame, const picture* p1, const picture* p2)
+{
+    if (!lumatron_row_pass || !coltab_weighed())
+        return false;
+    uint32_t* luma_frame = *src_scratch_frame(slot);
+    uint32_t* key = *src_scratch2_frame(slot);
+    for (const picture* p : {p1, p2}) {
+        if (p->kind != PIC_32BIT || p->width != frame_width || p->height != frame_height)
+            return false;
+        for (const void* out : {(const void*)frame, (const void*)luma_frame, (const void*)key})
+            if (overlap(frame_span(p->pixels), frame_span(out)))
+                return false;
+    }
+    if (overlap(frame_span(frame), frame_span(luma_frame)) || overlap(frame_span(frame), frame_span(key)) ||
+        overlap(frame_span(luma_frame), frame_span(key)))
+        return false;
+    const pix_kernels* k = pix_kernels_active();
+    const int64_t w = frame_width, h = frame_height;
+    uint8_t* luma = (uint8_t*)luma_frame;
+    // Frame row f cleared with the first picture's row f - y1 over it.
+    auto first = [&](int64_t f) {
+        memset(frame + f * w, 0, (size_t)w * 4);
+        const int64_t j = f - st->y1;
+        if (j >= 0 && j < h) {
+            const picture row = pic_row(p1, j);
+            gfx_blit_luma_key(frame, st->x1, (int)f, &row, st->lo1, st->hi1);
+        }
+    };
+    // Rows above the second picture, then those it covers, then those below.
+    const int64_t top = std::min<int64_t>(std::max<int64_t>(st->y2, 0), h);
+    for (int64_t f = 0; f < top; f++)
+        first(f);
+    for (int64_t j = 0; j < h; j++) {
+        const uint32_t* px = pic_px32(p2) + j * w;
+        k->luma_key(luma + j * w, key + j * w, px, (size_t)w, st->lo2, st->hi2);
+        const int64_t f = st->y2 + j;
+        if (f < 0 || f >= h)
+            continue;
+        first(f);
+        const picture row = pic_row(p2, j);
+        gfx_blit_luma_key(frame, st->x2, (int)f, &row, st->lo2, st->hi2);
+    }
+    for (int64_t f = std::max<int64_t>(top, st->y2 + h); f < h; f++)
+        first(f);
+    return true;
+}
+
+}  // namespace
 
 void lumatron_render(const lumatron_state* st, int32_t slot, uint32_t* frame)
 {
@@ -119,7 +212,7 @@ void lumatron_render(const lumatron_state* st, int32_t slot, uint32_t* frame)
     // The kept frame shows only when nothing is drawn: a drawing clears it.
     if (st->keep_bg && !drawn)
         src_keep_load(slot, frame);
-    if (drawn) {
+    if (drawn && !draw_rows(st, slot, frame, &p1, &p2)) {
         gfx_clear(frame);
         draw_keyed(frame, slot, &p1, st->lo1, st->hi1, st->x1, st->y1, false);
         draw_keyed(frame, slot, &p2, st->lo2, st->hi2, st->x2, st->y2, true);

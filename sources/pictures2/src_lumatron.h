@@ -32,6 +32,10 @@ void src_lumatron_proc(uint8_t cmd, module_ctx* ctx);
 void lumatron_tick(lumatron_state* st, int32_t elapsed);
 // Draws a frame into frame, the layer frame of slot.
 void lumatron_render(const lumatron_state* st, int32_t slot, uint32_t* frame);
+// 1 (the default): the frame and both pictures are worked a row at a time,
+// while each row is in the cache; 0 forces the whole-frame passes one after
+// the other (the reference the row pass is tested against).
+extern uint8_t lumatron_row_pass;
 
 // The panels (command 11): two windows titled "lumatron".
 void lumatron_build_panels(module_ctx* ctx);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "frames.h"
 #include "gfx/coltab.h"
@@ -241,6 +242,66 @@ TEST_F(KernelSets, WeighedMixes)
             sets[k]->luma_key_copy(d.data(), stride, s.data(), stride, n, rows, level / 2, level);
             ASSERT_EQ(d, e) << sets[k]->name << " luma_key_copy " << level;
         }
+}
+
+// The luminance map and the keyed pixels in one pass: runs with tails of
+// every length, ranges full, narrow, single, empty, reversed and beyond the
+// bytes.
+TEST_F(KernelSets, LumaMapAndKeyedPixels)
+{
+    const int ranges[][2] = {{0, 255}, {0, 0}, {255, 255}, {40, 90}, {128, 128}, {200, 100}, {-5, 300}, {256, 999}};
+    for (int k = 1; k < count; k++)
+        for (size_t n : run_lengths)
+            for (auto rg : ranges) {
+                frame_buf s = random_frame(n), key(n + 2, 0x12345678), e_key = key;
+                std::vector<uint8_t> map(n + 2, 0x5A), e_map = map;
+                pix_kernels_ref.luma_key(e_map.data(), e_key.data(), s.data(), n, rg[0], rg[1]);
+                sets[k]->luma_key(map.data(), key.data(), s.data(), n, rg[0], rg[1]);
+                ASSERT_EQ(map, e_map) << sets[k]->name << " " << n << " " << rg[0] << ".." << rg[1];
+                ASSERT_EQ(key, e_key) << sets[k]->name << " " << n << " " << rg[0] << ".." << rg[1];
+            }
+    // The reference against the luminance and the range test one by one.
+    frame_buf s = random_frame(1037), key(1037);
+    std::vector<uint8_t> map(1037);
+    pix_kernels_ref.luma_key(map.data(), key.data(), s.data(), s.size(), 60, 180);
+    for (size_t i = 0; i < s.size(); i++) {
+        const int l = pix_luma(s[i]);
+        ASSERT_EQ(map[i], l) << i;
+        ASSERT_EQ(key[i], l >= 60 && l <= 180 ? s[i] | 0xFF000000u : 0u) << i;
+    }
+}
+
+// Narrow rectangles, as small sprites and trail squares are: every width
+// from 1 to 40 (rows ending in a register that overlaps the one before, or
+// narrower than a register), a few rows with strides wider than the rows,
+// at a spread of levels and opacities.
+TEST_F(KernelSets, NarrowRowsEndInAnOverlappingRegister)
+{
+    const int levels[] = {0, 1, 2, 31, 63, 64, 100, 126, 127, 128, 200, 254, 255};
+    for (int k = 1; k < count; k++)
+        for (size_t w = 1; w <= 40; w++)
+            for (int level : levels) {
+                const size_t h = 1 + w % 4, ds = w + (size_t)level % 5, ss = w + 3 + w % 2;
+                frame_buf s = alpha_runs(ss * h), d0 = random_frame(ds * h + 2);
+                std::string at = std::string(sets[k]->name) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                                 " level " + std::to_string(level);
+                if (level < 128) {
+                    frame_buf d = d0, e = d0;
+                    pix_kernels_ref.weigh_mix(e.data(), ds, s.data(), ss, w, h, level);
+                    sets[k]->weigh_mix(d.data(), ds, s.data(), ss, w, h, level);
+                    ASSERT_EQ(d, e) << "weigh_mix " << at;
+                }
+                for (int add = 0; add < 2; add++) {
+                    frame_buf d = d0, e = d0;
+                    pix_kernels_ref.weigh_mix_alpha(e.data(), ds, s.data(), ss, w, h, level, add);
+                    sets[k]->weigh_mix_alpha(d.data(), ds, s.data(), ss, w, h, level, add);
+                    ASSERT_EQ(d, e) << "weigh_mix_alpha " << at << " add " << add;
+                }
+                frame_buf d = d0, e = d0;
+                pix_kernels_ref.luma_key_copy(e.data(), ds, s.data(), ss, w, h, level / 2, level);
+                sets[k]->luma_key_copy(d.data(), ds, s.data(), ss, w, h, level / 2, level);
+                ASSERT_EQ(d, e) << "luma_key_copy " << at;
+            }
 }
 
 // Blits one to three pixels wide go down their columns four rows to a

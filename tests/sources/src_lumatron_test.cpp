@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "gfx/gfx_clip.h"
 #include "gfx/imgcache.h"
 #include "sources/pictures2/src_lumatron.h"
 #include "tests/log_capture.h"
@@ -165,6 +166,73 @@ TEST_F(LumatronTest, OnlyPixelsInTheRangeAreDrawnTheSecondOverTheFirst)
         ASSERT_EQ(l[i], luma(b)) << i;
         ASSERT_EQ(tmp_frames[0][i], luma(b) >= 150 && luma(b) <= 160 ? b | 0xFF000000u : 0u) << i;
     }
+}
+
+// Bytes of every value without a pattern the vector lanes could line up with.
+uint32_t noisy(int32_t x, int32_t y)
+{
+    uint32_t v = (uint32_t)x * 73856093u ^ (uint32_t)y * 19349663u;
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    return v ^ v >> 15;
+}
+
+// The row pass against the whole-frame passes: the same frame, luminance
+// and keyed picture, for places inside, across and off every edge, ranges
+// full, narrow, single, empty and reversed, a width that leaves vector
+// tails, a clip window, one picture as both and another layer's frame.
+TEST_F(LumatronTest, TheRowPassDrawsWhatTheWholeFramePassesDraw)
+{
+    const struct {
+        int32_t x1, y1, x2, y2;
+    } places[] = {{0, 0, 0, 0},     {10, 20, -5, -7},  {-60, 47, 63, -47},   {64, 0, 0, 48},
+                  {-64, -48, 3, 2}, {-100, 200, -200, 100}, {5, -3, -9, 30}, {61, 36, -61, -37}};
+    const struct {
+        int32_t lo1, hi1, lo2, hi2;
+    } ranges[] = {{0, 255, 0, 255}, {40, 90, 150, 160}, {200, 100, 0, 0}, {0, 0, 255, 255}, {30, 220, 10, 120}};
+    const int32_t sizes[][2] = {{64, 48}, {61, 37}};
+    const int32_t clips[][2] = {{0, 0}, {5, 3}};
+    const int32_t choices[][2] = {{0, 1}, {1, 1}, {-2, 0}};
+    for (auto sz : sizes) {
+        size(sz[0], sz[1]);
+        gfx_imgcache_clear();
+        src_pics_forget(&lumatron_pics);
+        cache_pic32("pics\\noisy.tga", width(), height(), noisy);
+        cache_pic32("pics\\ramp.tga", width(), height(), ramp);
+        start(src_lumatron_proc, "lumatron");
+        place(src_lumatron_proc, 0);
+        layer_output(1, [](int32_t x, int32_t y) { return noisy(y, x); });
+        for (auto clip : clips)
+            for (auto ch : choices)
+                for (auto pl : places)
+                    for (auto rg : ranges) {
+                        gfx_clip_x0 = clip[0];
+                        gfx_clip_y0 = clip[1];
+                        *st() = lumatron_state{};
+                        st()->pic1 = ch[0];
+                        st()->pic2 = ch[1];
+                        st()->x1 = pl.x1, st()->y1 = pl.y1, st()->x2 = pl.x2, st()->y2 = pl.y2;
+                        st()->lo1 = rg.lo1, st()->hi1 = rg.hi1, st()->lo2 = rg.lo2, st()->hi2 = rg.hi2;
+                        std::vector<uint32_t> out[2][3];
+                        for (int run = 0; run < 2; run++) {
+                            lumatron_row_pass = (uint8_t)(run == 0);
+                            fill(fx_frames[0], 0x11223344);
+                            fill(tmp_frames[0], 0x55667788);
+                            draw();
+                            for (int f = 0; f < 3; f++) {
+                                const uint32_t* p = f == 0 ? frame(0) : f == 1 ? fx_frames[0] : tmp_frames[0];
+                                out[run][f].assign(p, p + width() * height());
+                            }
+                        }
+                        for (int f = 0; f < 3; f++)
+                            ASSERT_EQ(out[0][f], out[1][f])
+                                << "frame " << f << " size " << width() << " clip " << clip[0] << " pics " << ch[0]
+                                << "," << ch[1] << " at " << pl.x1 << "," << pl.y1 << " " << pl.x2 << "," << pl.y2
+                                << " ranges " << rg.lo1 << ".." << rg.hi1 << " " << rg.lo2 << ".." << rg.hi2;
+                    }
+    }
+    gfx_clip_x0 = gfx_clip_y0 = 0;
+    lumatron_row_pass = 1;
 }
 
 TEST_F(LumatronTest, AChoiceThatDoesNotResolveShowsTheKeptFrameAgain)
