@@ -121,19 +121,10 @@ __attribute__((target("avx2"))) static inline __m256i fade8(__m256i v, const fad
     return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), v, alpha);
 }
 
-// Eight reads by index: scalar loads, which this family of CPUs runs
-// faster than its gather.
-__attribute__((target("avx2"))) static inline __m256i read8(const uint32_t* base, __m256i at)
-{
-    alignas(32) int32_t i[8];
-    alignas(32) uint32_t v[8];
-    _mm256_store_si256((__m256i*)i, at);
-    for (int32_t l = 0; l < 8; l++)
-        v[l] = base[i[l]];
-    return _mm256_load_si256((const __m256i*)v);
-}
-
-__attribute__((target("avx2"))) static inline __m256i read8_bytes(const uint8_t* base, __m256i at)
+// Eight reads by index (pixels or twirl bytes): scalar loads, which this
+// family of CPUs runs faster than its gather.
+template <typename T>
+__attribute__((target("avx2"))) static inline __m256i read8(const T* base, __m256i at)
 {
     alignas(32) int32_t i[8];
     alignas(32) uint32_t v[8];
@@ -173,7 +164,7 @@ __attribute__((target("avx2"))) static int32_t gather_run8(const shifter_pass& p
         if (p.twirl) {
             __m256i c;
             if (p.shift_map)
-                c = read8_bytes(p.twirl, _mm256_add_epi32(_mm256_mullo_epi32(jy, vw), jx));
+                c = read8(p.twirl, _mm256_add_epi32(_mm256_mullo_epi32(jy, vw), jx));
             else
                 c = _mm256_cvtepu8_epi32(_mm_loadl_epi64((const __m128i*)(p.twirl + at_row + x)));
             jx = _mm256_add_epi32(jx, _mm256_sub_epi32(_mm256_and_si256(c, seven), four));
