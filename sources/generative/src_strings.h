@@ -15,6 +15,18 @@
 #define STRINGS_CHAIN (2 * STRINGS_SEGMENTS + 1)
 // Points a figure is built from: P(0) .. P(97).
 #define STRINGS_POINTS 98
+// Growing spikes stop growing this long after the "type" line (50 units):
+// each spike's needle widens and lengthens with its length, so a frame's
+// fill and edge work grows with it; by then the near spikes reach past the
+// frame many times over.
+#define STRINGS_GROWTH_MS 8000
+
+// The time the growing spikes have grown, elapsed held to
+// -STRINGS_GROWTH_MS .. STRINGS_GROWTH_MS.
+inline int64_t strings_growth_ms(int64_t elapsed)
+{
+    return elapsed < -STRINGS_GROWTH_MS ? -STRINGS_GROWTH_MS : elapsed > STRINGS_GROWTH_MS ? STRINGS_GROWTH_MS : elapsed;
+}
 
 // One curve: segment s is the quadratic Bezier of chain points 2s, 2s + 1
 // and 2s + 2 (x, y, z world units; x right, y up, z into the screen).

@@ -197,7 +197,7 @@ void single_string(const strings_state* st, uint32_t* frame, int32_t slot, int64
     walk(f, 0.005, [&](const strings_sample&, const strings_sample& c) { ring(frame, c, black, 255); });
     const int64_t elapsed = t - st->type_time;
     const bool wipe = st->fade == 0;
-    const float k = wipe ? 5.0f : (float)elapsed / 160.0f;
+    const float k = wipe ? 5.0f : (float)strings_growth_ms(elapsed) / 160.0f;
     const float wipe_x = (float)(3 * elapsed - 100);
     walk(f, 0.01, [&](const strings_sample& p, const strings_sample& c) {
         line(frame, p, c, 64);

@@ -246,6 +246,37 @@ TEST_F(StringsTest, SpikesRepeatAndFollowTheWipeOrTheClock)
     render(src_strings_proc, 0);
 }
 
+// Growing spikes stop growing 8 s (50 units) after the "type" line, and
+// as long before it when the clock went back: later frames repeat the one
+// at the bound, earlier ones still change.
+TEST_F(StringsTest, SpikesStopGrowingAtTheBound)
+{
+    size(160, 120);
+    setup(0, {"type,1", "fade,1"});
+    auto at_elapsed = [&](int64_t elapsed) {
+        st()->type_time = (int32_t)(3000 - elapsed);
+        return render_at(3000);
+    };
+    const uint64_t bound = at_elapsed(STRINGS_GROWTH_MS), back = at_elapsed(-STRINGS_GROWTH_MS);
+    EXPECT_NE(bound, back);
+    struct Case {
+        int64_t elapsed;
+        bool same;  // the frame at the bound (or at minus the bound)
+    };
+    const Case cases[] = {
+        {STRINGS_GROWTH_MS - 160, false}, {STRINGS_GROWTH_MS - 1, false},    {STRINGS_GROWTH_MS + 1, true},
+        {STRINGS_GROWTH_MS + 160, true},  {3600000, true},                   {(int64_t)3000 - INT32_MIN, true},
+        {-STRINGS_GROWTH_MS + 160, false}, {-STRINGS_GROWTH_MS - 1, true},   {(int64_t)3000 - INT32_MAX, true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t h = at_elapsed(c.elapsed);
+        EXPECT_EQ(h == (c.elapsed < 0 ? back : bound), c.same) << c.elapsed;
+    }
+    EXPECT_EQ(strings_growth_ms(INT64_MAX), STRINGS_GROWTH_MS);
+    EXPECT_EQ(strings_growth_ms(INT64_MIN), -STRINGS_GROWTH_MS);
+    EXPECT_EQ(strings_growth_ms(-123), -123);
+}
+
 TEST_F(StringsTest, PanelHoldsTheBackgroundOnly)
 {
     module_ctx ctx{};
