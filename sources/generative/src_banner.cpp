@@ -179,6 +179,12 @@ int32_t banner_typed(int32_t size, int64_t elapsed, int32_t d)
     return n < 0 ? 0 : n > size ? size : (int32_t)n;
 }
 
+int32_t banner_typed_held(int32_t n, uint8_t unicode)
+{
+    const int32_t most = BANNER_TYPED_MAX * (unicode ? 2 : 1);
+    return n > most ? most : n;
+}
+
 static void type_step(int32_t slot, uint32_t* frame, const text_list_entry* e, int32_t* start, int32_t d,
                       int32_t cycle, int32_t px, int32_t py)
 {
@@ -191,7 +197,7 @@ static void type_step(int32_t slot, uint32_t* frame, const text_list_entry* e, i
     const size_t bytes = full.pixels && full.width > 0 && full.height > 0 ? (size_t)full.width * full.height : 0;
     if (!e->data || e->size < 0 || !buf.pixels || bytes == 0 || bytes > buf.bytes)
         return;
-    const int32_t n = banner_typed(e->size, elapsed, d);
+    const int32_t n = banner_typed_held(banner_typed(e->size, elapsed, d), e->unicode);
     memset(buf.pixels, 0, bytes);
     picture pic{PIC_8BIT, full.width, full.height, buf.pixels, nullptr, nullptr, 0};
     const uint8_t size = (uint8_t)(e->size_px < 0 ? 0 : e->size_px > 255 ? 255 : e->size_px);

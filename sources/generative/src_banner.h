@@ -14,6 +14,11 @@
 // The slots that type (layer slots and the first tool slot): each into its
 // own buffer.
 #define BANNER_SLOTS 5
+// Characters a banner sets in one frame: the typing stops there. Every
+// frame sets the typed part again glyph by glyph, so the count bounds the
+// frame's work (a text at the smallest sizes can hold a hundred thousand
+// characters within the picture allowance, far more than a frame shows).
+#define BANNER_TYPED_MAX 4096
 
 struct banner_state {
     int32_t text_index;   // -1: none
@@ -48,6 +53,9 @@ void src_banner_proc(uint8_t cmd, module_ctx* ctx);
 // show time of d ms: the whole text when d is 0 or less or the time lies
 // outside 0 .. d - 1.
 int32_t banner_typed(int32_t size, int64_t elapsed, int32_t d);
+// The bytes a frame sets of the typed n: at most BANNER_TYPED_MAX
+// characters (two bytes each in a 16-bit text).
+int32_t banner_typed_held(int32_t n, uint8_t unicode);
 void banner_load(banner_state* st, const char* line);
 void banner_save(const banner_state* st, line_writer writer);
 // The frame for a slot at the engine time.

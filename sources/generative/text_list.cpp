@@ -1,5 +1,6 @@
 #include "sources/generative/text_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,10 +137,11 @@ void text_list_read_text(text_list_entry* e)
 // Whether a picture of n characters on the given lines may be rendered: a
 // glyph's advance is taken as at most one and a half times its size in
 // pixels (96 dots per inch), so a list's sizes and factors cannot ask for
-// pictures larger than TEXT_PICTURE_MAX bytes.
+// pictures larger than TEXT_PICTURE_MAX bytes. A size of 0 sets glyphs of
+// size 1 (FreeType's smallest), and is counted so.
 static bool render_fits(int64_t n, int64_t lines, int32_t size_px, float spacing, float shift)
 {
-    const double px = glyph_size(size_px) * 96.0 / 72.0;
+    const double px = std::max<int32_t>(glyph_size(size_px), 1) * 96.0 / 72.0;
     const double cols = (double)n * px * 1.5 * (spacing > 1 ? spacing : 1) + 32;
     const double rows = 1 + (double)lines * px * (shift > 1 ? shift : 1) + 2 * px + 32;
     return cols * rows <= TEXT_PICTURE_MAX;

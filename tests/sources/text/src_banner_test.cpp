@@ -164,6 +164,51 @@ TEST_F(BannerTest, PlacesAtTheBottomCentreOrAtItsPosition)
     EXPECT_TRUE(frame_is(want));
 }
 
+// A frame sets at most BANNER_TYPED_MAX characters of a text: the typing
+// stops there, whatever the text's length (centred, so every set glyph
+// moves the picture).
+TEST_F(BannerTest, AFrameSetsAtMostTheTypedAllowance)
+{
+    size(320, 120);
+    std::string text;
+    for (int32_t i = 0; i < BANNER_TYPED_MAX + 40; i++)
+        text += (char)('a' + i % 26);
+    struct Case {
+        int32_t chars;
+        bool unicode;
+        int32_t set;  // bytes set in a frame
+    };
+    const Case cases[] = {
+        {BANNER_TYPED_MAX - 1, false, BANNER_TYPED_MAX - 1},  {BANNER_TYPED_MAX, false, BANNER_TYPED_MAX},
+        {BANNER_TYPED_MAX + 1, false, BANNER_TYPED_MAX},      {BANNER_TYPED_MAX + 40, false, BANNER_TYPED_MAX},
+        {BANNER_TYPED_MAX + 1, true, 2 * BANNER_TYPED_MAX},
+    };
+    for (const Case& c : cases) {
+        text_list_forget(&banner_texts);
+        banner_forget();
+        const std::string t = text.substr(0, (size_t)c.chars);
+        put("dat/banner/long.txt", c.unicode ? utf16(t, true) : t);
+        start_banner({std::string("a long.txt name=long font=arial.ttf size=8") + (c.unicode ? " unicode" : "")});
+        ASSERT_EQ(banner_texts.count, 1);
+        place(src_banner_proc, 0);
+        load(src_banner_proc, 0, "banner,long");
+        load(src_banner_proc, 0, "time_show,0");
+        load(src_banner_proc, 0, "show");
+        render(src_banner_proc, 0);
+        EXPECT_TRUE(frame_is(expected(0, c.set, -1, -1))) << c.chars;
+        if (c.set < banner_texts.entries[0].size)
+            EXPECT_FALSE(frame_is(expected(0, c.set + (c.unicode ? 2 : 1), -1, -1))) << c.chars;
+    }
+    struct Held {
+        int32_t n;
+        uint8_t unicode;
+        int32_t want;
+    };
+    const Held held[] = {{0, 0, 0}, {4096, 0, 4096}, {4097, 0, 4096}, {INT32_MAX, 0, 4096}, {8193, 1, 8192}};
+    for (const Held& h : held)
+        EXPECT_EQ(banner_typed_held(h.n, h.unicode), h.want) << h.n;
+}
+
 TEST_F(BannerTest, TheLinesRoundTripAndNoTextMatchesNothing)
 {
     texts();

@@ -241,4 +241,30 @@ TEST_F(TextListTest, BannerKeepsOnlyReadableTexts)
     EXPECT_GT(e.picture.width, 40);
 }
 
+// A size of 0 sets glyphs of size 1, and its pictures are held to the
+// allowance as size 1's: a one-line text past it gets no picture at either
+// size instead of one as wide as the file is long.
+TEST_F(TextListTest, SizeZeroTextsAreHeldToThePictureAllowance)
+{
+    struct Case {
+        int32_t chars;
+        bool picture;
+    };
+    // Size 1: a glyph taken as 2 px wide, 1.1 spacing; 35.67 rows.
+    const Case cases[] = {{100, true}, {100000, true}, {107000, false}, {400000, false}};
+    for (const Case& c : cases) {
+        text_list_forget(&banner_texts);
+        put("dat/banner/t.txt", std::string((size_t)c.chars, 'i'));
+        ASSERT_EQ(src_banner_load_list("a t.txt font=arial.ttf"), 1);
+        ASSERT_EQ(src_banner_load_list("b t.txt font=arial.ttf size=1"), 1);
+        for (int32_t i = 0; i < 2; i++) {
+            const picture& p = banner_texts.entries[i].picture;
+            EXPECT_EQ(p.pixels != nullptr, c.picture) << c.chars << " size " << i;
+            EXPECT_LE((double)p.width * p.height, TEXT_PICTURE_MAX) << c.chars;
+        }
+        if (c.picture)
+            EXPECT_EQ(banner_texts.entries[0].picture.width, banner_texts.entries[1].picture.width) << c.chars;
+    }
+}
+
 }  // namespace
