@@ -80,7 +80,49 @@ void src_crypto_step(src_crypto_state* st)
         st->path[st->path_pos] = st->path_node;
 }
 
-int32_t src_crypto_solve(src_crypto_state* st, int32_t p, int32_t depth, int32_t target, int32_t* calls)
+namespace {
+
+// The search's view of the graph: the nodes it may turn (their tables stay
+// usable, since a turn keeps cur among the slots) and, for every node, the
+// set of those nodes whose current edge leads into it, kept up to date by
+// every turn the search makes. Bit n stands for node n.
+struct solve_index {
+    uint32_t usable;
+    uint32_t into[CRYPTO_NODES];
+};
+
+void index_build(const src_crypto_state* st, solve_index* ix)
+{
+    ix->usable = 0;
+    for (uint32_t& m : ix->into)
+        m = 0;
+    for (int32_t n = 0; n < CRYPTO_NODES; n++)
+        if (node_usable(st->nodes[n])) {
+            ix->usable |= 1u << n;
+            ix->into[st->nodes[n].next[st->nodes[n].cur]] |= 1u << n;
+        }
+}
+
+// turn_by on a node of the usable set (so without its checks), moving the
+// node's bit to the node it then leads into.
+int32_t index_turn(src_crypto_state* st, solve_index* ix, int32_t n, int32_t dir)
+{
+    crypto_graph_node& node = st->nodes[n];
+    ix->into[node.next[node.cur]] &= ~(1u << n);
+    int32_t turned = 0;
+    for (int32_t t = 0; t < node.count && !turned; t++) {
+        const int32_t c = node.cur + dir;
+        node.cur = c < 0 ? c + node.count : c >= node.count ? c - node.count : c;
+        turned = node.edge_on[node.cur] == 1;
+    }
+    ix->into[node.next[node.cur]] |= 1u << n;
+    return turned;
+}
+
+// The search over the index: the candidates for a target are taken from
+// its set, highest node first, each looked up again after the search below
+// the previous one returned (that search may have turned nodes).
+int32_t solve(src_crypto_state* st, solve_index* ix, int32_t p, int32_t depth, int32_t target, int32_t* calls)
 {
     if (*calls <= 0)
         return 0;
@@ -99,10 +141,13 @@ int32_t src_crypto_solve(src_crypto_state* st, int32_t p, int32_t depth, int32_t
     if (target < 0 || target >= CRYPTO_NODES)
         return 0;
     for (int32_t n = CRYPTO_NODES - 1; n >= 0; n--) {
+        const uint32_t below = n >= 31 ? 0xFFFFFFFFu : (2u << n) - 1;
+        const uint32_t candidates = ix->into[target] & ~(1u << target) & below;
+        if (!candidates)
+            break;
+        n = 31 - __builtin_clz(candidates);
         crypto_graph_node& node = st->nodes[n];
-        if (n == target || !node_usable(node) || node.next[node.cur] != target)
-            continue;
-        if (!turn_by(node, -1))
+        if (!index_turn(st, ix, n, -1))
             continue;
         int32_t found;
         if (depth >= CRYPTO_POS_STEPS - 1) {
@@ -111,16 +156,24 @@ int32_t src_crypto_solve(src_crypto_state* st, int32_t p, int32_t depth, int32_t
             // win: it is given up here rather than after every position
             // below it has been taken back (which grows with the number of
             // chains, past any budget).
-            found = p < CRYPTO_SOLVE_BITS && node.key != st->key_bits[p] ? 0
-                                                                        : src_crypto_solve(st, p - 1, 0, -1, calls);
+            found = p < CRYPTO_SOLVE_BITS && node.key != st->key_bits[p] ? 0 : solve(st, ix, p - 1, 0, -1, calls);
         } else {
-            found = src_crypto_solve(st, p, depth + 1, n, calls);
+            found = solve(st, ix, p, depth + 1, n, calls);
         }
         if (found)
             return 1;
-        turn_by(node, 1);
+        index_turn(st, ix, n, 1);
     }
     return 0;
+}
+
+}  // namespace
+
+int32_t src_crypto_solve(src_crypto_state* st, int32_t p, int32_t depth, int32_t target, int32_t* calls)
+{
+    solve_index ix;
+    index_build(st, &ix);
+    return solve(st, &ix, p, depth, target, calls);
 }
 
 void src_crypto_dump_and_solve(src_crypto_state* st)

@@ -26,6 +26,61 @@ uint32_t key_byte(int32_t x, int32_t y)
     return (x * 5 + y * 3) % 7 < 3 ? 0 : (uint32_t)(90 + x);
 }
 
+// The search as a plain scan of the 28 nodes at every call: what the source's
+// indexed search must match call for call.
+bool ref_usable(const crypto_graph_node& n)
+{
+    if (n.count < 1 || n.count > 8 || n.cur < 0 || n.cur >= n.count)
+        return false;
+    for (int32_t j = 0; j < n.count; j++)
+        if (n.next[j] < 0 || n.next[j] >= CRYPTO_NODES)
+            return false;
+    return true;
+}
+
+int32_t ref_turn(crypto_graph_node& n, int32_t dir)
+{
+    if (!ref_usable(n))
+        return 0;
+    for (int32_t t = 0; t < n.count; t++) {
+        n.cur = (n.cur + dir + n.count) % n.count;
+        if (n.edge_on[n.cur] == 1)
+            return 1;
+    }
+    return 0;
+}
+
+int32_t ref_solve(src_crypto_state* st, int32_t p, int32_t depth, int32_t target, int32_t* calls)
+{
+    if (*calls <= 0)
+        return 0;
+    (*calls)--;
+    if (p == -1)
+        return memcmp(st->guess_bits, st->key_bits, CRYPTO_SOLVE_BITS) == 0;
+    if (p < 0 || p >= CRYPTO_KEY_BITS)
+        return 0;
+    if (depth == 0)
+        target = st->path[p];
+    if (target < 0 || target >= CRYPTO_NODES)
+        return 0;
+    for (int32_t n = CRYPTO_NODES - 1; n >= 0; n--) {
+        crypto_graph_node& node = st->nodes[n];
+        if (n == target || !ref_usable(node) || node.next[node.cur] != target || !ref_turn(node, -1))
+            continue;
+        int32_t found;
+        if (depth >= CRYPTO_POS_STEPS - 1) {
+            st->guess_bits[p] = node.key;
+            found = p < CRYPTO_SOLVE_BITS && node.key != st->key_bits[p] ? 0 : ref_solve(st, p - 1, 0, -1, calls);
+        } else {
+            found = ref_solve(st, p, depth + 1, n, calls);
+        }
+        if (found)
+            return 1;
+        ref_turn(node, 1);
+    }
+    return 0;
+}
+
 struct CryptoWalk : SourceTest {
     void SetUp() override
     {
@@ -308,6 +363,49 @@ TEST_F(CryptoWalk, AFailedOrSpentSearchRestoresEveryNode)
     calls = 5;
     EXPECT_EQ(src_crypto_solve(st(), 11, 0, -1, &calls), 0);
     EXPECT_EQ(calls, 4);
+}
+
+// The search keeps, for every node, the nodes whose edge leads into it, so a
+// call looks only at those: it finds, spends and turns exactly what a scan
+// of every node at every call does, won, failed or out of budget, on walks
+// of several lengths, after S presses and with some nodes' tables broken.
+TEST_F(CryptoWalk, TheIndexedSearchMatchesAPlainScan)
+{
+    struct Case {
+        int32_t walked;    // positions walked before (ascending)
+        int32_t p;
+        int32_t budget;
+        int32_t turn_all;  // S presses before the search
+        int32_t broken;    // node whose table is made unusable, -1 none
+    };
+    const Case cases[] = {
+        {10, 10, 4000, 0, -1},   {84, 84, CRYPTO_SOLVE_CALLS, 0, -1}, {84, 84, 3000, 0, -1},
+        {84, 84, 20000, 0, 5},   {84, 84, 20000, 0, 27},              {84, 84, 50000, 1, -1},
+        {84, 60, 50000, 0, -1},  {100, 100, 200000, 0, -1},           {100, 100, 50000, 3, -1},
+    };
+    int32_t wins = 0, spent = 0;
+    for (const Case& c : cases) {
+        while (st()->path_pos < c.walked || st()->path_left > 0 || st()->path_pos < 0)
+            press(' ');
+        ASSERT_EQ(st()->path_pos, c.walked);
+        auto a = std::make_unique<src_crypto_state>(*st());
+        for (int32_t i = 0; i < c.turn_all; i++)
+            src_crypto_turn_all(a.get());
+        if (c.broken >= 0)
+            a->nodes[c.broken].next[0] = CRYPTO_NODES;
+        auto b = std::make_unique<src_crypto_state>(*a);
+        int32_t calls_a = c.budget, calls_b = c.budget;
+        const int32_t found = src_crypto_solve(a.get(), c.p, 0, -1, &calls_a);
+        EXPECT_EQ(found, ref_solve(b.get(), c.p, 0, -1, &calls_b)) << c.p << " " << c.budget;
+        EXPECT_EQ(calls_a, calls_b) << c.p << " " << c.budget;
+        EXPECT_EQ(curs(a.get()), curs(b.get())) << c.p << " " << c.budget;
+        EXPECT_EQ(memcmp(a->guess_bits, b->guess_bits, CRYPTO_KEY_BITS), 0) << c.p << " " << c.budget;
+        wins += found;
+        spent += calls_a == 0;
+    }
+    // Both ends are covered: searches that win and searches out of budget.
+    EXPECT_GE(wins, 1);
+    EXPECT_GE(spent, 2);
 }
 
 TEST_F(CryptoWalk, ZeroedOrBrokenGraphsNeitherFaultNorHang)
