@@ -14,6 +14,7 @@
 #include "platform/plat_rand.h"
 #include "sources/data/cubrik/cubrik_file.h"
 #include "sources/data/cubrik/src_cubrik.h"
+#include "sources/crypto/crypto_input.h"
 #include "sources/crypto/src_crypto.h"
 #include "sources/data/btcriver/src_btcriver.h"
 #include "sources/data/src_izocube.h"
@@ -177,6 +178,60 @@ void BM_CryptoFrame(benchmark::State& state)
     render_frames(state, src_crypto_proc, &st, [&] { engine_time_ms = (t += 20); });
 }
 BENCHMARK(BM_CryptoFrame)->Unit(benchmark::kMillisecond);
+
+// One key press on a crypto instance, then its frame.
+void crypto_key(src_crypto_state* st, uint8_t key)
+{
+    mod_env env{};
+    env.kind = MOD_EVENT_KEY_DOWN;
+    env.key = key;
+    module_ctx c{};
+    c.slot = 0;
+    c.instance = st;
+    c.env = &env;
+    src_crypto_proc(MOD_CMD_INPUT, &c);
+}
+
+// The crypto source's dearest key: 'D' runs the reverse search inside the
+// frame's input, from the last position of a walk taken over the whole key
+// (space pressed until the walk ends), up to its budget of calls; 'S' turns
+// every node. The walked instance is copied back before each press, so
+// every frame searches the same graph. key: the key pressed each frame.
+void crypto_key_bench(benchmark::State& state, uint8_t key)
+{
+    frame_width = kW;
+    frame_height = kH;
+    module_ctx ctx{};
+    src_crypto_proc(MOD_CMD_RESET, &ctx);
+    static src_crypto_state walked, st;
+    memcpy(&walked, ctx.state_block, sizeof walked);
+    for (int32_t i = 0; i < 100000 && walked.path_pos < CRYPTO_KEY_BITS; i++)
+        crypto_key(&walked, ' ');
+    state.counters["path_pos"] = walked.path_pos;
+    {
+        memcpy(&st, &walked, sizeof st);
+        int32_t calls = CRYPTO_SOLVE_CALLS;
+        const int32_t p = st.path_pos >= CRYPTO_KEY_BITS ? CRYPTO_KEY_BITS - 1 : st.path_pos;
+        state.counters["found"] = src_crypto_solve(&st, p, 0, -1, &calls);
+        state.counters["calls"] = CRYPTO_SOLVE_CALLS - calls;
+    }
+    int32_t t = 1000;
+    render_frames(state, src_crypto_proc, &st, [&] {
+        memcpy(&st, &walked, sizeof st);
+        crypto_key(&st, key);
+        engine_time_ms = (t += 20);
+    });
+}
+void BM_CryptoWorst(benchmark::State& state)
+{
+    crypto_key_bench(state, 'D');
+}
+BENCHMARK(BM_CryptoWorst)->Unit(benchmark::kMillisecond);
+void BM_CryptoTurnAll(benchmark::State& state)
+{
+    crypto_key_bench(state, 'S');
+}
+BENCHMARK(BM_CryptoTurnAll)->Unit(benchmark::kMillisecond);
 
 // The transaction river: 64 rows of one second spread over the frame, all
 // fading (discs and rings of both amounts drifting); the engine time steps

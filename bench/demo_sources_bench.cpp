@@ -15,6 +15,7 @@
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
 #include "sources/b20/src_b20.h"
+#include "sources/b20/src_b20intro.h"
 
 namespace {
 
@@ -40,6 +41,19 @@ bench_b20& frames()
     return f;
 }
 
+// Times frame() once an iteration next to a copy of the layer: the
+// counters "x_frame" and "ms".
+template <class Frame>
+void time_frames(benchmark::State& state, Frame frame)
+{
+    bench_b20& f = frames();
+    double total = bench_ratio(state, "x_frame", frame, [&] {
+        memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
+        benchmark::DoNotOptimize(f.copy.data());
+    });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
 // keys: each letter pressed every period frames, from frame 0; size: the
 // size a note gives channel 7 (a letter key gives 0).
 void run(benchmark::State& state, const std::vector<std::pair<uint8_t, int32_t>>& keys, int32_t size = 0)
@@ -56,28 +70,21 @@ void run(benchmark::State& state, const std::vector<std::pair<uint8_t, int32_t>>
     c.instance = &st;
     c.target = &f.target;
     int64_t k = 0;
-    double total = bench_ratio(
-        state, "x_frame",
-        [&] {
-            env.kind = MOD_EVENT_KEY_DOWN;
-            for (auto [key, period] : keys)
-                if (k % period == 0) {
-                    env.key = key;
-                    src_b20_proc(MOD_CMD_INPUT, &c);
-                    src_b20_channels[7].size = size;
-                }
-            env.kind = MOD_EVENT_NONE;
-            k++;
-            c.arg = 0;
-            src_b20_proc(MOD_CMD_TICK, &c);
-            src_b20_proc(MOD_CMD_RENDER, &c);
-            benchmark::DoNotOptimize(f.target);
-        },
-        [&] {
-            memcpy(f.copy.data(), f.layer.data(), (size_t)kW * kH * 4);
-            benchmark::DoNotOptimize(f.copy.data());
-        });
-    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+    time_frames(state, [&] {
+        env.kind = MOD_EVENT_KEY_DOWN;
+        for (auto [key, period] : keys)
+            if (k % period == 0) {
+                env.key = key;
+                src_b20_proc(MOD_CMD_INPUT, &c);
+                src_b20_channels[7].size = size;
+            }
+        env.kind = MOD_EVENT_NONE;
+        k++;
+        c.arg = 0;
+        src_b20_proc(MOD_CMD_TICK, &c);
+        src_b20_proc(MOD_CMD_RENDER, &c);
+        benchmark::DoNotOptimize(f.target);
+    });
 }
 
 // Channels 1, 2, 10, 12 and 13: the trail, star rings, branches, tumbling
@@ -105,5 +112,29 @@ void BM_B20Rays(benchmark::State& state)
     run(state, {{'H', 57}}, 112);
 }
 BENCHMARK(BM_B20Rays)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The b20intro's dearest moments (it has no settings): the argument is the
+// time since the reset in ms. Just before 1.6 s every segment is drawn at
+// its largest (the design about 1.6 frames wide, most lines clipped); after
+// it, rings of up to 124 pixels flicker at the segments' ends.
+void BM_B20IntroWorst(benchmark::State& state)
+{
+    bench_b20& f = frames();
+    crt_srand(1);
+    engine_time_ms = 0;
+    module_ctx c{};
+    src_b20intro_proc(MOD_CMD_RESET, &c);
+    src_b20intro_state st = src_b20intro_block;
+    c.instance = &st;
+    c.target = &f.target;
+    const int32_t at = (int32_t)state.range(0);
+    time_frames(state, [&] {
+        engine_time_ms = st.start_time + at;
+        src_b20intro_proc(MOD_CMD_TICK, &c);
+        src_b20intro_proc(MOD_CMD_RENDER, &c);
+        benchmark::DoNotOptimize(f.target);
+    });
+}
+BENCHMARK(BM_B20IntroWorst)->Unit(benchmark::kMillisecond)->Arg(1599)->Arg(2400)->Arg(3100);
 
 }  // namespace

@@ -31,6 +31,8 @@
 #include "sources/generative/src_render.h"
 #include "sources/generative/src_scratch.h"
 #include "sources/generative/src_strings.h"
+#include "sources/generative/src_typer.h"
+#include "sources/generative/text_list.h"
 #include "tests/test_paths.h"
 
 namespace {
@@ -49,10 +51,10 @@ bench_frames& frames()
     return f;
 }
 
-// A source's defaults in slot 0, changed by setup; each iteration ticks it
-// 20 ms and renders it.
-template <class State, class Setup>
-void run_source(benchmark::State& state, mod_proc proc, Setup setup)
+// A source's defaults in slot 0, changed by setup; each iteration calls
+// each on the instance, then ticks it 20 ms and renders it.
+template <class State, class Setup, class Each>
+void run_source_each(benchmark::State& state, mod_proc proc, Setup setup, Each each)
 {
     bench_frames& f = frames();
     crt_srand(1);
@@ -70,12 +72,19 @@ void run_source(benchmark::State& state, mod_proc proc, Setup setup)
             c.arg = 20;
             c.instance = &st;
             c.target = &f.target;
+            each(st);
             proc(MOD_CMD_TICK, &c);
             proc(MOD_CMD_RENDER, &c);
             benchmark::DoNotOptimize(f.target);
         },
         [&] { f.copy_frame(); });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
+template <class State, class Setup>
+void run_source(benchmark::State& state, mod_proc proc, Setup setup)
+{
+    run_source_each<State>(state, proc, setup, [](State&) {});
 }
 
 // One colour over the whole frame.
@@ -123,6 +132,26 @@ void BM_StringsSingle(benchmark::State& state)
     strings_bench(state, 1);
 }
 BENCHMARK(BM_StringsSingle)->Unit(benchmark::kMillisecond);
+
+// The single string's worst: "fade" on, so the spikes grow by a unit every
+// 160 ms since the "type" line, and a longer spike is a wider and longer
+// needle to fill and edge (the frame's cost grows with it). They stop
+// growing at 50 units, 8 s after the line: the argument is the seconds since
+// that line, at the bound and an hour later (the same frame).
+void BM_StringsLargest(benchmark::State& state)
+{
+    float* spectrum = engine_spectrum();
+    for (int32_t b = 0; b < 20; b++)
+        spectrum[b] = 0.1f + 0.02f * (float)b;
+    const int64_t since = state.range(0) * 1000;
+    engine_time_ms = 5000;
+    run_source<strings_state>(state, src_strings_proc, [since](strings_state& st) {
+        st.type = 1;
+        st.fade = 1;
+        st.type_time = (int32_t)(5000 - since);
+    });
+}
+BENCHMARK(BM_StringsLargest)->Unit(benchmark::kMillisecond)->Arg(8)->Arg(3600);
 
 // The render ring's entry of age 3 copied into the layer.
 void BM_RenderCopy(benchmark::State& state)
@@ -178,6 +207,19 @@ void BM_Plasma(benchmark::State& state)
     run_source<plasma_state>(state, src_plasma_proc, [](plasma_state&) {});
 }
 BENCHMARK(BM_Plasma)->Unit(benchmark::kMillisecond);
+
+// The plasma's worst frame: an instance that asked for both tables again
+// ("gen1" and "gen2"), so the tick builds two 1920 x 1920 tables (four
+// sines a row and a column each, a table byte a pixel) before the render.
+void BM_PlasmaWorst(benchmark::State& state)
+{
+    frames();
+    module_ctx init{};
+    src_plasma_proc(MOD_CMD_INIT, &init);
+    run_source_each<plasma_state>(state, src_plasma_proc, [](plasma_state&) {},
+                                  [](plasma_state& st) { st.regen1 = st.regen2 = 1; });
+}
+BENCHMARK(BM_PlasmaWorst)->Unit(benchmark::kMillisecond);
 
 // Five bars over the cleared frame.
 void BM_CopperDefaults(benchmark::State& state)
@@ -252,7 +294,9 @@ void text_folder()
     std::filesystem::create_directories("dat/fonts");
     std::filesystem::create_directories("dat/poemviz");
     std::filesystem::create_directories("dat/banner");
-    std::filesystem::create_symlink(std::string(test_source_dir()) + "/assets/fonts/arial.ttf", "dat/fonts/arial.ttf");
+    for (const char* font : {"arial.ttf", "default.ttf"})
+        std::filesystem::create_symlink(std::string(test_source_dir()) + "/assets/fonts/" + font,
+                                        std::string("dat/fonts/") + font);
     font_ttf_init();
 }
 
@@ -339,5 +383,95 @@ void BM_BannerTwoLines(benchmark::State& state)
     });
 }
 BENCHMARK(BM_BannerTwoLines)->Unit(benchmark::kMillisecond);
+
+// The most characters a one-line text of a size may hold within the text
+// picture allowance (a glyph's advance taken as one and a half times its
+// size, times the default spacing of 1.1).
+int32_t banner_allowance_chars(int32_t size_px)
+{
+    const double px = (size_px < 1 ? 1 : size_px) * 96.0 / 72.0;
+    const double rows = 1 + 2 * px + 32;
+    return (int32_t)((TEXT_PICTURE_MAX / rows - 32) / (px * 1.5 * 1.1));
+}
+
+// The banner's worst: two banners both typing a one-line text that fills
+// the text picture allowance at the argument's size ("size=" of the list
+// line; 0, none, sets size 1). Each frame clears both pictures and sets the
+// typed part again, glyph by glyph: small sizes hold the most glyphs (a
+// hundred thousand at size 1), and a frame sets at most 4096 of them.
+void BM_BannerAllowance(benchmark::State& state)
+{
+    const int32_t size_px = (int32_t)state.range(0);
+    static int32_t ready = -1;
+    if (ready != size_px) {
+        ready = size_px;
+        text_folder();
+        const int32_t n = banner_allowance_chars(size_px);
+        std::string a, b;
+        for (int32_t i = 0; i < n; i++) {
+            a += (char)('A' + i % 26);
+            b += (char)('a' + i * 7 % 26);
+        }
+        std::ofstream("dat/banner/a.txt", std::ios::binary) << a;
+        std::ofstream("dat/banner/b.txt", std::ios::binary) << b;
+        std::ofstream("dat/banner/list.txt", std::ios::binary)
+            << "a a.txt name=a font=arial.ttf size=" << size_px << "\r\nb b.txt name=b font=arial.ttf size=" << size_px
+            << "\r\n";
+        module_ctx ctx{};
+        src_banner_proc(MOD_CMD_INIT, &ctx);
+    }
+    state.counters["chars"] = banner_allowance_chars(size_px);
+    engine_time_ms = 0;
+    run_source<banner_state>(state, src_banner_proc, [](banner_state& st) {
+        st.text_index = 0;
+        st.text2_index = 1;
+        st.show = st.show2 = 1;
+        st.show_start = st.show2_start = -4999;   // all but the last byte typed
+        st.pos_x = 0;
+        st.pos_y = 100;
+        st.pos2_x = 0;
+        st.pos2_y = 600;
+    });
+}
+BENCHMARK(BM_BannerAllowance)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(8)->Arg(13)->Arg(16)->Arg(24)->Arg(48)->Arg(255);
+
+// The typer's largest text: both lines of 43 wide characters at the largest
+// size (128), centred. The picture is set once, when the lines change; a
+// frame clears the layer and copies the picture, clipped to the frame.
+// The typer started in the text folder with its two lines full of wide
+// characters, the second after a line break.
+void typer_largest_lines()
+{
+    text_folder();
+    module_ctx ctx{};
+    src_typer_proc(MOD_CMD_INIT, &ctx);
+    snprintf(typer_line1, sizeof typer_line1, "%s", std::string(TYPER_LINE_CHARS, 'W').c_str());
+    snprintf(typer_line2, sizeof typer_line2, "|%s", std::string(TYPER_LINE_CHARS - 1, 'M').c_str());
+}
+
+void BM_TyperLargest(benchmark::State& state)
+{
+    typer_largest_lines();
+    typer_size_set(TYPER_SIZE_MAX);
+    if (!typer_pic.pixels) {
+        state.SkipWithError("the typer's text was not set");
+        return;
+    }
+    state.counters["pic_w"] = typer_pic.width;
+    state.counters["pic_h"] = typer_pic.height;
+    run_source<typer_state>(state, src_typer_proc, [](typer_state& st) { st.center = 1; });
+}
+BENCHMARK(BM_TyperLargest)->Unit(benchmark::kMillisecond);
+
+// Setting the typer's largest text again (a line edited or the size
+// changed), on the engine thread between frames.
+void BM_TyperLargestEdit(benchmark::State& state)
+{
+    typer_largest_lines();
+    bench_frames& f = frames();
+    double total = bench_ratio(state, "x_frame", [] { typer_size_set(TYPER_SIZE_MAX); }, [&] { f.copy_frame(); });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+BENCHMARK(BM_TyperLargestEdit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
