@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/engine_numeric.h"
@@ -38,6 +40,7 @@
 #include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pictures2/src_twister.h"
+#include "tests/png_writer.h"
 #include "tests/test_paths.h"
 
 namespace {
@@ -185,6 +188,41 @@ void BM_AlfapicRotated(benchmark::State& state)
     });
 }
 BENCHMARK(BM_AlfapicRotated)->Unit(benchmark::kMillisecond);
+
+// Both pictures turned and scaled (units of 1/102.4) into frames of their
+// own on a cleared frame, mixed by the dearest mode (offset, past its middle
+// level: a displacement, a blend and a frame copy).
+void run_alfapic_turned_mix(benchmark::State& state, int32_t scale1, int32_t scale2)
+{
+    run_alfapic(state, [&](alfapic_state& st) {
+        st.clear_bg = 1;
+        st.blend_mode = 1;
+        st.blend = 7;
+        st.level = 200;
+        st.roto1 = st.roto2 = 1;
+        st.roto1_angle = 100;
+        st.roto2_angle = 30;
+        st.roto1_scale = scale1;
+        st.roto2_scale = scale2;
+        st.x1 = st.y1 = st.x2 = st.y2 = 512;
+        st.xx1 = st.yy1 = 0;
+    });
+}
+
+// Each quad scaled to cover the frame at any angle.
+void BM_AlfapicWorst(benchmark::State& state)
+{
+    run_alfapic_turned_mix(state, 1000, 1000);
+}
+BENCHMARK(BM_AlfapicWorst)->Unit(benchmark::kMillisecond);
+
+// The largest scales a line can load (the ends of the int32 range): corners
+// far outside any frame, each quad still one frame of texels.
+void BM_AlfapicLargest(benchmark::State& state)
+{
+    run_alfapic_turned_mix(state, 2147483647, -2147483647 - 1);
+}
+BENCHMARK(BM_AlfapicLargest)->Unit(benchmark::kMillisecond);
 
 // A source's defaults in slot 0, changed by setup; each iteration ticks and
 // renders it at an engine time 20 ms on.
@@ -364,6 +402,29 @@ void BM_NoiseBurn(benchmark::State& state)
 }
 BENCHMARK(BM_NoiseBurn)->Unit(benchmark::kMillisecond);
 
+// Every switch of the line walk at its dearest: burn with the previous
+// frame's weight swinging past 127 (rows that lighten stay lookups a byte),
+// a random step a frame and a line, a step growing line by line, and the
+// walk wrapping through the backdrop.
+void BM_NoiseWorst(benchmark::State& state)
+{
+    run_source<noise_state>(state, src_noise_proc, [](noise_state& st) {
+        st.attr_blur_type = 1;
+        st.attr_blur = 127;
+        st.attr_blur_rand = 100000;
+        st.attr_hadd = 100000;
+        st.attr_hadd_amp = 100000;
+        st.attr_hadd_freq = 1;
+        st.attr_hadd_rand = 100000;
+        st.attr_hadd_rand_line = 100000;
+        st.attr_hadd_line = 100000;
+        st.attr_add = 100000;
+        st.attr_addw = 100;
+        st.attr_solid = 1;
+    });
+}
+BENCHMARK(BM_NoiseWorst)->Unit(benchmark::kMillisecond);
+
 // The backdrop scrolled up, wrapping.
 void BM_TqSchmScroll(benchmark::State& state)
 {
@@ -390,12 +451,115 @@ void BM_TqSchmTiles(benchmark::State& state)
 }
 BENCHMARK(BM_TqSchmTiles)->Unit(benchmark::kMillisecond);
 
+// A picture wide enough for the panel's most tile columns: 16384 x 128, so
+// that 4096 columns by 128 rows still have picture cells of 4 x 1 pixels.
+int32_t tq_schm_wide_entry()
+{
+    static std::vector<uint32_t> px;
+    static picture wide{};
+    static int32_t entry = -1;
+    if (entry < 0) {
+        scene();
+        px.resize((size_t)16384 * 128);
+        for (int32_t y = 0; y < 128; y++)
+            for (int32_t x = 0; x < 16384; x++)
+                px[(size_t)y * 16384 + x] = 0xFF000000u | (uint32_t)(x & 255) << 16 | (uint32_t)(y * 2) << 8 | (x >> 6 & 255);
+        wide = {PIC_32BIT, 16384, 128, px.data(), nullptr, nullptr, 0};
+        entry = src_pics_count(&tq_schm_pics);
+        src_pics_append(&tq_schm_pics, &wide);
+    }
+    return entry;
+}
+
+// The tile grid of scheme with amplitude v1 over v2 x v3 cells, the tile
+// sine's period 1 s and a phase step of 1 between tiles.
+void run_tq_schm_tiles(benchmark::State& state, int32_t scheme, int32_t v1, int32_t v2, int32_t v3)
+{
+    run_source<tq_schm_state>(state, src_tq_schm_proc, [&](tq_schm_state& st) {
+        st.scheme = scheme;
+        st.type = TQ_SCHM_TILES;
+        st.v1 = v1;
+        st.v2 = v2;
+        st.v3 = v3;
+        st.v6 = 1000;
+        st.v7 = 1;
+    });
+}
+
+// The dearest tiles a line or the panel can ask for: the most that each show
+// in a column of their own, 1920 columns (one pixel a cell) by 128 rows of
+// the backdrop (245760 tiles, each its own sine and bilinear scale), swinging
+// up to twice their cell (amplitude 512).
+void BM_TqSchmTilesWorst(benchmark::State& state)
+{
+    run_tq_schm_tiles(state, 0, 512, 1920, 128);
+}
+BENCHMARK(BM_TqSchmTilesWorst)->Unit(benchmark::kMillisecond);
+
+// The most tiles a line can ask for: 4096 columns by 128 rows (524288 tiles,
+// each its own sine) from the wide picture, up to twice their cell. Cells
+// under a pixel wide put a row's tiles in one column, where only those
+// higher than every later one show.
+void BM_TqSchmTilesWorstNarrowCells(benchmark::State& state)
+{
+    run_tq_schm_tiles(state, tq_schm_wide_entry(), 512, 4096, 128);
+}
+BENCHMARK(BM_TqSchmTilesWorstNarrowCells)->Unit(benchmark::kMillisecond);
+
+// The largest tiles a line can ask for: amplitude 100000 over a 128 x 128
+// grid of the backdrop. Every tile would swing up to the whole frame (16384
+// frame-sized scales); the amplitude is taken at 512, so each reaches twice
+// its cell.
+void BM_TqSchmTilesLargest(benchmark::State& state)
+{
+    run_tq_schm_tiles(state, 0, 100000, 128, 128);
+}
+BENCHMARK(BM_TqSchmTilesLargest)->Unit(benchmark::kMillisecond);
+
 // The backdrop's columns with their windows, silent sound.
 void BM_Mtadist(benchmark::State& state)
 {
     run_source<mtadist_state>(state, src_mtadist_proc, [](mtadist_state&) {});
 }
 BENCHMARK(BM_Mtadist)->Unit(benchmark::kMillisecond);
+
+// The largest amplitudes (windows swinging over the whole height of a
+// 4096 x 4096 picture), the longest lag a column, divisors of 1 under a loud
+// spectrum and the largest pushes: every column reads its own level, so the
+// source columns and windows scatter over the picture and each pixel is a
+// far gather.
+void BM_MtadistWorst(benchmark::State& state)
+{
+    static std::vector<uint32_t> px;
+    static picture big{};
+    static int32_t entry = -1;
+    if (entry < 0) {
+        scene();
+        px.resize((size_t)4096 * 4096);
+        for (size_t i = 0; i < px.size(); i++)
+            px[i] = 0xFF000000u | (uint32_t)(i * 2654435761u >> 8);
+        big = {PIC_32BIT, 4096, 4096, px.data(), nullptr, nullptr, 0};
+        entry = src_pics_count(&mtadist_pics);
+        src_pics_append(&mtadist_pics, &big);
+    }
+    float* levels = engine_spectrum();
+    for (int32_t i = 0; i < 1024; i++)
+        levels[i] = 0.5f + 0.005f * (float)(i % 97);
+    run_source<mtadist_state>(state, src_mtadist_proc, [](mtadist_state& st) {
+        st.pic = entry;
+        st.div1_add = 1;
+        st.div1_mul = 0;
+        st.div2_mul = 0;
+        st.time1_mul = 64;
+        st.time1_amp = 2048;
+        st.time2_amp = 2048;
+        st.time2_fft_mul = 30000;
+        st.hor_fft_mul = 60000;
+        st.hor_shift_speed = 1;
+    });
+    memset(levels, 0, 1024 * sizeof(float));
+}
+BENCHMARK(BM_MtadistWorst)->Unit(benchmark::kMillisecond);
 
 // genetron's elements from the backdrop with trails from the plasma, as
 // the defaults draw them: a 12 x 6 grid, rows, or drifting grid points.
@@ -515,6 +679,26 @@ void BM_PicblurFireFlashCut(benchmark::State& state)
 }
 BENCHMARK(BM_PicblurFireFlashCut)->Unit(benchmark::kMillisecond);
 
+// The slider's frames of st in slot 0 (each with its tick of 20 ms when
+// tick), next to the frame copy.
+void time_slider(benchmark::State& state, slider_state* st, bool tick)
+{
+    bench_scene& s = scene();
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            if (tick)
+                src_slider_tick(st, 0, 20);
+            src_slider_render(st, 0, s.target);
+            benchmark::DoNotOptimize(s.target);
+        },
+        [&] {
+            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(s.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
 // The slider's bank 1 of the two full-HD pictures, held by the instance as
 // the tick leaves them, rendered at phase ms of a 2000 + 1000 ms slide in
 // mode: the hold copies the first picture, the fade mixes in the second.
@@ -539,17 +723,7 @@ void run_slider(benchmark::State& state, int64_t phase, uint8_t mode)
     st.pic_b = s.plasma;
     st.idx_b = 1;
     st.scroll = 1;
-    double total = bench_ratio(
-        state, "x_frame",
-        [&] {
-            src_slider_render(&st, 0, s.target);
-            benchmark::DoNotOptimize(s.target);
-        },
-        [&] {
-            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
-            benchmark::DoNotOptimize(s.copy.data());
-        });
-    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+    time_slider(state, &st, false);
     b = slider_bank{};
 }
 
@@ -576,6 +750,51 @@ void BM_SliderLuma(benchmark::State& state)
     run_slider(state, 2500, SLIDER_MODE_LUMA);
 }
 BENCHMARK(BM_SliderLuma)->Unit(benchmark::kMillisecond);
+
+// The slider at the dearest bank a line can give: hold 1, fade 0, so every
+// tick of 20 ms jumps over several slides and loads both pictures anew (a
+// JPEG decode and a fit to the frame each), of three w x h JPEG pictures
+// written in the bench's own folder; then the render of the slide.
+void BM_SliderWorst(benchmark::State& state)
+{
+    const int32_t w = (int32_t)state.range(0), h = (int32_t)state.range(1);
+    scene();   // the render size the pictures are fitted to
+    std::string dir = "/tmp/zelvane-bench-slider-XXXXXX";
+    if (!mkdtemp(dir.data()))
+        abort();
+    std::filesystem::current_path(dir);
+    std::filesystem::create_directories("dat/slider/worst");
+    FILE* f = fopen("dat/slider/list.txt", "w");
+    fputs("1 worst 1 0\n", f);
+    fclose(f);
+    f = fopen("dat/slider/worst/list.txt", "w");
+    std::vector<uint8_t> rgb((size_t)w * h * 3);
+    for (int32_t k = 0; k < 3; k++) {
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) {
+                uint8_t* q = &rgb[((size_t)y * w + x) * 3];
+                q[0] = (uint8_t)(x * (k + 1) + (y >> 2));
+                q[1] = (uint8_t)(y * (k + 2) ^ (x >> 3));
+                q[2] = (uint8_t)((x * y) >> (6 + k));
+            }
+        char path[64];
+        snprintf(path, sizeof path, "dat/slider/worst/p%d.jpg", (int)k);
+        stbi_write_jpg(path, w, h, 3, rgb.data(), 90);
+        fprintf(f, "p%d.jpg\n", (int)k);
+    }
+    fclose(f);
+    slider_forget();
+    slider_io = slider_io_files;
+    src_slider_read_banks();
+    slider_state st{};
+    st.bank = -1;
+    st.idx_a = st.idx_b = -1;
+    src_slider_choose(&st, slider_bank_of_key('1'));
+    time_slider(state, &st, true);
+    src_slider_release(&st);
+    slider_forget();
+}
+BENCHMARK(BM_SliderWorst)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -360,6 +360,23 @@ static inline uint32_t sample32(const uint8_t* p, size_t nx, size_t ny, const ro
     s = _mm_srli_epi16(_mm_add_epi16(s, _mm_srli_si128(s, 8)), 8);
     return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(s, s));
 }
+
+// The same sample with its four weights e spread on the spot: cheaper than a
+// row's 16 weight sets for a row of a few pixels.
+static inline uint32_t sample32_at(const uint8_t* p, size_t nx, size_t ny, const uint8_t* e)
+{
+    uint32_t u;
+    memcpy(&u, e, 4);
+    // The four weights in 16-bit lanes, each doubled: e0 e0 e1 e1 e2 e2 e3 e3.
+    const __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)u), _mm_setzero_si128());
+    const __m128i pairs = _mm_unpacklo_epi16(wide, wide);
+    const __m128i top = _mm_shuffle_epi32(pairs, _MM_SHUFFLE(1, 1, 0, 0));
+    const __m128i bottom = _mm_shuffle_epi32(pairs, _MM_SHUFFLE(3, 3, 2, 2));
+    __m128i s = _mm_add_epi16(_mm_mullo_epi16(load_pair(p, p + nx), top),
+                              _mm_mullo_epi16(load_pair(p + ny, p + ny + nx), bottom));
+    s = _mm_srli_epi16(_mm_add_epi16(s, _mm_srli_si128(s, 8)), 8);
+    return (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(s, s));
+}
 #else
 struct row_weights {
     const uint8_t (*w)[4];
@@ -376,9 +393,33 @@ static inline uint32_t sample32(const uint8_t* p, size_t nx, size_t ny, const ro
                          p[nx + ny + c] * w[3]) >> 8) << (8 * c);
     return v;
 }
+
+static inline uint32_t sample32_at(const uint8_t* p, size_t nx, size_t ny, const uint8_t* w)
+{
+    uint32_t v = 0;
+    for (int c = 0; c < 4; c++)
+        v |= (uint32_t)((p[c] * w[0] + p[nx + c] * w[1] + p[ny + c] * w[2] + p[nx + ny + c] * w[3]) >> 8)
+             << (8 * c);
+    return v;
+}
 #endif
 
+// Rows with fewer pixels than this left after the vector pass weigh each
+// sample on its own instead of setting up the row's 16 weight sets.
+#define BILINEAR_SHORT_ROW 16
+
 enum { ALPHA_KEEP, ALPHA_MIX, ALPHA_SET };
+
+// A sample's fourth byte: the destination's kept, the weighed one, or 255.
+template <int ALPHA>
+static inline uint32_t with_alpha(uint32_t v, uint32_t old)
+{
+    if (ALPHA == ALPHA_KEEP)
+        return (v & 0x00FFFFFFu) | (old & 0xFF000000u);
+    if (ALPHA == ALPHA_SET)
+        return v | 0xFF000000u;
+    return v;
+}
 
 uint8_t gfx_bilinear_lanes = 1;
 
@@ -507,8 +548,42 @@ static bilinear_lanes_fn bilinear_lanes(int64_t sx, int src_w)
     return nullptr;
 }
 
-// Bilinear scale of 32-bit pixels; the fourth byte is kept, weighed like the
-// others, or set to 255.
+// Rows h from y0 and columns w from x0 of a 32-bit bilinear scale with the
+// steps st, written from dst on with rows dst_stride pixels apart; the fourth
+// byte is kept, weighed like the others, or set to 255. Each pixel is the
+// same whatever window it is written in.
+template <int ALPHA>
+static void bilinear32_window(uint8_t* dst, int dst_stride, int x0, int y0, int w, int h, const bilinear_steps& st,
+                              const uint8_t* src, int src_w, int src_stride, const uint8_t (*wt)[16][4])
+{
+    // The vector pass starts at the destination's first column.
+    const bilinear_lanes_fn lanes = x0 == 0 && w >= 8 ? bilinear_lanes<ALPHA>(st.sx, src_w) : nullptr;
+    // The plain loop's weights of each fy, set up once for the first row the
+    // loop works on with that fy.
+    row_weights rws[16];
+    bool ready[16] = {};
+    for (int j = 0; j < h; j++) {
+        const int64_t y = (int64_t)(y0 + j) * st.sy;
+        int fy = (int)((y >> 12) & 15);
+        const uint8_t* row = src + (size_t)(y >> 16) * src_stride * 4;
+        uint32_t* d = (uint32_t*)dst + (size_t)j * dst_stride;
+        int i = lanes ? lanes(d, row, st.nx, st.ny, wt[fy], st.sx, w, src_w) : 0;
+        int64_t x = (int64_t)(x0 + i) * st.sx;
+        if (w - i < BILINEAR_SHORT_ROW && !ready[fy]) {
+            for (; i < w; i++, x += st.sx)
+                d[i] = with_alpha<ALPHA>(sample32_at(row + (size_t)(x >> 16) * 4, st.nx, st.ny, wt[fy][(x >> 12) & 15]),
+                                         d[i]);
+            continue;
+        }
+        if (i < w && !ready[fy])
+            rws[fy].set(wt[fy]), ready[fy] = true;
+        const row_weights& rw = rws[fy];
+        for (; i < w; i++, x += st.sx)
+            d[i] = with_alpha<ALPHA>(sample32(row + (size_t)(x >> 16) * 4, st.nx, st.ny, rw, (int)((x >> 12) & 15)),
+                                     d[i]);
+    }
+}
+
 template <int ALPHA>
 static void bilinear32(uint8_t* dst, int dst_w, int dst_h, int dst_stride, const uint8_t* src,
                        int src_w, int src_h, int src_stride, int lead, const uint8_t (*wt)[16][4])
@@ -516,31 +591,7 @@ static void bilinear32(uint8_t* dst, int dst_w, int dst_h, int dst_stride, const
     bilinear_steps st;
     if (!bilinear_setup(dst_w, dst_h, src_w, src_h, &src_stride, &dst_stride, lead, 4, &st))
         return;
-    const bilinear_lanes_fn lanes = bilinear_lanes<ALPHA>(st.sx, src_w);
-    // The plain loop's weights of each fy, set up once for the first row the
-    // loop works on with that fy.
-    row_weights rws[16];
-    bool ready[16] = {};
-    int64_t y = 0;
-    for (int j = 0; j < dst_h; j++, y += st.sy) {
-        int fy = (int)((y >> 12) & 15);
-        const uint8_t* row = src + (size_t)(y >> 16) * src_stride * 4;
-        uint32_t* d = (uint32_t*)dst + (size_t)j * dst_stride;
-        int i = lanes ? lanes(d, row, st.nx, st.ny, wt[fy], st.sx, dst_w, src_w) : 0;
-        if (i < dst_w && !ready[fy])
-            rws[fy].set(wt[fy]), ready[fy] = true;
-        const row_weights& rw = rws[fy];
-        int64_t x = (int64_t)i * st.sx;
-        for (; i < dst_w; i++, x += st.sx) {
-            uint32_t v = sample32(row + (size_t)(x >> 16) * 4, st.nx, st.ny, rw,
-                                  (int)((x >> 12) & 15));
-            if (ALPHA == ALPHA_KEEP)
-                v = (v & 0x00FFFFFFu) | (d[i] & 0xFF000000u);
-            else if (ALPHA == ALPHA_SET)
-                v |= 0xFF000000u;
-            d[i] = v;
-        }
-    }
+    bilinear32_window<ALPHA>(dst, dst_stride, 0, 0, dst_w, dst_h, st, src, src_w, src_stride, wt);
 }
 
 void img_scale_bilinear32(void* dst, int dst_w, int dst_h, const void* src, int src_w, int src_h,
@@ -548,6 +599,19 @@ void img_scale_bilinear32(void* dst, int dst_w, int dst_h, const void* src, int 
 {
     bilinear32<ALPHA_SET>((uint8_t*)dst, dst_w, dst_h, 0, (const uint8_t*)src, src_w, src_h,
                          src_stride, 1, img_bilinear_weights);
+}
+
+void img_scale_bilinear32_rect(uint32_t* out, size_t out_stride, int dst_w, int dst_h, const void* src, int src_w,
+                               int src_h, int src_stride, int x0, int y0, int w, int h)
+{
+    int dst_stride = 0;
+    bilinear_steps st;
+    if (!bilinear_setup(dst_w, dst_h, src_w, src_h, &src_stride, &dst_stride, 1, 4, &st))
+        return;
+    if (x0 < 0 || y0 < 0 || w <= 0 || h <= 0 || w > dst_w - x0 || h > dst_h - y0 || out_stride > INT32_MAX)
+        return;
+    bilinear32_window<ALPHA_SET>((uint8_t*)out, (int)out_stride, x0, y0, w, h, st, (const uint8_t*)src, src_w,
+                                 src_stride, img_bilinear_weights);
 }
 
 void gfx_scale_bilinear32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w,

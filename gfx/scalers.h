@@ -33,6 +33,13 @@ void img_shrink_gray8(void* dst, int dst_w, int dst_h, const void* src, int src_
                       int src_stride);
 void img_scale_bilinear32(void* dst, int dst_w, int dst_h, const void* src, int src_w, int src_h,
                           int src_stride);  // B, G, R; alpha set to 255
+// Only the window x0 .. x0 + w - 1, y0 .. y0 + h - 1 of that dst_w x dst_h
+// scale, each pixel as the whole scale writes it: destination pixel
+// (x0 + i, y0 + j) goes to out[j x out_stride + i]. A window not inside the
+// destination writes nothing. Made for small pictures drawn straight into a
+// frame: no vector pass, no row set-up.
+void img_scale_bilinear32_rect(uint32_t* out, size_t out_stride, int dst_w, int dst_h, const void* src, int src_w,
+                               int src_h, int src_stride, int x0, int y0, int w, int h);
 
 // gfx family: sources packed (stride = width) for the shrinkers.
 void gfx_shrink32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w, int src_h);

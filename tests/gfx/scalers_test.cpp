@@ -469,6 +469,44 @@ TEST_F(Bilinear, VectorLanesWriteWhatThePlainLoopWrites)
     }
 }
 
+TEST_F(Bilinear, AWindowWritesWhatTheWholeScaleWrites)
+{
+    // Enlargements and reductions, rows shorter and longer than 16 pixels,
+    // a crop of a wider picture; windows inside, at every edge, one pixel,
+    // and windows not inside the destination (nothing written).
+    const scale_case cases[] = {{3, 2, 5, 31, 17}, {37, 23, 37, 37, 23}, {97, 61, 101, 64, 48}, {8, 5, 8, 3, 40}};
+    for (uint8_t l : {0, 1}) {
+        gfx_bilinear_lanes = l;
+        for (const scale_case& t : cases) {
+            const auto src = noise((size_t)t.stride * t.sh, (uint32_t)(t.sw * 31 + t.dw));
+            std::vector<uint32_t> whole((size_t)t.dw * t.dh);
+            img_scale_bilinear32(whole.data(), t.dw, t.dh, src.data(), t.sw, t.sh, t.stride);
+            const int windows[][4] = {{0, 0, t.dw, t.dh},      {1, 2, t.dw - 3, t.dh - 2}, {0, 1, t.dw, 1},
+                                      {t.dw - 1, t.dh - 1, 1, 1}, {2, 0, 1, t.dh},          {-1, 0, 2, 2},
+                                      {0, -1, 2, 2},           {t.dw - 1, 0, 2, 1},        {0, t.dh, 1, 1},
+                                      {0, 0, 0, 1},            {0, 0, 1, -1}};
+            for (const auto& w : windows) {
+                const int ow = std::max(w[2], 0) + 2, oh = std::max(w[3], 0) + 1;
+                const auto start = noise((size_t)ow * oh, 43);
+                std::vector<uint32_t> out = start;
+                img_scale_bilinear32_rect(out.data(), (size_t)ow, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride, w[0],
+                                          w[1], w[2], w[3]);
+                const bool inside = w[0] >= 0 && w[1] >= 0 && w[2] > 0 && w[3] > 0 && w[0] + w[2] <= t.dw &&
+                                    w[1] + w[3] <= t.dh;
+                for (int j = 0; j < oh; j++)
+                    for (int i = 0; i < ow; i++) {
+                        const size_t k = (size_t)j * ow + i;
+                        const bool in = inside && i < w[2] && j < w[3];
+                        ASSERT_EQ(out[k], in ? whole[(size_t)(w[1] + j) * t.dw + w[0] + i] : start[k])
+                            << t.dw << "x" << t.dh << " window " << w[0] << "," << w[1] << " " << w[2] << "x" << w[3]
+                            << " at " << i << "," << j << " lanes " << (int)l;
+                    }
+            }
+        }
+    }
+    gfx_bilinear_lanes = 1;
+}
+
 TEST_F(Bilinear, EmptySizesWriteNothing)
 {
     std::vector<uint32_t> src(4 * 4, 0xFFFFFFFF), dst(16, 0x12345678);

@@ -2,12 +2,14 @@
 // the scheme and type keys and links, and lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/engine_state.h"
 #include "gfx/imgcache.h"
+#include "gfx/scalers.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "tests/log_capture.h"
 #include "tests/sources/source_harness.h"
@@ -168,6 +170,71 @@ TEST_F(TqSchmTest, TilesNeverOutgrowTheFrame)
     load(src_tq_schm_proc, 0, "v3,0");
     frame_at(800);
     EXPECT_EQ(pixel(0, 20, 20), kGrey);
+}
+
+// The tile grid drawn tile by tile, each scaled whole into a picture of its
+// own and copied over the frame clipped, with the amplitude taken as amp.
+void reference_tiles(uint32_t* frame, const picture* p, int64_t amp1, int64_t v2, int64_t v3, int64_t v6, int64_t v7,
+                     int64_t time)
+{
+    const int64_t w = frame_width, h = frame_height, cols = std::min<int64_t>(v2, 4096),
+                  rows = std::min<int64_t>(v3, 128);
+    const int64_t cw = w / cols, ch = h / rows, sw = p->width / cols, sh = p->height / rows;
+    if (sw < 1 || sh < 1)
+        return;
+    const int64_t period = v6 > 0 ? v6 : 1, t = time % period, amp = amp1 / 2;
+    std::vector<uint32_t> tile((size_t)w * h);
+    for (int64_t j = 0; j < rows; j++)
+        for (int64_t i = 0; i < cols; i++) {
+            int64_t k = i * j * v7;
+            double s = sin(6.283185306 * (double)(t + k) / (double)period + (double)k);
+            int64_t z = (int64_t)((double)amp + (double)amp * s);
+            int64_t tw = std::min(((cw * z) >> 8) + 1, w), th = std::min(((ch * z) >> 8) + 1, h);
+            img_scale_bilinear32(tile.data(), (int)tw, (int)th, pic_px32(p) + (size_t)(j * sh) * p->width + i * sw,
+                                 (int)sw, (int)sh, p->width);
+            int64_t x0 = i * cw + cw / 2 - (tw >> 1), y0 = j * ch + ch / 2 - (th >> 1);
+            for (int64_t y = std::max<int64_t>(y0, 0); y < std::min(y0 + th, h); y++)
+                for (int64_t x = std::max<int64_t>(x0, 0); x < std::min(x0 + tw, w); x++)
+                    frame[y * w + x] = tile[(size_t)((y - y0) * tw + (x - x0))];
+        }
+}
+
+TEST_F(TqSchmTest, TilesMatchTheGridDrawnTileByTile)
+{
+    // A picture wider and taller than the 64 x 48 frame, so that cells under
+    // a pixel (more columns or rows than the frame has) still have picture
+    // cells; amplitudes around the largest one, 512, where tiles reach twice
+    // their cell: past it a tile stays at twice its cell.
+    begin({{300, 160}});
+    struct grid {
+        int32_t scheme, v1, v2, v3, v7;
+        int64_t amp;
+    };
+    const grid grids[] = {
+        {0, 256, 4, 3, 3, 256},         {0, 511, 7, 5, 1, 511},     {0, 512, 7, 5, 1, 512},
+        {0, 513, 7, 5, 1, 512},         {0, 100000, 7, 5, 1, 512},  {0, 0, 9, 9, 2, 0},
+        {0, 512, 64, 48, 1, 512},       {0, 512, 65, 49, 1, 512},   {0, 512, 100, 128, 7, 512},
+        {0, 100000, 300, 20, 1, 512},   {0, 512, 300, 128, 1, 512}, {0, 300, 150, 30, 5, 300},
+        {0, 100000, 300, 128, 3, 512},
+    };
+    for (const grid& g : grids) {
+        place(0);
+        for (const std::string& l : {std::string("type,6"), "v1," + std::to_string(g.v1), "v2," + std::to_string(g.v2),
+                                     "v3," + std::to_string(g.v3), std::string("v6,700"), "v7," + std::to_string(g.v7),
+                                     "scheme," + std::to_string(g.scheme)})
+            load(src_tq_schm_proc, 0, l);
+        for (int32_t t : {0, 170, 555}) {
+            fill(frame(0), kGrey);
+            frame_at(t);
+            std::vector<uint32_t> want((size_t)frame_width * frame_height, kGrey);
+            reference_tiles(want.data(), src_pics_entry(&tq_schm_pics, g.scheme), g.amp, g.v2, g.v3, 700, g.v7, t);
+            for (int32_t y = 0; y < frame_height; y++)
+                for (int32_t x = 0; x < frame_width; x++)
+                    ASSERT_EQ(pixel(0, x, y), want[(size_t)y * frame_width + x])
+                        << "v1 " << g.v1 << " grid " << g.v2 << "x" << g.v3 << " at " << t << " ms, " << x << ","
+                        << y;
+        }
+    }
 }
 
 TEST_F(TqSchmTest, SchemeKeysRunThroughTheLayersLinksDoNot)
