@@ -47,10 +47,9 @@ void BM_PcemuIdleSlice(benchmark::State& state)
 }
 BENCHMARK(BM_PcemuIdleSlice)->Unit(benchmark::kMillisecond);
 
-void BM_PcemuRender(benchmark::State& state)
+// The ms-dos source's render once an iteration, next to a frame copy.
+void render_frames(benchmark::State& state, bench_source_frames& f)
 {
-    bench_source_frames f;
-    boot_to_prompt();
     double total = bench_ratio(
         state, "x_frame",
         [&] {
@@ -61,6 +60,13 @@ void BM_PcemuRender(benchmark::State& state)
         },
         [&] { f.copy_frame(); });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
+void BM_PcemuRender(benchmark::State& state)
+{
+    bench_source_frames f;
+    boot_to_prompt();
+    render_frames(state, f);
 }
 BENCHMARK(BM_PcemuRender)->Unit(benchmark::kMillisecond);
 
@@ -119,16 +125,7 @@ void BM_PcemuBusyFrame(benchmark::State& state)
     const guest_loop& loop = kLoops[state.range(0)];
     start_loop(loop);
     state.SetLabel(loop.name);
-    double total = bench_ratio(
-        state, "x_frame",
-        [&] {
-            module_ctx c{};
-            c.target = &f.target;
-            src_ms_dos_proc(MOD_CMD_RENDER, &c);
-            benchmark::DoNotOptimize(f.target);
-        },
-        [&] { f.copy_frame(); });
-    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+    render_frames(state, f);
 }
 BENCHMARK(BM_PcemuBusyFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 

@@ -126,7 +126,7 @@ struct bench_tq3d {
         texture.width = texture.height = 256;
         texture.pixels = (uint8_t*)texels.data();
         const tq3d_loaders loaders = {load_entry, load_entry};
-        const std::string list = "sphere.3d\r\nsheets4.3d\r\nsheets1024.3d\r\nsheets4096.3d\r\n";
+        const std::string list = "sphere.3d\r\nsheets4.3d\r\nsheets480.3d\r\nsheets4096.3d\r\n";
         tq3d_list_parse(list.data(), (int32_t)list.size(), &loaders);
         tq3d_textures[0] = &texture;
         tq3d_texture_count = 1;
@@ -226,13 +226,15 @@ BENCHMARK(BM_Tq3dMerge)->Unit(benchmark::kMillisecond);
 
 // The dearest frames a parameter line and the model list can load: both
 // models on a list model of frame-covering fans (the argument: list entry 1
-// has 4 layers, 16 faces; entry 2 has 1024 layers; entry 3 has 4096, 16384
-// faces), each drawn textured, flat tinted over the texture, outlined and
-// with dots at the largest sprite size, and merge lines and dots between
-// their matching corners (the second model turned a quarter round). Every
-// face covers a part of the frame and crosses its edges, so without a limit
-// the work is faces x frame plus the cutting of every face for every style;
-// the frame's allowance of work is what ends it.
+// has 4 layers, 16 faces, whose pixels spend the allowance; entry 2 has 480
+// layers, 1920 faces, about the most crossing faces one style's cutting may
+// take; entry 3 has 4096 layers, 16384 faces, more than any style may cut),
+// each drawn textured, flat tinted over the texture, outlined and with dots
+// at the largest sprite size, and merge lines and dots between their
+// matching corners (the second model turned a quarter round). Every face
+// covers a part of the frame and crosses its edges, so without a limit the
+// work is faces x frame plus the cutting of every face for every style (862
+// ms with entry 3); the frame's allowance of work is what ends it.
 void BM_Tq3dAllowance(benchmark::State& state)
 {
     dot_param_set saved[COLORS_DOT_SETS];

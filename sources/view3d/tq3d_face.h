@@ -76,18 +76,22 @@ extern tq_3d_face_param tq_3d_face_params[TQ3D_SLOTS];
 // models and the merge, would otherwise cost faces x frame; within the
 // allowance a frame costs a few tens of ms at 1920 x 1080 at most.
 #define TQ3D_WORK_FRAMES 128
+// A frame counts as at least 1920 x 1080 pixels: the faces' own costs do
+// not shrink with the frame.
+#define TQ3D_WORK_FRAME_MIN ((int64_t)1920 * 1080)
 #define TQ3D_COST_FLAT 1      // per pixel of a face's bounding box
 #define TQ3D_COST_TINT 8
 #define TQ3D_COST_TEXTURE 16
 #define TQ3D_COST_LINE 64     // per pixel of an anti-aliased line
-#define TQ3D_COST_SPRITE 16   // per pixel of a dot sprite
+#define TQ3D_COST_SPRITE 4    // per pixel of a dot sprite
 #define TQ3D_COST_FACE 1024   // per face a style hands to its callback: sorting and the call
-#define TQ3D_COST_CLIP 49152  // per face crossing the view's edges: copied and cut for every style
+#define TQ3D_COST_CLIP 131072 // per face crossing the view's edges: copied and cut for every style
 
 // What is left of each slot's allowance; negative (as at start) when no
 // tq-3d frame is being drawn in the slot, and then nothing is counted.
 extern int64_t tq_3d_work_left[TQ3D_SLOTS];
-// Opens the slot's allowance for a frame of the current size / closes it.
+// Opens the slot's allowance for a frame of the current size (at least
+// TQ3D_WORK_FRAME_MIN pixels) / closes it.
 void tq_3d_work_open(int32_t slot);
 void tq_3d_work_close(int32_t slot);
 // Takes cost from the slot's allowance: false, and the allowance spent,

@@ -19,7 +19,8 @@ int64_t tq_3d_work_left[TQ3D_SLOTS] = {-1, -1, -1, -1};
 void tq_3d_work_open(int32_t slot)
 {
     if (slot >= 0 && slot < TQ3D_SLOTS)
-        tq_3d_work_left[slot] = TQ3D_WORK_FRAMES * (int64_t)frame_width * frame_height;
+        tq_3d_work_left[slot] =
+            TQ3D_WORK_FRAMES * std::max<int64_t>((int64_t)frame_width * frame_height, TQ3D_WORK_FRAME_MIN);
 }
 
 void tq_3d_work_close(int32_t slot)

@@ -84,9 +84,17 @@ TEST_F(Tq3dAllowance, TakesWhatIsLeftAndEndsAtTheFirstRefusal)
     EXPECT_TRUE(tq_3d_work_take(1, INT64_MAX));
     EXPECT_EQ(tq_3d_work_left[1], -1);
     EXPECT_TRUE(tq_3d_work_take(7, INT64_MAX));
-    // Opened: frames' worth of the render size.
+    // Opened: frames' worth of the render size, a frame counted as at
+    // least 1920 x 1080.
     tq_3d_work_open(1);
-    EXPECT_EQ(tq_3d_work_left[1], (int64_t)TQ3D_WORK_FRAMES * 640 * 480);
+    EXPECT_EQ(tq_3d_work_left[1], (int64_t)TQ3D_WORK_FRAMES * 1920 * 1080);
+    const int32_t saved_w = frame_width, saved_h = frame_height;
+    frame_width = 3840;
+    frame_height = 2160;
+    tq_3d_work_open(1);
+    EXPECT_EQ(tq_3d_work_left[1], (int64_t)TQ3D_WORK_FRAMES * 3840 * 2160);
+    frame_width = saved_w;
+    frame_height = saved_h;
 }
 
 TEST_F(Tq3dAllowance, PricesAreTheFrameTheyCover)
