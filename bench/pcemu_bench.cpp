@@ -92,6 +92,9 @@ const guest_loop kLoops[] = {
                0xEE}},
     // A line feed through the BIOS's teletype: the screen scrolls each time.
     {"teletype", {0xB8, 0x0A, 0x0E, 0xCD, 0x10, 0xEB, 0xF9}},
+    // Mode 3 set again and again through the BIOS: the host logs every set
+    // (thousands of lines a slice), the dearest loop found.
+    {"mode", {0xB8, 0x03, 0x00, 0xCD, 0x10, 0xEB, 0xF9}},
 };
 
 // Points the machine at a guest loop: code at 0000:7C00, stack at
@@ -127,6 +130,6 @@ void BM_PcemuBusyFrame(benchmark::State& state)
     state.SetLabel(loop.name);
     render_frames(state, f);
 }
-BENCHMARK(BM_PcemuBusyFrame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PcemuBusyFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
