@@ -233,8 +233,9 @@ BENCHMARK(BM_Tq3dMerge)->Unit(benchmark::kMillisecond);
 // at the largest sprite size, and merge lines and dots between their
 // matching corners (the second model turned a quarter round). Every face
 // covers a part of the frame and crosses its edges, so without a limit the
-// work is faces x frame plus the cutting of every face for every style (862
-// ms with entry 3); the frame's allowance of work is what ends it.
+// work is faces x frame plus the cutting of every face for every style
+// (entry 1: 74 ms; entry 3 with only the pixels priced: 862 ms); the
+// frame's allowance of work is what ends it.
 void BM_Tq3dAllowance(benchmark::State& state)
 {
     dot_param_set saved[COLORS_DOT_SETS];
