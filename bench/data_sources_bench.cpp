@@ -50,8 +50,9 @@ void render_frames(benchmark::State& state, mod_proc proc, void* instance, Step 
 }
 
 // The isometric cubes: 1024 coloured cubes, drifting; the engine time steps
-// 20 ms a frame. big: every length at the panel's largest.
-void izocube_bench(benchmark::State& state, bool big)
+// 20 ms a frame. big: the size, edge and height waves at the panel's
+// largest amplitude (1024).
+void izocube_bench(benchmark::State& state, int32_t size, bool big)
 {
     frame_width = kW;
     frame_height = kH;
@@ -62,7 +63,7 @@ void izocube_bench(benchmark::State& state, bool big)
     izocube_state st;
     memcpy(&st, ctx.state_block, sizeof st);
     st.num = 1024;
-    st.size = big ? 512 : 64;
+    st.size = size;
     if (big)
         for (izocube_wave* w : {&st.size_a, &st.size_x, &st.size_y, &st.size_z})
             w->am = 1024;
@@ -76,14 +77,25 @@ void izocube_bench(benchmark::State& state, bool big)
 // Size 64 with the defaults' size wave on top.
 void BM_Izocube1024(benchmark::State& state)
 {
-    izocube_bench(state, false);
+    izocube_bench(state, 64, false);
 }
 BENCHMARK(BM_Izocube1024)->Unit(benchmark::kMillisecond);
+// Size 512, every wave amplitude at the panel's largest.
 void BM_IzocubePanelMax(benchmark::State& state)
 {
-    izocube_bench(state, true);
+    izocube_bench(state, 512, true);
 }
 BENCHMARK(BM_IzocubePanelMax)->Unit(benchmark::kMillisecond);
+// The dearest frame lines can load: "size" (read without a range) at the
+// argument, the waves still at the panel's largest, 1024 cubes. From a size
+// near the frame's every cube covers most of it, so the cubes' count would
+// make the work 1024 frames' fills; the frame's allowance of
+// IZOCUBE_WORK_FRAMES frames of cube work is what ends it.
+void BM_IzocubeAllowance(benchmark::State& state)
+{
+    izocube_bench(state, (int32_t)state.range(0), true);
+}
+BENCHMARK(BM_IzocubeAllowance)->Arg(300)->Arg(1100)->Arg(2200)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The voxel editor started as the host starts it: the grid seeded, the
 // block's defaults as an instance.

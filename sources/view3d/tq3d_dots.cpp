@@ -127,6 +127,8 @@ void tq_3d_items_drain(uint32_t* frame, int32_t slot)
         if (!(it->x > 1 && it->x < frame_width - 2 && it->y > 0 && it->y < frame_height - 2))
             continue;
         const picture* s = tq_3d_dot_sprite(it->colour, it->size);
+        if (!tq_3d_work_take(slot, (int64_t)s->width * s->height * TQ3D_COST_SPRITE))
+            break;
         gfx_blit_sprite(frame, it->x - (s->width >> 1), it->y - (s->height >> 1), -1, -1, s, 0, 0, 1, 0,
                         it->opacity);
     }

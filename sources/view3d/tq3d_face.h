@@ -67,6 +67,44 @@ struct tq_3d_face_param {
 
 extern tq_3d_face_param tq_3d_face_params[TQ3D_SLOTS];
 
+// The work a tq-3d frame may do in one slot, in frames' worth of plain fill
+// (a pixel of a flat face's bounding box costs 1). Faces, lines and sprites
+// are priced by what they cover in the frame, weighted by their cost per
+// pixel; the first that would go past the allowance ends the frame's
+// drawing in that slot: it and everything after it are left out. A model of
+// any face count that fills the frame, drawn in every style with both
+// models and the merge, would otherwise cost faces x frame; within the
+// allowance a frame costs a few tens of ms at 1920 x 1080 at most.
+#define TQ3D_WORK_FRAMES 128
+// A frame counts as at least 1920 x 1080 pixels: the faces' own costs do
+// not shrink with the frame.
+#define TQ3D_WORK_FRAME_MIN ((int64_t)1920 * 1080)
+#define TQ3D_COST_FLAT 1      // per pixel of a face's bounding box
+#define TQ3D_COST_TINT 8
+#define TQ3D_COST_TEXTURE 16
+#define TQ3D_COST_LINE 64     // per pixel of an anti-aliased line
+#define TQ3D_COST_SPRITE 4    // per pixel of a dot sprite
+#define TQ3D_COST_FACE 1024   // per face a style hands to its callback: sorting and the call
+#define TQ3D_COST_CLIP 131072 // per face crossing the view's edges: copied and cut for every style
+
+// What is left of each slot's allowance; negative (as at start) when no
+// tq-3d frame is being drawn in the slot, and then nothing is counted.
+extern int64_t tq_3d_work_left[TQ3D_SLOTS];
+// Opens the slot's allowance for a frame of the current size (at least
+// TQ3D_WORK_FRAME_MIN pixels) / closes it.
+void tq_3d_work_open(int32_t slot);
+void tq_3d_work_close(int32_t slot);
+// Takes cost from the slot's allowance: false, and the allowance spent,
+// when less is left (the caller then draws nothing). Always true while the
+// allowance is closed.
+bool tq_3d_work_take(int32_t slot, int64_t cost);
+// The price of a face drawn by a filler: its corners' bounding box within
+// the frame (with a row's set-up for each of its rows) times weight.
+int64_t tq_3d_face_cost(const model3d_face* face, int64_t weight);
+// The price of a line from (x0, y0) to (x1, y1): its longer side within the
+// frame, times weight.
+int64_t tq_3d_line_cost(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int64_t weight);
+
 // A queued dot sprite.
 struct tq_3d_item {
     int32_t x, y;       // screen point, the sprite's centre

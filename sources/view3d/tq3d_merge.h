@@ -17,6 +17,7 @@ struct tq_3d_merge_args {
     int32_t dots_opacity;
     const uint8_t* colour;    // red, green, blue
     tq_3d_dot_set dot;        // the merge dots' set
+    int32_t slot;             // whose allowance the lines and dots take from
 };
 
 // Nothing when neither lines nor dots are on, or the first list is empty.

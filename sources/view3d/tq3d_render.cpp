@@ -270,8 +270,13 @@ static int32_t show_effect(const pass_view* v, int32_t now, int32_t* share)
     return 0;
 }
 
+// A style's drawing of the object, priced by its faces before any is cut
+// or sorted: nothing when the slot's allowance cannot pay.
 static void draw(uint32_t* frame, int32_t slot, model3d_object* o, r3d_face_callback cb, int32_t mode, int32_t share)
 {
+    int64_t faces = (int64_t)o->n_faces_paint * TQ3D_COST_FACE + (int64_t)o->n_faces_clip * TQ3D_COST_CLIP;
+    if (!tq_3d_work_take(slot, faces))
+        return;
     r3d_set_face_callback(slot, cb);
     r3d_draw_faces_clipped(frame, slot, o, mode, share);
 }
@@ -333,7 +338,8 @@ static model3d_object* model_pass(tq3d_state* st, const pass_view* v, int32_t sl
     return o;
 }
 
-static void merge_pass(tq3d_state* st, model3d_object* a, model3d_object* b, uint32_t* frame, int32_t now)
+static void merge_pass(tq3d_state* st, model3d_object* a, model3d_object* b, int32_t slot, uint32_t* frame,
+                       int32_t now)
 {
     tq_3d_merge_args m{};
     m.lines = st->merge_on;
@@ -345,6 +351,7 @@ static void merge_pass(tq3d_state* st, model3d_object* a, model3d_object* b, uin
     m.dots_opacity = st->merge_dots_alfa;
     m.colour = &st->col3_r;
     m.dot = tq_3d_dot_set_of(dot_params[2]);
+    m.slot = slot;
     tq_3d_merge(frame, a, b, &m, now);
 }
 
@@ -360,6 +367,7 @@ void tq_3d_render(module_ctx* ctx)
         src_keep_load(slot, frame);
     if (st->clear_bg)
         gfx_clear(frame);
+    tq_3d_work_open(slot);
     if (st->master_on) {
         pass_view first = first_view(st);
         model3d_object* a = model_pass(st, &first, slot, frame, now);
@@ -368,9 +376,10 @@ void tq_3d_render(module_ctx* ctx)
             pass_view second = second_view(st);
             model3d_object* b = model_pass(st, &second, slot, frame, now);
             if (a && b)
-                merge_pass(st, a, b, frame, now);
+                merge_pass(st, a, b, slot, frame, now);
         }
     }
+    tq_3d_work_close(slot);
     if (st->levels < 255)
         pix_tint(frame, (uint32_t)std::clamp(st->levels, 0, 255) * 0x010101u);
     if (st->keep_bg)

@@ -74,10 +74,25 @@ model3d_writer_object row_of_triangles()
     return mesh(p, f);
 }
 
+// n triangles round a point 400 units ahead, their outer corners far
+// outside the view: every face crosses the view's edges.
+model3d_writer_object fan(int32_t n)
+{
+    std::vector<std::array<float, 3>> p{{0, 0, 400}};
+    std::vector<std::array<uint16_t, 3>> f;
+    for (int32_t k = 0; k < n; k++) {
+        const double a = 2 * M_PI * k / n;
+        p.push_back({(float)(10000 * std::cos(a)), (float)(10000 * std::sin(a)), 400});
+        f.push_back({0, (uint16_t)(1 + k), (uint16_t)(1 + (k + 1) % n)});
+    }
+    return mesh(p, f);
+}
+
 std::map<std::string, model3d_writer_object> fake_files()
 {
     return {{"3dview\\cube.3d", turned_cube()},       {"3dview\\a.3d", cube(0)},  {"3dview\\b.3d", cube(10)},
-            {"3dview\\c.3d", cube(20)},        {"3dview\\row.3d", row_of_triangles()}};
+            {"3dview\\c.3d", cube(20)},        {"3dview\\row.3d", row_of_triangles()},
+            {"3dview\\fan2000.3d", fan(2000)}, {"3dview\\fan2026.3d", fan(2026)}};
 }
 
 int32_t fake_load(const char* path, model3d* model)
@@ -433,4 +448,29 @@ TEST_F(Tq3dRender, ExtremeTimesAndSettingsDrawWithoutFaults)
     s->model = 2;
     draw(0, 1000);
     EXPECT_GT(lit(0), 0);
+}
+
+// A style's faces are priced before they are cut: a crossing face costs
+// TQ3D_COST_CLIP of the frame's allowance (128 frames of at least
+// 1920 x 1080 pixels), so the cutting of 2025 of them is paid for (2000
+// leave room for some of their fills) and 2026 draw nothing.
+TEST_F(Tq3dRender, CrossingFacesBeyondTheAllowanceAreNotDrawn)
+{
+    ASSERT_EQ((int64_t)TQ3D_WORK_FRAMES * TQ3D_WORK_FRAME_MIN / TQ3D_COST_CLIP, 2025);
+    struct row {
+        int32_t entry;
+        bool drawn;
+    } rows[] = {{0, true}, {1, false}};
+    list("fan2000.3d\r\nfan2026.3d\r\n");
+    for (const row& r : rows) {
+        place(src_tq_3d_proc, 0);
+        st(0)->model = r.entry;
+        st(0)->model_on = 0;
+        st(0)->model_flat = 1;
+        st(0)->col4_r = st(0)->col4_g = st(0)->col4_b = 255;
+        st(0)->clear_bg = 1;
+        draw(0, 0);
+        EXPECT_EQ(lit(0) > 0, r.drawn) << r.entry;
+        EXPECT_EQ(tq_3d_work_left[0], -1) << "the allowance is closed after the frame";
+    }
 }
