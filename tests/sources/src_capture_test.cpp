@@ -524,7 +524,11 @@ TEST_F(CaptureSource, ThreadsFourSlotsRenderWhileAFastDeviceDelivers)
     load(src_capture_proc, 1, "frame_delay,3");
     key(src_capture_proc, 2, 'R');
     key(src_capture_proc, 3, 'B');
-    while (dev->fake.delivered.load() < 20)
+    // Frames are stored only once an instance exists: count the deliveries
+    // from here, or on a busy machine the ring may hold fewer frames than
+    // slot 1's delay looks back.
+    const uint32_t placed_at = dev->fake.delivered.load();
+    while (dev->fake.delivered.load() < placed_at + 20)
         plat_sleep_ms(1);
     std::thread workers[4];
     for (int32_t s = 0; s < 4; s++)
