@@ -65,8 +65,11 @@ TEST_F(PlatDir, EntriesAndTypesEqualTheDirectoryStream)
         EXPECT_EQ(got.size(), k.count);
         EXPECT_EQ(got, read_with_stream(k.folder));
     }
+    // The types themselves, where the file system keeps them in its records.
     int32_t r = 0;
     const entries small = read_with_reader("small", &r);
+    if (small.size() == 5 && small[2].second == DT_UNKNOWN)
+        GTEST_SKIP() << "the file system gives no entry types";
     const entries want = {{".", DT_DIR}, {"..", DT_DIR}, {"a.txt", DT_REG}, {"link", DT_LNK}, {"sub", DT_DIR}};
     EXPECT_EQ(small, want);
 }
