@@ -250,6 +250,69 @@ static const char* entry_name(const char* path, int32_t distance)
     return "?";
 }
 
+namespace {
+
+// One inflate stream a thread, made at its first entry and reset for each
+// later one: zlib's state and its 32 KB window are allocated once, not for
+// every entry read.
+struct thread_inflater {
+    z_stream stream{};
+    bool ready = false;
+    ~thread_inflater()
+    {
+        if (ready)
+            inflateEnd(&stream);
+    }
+};
+
+thread_local thread_inflater inflater;
+
+}  // namespace
+
+// zlib's uncompress() over the thread's stream: the same results, the same
+// length in *dest_len.
+static int inflate_entry(Bytef* dest, uLongf* dest_len, const Bytef* source, uLong source_len)
+{
+    z_stream& s = inflater.stream;
+    int err = inflater.ready ? inflateReset(&s) : inflateInit(&s);
+    if (err != Z_OK)
+        return err;
+    inflater.ready = true;
+    const uInt max = (uInt)-1;
+    uLong len = source_len, left;
+    Byte buf[1];
+    if (*dest_len) {
+        left = *dest_len;
+        *dest_len = 0;
+    } else {
+        left = 1;
+        dest = buf;
+    }
+    s.next_in = (z_const Bytef*)source;
+    s.avail_in = 0;
+    s.next_out = dest;
+    s.avail_out = 0;
+    do {
+        if (s.avail_out == 0) {
+            s.avail_out = left > (uLong)max ? max : (uInt)left;
+            left -= s.avail_out;
+        }
+        if (s.avail_in == 0) {
+            s.avail_in = len > (uLong)max ? max : (uInt)len;
+            len -= s.avail_in;
+        }
+        err = inflate(&s, Z_NO_FLUSH);
+    } while (err == Z_OK);
+    if (dest != buf)
+        *dest_len = s.total_out;
+    else if (s.total_out && err == Z_BUF_ERROR)
+        left = 1;
+    return err == Z_STREAM_END                            ? Z_OK
+           : err == Z_NEED_DICT                           ? Z_DATA_ERROR
+           : err == Z_BUF_ERROR && left + s.avail_out != 0 ? Z_DATA_ERROR
+                                                          : err;
+}
+
 // Reads and unpacks the entry at `distance` from the end of the file at
 // `path`. With `counted` the buffers come from mem_alloc (zero-filled,
 // counted), else from the plain heap. Returns the content followed by one 0
@@ -295,7 +358,7 @@ static uint8_t* dpack_unpack(const char* path, int32_t distance, int32_t stored_
         goto done;
     got = n;
     // The content must fill exactly the length the entry announces.
-    z = uncompress(out, &got, packed, (uLong)packed_len);
+    z = inflate_entry(out, &got, packed, (uLong)packed_len);
     if (z != Z_OK && z != Z_BUF_ERROR) {
         log_msg("datapack entry %s: inflate error (%s)", entry_name(path, distance), zError(z));
         goto done;

@@ -15,6 +15,7 @@
 #include "app/parse.h"
 #include "config/dpack.h"
 #include "config/line_read.h"
+#include "platform/plat_dir.h"
 #include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
@@ -132,26 +133,35 @@ static bool find_sort(const find_entry& a, const find_entry& b)
 }
 
 // Whether a folder entry is a folder itself (symbolic links are not followed).
-static uint8_t entry_is_folder(const char* dir, const dirent* e)
+static uint8_t entry_is_folder(const char* dir, const char* name, uint8_t type)
 {
-    if (e->d_type != DT_UNKNOWN)
-        return e->d_type == DT_DIR;
-    std::string full = std::string(dir) + "/" + e->d_name;
+    if (type != DT_UNKNOWN)
+        return type == DT_DIR;
+    std::string full = std::string(dir) + "/" + name;
     struct stat st;
     return lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+struct find_search {
+    const char* dir;
+    const char* pattern;
+    std::vector<find_entry>* out;
+};
+
+static void find_match(void* context, const char* name, uint8_t type)
+{
+    const find_search* s = (const find_search*)context;
+    if (fnmatch(s->pattern, name, FNM_CASEFOLD | FNM_NOESCAPE) == 0)
+        s->out->push_back({name, entry_is_folder(s->dir, name, type)});
 }
 
 // The entries of a folder whose names match a pattern, in name order.
 static std::vector<find_entry> find_in(const char* dir, const char* pattern)
 {
     std::vector<find_entry> out;
-    DIR* d = opendir(dir);
-    if (!d)
+    find_search s = {dir, pattern, &out};
+    if (plat_dir_each(dir, &s, find_match) != 0)
         return out;
-    while (const dirent* e = readdir(d))
-        if (fnmatch(pattern, e->d_name, FNM_CASEFOLD | FNM_NOESCAPE) == 0)
-            out.push_back({e->d_name, entry_is_folder(dir, e)});
-    closedir(d);
     std::sort(out.begin(), out.end(), find_sort);
     return out;
 }
@@ -212,19 +222,19 @@ int32_t file_find_each(const char* pattern, uint8_t full_path, void* context, fi
 
 int32_t file_list_folder(const char* folder, void* context, file_list_fn fn)
 {
-    DIR* d = opendir(folder);
-    if (!d)
-        return -1;
     std::vector<find_entry> entries;
-    while (const dirent* e = readdir(d)) {
-        std::string full = std::string(folder) + "/" + e->d_name;
+    find_search s = {folder, nullptr, &entries};
+    // Links to folders count as folders here.
+    const plat_dir_fn take = [](void* context, const char* name, uint8_t type) {
+        const find_search* f = (const find_search*)context;
+        std::string full = std::string(f->dir) + "/" + name;
         struct stat st;
-        uint8_t folder_bit = e->d_type == DT_DIR ||
-                             ((e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) && stat(full.c_str(), &st) == 0 &&
-                              S_ISDIR(st.st_mode));
-        entries.push_back({e->d_name, folder_bit});
-    }
-    closedir(d);
+        uint8_t folder_bit =
+            type == DT_DIR || ((type == DT_LNK || type == DT_UNKNOWN) && stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+        f->out->push_back({name, folder_bit});
+    };
+    if (plat_dir_each(folder, &s, take) != 0)
+        return -1;
     std::sort(entries.begin(), entries.end(), find_sort);
     for (const find_entry& e : entries)
         fn(context, e.name.c_str(), e.folder);

@@ -21,6 +21,10 @@ extern "C" {
 // nearer ones by decoding on.
 #define CLIP_DECODE_ON_MAX 32
 #define CLIP_DEFAULT_FPS 25.0
+// libswscale's vector code writes whole blocks of pixels, past the end of a
+// row that is not a multiple of them (a 2-pixel row takes 8 or more): the
+// converter writes into rows with this many pixels of room after the width.
+#define CLIP_ROW_SLACK 64
 
 struct plat_clip {
     AVFormatContext* fmt;
@@ -37,6 +41,8 @@ struct plat_clip {
     int32_t held;        // index of the frame in pixels, -1 none
     int draining;        // the file is read; the decoder gives its last frames
     uint32_t* pixels;    // width x height
+    uint32_t* rows;      // the converter's rows, top-down, `row_px` pixels apart
+    int32_t row_px;
 };
 
 void plat_clip_close(plat_clip* c)
@@ -49,6 +55,7 @@ void plat_clip_close(plat_clip* c)
     avcodec_free_context(&c->codec);
     avformat_close_input(&c->fmt);
     free(c->pixels);
+    free(c->rows);
     delete c;
 }
 
@@ -139,10 +146,14 @@ static int convert(plat_clip* c)
                                   AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!c->sws)
         return -1;
-    uint8_t* dst[4] = {(uint8_t*)(c->pixels + (size_t)(c->height - 1) * c->width), nullptr, nullptr, nullptr};
-    int stride[4] = {-4 * c->width, 0, 0, 0};
+    uint8_t* dst[4] = {(uint8_t*)c->rows, nullptr, nullptr, nullptr};
+    int stride[4] = {4 * c->row_px, 0, 0, 0};
     if (sws_scale(c->sws, f->data, f->linesize, 0, f->height, dst, stride) != c->height)
         return -1;
+    // Bottom row first, each row as wide as the clip.
+    for (int32_t y = 0; y < c->height; y++)
+        memcpy(c->pixels + (size_t)(c->height - 1 - y) * c->width, c->rows + (size_t)y * c->row_px,
+               (size_t)c->width * 4);
     return 0;
 }
 
@@ -252,7 +263,11 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
         return fail(c, PLAT_CLIP_NO_INFO);
     c->length = (int32_t)frames;
     c->pixels = (uint32_t*)calloc((size_t)c->width * c->height, 4);
-    if (!c->pixels)
+    // Rows a multiple of 16 pixels apart (64 bytes), with room for a block's
+    // overrun; one more row for the last one's.
+    c->row_px = (c->width + CLIP_ROW_SLACK + 15) & ~15;
+    c->rows = (uint32_t*)calloc((size_t)c->row_px * (c->height + 1), 4);
+    if (!c->pixels || !c->rows)
         return fail(c, PLAT_CLIP_NO_INFO);
 
     info->fps = c->fps;

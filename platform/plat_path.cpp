@@ -1,7 +1,8 @@
 #include "platform/plat_path.h"
 
+#include "platform/plat_dir.h"
+
 #include <cstring>
-#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -25,26 +26,34 @@ static bool exists(const char* path)
     return lstat(path, &st) == 0;
 }
 
+// A folder entry that equals a name ignoring case, the first in byte order.
+struct case_match {
+    const char* part;
+    char best[256];
+};
+
+static void take_if_better(void* context, const char* name, uint8_t)
+{
+    case_match* m = (case_match*)context;
+    if (strcasecmp(name, m->part) == 0 && strlen(name) == strlen(m->part) && (!m->best[0] || strcmp(name, m->best) < 0))
+        memcpy(m->best, name, strlen(name) + 1);
+}
+
 // Replaces the last part of `path` (from `part` on) by the name of an entry
 // of its folder that equals it ignoring case; the first such name in byte
 // order, so the choice never depends on the folder's order. false when none.
 static bool match_in_folder(char* path, char* part)
 {
+    case_match m;
+    m.part = part;
+    m.best[0] = 0;
     char saved = part[-1];
     part[-1] = 0;
-    DIR* d = opendir(path[0] ? path : "/");
+    const int32_t r = plat_dir_each(path[0] ? path : "/", &m, take_if_better);
     part[-1] = saved;
-    if (!d)
+    if (r != 0 || !m.best[0])
         return false;
-    char best[256] = {0};
-    while (const dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, part) == 0 && strlen(e->d_name) == strlen(part) &&
-            (!best[0] || strcmp(e->d_name, best) < 0))
-            memcpy(best, e->d_name, strlen(e->d_name) + 1);
-    }
-    closedir(d);
-    if (!best[0])
-        return false;
+    const char* best = m.best;
     memcpy(part, best, strlen(best));
     return true;
 }

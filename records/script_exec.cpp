@@ -3,7 +3,6 @@
 #include "records/script_exec.h"
 
 #include <cstring>
-#include <vector>
 
 #include "app/engine_numeric.h"
 #include "app/parse.h"
@@ -106,9 +105,12 @@ std::string script_text_field(const std::string& text, int32_t n)
 {
     if (text.empty())
         return std::string();
-    std::vector<char> buf(text.size() + 1);
-    parse_field(text.c_str(), buf.data(), buf.size(), n, ',', 1);
-    return std::string(buf.data());
+    // Parsed straight into the result (a field is never longer than the
+    // text): one heap block at most, none for a text of up to 14 characters.
+    std::string field(text.size() + 1, '\0');
+    parse_field(text.c_str(), field.data(), field.size(), n, ',', 1);
+    field.resize(strlen(field.c_str()));
+    return field;
 }
 
 std::string script_field(const rec_event* e, int32_t n)

@@ -11,6 +11,7 @@
 
 #include <sanitizer/asan_interface.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -253,8 +254,18 @@ static void insert(int32_t k, int32_t& nt, int32_t tri_cap)
         // all later ones (a hair's margin keeps rounding on the safe side).
         if (dy > 0 && dy * dy > t.r2 * (1 + 1e-9) + 1e-9)
             pfx_vz.done[j] = 1;
+        // A point well outside the cached circle is outside the exact one:
+        // the cached centre and radius are off by far less than the margin
+        // (2 pixels and a 200th of the radius) for any corners of the frame
+        // and the super triangle. A circle that is not finite is never ruled
+        // out here.
+        const double d2 = dx * dx + dy * dy, r = std::sqrt(t.r2), reach = r * 1.005 + 2.0;
+        if (d2 > reach * reach) {
+            j++;
+            continue;
+        }
         const int exact = in_circle_exact(t, pts, k);
-        if (exact < 0 ? t.r2 > dx * dx + dy * dy : exact == 1) {
+        if (exact < 0 ? t.r2 > d2 : exact == 1) {
             if (ne + 3 > edge_cap) {
                 fits = false;
                 break;

@@ -80,6 +80,37 @@ TEST_F(Clip, EncodedFramesByRandomAccessEqualSequentialDecoding)
     }
 }
 
+// Rows narrower than the converter's blocks: each row keeps its own grey
+// (10 levels a row, so a neighbour's is far off) and nothing past the frame
+// is written (the sanitizer sees a broken neighbour block when it is freed).
+TEST_F(Clip, NarrowFramesKeepEveryRowTheirOwn)
+{
+    const clip_pixel_fn rows = [](int32_t, int32_t, int32_t y) { return (uint32_t)(16 + y * 10) * 0x010101u; };
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{2, 20}, {2, 2}, {4, 10}, {6, 8}, {10, 6}, {18, 4}, {34, 2}};
+    for (const auto& k : sizes) {
+        SCOPED_TRACE(std::to_string(k.w) + " x " + std::to_string(k.h));
+        ASSERT_TRUE(clip_write_encoded("n.mkv", "matroska", k.w, k.h, 3, 25, rows));
+        plat_clip* c = nullptr;
+        plat_clip_info info{};
+        ASSERT_EQ(plat_clip_open("n.mkv", &c, &info), PLAT_CLIP_OK);
+        ASSERT_EQ(info.width, k.w);
+        ASSERT_EQ(info.height, k.h);
+        for (int32_t n : {0, 2, 1}) {
+            const std::vector<uint32_t> px = copy_frame(c, n, info);
+            ASSERT_EQ(px.size(), (size_t)k.w * k.h);
+            for (int32_t y = 0; y < k.h; y++)
+                for (int32_t x = 0; x < k.w; x++)
+                    for (int shift : {0, 8, 16}) {
+                        const int got = (int)(px[(size_t)(k.h - 1 - y) * k.w + x] >> shift & 0xFF);
+                        ASSERT_NEAR(got, 16 + y * 10, 4) << "frame " << n << " at " << x << ", " << y;
+                    }
+        }
+        plat_clip_close(c);
+    }
+}
+
 TEST_F(Clip, FilesThatAreNoClips)
 {
     put_text("text.avi", "this is no clip at all\r\n");
