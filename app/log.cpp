@@ -83,6 +83,29 @@ static void log_write(char* keep, const char* format, va_list args)
     log_tail.store(node);
 }
 
+void log_fill()
+{
+    std::lock_guard<std::mutex> hold(log_lock);
+    const int32_t n = LOG_MAX_ENTRIES - log_count;
+    if (log_stopped.load() || n <= 0)
+        return;
+    log_node* nodes = (log_node*)calloc((size_t)n, sizeof(log_node));
+    if (!nodes) {
+        log_stopped.store(1);
+        return;
+    }
+    log_node* tail = log_tail.load();
+    for (int32_t i = 0; i < n; i++) {
+        tail->text = log_spinner_texts[spinner_step];
+        spinner_step = (uint8_t)((spinner_step + 1) % LOG_SPINNER_STEPS);
+        nodes[i].prev = tail;
+        tail->next = &nodes[i];
+        tail = &nodes[i];
+    }
+    log_count = LOG_MAX_ENTRIES;
+    log_tail.store(tail);
+}
+
 void log_msg(const char* format, ...)
 {
     va_list args;

@@ -34,6 +34,12 @@ void log_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void log_printf(const char* format, int value);
 void log_printf(const char* format, const char* value);
 void log_banner();
+// Takes the list to LOG_MAX_ENTRIES texts at once, as that many messages
+// would (the spinner steps in turn), writing no lines: the added nodes are
+// one block, kept for the run as every node is. After it the list never
+// grows, so a program that must see no allocation stay behind (the fuzz
+// targets) calls it once first.
+void log_fill();
 // Marks start-up as finished and gives the window its title, under the log's
 // lock, so that no spinner step lands in the title afterwards.
 void log_show_ready(plat_window* window, const char* title);

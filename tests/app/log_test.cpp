@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/app_windows.h"
@@ -140,6 +141,46 @@ TEST(Log, ListIsBoundedAndSharesTheSpinnerTexts)
         ASSERT_GE(step_of(p->text), 0);
     for (log_node* p = tail->prev; p && p->prev; p = p->prev)
         ASSERT_EQ(p->text, log_spinner_texts[step_of(p->text)]) << "a shared text, not a copy";
+}
+
+// Filling takes the list to the bound at once, the spinner texts going on
+// in turn from where the messages left them, and after it the list stays as
+// it is. Run in a child: the list never shrinks, and the other tests here
+// must see it grow.
+TEST(Log, FillingReachesTheBoundInOneStep)
+{
+    auto fill_and_check = [] {
+        log_msg("before the fill");
+        const int before = step_of(newest(1)[0]);
+        int n = 0;
+        for (log_node* p = log_tail.load()->prev; p; p = p->prev)
+            n++;
+        log_fill();
+        log_node* tail = log_tail.load();
+        if (tail->text || tail->next)
+            _exit(2);
+        int entries = 0, wrong = 0, step = before;
+        for (log_node* p = tail->prev; p; p = p->prev)
+            entries++;
+        for (log_node* p = &log_head; p != tail; p = p->next)
+            if (p->next->prev != p)
+                wrong++;
+        // The texts after the one logged last follow the spinner.
+        log_node* p = tail;
+        for (int i = 0; i < LOG_MAX_ENTRIES - n; i++)
+            p = p->prev;
+        for (; p != tail; p = p->next) {
+            step = (step + 1) % LOG_SPINNER_STEPS;
+            if (p->text != log_spinner_texts[step])
+                wrong++;
+        }
+        if (entries != LOG_MAX_ENTRIES || wrong)
+            _exit(3);
+        log_fill();
+        log_msg("after the fill");
+        _exit(log_tail.load() == tail ? 0 : 4);
+    };
+    EXPECT_EXIT(fill_and_check(), testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 // time (the first render refreshes the live picture, a second finds it
 // fresh). Most sizes are small at a 64 x 48 render and render twice; some are
 // the 320 x 240 and 640 x 480 devices of a 640 x 480 render, the fast paths,
-// which render once: every line a second render runs is the same at either
-// size, and a fast-path render is a hundred times the pixels.
+// which render once from a ring of one: every line a second render or a
+// second ring slot runs is the same at either size, and a fast-path frame
+// is a hundred times the pixels.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -29,9 +30,11 @@ namespace {
 const int SLOT = 1;
 // The layer, effect and spare frames of each render size, made once (each
 // exactly its size). The layer and the effect frame (the source's scratch)
-// are filled again before every input that uses them; the spare frame, which
-// the source never uses, only when it is made.
-std::vector<uint32_t> small_frames[3], large_frames[3];
+// are filled again before every input that uses them, copied from a frame of
+// the fill made once; the spare frame, which the source never uses, only
+// when it is made.
+const uint32_t FILL = 0x11223344;
+std::vector<uint32_t> small_frames[3], large_frames[3], fill_frame;
 uint32_t* layer;
 capture_state instance;
 mod_env env;
@@ -42,11 +45,14 @@ void use_size(int32_t w, int32_t h)
     frame_height = h;
     resolution_index = w == 640 && h == 480 ? RES_640X480 : RES_CUSTOM;
     std::vector<uint32_t>* frames = w == 640 ? large_frames : small_frames;
+    const size_t n = (size_t)w * (h + 1);
+    if (fill_frame.size() < n)
+        fill_frame.assign(n, FILL);
     for (int i = 0; i < 3; i++) {
         if (frames[i].empty())
-            frames[i].assign((size_t)w * (h + 1), 0x11223344);
+            frames[i].assign(n, FILL);
         else if (i < 2)
-            std::fill(frames[i].begin(), frames[i].end(), 0x11223344);
+            memcpy(frames[i].data(), fill_frame.data(), n * 4);
     }
     layer = frames[0].data();
     fx_frames[SLOT] = frames[1].data();
@@ -118,8 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint16_t bytes_per_line = (uint16_t)(in.u8() | in.u8() << 8);
     const uint8_t flags = in.u8();
 
+    // A ring of two at 64 x 48 (the ring's turns and the playhead's steps);
+    // the fast paths take the same turns with a ring of one, each of whose
+    // frames is a 640 x 480 block made and touched at every start.
     confman_clear();
-    confman_add_line("capture_buffer_size=2");
+    confman_add_line(fast ? "capture_buffer_size=1" : "capture_buffer_size=2");
     for (int i = 0; i < 4; i++)
         if (flags & (1 << i))
             confman_add_line(switches[i]);

@@ -163,7 +163,9 @@ void btcriver_reset(btcriver_state* st, int32_t now)
     new_pass(st, now);
     for (int32_t& s : st->slots)
         s = -1;
-    st->next_flash_ms = now + 1000;
+    // A second on, held at the last engine time (as every later flash is).
+    const int64_t first_flash = (int64_t)now + 1000;
+    st->next_flash_ms = first_flash > INT32_MAX ? INT32_MAX : (int32_t)first_flash;
     for (int32_t& v : st->voice_on_ms)
         v = -1;
     st->ch1_on_ms = -1;

@@ -157,6 +157,28 @@ TEST_F(BtcriverTest, ASixtyFifthRowWithinFiveSecondsShowsOneFrame)
     EXPECT_EQ(frame(0)[49 * 640 + 529], 0u);
 }
 
+// The first flash is a second after the reset, held at the last engine
+// time for a reset near it (the sum overflowed there).
+TEST_F(BtcriverTest, TheFirstFlashIsASecondOnHeldAtTheLastTime)
+{
+    const struct {
+        int32_t now, flash;
+    } cases[] = {{0, 1000},
+                 {-5000, -4000},
+                 {INT32_MIN, INT32_MIN + 1000},
+                 {INT32_MAX - 1001, INT32_MAX - 1},
+                 {INT32_MAX - 1000, INT32_MAX},
+                 {INT32_MAX - 999, INT32_MAX},
+                 {INT32_MAX - 20, INT32_MAX},
+                 {INT32_MAX, INT32_MAX}};
+    for (const auto& c : cases) {
+        btcriver_state s{};
+        btcriver_reset(&s, c.now);
+        EXPECT_EQ(s.next_flash_ms, c.flash) << c.now;
+        EXPECT_EQ(s.start_ms, c.now) << c.now;
+    }
+}
+
 TEST_F(BtcriverTest, VoicesGiveTheirVelocitiesAndChannelOneNotes)
 {
     btcriver_state s{};
