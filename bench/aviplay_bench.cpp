@@ -140,13 +140,15 @@ void BM_AviplayPaintRecord(benchmark::State& state)
 // cross-faded. Each frame is a field before the last one shown, among the
 // last eight frames of the clip (backward play; the jitter and a scrub
 // backward do the same): the reader goes back to the key frame and decodes
-// forward, as far as a call's allowance of decoded pixels goes.
+// forward, as far as a call's allowance of decoded pixels goes. Range 0:
+// paint mode off (0) or on (1); the painter's work follows the picture (how
+// far its neighbour searches go before they find a like colour).
 void BM_AviplayWorst(benchmark::State& state)
 {
     bench_scene& s = scene();
     instance in("file,worst");
     engine_time_ms = 1000;
-    in.st.paint = 1;
+    in.st.paint = (int32_t)state.range(0);
     in.st.vec_record = 1;
     in.st.xfade = 1;
     in.st.xfade_time = 1000;
@@ -190,7 +192,7 @@ BENCHMARK(BM_AviplayOneToOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayDoubled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayPaintRecord)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AviplayWorst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AviplayWorst)->ArgName("paint")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
