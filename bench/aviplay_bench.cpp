@@ -84,6 +84,17 @@ struct instance {
     ~instance() { src_aviplay_proc(MOD_CMD_RELEASE, &ctx); }
 };
 
+// One render of the instance into the scene's layer frame.
+void render_once(bench_scene& s, instance& in)
+{
+    module_ctx c{};
+    c.slot = 0;
+    c.instance = &in.st;
+    c.target = &s.target;
+    src_aviplay_proc(MOD_CMD_RENDER, &c);
+    benchmark::DoNotOptimize(s.target);
+}
+
 void run_render(benchmark::State& state, const char* clip, bool paint = false, bool record = false)
 {
     bench_scene& s = scene();
@@ -95,17 +106,7 @@ void run_render(benchmark::State& state, const char* clip, bool paint = false, b
         in.st.vec_record = record;
         in.st.xfade = 0;
     }
-    double total = bench_ratio(
-        state, "x_frame",
-        [&] {
-            module_ctx c{};
-            c.slot = 0;
-            c.instance = &in.st;
-            c.target = &s.target;
-            src_aviplay_proc(MOD_CMD_RENDER, &c);
-            benchmark::DoNotOptimize(s.target);
-        },
-        [&] { s.copy_frame(); });
+    double total = bench_ratio(state, "x_frame", [&] { render_once(s, in); }, [&] { s.copy_frame(); });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 
@@ -157,12 +158,7 @@ void BM_AviplayWorst(benchmark::State& state)
     int32_t k = 0;
     auto render = [&] {
         in.st.frame = hi - 2 * (k++ % 8);
-        module_ctx c{};
-        c.slot = 0;
-        c.instance = &in.st;
-        c.target = &s.target;
-        src_aviplay_proc(MOD_CMD_RENDER, &c);
-        benchmark::DoNotOptimize(s.target);
+        render_once(s, in);
     };
     // The first frame also makes the clip's buffers and the decoder's.
     render();
