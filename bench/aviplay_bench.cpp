@@ -1,9 +1,9 @@
 // The clip player at 1920 x 1080: one render of a held frame per iteration
 // (the placement through the fit table, a 1:1 copy, the doubling of a clip
-// half the frame's width, each with the hold copy), and the decoding of the
-// next frame of a 1920 x 1080 MP4 clip, next to memcpy of one frame in the
-// same run. Counters: "ms", milliseconds an iteration; "x_frame", its time
-// over that of the frame copy.
+// half the frame's width, each with the hold copy), the decoding of the next
+// frame of a 1920 x 1080 MP4 clip, and the dearest settings on the largest
+// clip taken, next to memcpy of one frame in the same run. Counters: "ms",
+// milliseconds an iteration; "x_frame", its time over that of the frame copy.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -27,6 +27,9 @@
 namespace {
 
 const int32_t kW = bench_source_w, kH = bench_source_h;
+// The worst row's clip: two seconds from one key frame (the first frames
+// of a long group of pictures).
+const int32_t kWorstFrames = 50;
 
 struct bench_scene : bench_source_frames {
     std::vector<uint32_t> keep;
@@ -45,10 +48,13 @@ struct bench_scene : bench_source_frames {
         if (!clip_write_avi("dat/aviplay/fit.avi", 640, 360, 4, 25) ||
             !clip_write_avi("dat/aviplay/full.avi", 1920, 1080, 4, 25) ||
             !clip_write_avi("dat/aviplay/half.avi", 960, 540, 4, 25) ||
-            !clip_write_encoded("dat/aviplay/full.mp4", "mp4", 1920, 1080, 24, 25))
+            !clip_write_encoded("dat/aviplay/full.mp4", "mp4", 1920, 1080, 24, 25) ||
+            !clip_write_encoded("dat/aviplay/worst.mp4", "mp4", 3840, 2160,
+                                kWorstFrames, 25, clip_pattern, kWorstFrames))
             abort();
         std::ofstream("dat/aviplay/list.txt", std::ios::binary)
-            << "0 q fit.avi\r\n0 w full.avi\r\n0 e half.avi\r\n0 r full.mp4 name=mp4\r\n";
+            << "0 q fit.avi\r\n0 w full.avi\r\n0 e half.avi\r\n0 r full.mp4 name=mp4\r\n"
+            << "0 t worst.mp4 name=worst deinterlace\r\n";
         confman_clear();
         gui_shown = 0;
         module_ctx ctx{};
@@ -78,6 +84,17 @@ struct instance {
     ~instance() { src_aviplay_proc(MOD_CMD_RELEASE, &ctx); }
 };
 
+// One render of the instance into the scene's layer frame.
+void render_once(bench_scene& s, instance& in)
+{
+    module_ctx c{};
+    c.slot = 0;
+    c.instance = &in.st;
+    c.target = &s.target;
+    src_aviplay_proc(MOD_CMD_RENDER, &c);
+    benchmark::DoNotOptimize(s.target);
+}
+
 void run_render(benchmark::State& state, const char* clip, bool paint = false, bool record = false)
 {
     bench_scene& s = scene();
@@ -89,17 +106,7 @@ void run_render(benchmark::State& state, const char* clip, bool paint = false, b
         in.st.vec_record = record;
         in.st.xfade = 0;
     }
-    double total = bench_ratio(
-        state, "x_frame",
-        [&] {
-            module_ctx c{};
-            c.slot = 0;
-            c.instance = &in.st;
-            c.target = &s.target;
-            src_aviplay_proc(MOD_CMD_RENDER, &c);
-            benchmark::DoNotOptimize(s.target);
-        },
-        [&] { s.copy_frame(); });
+    double total = bench_ratio(state, "x_frame", [&] { render_once(s, in); }, [&] { s.copy_frame(); });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 
@@ -128,6 +135,38 @@ void BM_AviplayPaintRecord(benchmark::State& state)
     src_aviplay_vec_close(0);
 }
 
+// The dearest settings a list and the keys can give: a clip of the most
+// pixels the reader takes (3840 x 2160), encoded with a single key frame,
+// deinterlaced, placed through the fit table, painted, recorded and
+// cross-faded. Each frame is a field before the last one shown, among the
+// last eight frames of the clip (backward play; the jitter and a scrub
+// backward do the same): the reader goes back to the key frame and decodes
+// forward, as far as a call's allowance of decoded pixels goes. Range 0:
+// paint mode off (0) or on (1); the painter's work follows the picture (how
+// far its neighbour searches go before they find a like colour).
+void BM_AviplayWorst(benchmark::State& state)
+{
+    bench_scene& s = scene();
+    instance in("file,worst");
+    engine_time_ms = 1000;
+    in.st.paint = (int32_t)state.range(0);
+    in.st.vec_record = 1;
+    in.st.xfade = 1;
+    in.st.xfade_time = 1000;
+    in.st.xfade_start = 999;
+    const int32_t hi = in.st.loop_end * 2 + 1;
+    int32_t k = 0;
+    auto render = [&] {
+        in.st.frame = hi - 2 * (k++ % 8);
+        render_once(s, in);
+    };
+    // The first frame also makes the clip's buffers and the decoder's.
+    render();
+    double total = bench_ratio(state, "x_frame", render, [&] { s.copy_frame(); });
+    src_aviplay_vec_close(0);
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
 // The next frame of the MP4 clip decoded and converted (a seek back at the end).
 void BM_AviplayDecode(benchmark::State& state)
 {
@@ -149,6 +188,7 @@ BENCHMARK(BM_AviplayOneToOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayDoubled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayPaintRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AviplayWorst)->ArgName("paint")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace

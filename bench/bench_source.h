@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -50,13 +51,33 @@ struct bench_source_frames {
     }
 };
 
-// A new folder "/tmp/zelvane-bench-<name>-XXXXXX" becomes the working folder;
-// with assets its "dat" is the source tree's assets folder.
+// The working folder made last; removed, with what the bench wrote into it,
+// when the bench ends.
+inline std::string& bench_work_dir()
+{
+    static std::string dir;
+    return dir;
+}
+
+inline void bench_work_folder_remove()
+{
+    std::error_code ec;
+    if (!bench_work_dir().empty())
+        std::filesystem::remove_all(bench_work_dir(), ec);
+}
+
+// A new folder "/tmp/zelvane-bench-<name>-XXXXXX" becomes the working folder
+// (removed when the bench ends); with assets its "dat" is the source tree's
+// assets folder.
 inline void bench_work_folder(const char* name, bool assets)
 {
     std::string dir = std::string("/tmp/zelvane-bench-") + name + "-XXXXXX";
     if (!mkdtemp(dir.data()))
         abort();
+    bench_work_folder_remove();
+    if (bench_work_dir().empty())
+        atexit(bench_work_folder_remove);
+    bench_work_dir() = dir;
     std::filesystem::current_path(dir);
     if (assets)
         std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets", "dat");

@@ -132,6 +132,42 @@ void BM_VectvidMorphed(benchmark::State& state)
 }
 BENCHMARK(BM_VectvidMorphed)->Unit(benchmark::kMillisecond);
 
+// One triangle frame of n records: frame-filling halves (big) or triangles
+// of a pixel or two spread over the frame.
+std::vector<uint8_t> tri_frame(int32_t n, bool big)
+{
+    std::vector<uint8_t> b;
+    for (int32_t i = 0; i < n; i++) {
+        const uint8_t x = (uint8_t)(i * 7 % 254), y = (uint8_t)(i / 254 * 3 % 254);
+        const uint8_t shade = (uint8_t)(i * 13);
+        const uint8_t halves[7] = {0, 0, 254, 0, (uint8_t)(i & 1 ? 254 : 0), 254, shade};
+        const uint8_t dots[7] = {x, y, x, (uint8_t)(y + 1), (uint8_t)(x + 1), y, shade};
+        b.insert(b.end(), big ? halves : dots, (big ? halves : dots) + 7);
+    }
+    b.insert(b.end(), VEC_END_MARKS, VEC_MARK);
+    return b;
+}
+
+// vectvid on a video whose one frame holds more triangles than a frame's
+// allowance takes (the file alone bounds a frame's records), each pulled
+// to its face (the morph at its 95 %): range 0 = 1 the triangles fill half
+// the frame each, 0 = they cover a pixel or two (the most records).
+void BM_VectvidAllowance(benchmark::State& state)
+{
+    frames();
+    const bool big = state.range(0) != 0;
+    static std::vector<uint8_t> bytes;
+    bytes = tri_frame(big ? 64 : 1 << 21, big);
+    vectvid_video& v = vectvid_videos[0];
+    const vectvid_video kept = v;
+    v.bytes = bytes.data();
+    v.size = (int32_t)bytes.size();
+    v.frames = vec_tri_index_frames(v.bytes, v.size, v.index);
+    run(state, src_vectvid_proc, {}, 0, 22125);
+    v = kept;
+}
+BENCHMARK(BM_VectvidAllowance)->ArgName("big")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
 // geoplay: the blocks, the strokes as they load, and every stroke filled at
 // half opacity (the most a setting can ask).
 void BM_GeoplayBlocks(benchmark::State& state)
@@ -151,6 +187,47 @@ void BM_GeoplayStrokesAllFilled(benchmark::State& state)
     run(state, src_geoplay_proc, {"disp_type,1", "fill_freq,1", "fill_alfa,128"});
 }
 BENCHMARK(BM_GeoplayStrokesAllFilled)->Unit(benchmark::kMillisecond);
+
+// One stroke frame: a stroke of n segments zigzagging corner to corner
+// (big: each filled triangle half the frame, each line its diagonal) or
+// stepping a pixel at a time, then the frame end with its thumbnail.
+std::vector<uint8_t> stroke_frame(int32_t n, bool big)
+{
+    std::vector<uint8_t> b = {VEC_MARK, VEC_MARK, 0, 0, 254, 254, 200, 120, 40, 255};
+    for (int32_t i = 0; i < n; i++) {
+        const uint8_t x = big ? (uint8_t)(i & 1 ? 254 : 0) : (uint8_t)(i % 254);
+        const uint8_t y = big ? (uint8_t)(i & 1 ? 254 : 0) ^ (uint8_t)(i & 2 ? 254 : 0) : (uint8_t)(i / 254 % 254);
+        b.push_back(x);
+        b.push_back(y);
+    }
+    b.insert(b.end(), VEC_END_MARKS, VEC_MARK);
+    b.push_back(VEC_THUMB_W);
+    b.push_back(VEC_THUMB_H);
+    b.insert(b.end(), VEC_THUMB_W * VEC_THUMB_H * 3, 90);
+    return b;
+}
+
+// geoplay's dearest settings (strokes, every stroke filled, the fill
+// blended) on a video whose one frame holds more stroke work than a frame's
+// allowance takes: range 0 = 1 half-frame triangles and frame diagonals,
+// 0 = segments of a pixel (the most records).
+void BM_GeoplayAllowance(benchmark::State& state)
+{
+    frames();
+    const bool big = state.range(0) != 0;
+    static std::vector<uint8_t> bytes;
+    bytes = stroke_frame(big ? 256 : 1 << 22, big);
+    geoplay_video& v = geoplay_videos[geoplay_count];
+    v.bytes = bytes.data();
+    v.size = (int32_t)bytes.size();
+    v.frames = vec_stroke_index_frames(v.bytes, v.size, v.index);
+    geoplay_count++;
+    const std::string vid = "vid," + std::to_string(geoplay_count - 1);
+    run(state, src_geoplay_proc, {"disp_type,1", "fill,1", "fill_freq,1", "fill_alfa,128", vid.c_str()});
+    geoplay_count--;
+    v = geoplay_video{};
+}
+BENCHMARK(BM_GeoplayAllowance)->ArgName("big")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // gridconnect: both line types over camera distances from the default to
 // far off (the whole cube in view, the longest lines) and the far side.

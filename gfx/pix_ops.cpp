@@ -369,6 +369,22 @@ static void deinterlace(const uint32_t* src, uint32_t* dst, int width, int heigh
     }
 }
 
+bool pix_deint_row(const uint32_t* src, uint32_t* dst, int width, int height, int odd, int row)
+{
+    const int first = odd ? 1 : 0;
+    if (width <= 0 || height < 4 || row < first || row > 2 * (height / 2) - 2 + first)
+        return false;
+    const size_t w = (size_t)width;
+    if ((row - first) % 2 == 0) {
+        if (src != dst)
+            memcpy(dst + row * w, src + row * w, 4 * w);
+        return true;
+    }
+    pix_kernels_active()->halves((uint8_t*)(dst + row * w), (const uint8_t*)(src + (row - 1) * w),
+                                 (const uint8_t*)(src + (row + 1) * w), 4 * w);
+    return true;
+}
+
 void pix_deint_even(const uint32_t* src, uint32_t* dst, int width, int height)
 {
     deinterlace(src, dst, width, height, 0);

@@ -68,3 +68,7 @@ void pix_remap_sized(const uint32_t* src, size_t src_bytes, uint32_t* dst, const
 void pix_displace(uint32_t* dst, const uint32_t* src, const uint32_t* map, int amount);
 void pix_deint_even(const uint32_t* src, uint32_t* dst, int width, int height);
 void pix_deint_odd(const uint32_t* src, uint32_t* dst, int width, int height);
+// Row `row` of dst as pix_deint_odd (odd set) or pix_deint_even makes it;
+// a row that pass leaves unwritten is left as it is (false returned). For a
+// caller that reads only some rows of a large frame.
+bool pix_deint_row(const uint32_t* src, uint32_t* dst, int width, int height, int odd, int row);

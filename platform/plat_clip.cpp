@@ -40,6 +40,8 @@ struct plat_clip {
     int32_t last;        // index of the frame decoded last, -1 none
     int32_t held;        // index of the frame in pixels, -1 none
     int draining;        // the file is read; the decoder gives its last frames
+    int short_of;        // the last call spent its allowance before its frame
+    int64_t allowance;   // pixels a call may decode
     uint32_t* pixels;    // width x height
     uint32_t* rows;      // the converter's rows, top-down, `row_px` pixels apart
     int32_t row_px;
@@ -164,7 +166,9 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
     if (n == c->held)
         return c->pixels;
     bool sought = false, from_start = false;
-    if (c->last < 0 || n <= c->last || n - c->last > CLIP_DECODE_ON_MAX) {
+    // A later frame is always reached by decoding on; a seek only saves
+    // work for a far one, and not after a call that stopped on the way.
+    if (c->last < 0 || n <= c->last || (n - c->last > CLIP_DECODE_ON_MAX && !c->short_of)) {
         if (av_seek_frame(c->fmt, c->stream, pts_of(c, n), AVSEEK_FLAG_BACKWARD) < 0) {
             if (rewind_stream(c) != 0)
                 return nullptr;
@@ -175,14 +179,28 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
         c->last = -1;
         sought = true;
     }
+    const int64_t frame_pixels = (int64_t)c->width * c->height;
+    int64_t spent = 0;
+    c->short_of = 0;
     for (;;) {
         const int32_t got = decode_next(c);
         if (got < 0) {
             c->held = -1;
             return nullptr;
         }
-        if (got < n)
+        spent += frame_pixels;
+        if (got < n && spent < c->allowance)
             continue;
+        if (got < n) {
+            // The allowance is spent: the frame reached is shown.
+            c->short_of = 1;
+            if (convert(c) != 0) {
+                c->held = -1;
+                return nullptr;
+            }
+            c->held = got;
+            return c->pixels;
+        }
         // A seek that landed past the frame: once more from the start.
         if (got > n && sought && !from_start) {
             from_start = true;
@@ -200,6 +218,12 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
     }
 }
 
+void plat_clip_set_allowance(plat_clip* c, int64_t pixels)
+{
+    if (c)
+        c->allowance = pixels;
+}
+
 int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
 {
     *out = nullptr;
@@ -213,6 +237,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (!c)
         return PLAT_CLIP_NO_FILE;
     c->last = c->held = -1;
+    c->allowance = PLAT_CLIP_DECODE_PIXELS;
 
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
@@ -237,7 +262,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->start_pts = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
     c->width = st->codecpar->width;
     c->height = st->codecpar->height;
-    if (c->width <= 0 || c->height <= 0 || c->width > PLAT_CLIP_SIDE_MAX || c->height > PLAT_CLIP_SIDE_MAX)
+    if (c->width <= 0 || c->height <= 0 || c->width > PLAT_CLIP_SIDE_MAX || c->height > PLAT_CLIP_SIDE_MAX ||
+        (int64_t)c->width * c->height > PLAT_CLIP_PIXELS_MAX)
         return fail(c, PLAT_CLIP_NO_INFO);
     AVRational rate = av_guess_frame_rate(c->fmt, st, nullptr);
     c->fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;

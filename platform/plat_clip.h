@@ -6,15 +6,25 @@
 // A clip is read through the file protocol only. Frame n is the frame shown
 // n / fps seconds after the stream's start. Asking for the frame after the
 // one given last (or a little further on) decodes on; any other frame seeks
-// to the key frame at or before it and decodes forward. A handle is used by
+// to the key frame at or before it and decodes forward, within the call's
+// allowance of decoded pixels. A handle is used by
 // one thread at a time; different handles work at the same time.
 #pragma once
 #include <cstdint>
 
 struct plat_clip;
 
-// Largest clip side taken (a clip frame is held whole in memory).
+// Largest clip side taken (a clip frame is held whole in memory), and the
+// most pixels a frame may have: a frame's decoding and conversion cost
+// grows with its pixels, and one frame of this size is what a single
+// frame of the show can afford.
 #define PLAT_CLIP_SIDE_MAX 4096
+#define PLAT_CLIP_PIXELS_MAX (3840 * 2160)
+// Pixels one call for a frame may decode (at least one frame): a frame
+// far from its key frame (a long group of pictures played backward or
+// jumped into) is reached over several calls, each showing the frame it
+// got to; the next call for a later frame goes on from there.
+#define PLAT_CLIP_DECODE_PIXELS ((int64_t)3840 * 2160)
 
 // Why an open failed.
 enum {
@@ -40,5 +50,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info);
 // Frame n (0 .. length - 1): width x height pixels, valid until the next call
 // on the handle or its close; null past the end or when it cannot be decoded.
 const uint32_t* plat_clip_frame(plat_clip* c, int32_t n);
+// The pixels one call may decode (PLAT_CLIP_DECODE_PIXELS when not set;
+// at least one frame is always decoded).
+void plat_clip_set_allowance(plat_clip* c, int64_t pixels);
 // Closes the handle (nothing for null).
 void plat_clip_close(plat_clip* c);

@@ -53,10 +53,12 @@ inline bool clip_write_avi(const std::string& path, int32_t w, int32_t h, int32_
     return ok;
 }
 
-// An encoded clip: container "mp4" with mpeg4 (key frame every 12 frames,
-// two B-frames) or "matroska" with ffv1. True when written.
+// An encoded clip: container "mp4" with mpeg4 (a key frame every gop
+// frames, 12 unless given, two B-frames) or "matroska" with ffv1. True when
+// written.
 inline bool clip_write_encoded(const std::string& path, const char* container, int32_t w, int32_t h,
-                               int32_t frames, int32_t fps, const clip_pixel_fn& fn = clip_pattern)
+                               int32_t frames, int32_t fps, const clip_pixel_fn& fn = clip_pattern,
+                               int32_t gop = 12)
 {
     const bool mp4 = std::string(container) == "mp4";
     const AVCodec* codec = avcodec_find_encoder(mp4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_FFV1);
@@ -79,7 +81,7 @@ inline bool clip_write_encoded(const std::string& path, const char* container, i
         cc->pix_fmt = AV_PIX_FMT_YUV420P;
         cc->thread_count = 1;
         if (mp4) {
-            cc->gop_size = 12;
+            cc->gop_size = gop;
             cc->max_b_frames = 2;
             cc->bit_rate = 400000;
         }

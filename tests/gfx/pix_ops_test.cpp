@@ -359,6 +359,31 @@ TEST(PixOps, DeinterlaceRows)
     }
 }
 
+// Row by row, every row the same as the whole-frame pass makes it (rows it
+// leaves keep what the destination held), apart or in place.
+TEST(PixOps, DeinterlaceOneRowAsTheWholeFramePass)
+{
+    const int w = 10;
+    for (int h : {2, 3, 4, 5, 6, 7, 48}) {
+        for (int odd : {0, 1}) {
+            for (bool in_place : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "height " << h << (odd ? " odd" : " even")
+                                                << (in_place ? " in place" : ""));
+                const frame_buf src = random_frame((size_t)w * h), before = random_frame((size_t)w * h);
+                frame_buf whole = in_place ? src : before;
+                if (odd)
+                    pix_deint_odd(in_place ? whole.data() : src.data(), whole.data(), w, h);
+                else
+                    pix_deint_even(in_place ? whole.data() : src.data(), whole.data(), w, h);
+                frame_buf rows = in_place ? src : before;
+                for (int r = -1; r <= h; r++)
+                    pix_deint_row(in_place ? rows.data() : src.data(), rows.data(), w, h, odd, r);
+                EXPECT_EQ(rows, whole);
+            }
+        }
+    }
+}
+
 TEST(PixOps, DeinterlaceInPlaceAndDegenerateSizes)
 {
     const int w = 10, h = 6;

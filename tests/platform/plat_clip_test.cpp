@@ -111,6 +111,65 @@ TEST_F(Clip, NarrowFramesKeepEveryRowTheirOwn)
     }
 }
 
+// A clip of one key frame: a call decodes at most its allowance of pixels
+// and shows the frame it got to; a later call for a later frame goes on
+// from there, and the frame asked for, once reached, is exact.
+TEST_F(Clip, ACallDecodesWithinItsAllowanceAndTheNextGoesOn)
+{
+    ASSERT_TRUE(clip_write_encoded("k.mp4", "mp4", 64, 48, 40, 25, clip_pattern, 40));
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    ASSERT_EQ(plat_clip_open("k.mp4", &c, &info), PLAT_CLIP_OK);
+    std::vector<std::vector<uint32_t>> seq;
+    for (int32_t n = 0; n < info.length; n++)
+        seq.push_back(copy_frame(c, n, info));
+    plat_clip_close(c);
+    const int64_t frame = 64 * 48;
+    const struct {
+        int64_t allowance;
+        std::vector<int32_t> asked, shown;
+    } cases[] = {
+        {frame, {3, 3, 3, 3, 3}, {0, 1, 2, 3, 3}},
+        {4 * frame, {10, 10, 10, 10}, {3, 7, 10, 10}},
+        {4 * frame, {10, 9, 8, 5, 20}, {3, 7, 8, 3, 7}},   // back: from the key frame again
+        {4 * frame - 1, {5, 5}, {3, 5}},
+        {4 * frame + 1, {5}, {4}},
+        {40 * frame, {39, 20, 38}, {39, 20, 38}},
+        {0, {2, 2, 2}, {0, 1, 2}},   // at least one frame a call
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.allowance);
+        ASSERT_EQ(plat_clip_open("k.mp4", &c, &info), PLAT_CLIP_OK);
+        plat_clip_set_allowance(c, k.allowance);
+        for (size_t i = 0; i < k.asked.size(); i++)
+            EXPECT_EQ(copy_frame(c, k.asked[i], info), seq[k.shown[i]]) << "call " << i << " for " << k.asked[i];
+        plat_clip_close(c);
+    }
+    // Opened, a handle has the default allowance: a frame a GOP away is exact.
+    ASSERT_EQ(plat_clip_open("k.mp4", &c, &info), PLAT_CLIP_OK);
+    EXPECT_EQ(copy_frame(c, 39, info), seq[39]);
+    plat_clip_close(c);
+}
+
+// Clips of more pixels than a frame can afford to decode are refused.
+TEST_F(Clip, ClipsPastTheLargestFrameAreRefused)
+{
+    const struct {
+        int32_t w, h;
+        bool opens;
+    } cases[] = {{4096, 2160, true}, {3840, 2160, true}, {4096, 2162, false}, {2162, 4096, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.w << "x" << k.h);
+        const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
+        ASSERT_TRUE(clip_write_encoded("big.mp4", "mp4", k.w, k.h, 1, 25, black));
+        plat_clip* c = nullptr;
+        plat_clip_info info{};
+        EXPECT_EQ(plat_clip_open("big.mp4", &c, &info), k.opens ? PLAT_CLIP_OK : PLAT_CLIP_NO_INFO);
+        EXPECT_EQ(c != nullptr, k.opens);
+        plat_clip_close(c);
+    }
+}
+
 TEST_F(Clip, FilesThatAreNoClips)
 {
     put_text("text.avi", "this is no clip at all\r\n");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/gfx_upscale.h"
+#include "gfx/pix_ops.h"
 #include "platform/plat_rand.h"
 #include "sources/frame/src_frame.h"
 #include "tests/sources/aviplay_fixture.h"
@@ -135,6 +136,38 @@ TEST_F(AviplayPlay, A320By240ClipOnA640By480FrameIsDoubledSmoothly)
     std::vector<uint32_t> want((size_t)640 * 480, 0);
     gfx_upscale_320x240(want.data(), src.data());
     EXPECT_EQ(shown(2), colours(want.data(), 640, 480));
+}
+
+// A deinterlaced clip through the fit table: only the rows the table reads
+// are made, and the frame is the one the whole-frame pass gives, in both
+// fields, for clips wider and narrower than the frame.
+TEST_F(AviplayPlay, DeinterlacedThroughTheFitTableAsTheWholeFramePass)
+{
+    size(64, 48);
+    const struct {
+        int32_t w, h;
+        const char* options;
+    } cases[] = {{96, 48, "deinterlace"}, {40, 100, "deinterlace even_field"}, {200, 30, "deinterlace zoom_all"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " " << k.options);
+        aviplay_forget();
+        one(k.w, k.h, 10, k.options);
+        const aviplay_clip& c = clip_at(0);
+        ASSERT_NE(c.fit_table, nullptr);
+        for (int32_t p : {4, 5, 9}) {
+            const std::vector<uint32_t> got = shown(p);
+            ASSERT_NE(st()->frame_bits, nullptr);
+            std::vector<uint32_t> whole(st()->frame_bits, st()->frame_bits + (size_t)k.w * k.h);
+            if ((p & 1) == c.field)
+                pix_deint_odd(whole.data(), whole.data(), k.w, k.h);
+            else
+                pix_deint_even(whole.data(), whole.data(), k.w, k.h);
+            std::vector<uint32_t> want((size_t)64 * 48, 0);
+            pix_remap_sized(whole.data(), whole.size() * 4, want.data(), c.fit_table);
+            EXPECT_EQ(got, colours(want.data(), 64, 48)) << p;
+        }
+        cmd(MOD_CMD_RELEASE);
+    }
 }
 
 TEST_F(AviplayPlay, StartAndEndFramesAndTimes)

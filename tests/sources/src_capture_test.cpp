@@ -11,6 +11,7 @@
 #include "gfx/gfx_fill.h"
 #include "gfx/gfx_upscale.h"
 #include "gfx/imgcache.h"
+#include "gfx/pix_ops.h"
 #include "gfx/scalers.h"
 #include "gui/win_sources.h"
 #include "modules/mod_table.h"
@@ -342,6 +343,48 @@ TEST_F(CaptureSource, DeinterlacingAveragesEveryOtherRowAndKeepsTheTopRow)
                           return m % 2 == 0 || m == 47 ? P(x, y) : halves(P(x, y + 1), P(x, y - 1));
                       }),
               "");
+}
+
+// A device larger than the render: only the rows the picture reads are
+// deinterlaced, and the frame is the one the whole-frame pass gives, through
+// the remap and through the zoom window wherever the pointer puts it.
+TEST_F(CaptureSource, DeinterlacingALargerDeviceGivesTheWholeFramePassFrame)
+{
+    struct size_case {
+        int32_t dev_w, dev_h, zoom_x, zoom_y;   // zoom_x < 0: no zoom
+    };
+    const size_case cases[] = {{160, 120, -1, 0}, {150, 102, -1, 0}, {64, 98, -1, 0},  {160, 120, 0, 0},
+                               {160, 120, 63, 47}, {150, 102, 20, 30}, {64, 50, 63, 0}};
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dev_w << "x" << c.dev_h << " zoom " << c.zoom_x << "," << c.zoom_y);
+        stop();
+        dev.reset();
+        confman_clear();
+        render_size(64, 48);
+        ASSERT_TRUE(begin(PLAT_CAPTURE_XBGR32, c.dev_w, c.dev_h, {"capture_deinterlace"}));
+        place(src_capture_proc, 0);
+        push(3);
+        const int64_t w = c.dev_w, h = c.dev_h, W = 64, H = 48;
+        const int32_t* table = capture_g.remap;
+        size_t skip = 0;
+        if (c.zoom_x >= 0) {
+            key(src_capture_proc, 0, 'Z');
+            env.x = c.zoom_x;
+            env.y = c.zoom_y;
+            const int64_t x0 = (w - W) * c.zoom_x / (W - 1), y0 = (h - H) - (h - H) * c.zoom_y / (H - 1);
+            skip = (size_t)(x0 + w * y0);
+            table = capture_g.zoom_map;
+        }
+        ASSERT_NE(table, nullptr);
+        const uint32_t* ring = capture_g.ring[capture_g.write_index];
+        std::vector<uint32_t> whole(capture_g.deint_frame, capture_g.deint_frame + w * h);
+        pix_deint_even(ring, whole.data(), (int)w, (int)h);
+        memcpy(whole.data() + (h - 1) * w, ring + (h - 1) * w, (size_t)w * 4);
+        std::vector<uint32_t> want((size_t)W * H);
+        pix_remap_sized(whole.data() + skip, (size_t)(w * h - skip) * 4, want.data(), table);
+        render(src_capture_proc, 0);
+        EXPECT_EQ(differs(0, [&](int32_t x, int32_t y) { return want[(size_t)y * W + x]; }), "");
+    }
 }
 
 TEST_F(CaptureSource, TheLivePictureIsOpaqueAndCopiedOncePerEngineTime)

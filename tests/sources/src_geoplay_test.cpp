@@ -4,6 +4,9 @@
 // Videos come from a reader of the test's own instead of the data pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -18,6 +21,7 @@
 #include "r3d/r3d_tri_flat.h"
 #include "sources/video/vecvideo/src_geoplay.h"
 #include "tests/log_capture.h"
+#include "tests/test_paths.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -195,6 +199,86 @@ TEST_F(GeoplayTest, FillFreqOneFillsAllButTheFirstSegment)
     gfx_line_aa(want.data(), 120, 20, 120, 120, rgb, 255, 0);
     gfx_line_aa(want.data(), 120, 120, 40, 200, rgb, 255, 0);
     EXPECT_EQ(shown(), cut(want));
+}
+
+// A frame's segments are drawn while their work fits the allowance: a line
+// counts its longer extent times VEC_LINE_WORK, a fill its bounding box,
+// each segment VEC_ELEMENT_WORK more, and the first that would go past ends
+// the frame.
+TEST_F(GeoplayTest, AFrameEndsAtTheFirstSegmentPastItsAllowance)
+{
+    size(255, 255);   // bytes are pixels
+    vec_writer w;
+    w.start(20, 20, 120, 20, 200, 60, 30).point(120, 120).point(40, 200).end();
+    videos({{"a.vec", w.b}});
+    place(src_geoplay_proc, 0);
+    for (const char* l : {"disp_type,1", "fill_freq,1", "fill_alfa,128"})
+        load(src_geoplay_proc, 0, l);
+    const uint8_t rgb[3] = {200, 60, 30};
+    const int64_t cost[3] = {101 * VEC_LINE_WORK + VEC_ELEMENT_WORK,
+                             101 * 101 + 101 * VEC_LINE_WORK + VEC_ELEMENT_WORK,
+                             81 * 181 + 81 * VEC_LINE_WORK + VEC_ELEMENT_WORK};
+    std::vector<uint32_t> firsts[4];
+    firsts[0] = blank();
+    firsts[1] = firsts[0];
+    gfx_line_aa(firsts[1].data(), 20, 20, 120, 20, rgb, 255, 0);
+    firsts[2] = firsts[1];
+    tri(firsts[2].data(), 20, 20, 120, 20, 120, 120, rgb, 128);
+    gfx_line_aa(firsts[2].data(), 120, 20, 120, 120, rgb, 255, 0);
+    firsts[3] = firsts[2];
+    tri(firsts[3].data(), 120, 20, 120, 120, 40, 200, rgb, 128);
+    gfx_line_aa(firsts[3].data(), 120, 120, 40, 200, rgb, 255, 0);
+    const int64_t all = cost[0] + cost[1] + cost[2];
+    const struct {
+        int64_t work_max;
+        int32_t drawn;
+    } cases[] = {{0, 0},           {cost[0] - 1, 0},   {cost[0], 1}, {cost[0] + cost[1] - 1, 1},
+                 {cost[0] + cost[1], 2}, {all - 1, 2}, {all, 3},     {INT64_MAX, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.work_max);
+        const int64_t work = src_geoplay_render(st(), frame(0), 0, c.work_max);
+        EXPECT_EQ(shown(), cut(firsts[c.drawn]));
+        int64_t want = 0;
+        for (int32_t i = 0; i < c.drawn; i++)
+            want += cost[i];
+        EXPECT_EQ(work, want);
+    }
+    // Without the fill only the lines count.
+    load(src_geoplay_proc, 0, "fill,0");
+    EXPECT_EQ(src_geoplay_render(st(), frame(0), 0, INT64_MAX),
+              (101 + 101 + 81) * VEC_LINE_WORK + 3 * VEC_ELEMENT_WORK);
+}
+
+// The committed videos never reach the allowance: every frame, every stroke
+// filled, takes under half of it (so their frames are drawn whole).
+TEST_F(GeoplayTest, CommittedVideoFramesDrawWholeWithinTheAllowance)
+{
+    size(1920, 1080);
+    for (const char* name : {"rings.vec", "waves.vec"}) {
+        FILE* f = fopen((std::string(test_source_dir()) + "/assets/geoplay/" + name).c_str(), "rb");
+        ASSERT_NE(f, nullptr) << name;
+        std::vector<uint8_t> b;
+        for (int ch; (ch = fgetc(f)) != EOF;)
+            b.push_back((uint8_t)ch);
+        fclose(f);
+        files["geoplay\\" + std::string(name)] = b;
+    }
+    videos({{"rings.vec", files["geoplay\\rings.vec"]}, {"waves.vec", files["geoplay\\waves.vec"]}});
+    ASSERT_EQ(geoplay_count, 2);
+    place(src_geoplay_proc, 0);
+    for (const char* l : {"disp_type,1", "fill_freq,1"})
+        load(src_geoplay_proc, 0, l);
+    const int64_t allowance = vec_work_max(width(), height());
+    int64_t most = 0;
+    for (int32_t v = 0; v < geoplay_count; v++)
+        for (int32_t f = 0; f < geoplay_videos[v].frames; f++) {
+            geoplay_state s = *st();
+            s.video = v;
+            s.frame = f;
+            most = std::max(most, src_geoplay_render(&s, frame(0), 0, INT64_MAX));
+        }
+    EXPECT_GT(most, 0);
+    EXPECT_LT(most * 2, allowance) << most;
 }
 
 TEST_F(GeoplayTest, DefaultFillTakesStrokes31And63)

@@ -5,6 +5,8 @@
 // own videos, and two slots at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -308,6 +310,87 @@ TEST_F(VectvidTest, ShowVideosLoadFromTheProgramPack)
         shots[k] = shown();
     }
     EXPECT_NE(shots[0], shots[1]);
+}
+
+// A frame's triangles are drawn while their work fits the allowance: each
+// counts its bounding box within the frame and VEC_ELEMENT_WORK, and the
+// first that would go past ends the frame.
+TEST_F(VectvidTest, AFrameEndsAtTheFirstTrianglePastItsAllowance)
+{
+    size(255, 255);   // bytes are pixels
+    const vec_tri_record tris[3] = {
+        {10, 10, 200, 20, 100, 200, 90}, {0, 0, 254, 0, 0, 254, 150}, {30, 40, 40, 40, 30, 41, 210}};
+    const int64_t cost[3] = {191 * 191 + VEC_ELEMENT_WORK, 255 * 255 + VEC_ELEMENT_WORK, 11 * 2 + VEC_ELEMENT_WORK};
+    put_video(0, {{tris[0], tris[1], tris[2]}});
+    place(src_vectvid_proc, 0);
+    engine_time_ms = 100;
+    // The frames of the first k triangles alone.
+    std::vector<uint32_t> firsts[4];
+    for (int32_t k = 0; k <= 3; k++) {
+        std::vector<uint32_t> f((size_t)width() * (height() + 1), 0);
+        for (int32_t i = 0; i < k; i++) {
+            model3d_vertex v[3];
+            model3d_face face;
+            const uint8_t xy[6] = {tris[i].x1, tris[i].y1, tris[i].x2, tris[i].y2, tris[i].x3, tris[i].y3};
+            for (int32_t c = 0; c < 3; c++) {
+                v[c].sx = xy[2 * c];
+                v[c].sy = xy[2 * c + 1];
+                face.v[c] = &v[c];
+            }
+            const uint8_t grey[3] = {tris[i].shade, tris[i].shade, tris[i].shade};
+            r3d_tri_flat(f.data(), 0, &face, grey);
+        }
+        f.resize((size_t)width() * height());
+        firsts[k] = f;
+    }
+    const int64_t all = cost[0] + cost[1] + cost[2];
+    const struct {
+        int64_t work_max;
+        int32_t drawn;
+    } cases[] = {{0, 0},           {cost[0] - 1, 0},   {cost[0], 1}, {cost[0] + cost[1] - 1, 1},
+                 {cost[0] + cost[1], 2}, {all - 1, 2}, {all, 3},     {INT64_MAX, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.work_max);
+        const int64_t work = src_vectvid_render(st(), frame(0), 0, engine_time_ms, c.work_max);
+        EXPECT_EQ(shown(), firsts[c.drawn]);
+        int64_t want = 0;
+        for (int32_t i = 0; i < c.drawn; i++)
+            want += cost[i];
+        EXPECT_EQ(work, want);
+    }
+    // The frame's own allowance: a small frame has that of 1920 x 1080.
+    EXPECT_EQ(vec_work_max(255, 255), (int64_t)VEC_WORK_FRAMES * 1920 * 1080);
+    EXPECT_EQ(vec_work_max(3840, 2160), (int64_t)VEC_WORK_FRAMES * 3840 * 2160);
+    std::vector<std::vector<vec_tri_record>> many(1);
+    for (int32_t i = 0; i < 300; i++)
+        many[0].push_back(tris[1]);
+    put_video(0, many);
+    const int64_t fit = vec_work_max(255, 255) / cost[1];
+    ASSERT_LT(fit, (int64_t)many[0].size());
+    EXPECT_EQ(src_vectvid_render(st(), frame(0), 0, engine_time_ms), fit * cost[1]);
+}
+
+// The show's videos never reach the allowance: every frame, still and
+// morphed, takes under half of it (so their frames are drawn whole).
+TEST_F(VectvidTest, ShowVideoFramesDrawWholeWithinTheAllowance)
+{
+    size(1920, 1080);
+    ASSERT_EQ(dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()), 0);
+    start(src_vectvid_proc, "vectvid");
+    place(src_vectvid_proc, 0);
+    const int64_t allowance = vec_work_max(width(), height());
+    int64_t most = 0;
+    for (int32_t video = 0; video < VECTVID_VIDEOS; video++)
+        for (int32_t t : {0, 14250, 22125, 40000})
+            for (int32_t f = 0; f < vectvid_videos[video].frames; f++) {
+                vectvid_state s = *st();
+                s.video = video;
+                s.frame = f;
+                s.start = 0;
+                most = std::max(most, src_vectvid_render(&s, frame(0), 0, t, INT64_MAX));
+            }
+    EXPECT_GT(most, 0);
+    EXPECT_LT(most * 2, allowance) << most;
 }
 
 TEST_F(VectvidTest, PanelIsTheBackgroundAlone)

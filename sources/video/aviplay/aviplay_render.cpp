@@ -135,7 +135,21 @@ void src_aviplay_render(module_ctx* ctx)
         uint32_t*& buf = c->deinterlace_buffer[slot];
         if (!buf)
             mem_alloc(&buf, (size_t)w * h * 4, 1);
-        if (buf) {
+        if (buf && c->fit_table) {
+            // Through the fit table each output row reads one clip row:
+            // only those rows are made, each as below.
+            const int odd = (p & 1) == c->field;
+            int64_t done = -1;
+            for (int64_t r = 0; r < frame_height; r++) {
+                const int64_t row = c->fit_table[r * frame_width] / ((int64_t)w * 4);
+                if (row == done || row < 0 || row >= h)
+                    continue;
+                done = row;
+                if (!pix_deint_row(px, buf, w, h, odd, (int)row))
+                    memcpy(buf + (size_t)row * w, px + (size_t)row * w, (size_t)w * 4);
+            }
+            src = buf;
+        } else if (buf) {
             // In place over a copy: the rows the deinterlacer leaves (the
             // first or the last) keep this frame's pixels, not an older one's.
             memcpy(buf, px, (size_t)w * h * 4);

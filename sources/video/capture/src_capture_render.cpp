@@ -110,32 +110,44 @@ static void draw_320(const uint32_t* src, uint32_t* dst, int32_t mode)
 
 static void draw_remap(const capture_state* st, const module_ctx* ctx, const uint32_t* ring, uint32_t* dst)
 {
-    const uint32_t* src = ring;
     const size_t bytes = (size_t)capture_g.pixels * 4;
+    const int64_t W = frame_width, H = frame_height, w = capture_g.width, h = capture_g.height;
+    const int32_t* table = capture_g.remap;
+    size_t skip = 0;   // pixels of the device frame before the window
+    if (st->zoom && capture_g.zoom_map) {
+        int64_t mx = ctx->env ? ctx->env->x : 0, my = ctx->env ? ctx->env->y : 0;
+        mx = std::clamp<int64_t>(mx, 0, W - 1);
+        my = std::clamp<int64_t>(my, 0, H - 1);
+        const int64_t x0 = W > 1 ? (w - W) * mx / (W - 1) : 0;
+        const int64_t y0 = (h - H) - (H > 1 ? (h - H) * my / (H - 1) : 0);
+        skip = (size_t)(x0 + w * y0);
+        table = capture_g.zoom_map;
+    }
+    const uint32_t* src = ring;
     if (capture_g.deinterlace && capture_g.deint_frame) {
-        // The line doubling leaves the last row (the picture's top) and any
-        // frame under four rows unwritten: those keep the frame's own.
-        const int32_t w = capture_g.width, h = capture_g.height;
+        // Only the device rows the table reads are deinterlaced (each output
+        // row reads one), each as the whole-frame line doubling makes it; it
+        // leaves the last row (the picture's top) and any frame under four
+        // rows unwritten: those keep the frame's own.
         uint32_t* deint = capture_g.deint_frame;
-        pix_deint_even(ring, deint, w, h);
-        if (h < 4)
+        if (h < 4) {
             memcpy(deint, ring, bytes);
-        else
-            memcpy(deint + (size_t)(h - 1) * w, ring + (size_t)(h - 1) * w, (size_t)w * 4);
+        } else {
+            int64_t done = -1;
+            for (int64_t r = 0; r < H; r++) {
+                const int64_t row = ((int64_t)skip * 4 + table[r * W]) / (w * 4);
+                if (row == done || row < 0 || row >= h)
+                    continue;
+                done = row;
+                if (row == h - 1)
+                    memcpy(deint + (size_t)row * w, ring + (size_t)row * w, (size_t)w * 4);
+                else
+                    pix_deint_row(ring, deint, (int)w, (int)h, 0, (int)row);
+            }
+        }
         src = deint;
     }
-    if (!st->zoom || !capture_g.zoom_map) {
-        pix_remap_sized(src, bytes, dst, capture_g.remap);
-        return;
-    }
-    const int64_t W = frame_width, H = frame_height, w = capture_g.width, h = capture_g.height;
-    int64_t mx = ctx->env ? ctx->env->x : 0, my = ctx->env ? ctx->env->y : 0;
-    mx = std::clamp<int64_t>(mx, 0, W - 1);
-    my = std::clamp<int64_t>(my, 0, H - 1);
-    const int64_t x0 = W > 1 ? (w - W) * mx / (W - 1) : 0;
-    const int64_t y0 = (h - H) - (H > 1 ? (h - H) * my / (H - 1) : 0);
-    const size_t skip = (size_t)(x0 + w * y0) * 4;
-    pix_remap_sized(src + (size_t)(x0 + w * y0), bytes - skip, dst, capture_g.zoom_map);
+    pix_remap_sized(src + skip, bytes - skip * 4, dst, table);
 }
 
 // The finishing transforms on the target frame (any render size: the 640 x

@@ -170,6 +170,14 @@ static int32_t scale(uint8_t b, int32_t size)
     return (int32_t)((int64_t)b * size / 255);
 }
 
+// An anti-aliased line's work: its longer extent.
+static int64_t line_work(const int32_t* a, const int32_t* b)
+{
+    const int64_t dx = (int64_t)b[0] - a[0], dy = (int64_t)b[1] - a[1];
+    const int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    return ((ax > ay ? ax : ay) + 1) * VEC_LINE_WORK;
+}
+
 static void fill_tri(uint32_t* frame, int32_t slot, const int32_t* a, const int32_t* b, const int32_t* c,
                      const uint8_t* rgb, int32_t alfa)
 {
@@ -187,7 +195,8 @@ static void fill_tri(uint32_t* frame, int32_t slot, const int32_t* a, const int3
         r3d_tri_blend_color(frame, slot, &tri, rgb, alfa);
 }
 
-static void draw_strokes(const geoplay_state* st, uint32_t* frame, int32_t slot, const vec_stroke_frame_ref& ref)
+static int64_t draw_strokes(const geoplay_state* st, uint32_t* frame, int32_t slot, const vec_stroke_frame_ref& ref,
+                            int64_t work_max)
 {
     const int32_t w = frame_width, h = frame_height;
     const int32_t freq = st->fill_freq < 1 ? 1 : st->fill_freq;
@@ -198,7 +207,11 @@ static void draw_strokes(const geoplay_state* st, uint32_t* frame, int32_t slot,
     bool have = false;   // a current segment
     int32_t from[2] = {0, 0}, to[2] = {0, 0};
     uint8_t rgb[3] = {0, 0, 0}, opacity = 255;
+    int64_t work = 0;
     while (end - p >= (ptrdiff_t)sizeof(vec_stroke_point)) {
+        int64_t cost = VEC_ELEMENT_WORK;
+        bool filled = false;
+        int32_t tri[3][2] = {};
         if (p[0] == VEC_MARK && p[1] == VEC_MARK) {
             if (end - p < (ptrdiff_t)sizeof(vec_stroke_start))
                 break;
@@ -220,20 +233,37 @@ static void draw_strokes(const geoplay_state* st, uint32_t* frame, int32_t slot,
             p += sizeof(vec_stroke_point);
             if (!have) {
                 // A frame opening with a point: it only gives the point.
+                if (work + cost > work_max)
+                    break;
+                work += cost;
                 to[0] = next[0];
                 to[1] = next[1];
                 have = true;
                 continue;
             }
-            if (counter == 0)
-                fill_tri(frame, slot, from, to, next, rgb, alfa);
+            if (counter == 0) {
+                filled = true;
+                const int32_t xs[3] = {from[0], to[0], next[0]}, ys[3] = {from[1], to[1], next[1]};
+                for (int32_t k = 0; k < 3; k++) {
+                    tri[k][0] = xs[k];
+                    tri[k][1] = ys[k];
+                }
+                cost += vec_box_work(xs, ys, 3, w, h);
+            }
             from[0] = to[0];
             from[1] = to[1];
             to[0] = next[0];
             to[1] = next[1];
         }
+        cost += line_work(from, to);
+        if (work + cost > work_max)
+            break;
+        work += cost;
+        if (filled)
+            fill_tri(frame, slot, tri[0], tri[1], tri[2], rgb, alfa);
         gfx_line_aa(frame, from[0], from[1], to[0], to[1], rgb, opacity, 0);
     }
+    return work;
 }
 
 static void draw_blocks(uint32_t* frame, const vec_stroke_frame_ref& ref)
@@ -247,18 +277,20 @@ static void draw_blocks(uint32_t* frame, const vec_stroke_frame_ref& ref)
                           (r + 1) * h1 / VEC_THUMB_H, ref.thumb + 3 * (r * VEC_THUMB_W + c));
 }
 
-void src_geoplay_render(const geoplay_state* st, uint32_t* frame, int32_t slot)
+int64_t src_geoplay_render(const geoplay_state* st, uint32_t* frame, int32_t slot, int64_t work_max)
 {
     gfx_clear(frame);
     const geoplay_video* v = video_at(st->video);
     if (!v || v->frames <= 0)
-        return;
+        return 0;
     const int32_t f = st->frame < 0 ? 0 : st->frame >= v->frames ? v->frames - 1 : st->frame;
     const vec_stroke_frame_ref& ref = v->index[f];
+    if (work_max < 0)
+        work_max = vec_work_max(frame_width, frame_height);
     if (st->disp_type)
-        draw_strokes(st, frame, slot, ref);
-    else
-        draw_blocks(frame, ref);
+        return draw_strokes(st, frame, slot, ref, work_max);
+    draw_blocks(frame, ref);
+    return 0;
 }
 
 // ---- lines, keys, panel --------------------------------------------------

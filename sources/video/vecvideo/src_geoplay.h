@@ -59,7 +59,9 @@ void src_geoplay_proc(uint8_t cmd, module_ctx* ctx);
 // Reads the list and every video in it; 0 when none was listed.
 int32_t src_geoplay_load_list();
 void src_geoplay_tick(geoplay_state* st, int32_t slot, int32_t elapsed);
-void src_geoplay_render(const geoplay_state* st, uint32_t* frame, int32_t slot);
+// Draws the frame; strokes within work_max pixels of work (the frame's
+// allowance, vec_work_max, when negative). The work taken.
+int64_t src_geoplay_render(const geoplay_state* st, uint32_t* frame, int32_t slot, int64_t work_max = -1);
 void src_geoplay_load_line(geoplay_state* st, int32_t slot, const char* line);
 // The panel's name line: the name of the video the panel's block selects,
 // cut to 32 characters.

@@ -153,14 +153,16 @@ static model3d_object* draw_model(uint32_t* frame, int32_t slot, int32_t t)
     return o;
 }
 
-void src_vectvid_render(const vectvid_state* st, uint32_t* frame, int32_t slot, int32_t now)
+int64_t src_vectvid_render(const vectvid_state* st, uint32_t* frame, int32_t slot, int32_t now, int64_t work_max)
 {
     std::lock_guard<plat_mutex> hold(vectvid_lock);
     gfx_clear(frame);
     const int32_t video = video_of(st);
     const vectvid_video& v = vectvid_videos[video];
     if (v.frames <= 0)
-        return;
+        return 0;
+    if (work_max < 0)
+        work_max = vec_work_max(frame_width, frame_height);
     const int32_t t = (int32_t)((int64_t)now - st->start < INT32_MIN ? INT32_MIN
                                 : (int64_t)now - st->start > INT32_MAX ? INT32_MAX
                                                                         : (int64_t)now - st->start);
@@ -173,6 +175,7 @@ void src_vectvid_render(const vectvid_state* st, uint32_t* frame, int32_t slot, 
     model3d_face tri;
     for (int32_t k = 0; k < 3; k++)
         tri.v[k] = &corners[k];
+    int64_t work = 0;
     for (int32_t i = 0; i < ref.count; i++) {
         const vec_tri_record* r = (const vec_tri_record*)(ref.first + (size_t)i * sizeof(vec_tri_record));
         const uint8_t xy[6] = {r->x1, r->y1, r->x2, r->y2, r->x3, r->y3};
@@ -187,10 +190,17 @@ void src_vectvid_render(const vectvid_state* st, uint32_t* frame, int32_t slot, 
             corners[k].sx = x;
             corners[k].sy = y;
         }
+        const int32_t xs[3] = {corners[0].sx, corners[1].sx, corners[2].sx};
+        const int32_t ys[3] = {corners[0].sy, corners[1].sy, corners[2].sy};
+        const int64_t cost = vec_box_work(xs, ys, 3, w, h) + VEC_ELEMENT_WORK;
+        if (work + cost > work_max)
+            break;
+        work += cost;
         const uint8_t g = vectvid_grey(video, r->shade);
         const uint8_t grey[3] = {g, g, g};
         r3d_tri_flat(frame, slot, &tri, grey);
     }
+    return work;
 }
 
 static void choose(vectvid_state* st, int32_t video)

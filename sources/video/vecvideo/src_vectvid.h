@@ -44,7 +44,10 @@ void src_vectvid_proc(uint8_t cmd, module_ctx* ctx);
 // Reads both videos and the model anew (what was loaded before freed).
 void src_vectvid_load();
 void src_vectvid_tick(vectvid_state* st, int32_t elapsed);
-void src_vectvid_render(const vectvid_state* st, uint32_t* frame, int32_t slot, int32_t now);
+// Draws the frame within work_max pixels of work (the frame's allowance,
+// vec_work_max, when negative); the work taken.
+int64_t src_vectvid_render(const vectvid_state* st, uint32_t* frame, int32_t slot, int32_t now,
+                           int64_t work_max = -1);
 // The share of the way to their faces the triangles go, t ms after the start.
 float vectvid_morph(int32_t t);
 // The model's distance along z t ms after the start.

@@ -78,6 +78,38 @@ struct vec_stroke_frame_ref {
     int32_t bytes;
 };
 
+// The work a played frame may take, in pixels: VEC_WORK_FRAMES frames of
+// the render size, or of 1920 x 1080 when that is larger. Each drawn
+// element counts the pixels of the frame inside its bounding box (a line:
+// its longer extent times VEC_LINE_WORK) plus VEC_ELEMENT_WORK, and the
+// first element that would go past the allowance ends the frame (it and the
+// records after it are not drawn). A frame's records are bounded only by
+// the file; the recorded videos use a fraction of the allowance.
+#define VEC_WORK_FRAMES 8
+#define VEC_ELEMENT_WORK 256
+#define VEC_LINE_WORK 4
+inline int64_t vec_work_max(int64_t w, int64_t h)
+{
+    const int64_t px = w * h > (int64_t)1920 * 1080 ? w * h : (int64_t)1920 * 1080;
+    return VEC_WORK_FRAMES * px;
+}
+// Pixels of a w x h frame inside the bounding box of the n points.
+inline int64_t vec_box_work(const int32_t* x, const int32_t* y, int32_t n, int64_t w, int64_t h)
+{
+    int64_t x0 = x[0], x1 = x[0], y0 = y[0], y1 = y[0];
+    for (int32_t k = 1; k < n; k++) {
+        x0 = x[k] < x0 ? x[k] : x0;
+        x1 = x[k] > x1 ? x[k] : x1;
+        y0 = y[k] < y0 ? y[k] : y0;
+        y1 = y[k] > y1 ? y[k] : y1;
+    }
+    x0 = x0 < 0 ? 0 : x0;
+    y0 = y0 < 0 ? 0 : y0;
+    x1 = x1 >= w ? w - 1 : x1;
+    y1 = y1 >= h ? h - 1 : y1;
+    return x1 < x0 || y1 < y0 ? 0 : (x1 - x0 + 1) * (y1 - y0 + 1);
+}
+
 // Frame indexes of a video loaded whole into memory: refs (VEC_MAX_FRAMES
 // entries) filled, the number of frames returned. Indexing stays inside the
 // size bytes: a record, frame end or thumbnail cut short ends the index
