@@ -49,7 +49,7 @@ struct bench_scene : bench_source_frames {
             !clip_write_avi("dat/aviplay/full.avi", 1920, 1080, 4, 25) ||
             !clip_write_avi("dat/aviplay/half.avi", 960, 540, 4, 25) ||
             !clip_write_encoded("dat/aviplay/full.mp4", "mp4", 1920, 1080, 24, 25) ||
-            !clip_write_encoded("dat/aviplay/worst.mp4", "mp4", 3840, 2160,
+            !clip_write_encoded("dat/aviplay/worst.mp4", "mp4", 4096, 2160,
                                 kWorstFrames, 25, clip_pattern, kWorstFrames))
             abort();
         std::ofstream("dat/aviplay/list.txt", std::ios::binary)
@@ -136,7 +136,7 @@ void BM_AviplayPaintRecord(benchmark::State& state)
 }
 
 // The dearest settings a list and the keys can give: a clip of the most
-// pixels the reader takes (3840 x 2160), encoded with a single key frame,
+// pixels the reader takes (4096 x 2160), encoded with a single key frame,
 // deinterlaced, placed through the fit table, painted, recorded and
 // cross-faded. Each frame is a field before the last one shown, among the
 // last eight frames of the clip (backward play; the jitter and a scrub

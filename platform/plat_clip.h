@@ -16,15 +16,16 @@ struct plat_clip;
 
 // Largest clip side taken (a clip frame is held whole in memory), and the
 // most pixels a frame may have: a frame's decoding and conversion cost
-// grows with its pixels, and one frame of this size is what a single
-// frame of the show can afford.
+// grows with its pixels, and one frame of this size (the cinema 4K frame,
+// so 3840 x 2160 and 4096 x 2160 clips both play) is what a single frame
+// of the show can afford.
 #define PLAT_CLIP_SIDE_MAX 4096
-#define PLAT_CLIP_PIXELS_MAX (3840 * 2160)
+#define PLAT_CLIP_PIXELS_MAX (4096 * 2160)
 // Pixels one call for a frame may decode (at least one frame): a frame
 // far from its key frame (a long group of pictures played backward or
 // jumped into) is reached over several calls, each showing the frame it
 // got to; the next call for a later frame goes on from there.
-#define PLAT_CLIP_DECODE_PIXELS ((int64_t)3840 * 2160)
+#define PLAT_CLIP_DECODE_PIXELS ((int64_t)4096 * 2160)
 
 // Why an open failed.
 enum {
