@@ -10,6 +10,17 @@
 #include "sources/frame/src_lines.h"
 #include "sources/frame/src_pics.h"
 
+// The work a frame's walk may take. A step at the trough of its wave moves
+// the walk one column, so a row can take as many segments as picture A has
+// columns (16384 at most), each blitting a row of both pictures. A segment
+// counts PICWAVE_SEGMENT_WORK for its step and sines, plus the pixels it
+// blits inside the frame; the walk stops once the frame has taken
+// PICWAVE_WORK_MAX. That is about a tenth above the walk of a full-HD
+// picture A at the panel's smallest step, and a fifth of the walk that
+// moves a column every segment.
+#define PICWAVE_SEGMENT_WORK 128
+#define PICWAVE_WORK_MAX ((int64_t)1 << 24)
+
 struct picwave_state {
     int32_t pic1, pic2;   // pictures A and B: list entries or -1 .. -4 for layers
     int32_t v1;           // period of the weight's slow swing, ms

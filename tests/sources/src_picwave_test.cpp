@@ -165,6 +165,41 @@ TEST_F(PicwaveTest, AStalledWalkStillEnds)
     expect_hash("picwave", "stalled", frame(0));
 }
 
+// The stalled walk over a picture A much wider than the frame: every row
+// takes as many segments as A has columns, and the walk stops once they
+// have taken the frame's allowance, each counting its fixed work (the few
+// blitted pixels of the frame's 64 columns add a little more a row). The
+// rows it did not reach keep what the frame held and record no place.
+TEST_F(PicwaveTest, AWalkStopsAtItsAllowance)
+{
+    struct allowance_case {
+        int32_t width_a;
+        int32_t rows_drawn;
+    };
+    const int64_t row_work = 4096 * PICWAVE_SEGMENT_WORK;
+    ASSERT_EQ(PICWAVE_WORK_MAX % row_work, 0);
+    const int32_t rows_of_4096 = (int32_t)(PICWAVE_WORK_MAX / row_work);
+    begin(64, 48, 64, 48);
+    load(src_picwave_proc, 0, "v2,4");
+    load(src_picwave_proc, 0, "v4,4");
+    load(src_picwave_proc, 0, "v9,0");
+    engine_time_ms = 3;
+    for (const allowance_case& c : {allowance_case{2048, 48}, allowance_case{4096, rows_of_4096},
+                                    allowance_case{16384, rows_of_4096 / 4}}) {
+        SCOPED_TRACE(c.width_a);
+        ASSERT_EQ(src_pics_append(&picwave_pics, make_pic32(c.width_a, 48, coded)), 1);
+        st()->pic1 = src_pics_count(&picwave_pics) - 1;
+        fill(frame(0), kBlue);
+        fill(keep_frames[0], kBlue);
+        render(src_picwave_proc, 0);
+        for (int32_t y = 0; y < height(); y++) {
+            bool drawn = y < c.rows_drawn;
+            EXPECT_EQ(pixel(0, 30, y) != kBlue, drawn) << y;
+            EXPECT_EQ(st()->row_x[y] != 0, drawn) << y;
+        }
+    }
+}
+
 TEST_F(PicwaveTest, TheWaveMatchesItsGoldenWithOverlay)
 {
     begin(96, 80, 80, 96);
