@@ -271,13 +271,13 @@ BENCHMARK(BM_PicblockRound)->Unit(benchmark::kMillisecond);
 // Picblock at its most expensive loadable settings: a new block every frame
 // (v9 19: the period turns each 20 ms frame, and fade_pic draws it at a
 // rising or falling opacity), the largest block (800 x 800), cut from a
-// region as large as the picture (v5, v6 past its size) of an 8192 x 8192
-// picture, the shaded edges, and the kept frame cleared and copied in and
-// out.
+// region as large as the picture (v5, v6 past its size) of the largest
+// picture (16384 x 16384), the shaded edges, and the kept frame cleared and
+// copied in and out.
 void BM_PicblockWorst(benchmark::State& state)
 {
     scene();
-    int32_t big = list_index(&picblock_pics, large_picture(8192, 8192));
+    int32_t big = list_index(&picblock_pics, large_picture(16384, 16384));
     run_source<picblock_state>(state, src_picblock_proc, [big](picblock_state& st) {
         st.photo = big;
         st.v1 = st.v2 = 100000;
@@ -402,18 +402,21 @@ void BM_Picplasma(benchmark::State& state)
 }
 BENCHMARK(BM_Picplasma)->Unit(benchmark::kMillisecond);
 
-// Picplasma at its most expensive loadable settings: the longest steps (v3
-// and v7 at 100000, v8 1024) through the largest picture (16384 x 16384)
-// with scattered blue bytes, so every read lands far from the last one, at
-// a distance that changes from read to read.
+// Picplasma at its most expensive loadable settings: the largest picture
+// (16384 x 16384) with scattered blue bytes, read with the panel's largest
+// displacement height (v3 64, v7 64, v8 1024: d 128), so each row's reads
+// stream through about eight rows of the picture, a quarter of a kilobyte
+// apart on average. Heights loaded past the panel are held at the frame's
+// width (1920 here); their reads land further apart but touch fewer lines,
+// and measure cheaper.
 void BM_PicplasmaWorst(benchmark::State& state)
 {
     scene();
     int32_t big = list_index(&picplasma_pics, large_picture(16384, 16384));
     run_source<picplasma_state>(state, src_picplasma_proc, [big](picplasma_state& st) {
         st.pic = big;
-        st.v3 = 100000;
-        st.v7 = 100000;
+        st.v3 = 64;
+        st.v7 = 64;
         st.v8 = 1024;
     });
 }
