@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "gfx/imgcache.h"
 #include "sources/pictures1/src_picwave.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
@@ -165,38 +166,41 @@ TEST_F(PicwaveTest, AStalledWalkStillEnds)
     expect_hash("picwave", "stalled", frame(0));
 }
 
-// The stalled walk over a picture A much wider than the frame: every row
-// takes as many segments as A has columns, and the walk stops once they
-// have taken the frame's allowance, each counting its fixed work (the few
-// blitted pixels of the frame's 64 columns add a little more a row). The
-// rows it did not reach keep what the frame held and record no place.
+// The stalled walk over a picture A 16384 columns wide swayed wholly off
+// the frame: every segment only steps and counts its off-frame work, and
+// the walk stops once the frame's allowance is taken. Row 0 takes 16383
+// segments and every later row 16384, so the allowance ends with the one
+// segment of row 64: frames of 64, 65 and 66 rows around it. A row the walk
+// reached records its place, one it did not keeps 0.
 TEST_F(PicwaveTest, AWalkStopsAtItsAllowance)
 {
+    EXPECT_EQ(picwave_work_allowance(64, 48), PICWAVE_WORK_MAX);
+    EXPECT_EQ(picwave_work_allowance(1920, 1080), PICWAVE_WORK_MAX);
+    EXPECT_EQ(picwave_work_allowance(3840, 2160), (int64_t)PICWAVE_WORK_FRAMES * 3840 * 2160);
+    const int64_t segments = PICWAVE_WORK_MAX / PICWAVE_SEGMENT_OFF_WORK;
+    ASSERT_EQ((segments - 16383) % 16384, 1);
+    const int32_t rows_reached = (int32_t)((segments - 16383) / 16384) + 1 + 1;
+    ASSERT_EQ(rows_reached, 65);
     struct allowance_case {
-        int32_t width_a;
-        int32_t rows_drawn;
+        int32_t rows;
+        int32_t reached;
     };
-    const int64_t row_work = 4096 * PICWAVE_SEGMENT_WORK;
-    ASSERT_EQ(PICWAVE_WORK_MAX % row_work, 0);
-    const int32_t rows_of_4096 = (int32_t)(PICWAVE_WORK_MAX / row_work);
-    begin(64, 48, 64, 48);
-    load(src_picwave_proc, 0, "v2,4");
-    load(src_picwave_proc, 0, "v4,4");
-    load(src_picwave_proc, 0, "v9,0");
-    engine_time_ms = 3;
-    for (const allowance_case& c : {allowance_case{2048, 48}, allowance_case{4096, rows_of_4096},
-                                    allowance_case{16384, rows_of_4096 / 4}}) {
-        SCOPED_TRACE(c.width_a);
-        ASSERT_EQ(src_pics_append(&picwave_pics, make_pic32(c.width_a, 48, coded)), 1);
-        st()->pic1 = src_pics_count(&picwave_pics) - 1;
+    for (const allowance_case& c : {allowance_case{64, 64}, allowance_case{65, 65}, allowance_case{66, 65}}) {
+        SCOPED_TRACE(c.rows);
+        size(64, c.rows);
+        begin(16384, c.rows, 64, c.rows);
+        // The step wave stalled; the sway at its trough, 100000 to the left.
+        for (const char* l : {"v2,4", "v4,4", "v6,4", "v9,100000"})
+            load(src_picwave_proc, 0, l);
+        engine_time_ms = 3;
         fill(frame(0), kBlue);
         fill(keep_frames[0], kBlue);
         render(src_picwave_proc, 0);
-        for (int32_t y = 0; y < height(); y++) {
-            bool drawn = y < c.rows_drawn;
-            EXPECT_EQ(pixel(0, 30, y) != kBlue, drawn) << y;
-            EXPECT_EQ(st()->row_x[y] != 0, drawn) << y;
-        }
+        EXPECT_EQ(changed(kBlue), 0);
+        for (int32_t y = 0; y < height(); y++)
+            EXPECT_EQ(st()->row_x[y] != 0, y < c.reached) << y;
+        src_pics_forget(&picwave_pics);
+        gfx_imgcache_clear();
     }
 }
 
