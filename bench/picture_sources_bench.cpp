@@ -128,6 +128,40 @@ bench_scene& scene()
     return s;
 }
 
+// A list picture of w x h made once: red and green count the columns and
+// rows, the blue byte is scattered (picplasma's steps, long and short, in
+// no order a prefetcher follows).
+picture* large_picture(int32_t w, int32_t h)
+{
+    struct made {
+        std::vector<uint32_t> px;
+        picture pic;
+    };
+    static std::vector<made*> pictures;
+    for (made* m : pictures)
+        if (m->pic.width == w && m->pic.height == h)
+            return &m->pic;
+    made* m = new made;
+    m->px.resize((size_t)w * h);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++)
+            m->px[(size_t)y * w + x] = 0xFF000000u | (uint32_t)(x & 255) << 16 | (uint32_t)(y & 255) << 8 |
+                                       (((uint32_t)x * 2654435761u ^ (uint32_t)y * 40503u) >> 13 & 255);
+    m->pic = {PIC_32BIT, w, h, m->px.data(), nullptr, nullptr, 0};
+    pictures.push_back(m);
+    return &m->pic;
+}
+
+// The index of pic in a source's list, appended the first time.
+int32_t list_index(src_pic_list* list, picture* pic)
+{
+    for (int32_t i = 0; i < src_pics_count(list); i++)
+        if (src_pics_entry(list, i) == pic)
+            return i;
+    src_pics_append(list, pic);
+    return src_pics_count(list) - 1;
+}
+
 // Alfapic's defaults with the sprite over the backdrop, changed by setup.
 template <class Setup>
 void run_alfapic(benchmark::State& state, Setup setup)
@@ -227,7 +261,7 @@ BENCHMARK(BM_AlfapicLargest)->Unit(benchmark::kMillisecond);
 // A source's defaults in slot 0, changed by setup; each iteration ticks and
 // renders it at an engine time 20 ms on.
 template <class State, class Setup>
-void run_source(benchmark::State& state, mod_proc proc, Setup setup)
+void run_source(benchmark::State& state, mod_proc proc, Setup setup, int64_t start_ms = 1000)
 {
     bench_scene& s = scene();
     module_ctx ctx{};
@@ -238,7 +272,7 @@ void run_source(benchmark::State& state, mod_proc proc, Setup setup)
     memcpy(bytes.data(), ctx.state_block, bytes.size());
     State* st = (State*)bytes.data();
     setup(*st);
-    engine_time_ms = 1000;
+    engine_time_ms = start_ms;
     double total = bench_ratio(
         state, "x_frame",
         [&] {
@@ -271,6 +305,30 @@ void BM_PicblockRound(benchmark::State& state)
     run_source<picblock_state>(state, src_picblock_proc, [](picblock_state& st) { st.round = 1; });
 }
 BENCHMARK(BM_PicblockRound)->Unit(benchmark::kMillisecond);
+
+// Picblock at its most expensive loadable settings: a new block every frame
+// (v9 19: the period turns each 20 ms frame, and fade_pic draws it at a
+// rising or falling opacity), the largest block (800 x 800), cut from a
+// region as large as the picture (v5, v6 past its size) of the largest
+// picture (16384 x 16384), the shaded edges, and the kept frame cleared and
+// copied in and out.
+void BM_PicblockWorst(benchmark::State& state)
+{
+    scene();
+    int32_t big = list_index(&picblock_pics, large_picture(16384, 16384));
+    run_source<picblock_state>(state, src_picblock_proc, [big](picblock_state& st) {
+        st.photo = big;
+        st.v1 = st.v2 = 100000;
+        st.v5 = st.v6 = 100000;
+        st.v7 = st.v8 = 100000;
+        st.v9 = 19;
+        st.shad = 1;
+        st.fade_pic = 1;
+        st.keep_bg = 1;
+        st.clear_bg = 1;
+    });
+}
+BENCHMARK(BM_PicblockWorst)->Unit(benchmark::kMillisecond);
 
 // 80 walkers laying strips of two pictures mixed half and half, kept.
 void BM_PicmazeStrips(benchmark::State& state)
@@ -347,12 +405,60 @@ void BM_PicwaveOverlay(benchmark::State& state)
 }
 BENCHMARK(BM_PicwaveOverlay)->Unit(benchmark::kMillisecond);
 
+// Picwave at its most expensive loadable settings, which its walk's
+// allowance bounds: the step wave held at its trough (v2 = v4 = 4 and an
+// engine time 3 ms past a multiple of 4), so the walk moves one column a
+// segment; picture A as wide as the frame, so every segment blits 22 pixels
+// of both pictures (cros 0 keeps the weight off 0 and 255), until the walk
+// has taken PICWAVE_WORK_MAX; picture B twice the frame's height, so each
+// segment reads its row through both vertical waves; the 64 overlay lines.
+// A wider picture A spends more of the allowance on segments off the frame,
+// which blit nothing.
+void BM_PicwaveAllowance(benchmark::State& state)
+{
+    scene();
+    int32_t tall = list_index(&picwave_pics, large_picture(kW, 2 * kH));
+    run_source<picwave_state>(
+        state, src_picwave_proc,
+        [tall](picwave_state& st) {
+            st.pic1 = 0;
+            st.pic2 = tall;
+            st.v2 = st.v4 = 4;
+            st.v5 = 64;
+            st.cros = 0;
+            st.overlay = 1;
+            st.v11 = 64;
+        },
+        1003);
+}
+BENCHMARK(BM_PicwaveAllowance)->Unit(benchmark::kMillisecond);
+
 // The backdrop read with the default displacement.
 void BM_Picplasma(benchmark::State& state)
 {
     run_source<picplasma_state>(state, src_picplasma_proc, [](picplasma_state&) {});
 }
 BENCHMARK(BM_Picplasma)->Unit(benchmark::kMillisecond);
+
+// Picplasma at its most expensive loadable settings: the largest picture
+// (16384 x 16384) with scattered blue bytes, read with the panel's largest
+// displacement height (v3 64, v7 64, v8 1024: d 128), so each row's reads
+// stream through about eight rows of the picture, a quarter of a kilobyte
+// apart on average. Heights loaded past the panel are held at the frame's
+// width (1920 here); their reads land further apart but touch fewer lines,
+// and measure cheaper.
+void BM_PicplasmaWorst(benchmark::State& state)
+{
+    scene();
+    int32_t big = list_index(&picplasma_pics, large_picture(16384, 16384));
+    run_source<picplasma_state>(state, src_picplasma_proc, [big](picplasma_state& st) {
+        st.pic = big;
+        st.v3 = 64;
+        st.v7 = 64;
+        st.v8 = 1024;
+    });
+}
+BENCHMARK(BM_PicplasmaWorst)->Unit(benchmark::kMillisecond);
 
 // 64 columns of the backdrop (as wide as the frame: an up-and-down swing)
 // on the kept frame.
@@ -378,6 +484,23 @@ void BM_PiclinerBands(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PiclinerBands)->Unit(benchmark::kMillisecond);
+
+// Picliner at its most expensive loadable settings: "v1" (lines) at its
+// load maximum 100000, both the columns and the bands, pulsing opacities,
+// on the kept frame.
+void BM_PiclinerWorst(benchmark::State& state)
+{
+    run_source<picliner_state>(state, src_picliner_proc, [](picliner_state& st) {
+        st.lines = 100000;
+        st.hor = 1;
+        st.ver = 1;
+        st.shift_depth = 512;
+        st.shift_period = 3000;
+        st.alpha_base = 60;
+        st.alpha_lag = 40;
+    });
+}
+BENCHMARK(BM_PiclinerWorst)->Unit(benchmark::kMillisecond);
 
 // The backdrop's line walk with a drifting step, blended over the last frame.
 void BM_NoiseBlend(benchmark::State& state)

@@ -135,6 +135,11 @@ static int64_t position(const picliner_state* st, int64_t t, int64_t i, int64_t 
     return pos % side;
 }
 
+int64_t picliner_lines_drawn(int64_t lines, int64_t side)
+{
+    return lines < side ? lines : side;
+}
+
 void picliner_render(const picliner_state* st, int32_t slot, uint32_t* frame)
 {
     if (!frame)
@@ -150,7 +155,7 @@ void picliner_render(const picliner_state* st, int32_t slot, uint32_t* frame)
     // An 8-bit picture or a choice without an entry draws no line.
     if (p && p->pixels && p->width > 0 && p->height > 0) {
         if (st->hor) {
-            for (int64_t i = 0; i < st->lines; i++) {
+            for (int64_t i = 0; i < picliner_lines_drawn(st->lines, fw); i++) {
                 line_look k = look_of(st, p, t, i);
                 int64_t x = position(st, t, i, fw);
                 if (st->dirh)
@@ -160,7 +165,7 @@ void picliner_render(const picliner_state* st, int32_t slot, uint32_t* frame)
             }
         }
         if (st->ver) {
-            for (int64_t i = 0; i < st->lines; i++) {
+            for (int64_t i = 0; i < picliner_lines_drawn(st->lines, fh); i++) {
                 line_look k = look_of(st, p, t, i);
                 int64_t y = position(st, t, i, fh);
                 if (st->dirv)

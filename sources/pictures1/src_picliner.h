@@ -49,5 +49,9 @@ void src_picliner_proc(uint8_t cmd, module_ctx* ctx);
 void src_picliner_step(int32_t link);
 // Command 11: the two panels, built once.
 void picliner_build_panels(module_ctx* ctx);
+// Lines a frame draws in one mode: a loaded count (up to 100000) past the
+// frame's columns (rows, for the bands) would only go over places already
+// drawn, so a frame draws at most side lines of each mode.
+int64_t picliner_lines_drawn(int64_t lines, int64_t side);
 // Draws the lines into frame for the source rendering in slot.
 void picliner_render(const picliner_state* st, int32_t slot, uint32_t* frame);

@@ -55,7 +55,14 @@ static int64_t displacement(const picplasma_state* st, int64_t t, int32_t y, dou
     int64_t lag = src_trunc64(h6 + h6 * swing);
     int64_t h7 = st->v7 / 2;
     int64_t wave = src_trunc64(h7 + h7 * sin(src_wave_angle(t - lag, st->v4)));
-    return st->v3 + ((st->v8 * wave) >> 10);
+    int64_t d = st->v3 + ((st->v8 * wave) >> 10);
+    int64_t most = picplasma_height_most(frame_width);
+    return d < most ? d : most;
+}
+
+int64_t picplasma_height_most(int32_t frame_w)
+{
+    return frame_w > PICPLASMA_PANEL_HEIGHT_MAX ? frame_w : PICPLASMA_PANEL_HEIGHT_MAX;
 }
 
 static void table_fill(int64_t d, int32_t table[256])

@@ -29,6 +29,15 @@ void src_picplasma_proc(uint8_t cmd, module_ctx* ctx);
 
 // Draws a frame into frame, the layer frame of slot.
 void picplasma_render(const picplasma_state* st, int32_t slot, uint32_t* frame);
+// The largest displacement height the panel's ranges give: v3 64 plus the
+// wave's 64 at the scale 1024.
+#define PICPLASMA_PANEL_HEIGHT_MAX 128
+// The displacement height a frame w pixels wide reads with at most: its
+// width, and never less than the panel's largest. Heights loaded far past
+// the panel (v3 and v7 load up to 100000) would move a read by more than
+// an output row at once, every read landing on another page of a large
+// picture; they are held there.
+int64_t picplasma_height_most(int32_t frame_w);
 // Row y's displacement table at time t: the step after a pixel of blue byte
 // k is 1 + table[k].
 void picplasma_table(const picplasma_state* st, int64_t t, int32_t y, int32_t table[256]);

@@ -147,9 +147,24 @@ static void copy_rows(row_copy* c, int64_t to)
     c->next = to;
 }
 
+int64_t picwave_work_allowance(int32_t w, int32_t h)
+{
+    int64_t frames = (int64_t)PICWAVE_WORK_FRAMES * w * h;
+    return frames > PICWAVE_WORK_MAX ? frames : PICWAVE_WORK_MAX;
+}
+
+// Columns of the frame that a segment of w pixels at x covers.
+static int64_t visible_columns(int64_t x, int64_t w)
+{
+    int64_t left = x > 0 ? x : 0, right = x + w < frame_width ? x + w : frame_width;
+    return right > left ? right - left : 0;
+}
+
 // The frame laid down as a walk of one-row segments: b, the end column,
 // advances by a step between 0 and v5 pixels; passing A's width it wraps and
-// moves the row a down.
+// moves the row a down. The walk stops once its segments have taken the
+// frame's allowance: the rows it has not reached then are not drawn, as
+// rows it jumps over.
 static void wave(picwave_state* st, int32_t slot, uint32_t* frame, const picture* a_pic, const picture* b_pic,
                  row_copy* done)
 {
@@ -173,7 +188,8 @@ static void wave(picwave_state* st, int32_t slot, uint32_t* frame, const picture
         sines_for(&sines[1], st->v7);
         sines_for(&sines[2], st->v8);
     }
-    for (int64_t k = 0; a < h; k++) {
+    int64_t work = 0, allowance = picwave_work_allowance(frame_width, (int32_t)h);
+    for (int64_t k = 0; a < h && work < allowance; k++) {
         int64_t lag = t - k * st->v2;
         int64_t next = src_trunc64(b + s + s * wave_sine(sines, lag, st->v4));
         // A step that would not move the end on moves it one column.
@@ -190,16 +206,22 @@ static void wave(picwave_state* st, int32_t slot, uint32_t* frame, const picture
             copy_rows(done, a);
         }
         st->row_x[a] = (int32_t)((st->row_x[a] + g + xo) >> 1);
-        double waves = wave_sine(sines ? &sines[1] : nullptr, lag, st->v7) +
-                       wave_sine(sines ? &sines[2] : nullptr, t - k * st->v3, st->v8);
-        int32_t sy = src_clamp32(src_trunc64(a + 2 * q + q * waves));
-        int32_t x = src_clamp32(g + xo), w = src_clamp32(b - g + 1);
-        // A blit at opacity 0 would change nothing (the colour table's row
-        // 0 is all 0 and row 127 the identity): left out.
-        if (m != 0)
-            gfx_blit_sprite(frame, x, (int32_t)a, w, 1, b_pic, (int32_t)g, sy, alpha_b, 0, (uint8_t)m);
-        if (m != 255)
-            gfx_blit_sprite(frame, x, (int32_t)a, w, 1, a_pic, (int32_t)g, sy, alpha_a, 0, (uint8_t)(255 - m));
+        int64_t seen = visible_columns(g + xo, b - g + 1);
+        work += seen > 0 ? PICWAVE_SEGMENT_WORK + seen * ((m != 0) + (m != 255)) : PICWAVE_SEGMENT_OFF_WORK;
+        // A segment wholly left or right of the frame blits nothing.
+        if (seen > 0) {
+            double waves = wave_sine(sines ? &sines[1] : nullptr, lag, st->v7) +
+                           wave_sine(sines ? &sines[2] : nullptr, t - k * st->v3, st->v8);
+            int32_t sy = src_clamp32(src_trunc64(a + 2 * q + q * waves));
+            int32_t x = src_clamp32(g + xo), w = src_clamp32(b - g + 1);
+            // A blit at opacity 0 would change nothing (the colour table's
+            // row 0 is all 0 and row 127 the identity): left out.
+            if (m != 0)
+                gfx_blit_sprite(frame, x, (int32_t)a, w, 1, b_pic, (int32_t)g, sy, alpha_b, 0, (uint8_t)m);
+            if (m != 255)
+                gfx_blit_sprite(frame, x, (int32_t)a, w, 1, a_pic, (int32_t)g, sy, alpha_a, 0,
+                                (uint8_t)(255 - m));
+        }
         g = b - PICWAVE_OVERLAP > 0 ? b - PICWAVE_OVERLAP : 0;
     }
 }

@@ -10,6 +10,24 @@
 #include "sources/frame/src_lines.h"
 #include "sources/frame/src_pics.h"
 
+// The work a frame's walk may take. A step at the trough of its wave moves
+// the walk one column, so a row can take as many segments as picture A has
+// columns (16384 at most), each blitting a row of both pictures. A segment
+// counts PICWAVE_SEGMENT_WORK for its step, sines and blits plus the pixels
+// it blits inside the frame, or PICWAVE_SEGMENT_OFF_WORK when it lies wholly
+// off the frame (it only steps); the walk stops once the frame has taken
+// PICWAVE_WORK_MAX, or PICWAVE_WORK_FRAMES times its pixels on a frame
+// larger than full HD (whose rows take more segments). At full HD that is
+// about a tenth above the walk of a full-HD picture A at the panel's
+// smallest step, and a twentieth of the walk that moves a column every
+// segment.
+#define PICWAVE_SEGMENT_WORK 128
+#define PICWAVE_SEGMENT_OFF_WORK 16
+#define PICWAVE_WORK_MAX ((int64_t)1 << 24)
+#define PICWAVE_WORK_FRAMES 8
+// The work a walk may take on a frame of w x h pixels.
+int64_t picwave_work_allowance(int32_t w, int32_t h);
+
 struct picwave_state {
     int32_t pic1, pic2;   // pictures A and B: list entries or -1 .. -4 for layers
     int32_t v1;           // period of the weight's slow swing, ms

@@ -227,6 +227,38 @@ TEST_F(PiclinerTest, NoLinesStillCarryTheKeptFrame)
     EXPECT_EQ(hash(frame(0)), hash(keep_frames[0]));
 }
 
+// A frame draws at most as many columns as it has columns, and as many
+// bands as it has rows: line i stands at place i (spacing 1), so the lines
+// past the frame's side would blend over the first places a second time
+// (faintly, so that no place is blended to its picture pixel already).
+TEST_F(PiclinerTest, LinesPastTheFrameSideAreNotDrawn)
+{
+    begin(64, 48);
+    for (const char* l : {"v7,1", "v10,20", "v12,0"})
+        load(src_picliner_proc, 0, l);
+    struct mode {
+        const char* hor;
+        const char* ver;
+        int32_t side;
+    };
+    for (const mode& m : {mode{"hor,1", "ver,0", width()}, mode{"hor,0", "ver,1", height()}}) {
+        load(src_picliner_proc, 0, m.hor);
+        load(src_picliner_proc, 0, m.ver);
+        auto frame_of = [&](int32_t lines) {
+            st()->lines = lines;
+            fill(frame(0), kGrey);
+            render(src_picliner_proc, 0);
+            return hash(frame(0));
+        };
+        const auto at_side = frame_of(m.side);
+        EXPECT_NE(frame_of(m.side - 1), at_side) << m.hor;
+        for (int32_t lines : {m.side + 1, 2 * m.side, 100000})
+            EXPECT_EQ(frame_of(lines), at_side) << m.hor << " " << lines;
+        EXPECT_EQ(picliner_lines_drawn(m.side - 1, m.side), m.side - 1);
+        EXPECT_EQ(picliner_lines_drawn(m.side + 1, m.side), m.side);
+    }
+}
+
 TEST_F(PiclinerTest, GreyPicturesDrawNothingAndAnEmptyListClears)
 {
     put_tga8("dat/picliner/g.tga", 64, 48, [](int32_t x, int32_t) { return (uint32_t)x; });

@@ -2,6 +2,7 @@
 // run, the table, layer choices, keys and lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -112,6 +113,40 @@ TEST_F(PicplasmaTest, TheTableRisesToTheDisplacementAndFallsBack)
     EXPECT_EQ(table[127], 23);
     picplasma_table(&s, 1000, 20, table);
     EXPECT_EQ(table[127], 3 + ((512 * (int32_t)(20 + 20 * std::sin(6.283185306 * 680 / 3000))) >> 10));
+}
+
+// The displacement height is held at the frame's width, and never below
+// the panel's largest: a picture whose blue bytes all take the longest step
+// read with the heights around that bound.
+TEST_F(PicplasmaTest, TheHeightIsHeldAtTheFrameWidth)
+{
+    struct bound_case {
+        int32_t w, h;
+        int32_t most;
+    };
+    for (const bound_case& c : {bound_case{64, 48, PICPLASMA_PANEL_HEIGHT_MAX}, bound_case{200, 8, 200}}) {
+        SCOPED_TRACE(c.w);
+        size(c.w, c.h);
+        begin(1024, 64, [](int32_t) { return (uint8_t)127; });
+        EXPECT_EQ(picplasma_height_most(c.w), c.most);
+        load(src_picplasma_proc, 0, "v8,0");
+        load(src_picplasma_proc, 0, "v2,1");
+        auto frame_with = [&](int32_t v3) {
+            st()->v3 = v3;
+            int32_t table[256];
+            picplasma_table(st(), engine_time_ms, 0, table);
+            EXPECT_EQ(table[127], std::min(v3, c.most)) << v3;
+            fill(frame(0), kBlue);
+            render(src_picplasma_proc, 0);
+            return hash(frame(0));
+        };
+        const uint64_t at_most = frame_with(c.most);
+        EXPECT_NE(frame_with(c.most - 1), at_most);
+        for (int32_t v3 : {c.most + 1, 2 * c.most, 100000})
+            EXPECT_EQ(frame_with(v3), at_most) << v3;
+        src_pics_forget(&picplasma_pics);
+        gfx_imgcache_clear();
+    }
 }
 
 TEST_F(PicplasmaTest, ANarrowPictureRunsOnIntoItsNextRowsAndWraps)
@@ -250,14 +285,15 @@ TEST_F(PicplasmaTest, SavedLinesLoadBackAndLoadsKeepToTheirRanges)
         load(src_picplasma_proc, 0, c.line);
         EXPECT_EQ(st()->*c.field, c.want) << c.line;
     }
-    // The largest loaded wave keeps the displacement positive.
+    // The largest loaded wave keeps the displacement positive, held at the
+    // largest the frame reads with.
     load(src_picplasma_proc, 0, "v7,100000");
     load(src_picplasma_proc, 0, "v8,99999");
     load(src_picplasma_proc, 0, "v3,100000");
     int32_t table[256];
     for (int32_t t = 0; t < 3000; t += 37) {
         picplasma_table(st(), t, 40, table);
-        ASSERT_GE(table[127], 100000) << t;
+        ASSERT_EQ(table[127], picplasma_height_most(width())) << t;
     }
 }
 

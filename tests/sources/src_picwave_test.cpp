@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "gfx/imgcache.h"
 #include "sources/pictures1/src_picwave.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
@@ -163,6 +164,44 @@ TEST_F(PicwaveTest, AStalledWalkStillEnds)
         for (int32_t x = 0; x < 16; x++)
             ASSERT_NE(pixel(0, x, y), kBlue) << x << "," << y;
     expect_hash("picwave", "stalled", frame(0));
+}
+
+// The stalled walk over a picture A 16384 columns wide swayed wholly off
+// the frame: every segment only steps and counts its off-frame work, and
+// the walk stops once the frame's allowance is taken. Row 0 takes 16383
+// segments and every later row 16384, so the allowance ends with the one
+// segment of row 64: frames of 64, 65 and 66 rows around it. A row the walk
+// reached records its place, one it did not keeps 0.
+TEST_F(PicwaveTest, AWalkStopsAtItsAllowance)
+{
+    EXPECT_EQ(picwave_work_allowance(64, 48), PICWAVE_WORK_MAX);
+    EXPECT_EQ(picwave_work_allowance(1920, 1080), PICWAVE_WORK_MAX);
+    EXPECT_EQ(picwave_work_allowance(3840, 2160), (int64_t)PICWAVE_WORK_FRAMES * 3840 * 2160);
+    const int64_t segments = PICWAVE_WORK_MAX / PICWAVE_SEGMENT_OFF_WORK;
+    ASSERT_EQ((segments - 16383) % 16384, 1);
+    const int32_t rows_reached = (int32_t)((segments - 16383) / 16384) + 1 + 1;
+    ASSERT_EQ(rows_reached, 65);
+    struct allowance_case {
+        int32_t rows;
+        int32_t reached;
+    };
+    for (const allowance_case& c : {allowance_case{64, 64}, allowance_case{65, 65}, allowance_case{66, 65}}) {
+        SCOPED_TRACE(c.rows);
+        size(64, c.rows);
+        begin(16384, c.rows, 64, c.rows);
+        // The step wave stalled; the sway at its trough, 100000 to the left.
+        for (const char* l : {"v2,4", "v4,4", "v6,4", "v9,100000"})
+            load(src_picwave_proc, 0, l);
+        engine_time_ms = 3;
+        fill(frame(0), kBlue);
+        fill(keep_frames[0], kBlue);
+        render(src_picwave_proc, 0);
+        EXPECT_EQ(changed(kBlue), 0);
+        for (int32_t y = 0; y < height(); y++)
+            EXPECT_EQ(st()->row_x[y] != 0, y < c.reached) << y;
+        src_pics_forget(&picwave_pics);
+        gfx_imgcache_clear();
+    }
 }
 
 TEST_F(PicwaveTest, TheWaveMatchesItsGoldenWithOverlay)
