@@ -129,9 +129,9 @@ static void crop(const picblur_state* st, source_view* v)
 // scratch frame.
 static int gif_source(const picblur_state* st, const picblur_entry* e, int32_t slot, source_view* v)
 {
-    if (!e->frames || e->frame_count < 1)
+    const int32_t n = picblur_frames_made(e);
+    if (!e->frames || n < 1)
         return 0;
-    const int32_t n = e->frame_count;
     const picture* f = e->frames[((st->gif_frame % n) + n) % n];
     uint32_t* g = *src_scratch_frame(slot);
     if (!f || !g)
