@@ -217,9 +217,9 @@ static int zoom_fill(const picture* p, int32_t slot, const source_view* v, bool 
     return 1;
 }
 
-// What a frame does to the kept frame after the fire: the blend, then row by
-// row, while the row is in the cache, the flash and the colour cut. The cut
-// level is drawn once a frame, where the whole-frame cut drew it.
+// What a frame does to the kept frame after the fire and the blend: the
+// flash and the colour cut. The cut level is drawn once a frame, where the
+// whole-frame cut drew it.
 struct frame_finish {
     bool fire, flash;
     int32_t type;
@@ -264,13 +264,13 @@ static void fire(uint32_t* k)
     }
 }
 
-// Row y after its blend: inverted when flashing, then cut in colour from
-// the kept frame into the target.
-static void finish_row(const frame_finish& f, uint32_t* k, uint32_t* t, int64_t y)
+// Rows y0 .. y1 - 1 of the kept frame inverted when flashing, then cut in
+// colour into the target (the rows lie back to back: one run of pixels).
+static void finish_rows(const frame_finish& f, uint32_t* k, uint32_t* t, int64_t y0, int64_t y1)
 {
-    const size_t n = (size_t)frame_width;
-    uint32_t* kr = k + (size_t)y * n;
-    uint32_t* tr = t + (size_t)y * n;
+    const size_t n = (size_t)(y1 - y0) * (size_t)frame_width;
+    uint32_t* kr = k + (size_t)y0 * (size_t)frame_width;
+    uint32_t* tr = t + (size_t)y0 * (size_t)frame_width;
     if (f.flash)
         for (size_t i = 0; i < n; i++)
             kr[i] ^= 0xFFFFFF;
@@ -297,7 +297,7 @@ static void finish_row(const frame_finish& f, uint32_t* k, uint32_t* t, int64_t 
 // The crop of the zoom shrunk a piece of a row at a time and blended into
 // the kept frame as blend() would from the filled work picture: the pieces'
 // fourth bytes stay 0, as the work picture's are. Each row is finished
-// after its blend.
+// (flash and cut) straight after its blend, while it is in the cache.
 static void zoom_blend(const picblur_state* st, uint32_t* k, uint32_t* t, const frame_finish& ff, const picture* p,
                        int32_t slot, const source_view* v)
 {
@@ -317,7 +317,7 @@ static void zoom_blend(const picblur_state* st, uint32_t* k, uint32_t* t, const 
                 gfx_shrink32_rect(piece, PIECE, wf->w, wf->h, pic_px32(p), pw, ph, at_x, at_y, n, 1);
             kern->blend((uint8_t*)(k + (size_t)y * W + x), (const uint8_t*)piece, f, (size_t)n * 4);
         }
-        finish_row(ff, k, t, y);
+        finish_rows(ff, k, t, y, y + 1);
     }
 }
 
@@ -359,32 +359,31 @@ static int fit_source(picblur_state* st, const picture* p, int32_t slot, source_
     return 1;
 }
 
-// The source mixed into the kept frame a row at a time, each row finished
-// after its blend: 32-bit through the blend kernel, 8-bit through the colour
-// table (its value becomes the alpha).
-static void blend(const picblur_state* st, uint32_t* k, uint32_t* t, const frame_finish& ff, const source_view* v)
+// The source mixed into the kept frame: 32-bit through the padded blend,
+// 8-bit through the colour table (its value becomes the alpha).
+static void blend(const picblur_state* st, uint32_t* k, const source_view* v)
 {
     const int64_t W = frame_width, H = frame_height;
     const int32_t b = std::clamp(st->blur, 0, 127);
-    const uint8_t* old_row = coltab ? coltab + (size_t)b * 256 : nullptr;
-    const uint8_t* new_row = coltab ? coltab + (size_t)(127 - b + (st->blur_flash ? 1 : 0)) * 256 : nullptr;
-    const pix_kernels* kern = pix_kernels_active();
+    if (v->kind != PIC_8BIT) {
+        const uint32_t* src = (const uint32_t*)v->px + v->oy * v->sw + v->ox;
+        pix_blend_padded(k, src, 254 - 2 * b, (int)((v->sw - W) * 4));
+        return;
+    }
+    if (!coltab)
+        return;
+    const uint8_t* old_row = coltab + (size_t)b * 256;
+    const uint8_t* new_row = coltab + (size_t)(127 - b + (st->blur_flash ? 1 : 0)) * 256;
     for (int64_t y = 0; y < H; y++) {
+        const uint8_t* s = (const uint8_t*)v->px + (v->oy + y) * v->sw + v->ox;
         uint32_t* d = k + y * W;
-        if (v->kind != PIC_8BIT) {
-            kern->blend((uint8_t*)d, (const uint8_t*)((const uint32_t*)v->px + (v->oy + y) * v->sw + v->ox),
-                        254 - 2 * b, (size_t)W * 4);
-        } else if (old_row) {
-            const uint8_t* s = (const uint8_t*)v->px + (v->oy + y) * v->sw + v->ox;
-            for (int64_t x = 0; x < W; x++) {
-                const uint32_t p = d[x], n = new_row[s[x]];
-                const uint32_t bl = (uint8_t)(old_row[p & 0xFF] + n);
-                const uint32_t g = (uint8_t)(old_row[(p >> 8) & 0xFF] + n);
-                const uint32_t r = (uint8_t)(old_row[(p >> 16) & 0xFF] + n);
-                d[x] = (uint32_t)s[x] << 24 | r << 16 | g << 8 | bl;
-            }
+        for (int64_t x = 0; x < W; x++) {
+            const uint32_t p = d[x], n = new_row[s[x]];
+            const uint32_t bl = (uint8_t)(old_row[p & 0xFF] + n);
+            const uint32_t g = (uint8_t)(old_row[(p >> 8) & 0xFF] + n);
+            const uint32_t r = (uint8_t)(old_row[(p >> 16) & 0xFF] + n);
+            d[x] = (uint32_t)s[x] << 24 | r << 16 | g << 8 | bl;
         }
-        finish_row(ff, k, t, y);
     }
 }
 
@@ -435,10 +434,12 @@ static void render_frame(picblur_state* st, int32_t slot, uint32_t* t)
     const frame_finish ff = finish_of(st);
     if (ff.fire)
         fire(k);
-    if (direct)
+    if (direct) {
         zoom_blend(st, k, t, ff, direct, slot, &v);
-    else
-        blend(st, k, t, ff, &v);
+    } else {
+        blend(st, k, &v);
+        finish_rows(ff, k, t, 0, frame_height);
+    }
     st->dirty = 0;
 }
 

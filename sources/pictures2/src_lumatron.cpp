@@ -9,7 +9,6 @@
 #endif
 
 #include "app/engine_state.h"
-#include "app/frame_copy.h"
 #include "gfx/coltab.h"
 #include "gfx/gfx_fill.h"
 #include "gfx/pix_kernels.h"
@@ -189,11 +188,10 @@ bool draw_rows(const lumatron_state* st, int32_t slot, uint32_t* frame, const pi
             gfx_blit_luma_key(frame, st->x1, (int)f, &row, st->lo1, st->hi1);
         }
     };
-    // Frame row f done: into the kept frame while it is in the cache, past
-    // the cache (this frame reads it no more).
+    // Frame row f done: into the kept frame while it is in the cache.
     auto done = [&](int64_t f) {
         if (keep)
-            frame_copy_rows((uint8_t*)(keep + f * w), (int32_t)(w * 4), frame + f * w, (int32_t)w, (int32_t)w, 1);
+            memcpy(keep + f * w, frame + f * w, (size_t)w * 4);
     };
     // Rows above the second picture, then those it covers, then those below.
     const int64_t top = std::min<int64_t>(std::max<int64_t>(st->y2, 0), h);
