@@ -21,7 +21,10 @@
 #include "bench/bench_ratio.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/coltab.h"
+#include "gfx/img_mix.h"
 #include "gfx/scalers.h"
+#include "gif/gif_file.h"
+#include "gif/gif_model.h"
 #include "sources/frame/src_pics.h"
 #include "sources/pictures1/src_alfapic.h"
 #include "sources/pictures1/src_picblock.h"
@@ -259,9 +262,11 @@ void BM_AlfapicLargest(benchmark::State& state)
 BENCHMARK(BM_AlfapicLargest)->Unit(benchmark::kMillisecond);
 
 // A source's defaults in slot 0, changed by setup; each iteration ticks and
-// renders it at an engine time 20 ms on.
+// renders it at an engine time 20 ms on from start_ms (the tick told tick_ms
+// elapsed), after each, where given.
 template <class State, class Setup>
-void run_source(benchmark::State& state, mod_proc proc, Setup setup, int64_t start_ms = 1000)
+void run_source(benchmark::State& state, mod_proc proc, Setup setup, int32_t tick_ms = 0,
+                void (*each)(State&) = nullptr, int64_t start_ms = 1000)
 {
     bench_scene& s = scene();
     module_ctx ctx{};
@@ -280,6 +285,9 @@ void run_source(benchmark::State& state, mod_proc proc, Setup setup, int64_t sta
             c.slot = 0;
             c.instance = st;
             c.target = &s.target;
+            c.arg = tick_ms;
+            if (each)
+                each(*st);
             proc(MOD_CMD_TICK, &c);
             proc(MOD_CMD_RENDER, &c);
             engine_time_ms += 20;
@@ -290,6 +298,12 @@ void run_source(benchmark::State& state, mod_proc proc, Setup setup, int64_t sta
             benchmark::DoNotOptimize(s.copy.data());
         });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+    // The instance leaves the slot: what it holds (picblur's uses of
+    // on-demand entries) goes back, so the next run starts as this one did.
+    module_ctx c{};
+    c.slot = 0;
+    c.instance = st;
+    proc(MOD_CMD_RELEASE, &c);
 }
 
 // A new 20..39 x 60..119 block every frame, piled on the kept frame.
@@ -429,7 +443,7 @@ void BM_PicwaveAllowance(benchmark::State& state)
             st.overlay = 1;
             st.v11 = 64;
         },
-        1003);
+        0, nullptr, 1003);
 }
 BENCHMARK(BM_PicwaveAllowance)->Unit(benchmark::kMillisecond);
 
@@ -736,19 +750,46 @@ void BM_Lumatron(benchmark::State& state)
 }
 BENCHMARK(BM_Lumatron)->Unit(benchmark::kMillisecond);
 
+// The dearest loadable lumatron: both pictures keyed over their whole
+// luminance range (every pixel drawn twice), the frame kept, the overlay on,
+// and both moving at the panel's fastest, +-32 pixels a millisecond, over
+// 20 ms ticks, so that the pictures land at new places, across the edges,
+// every frame. Nothing else a line or the panel sets adds work.
+void BM_LumatronWorst(benchmark::State& state)
+{
+    run_source<lumatron_state>(
+        state, src_lumatron_proc,
+        [](lumatron_state& st) {
+            st.pic2 = 1;
+            st.lo1 = st.lo2 = 0;
+            st.hi1 = st.hi2 = 255;
+            st.keep_bg = 1;
+            st.overlay = 1;
+            st.vx1 = 32;
+            st.vy1 = -32;
+            st.vx2 = -32;
+            st.vy2 = 32;
+        },
+        20);
+}
+BENCHMARK(BM_LumatronWorst)->Unit(benchmark::kMillisecond);
+
 // picblur on the show's own pictures (the assets folder as the data
 // folder, "picblur_dir" "morunda"): entry e selected, then setup. Pictures
 // loaded on demand load in the first iteration.
-template <class Setup>
-void run_picblur(benchmark::State& state, int32_t e, Setup setup)
+void picblur_start()
 {
     static bool started = false;
     if (!started) {
         char tmpl[] = "/tmp/zelvane-bench-picblur-XXXXXX";
         if (!mkdtemp(tmpl))
             abort();
-        std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets",
-                                                  std::string(tmpl) + "/dat");
+        // The data folder: a copy of the assets' pictures (under 1 MB), with
+        // room for the files a row writes (never into the assets).
+        const std::filesystem::path dat = std::string(tmpl) + "/dat";
+        std::filesystem::create_directory(dat);
+        std::filesystem::copy(std::string(test_source_dir()) + "/assets/pictures", dat / "pictures",
+                              std::filesystem::copy_options::recursive);
         std::filesystem::current_path(tmpl);
         scene();
         confman_add_line("picblur_dir=morunda");
@@ -756,10 +797,19 @@ void run_picblur(benchmark::State& state, int32_t e, Setup setup)
         src_picblur_proc(MOD_CMD_INIT, &ctx);
         started = true;
     }
-    run_source<picblur_state>(state, src_picblur_proc, [&](picblur_state& st) {
-        src_picblur_select(&st, e);
-        setup(st);
-    });
+}
+
+template <class Setup>
+void run_picblur(benchmark::State& state, int32_t e, Setup setup, void (*each)(picblur_state&) = nullptr)
+{
+    picblur_start();
+    run_source<picblur_state>(
+        state, src_picblur_proc,
+        [&](picblur_state& st) {
+            src_picblur_select(&st, e);
+            setup(st);
+        },
+        0, each);
 }
 
 // The full-HD stage picture as it is.
@@ -821,6 +871,113 @@ void time_slider(benchmark::State& state, slider_state* st, bool tick)
         });
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
+
+// A 4096 x 4096 picture (the size the lists' pictures reach) added to the
+// entries as an announced picture; its entry number.
+int32_t picblur_large_entry()
+{
+    picblur_start();
+    static std::vector<uint32_t> px;
+    static int32_t entry = -1;
+    if (entry < 0) {
+        const int32_t side = 4096;
+        px.resize((size_t)side * side);
+        for (int32_t y = 0; y < side; y++)
+            for (int32_t x = 0; x < side; x++)
+                px[(size_t)y * side + x] = 0xFF000000u | (uint32_t)((x ^ y) & 255) << 16 | (uint32_t)(x & 255) << 8 |
+                                           (uint32_t)(y & 255);
+        static picture pic{PIC_32BIT, side, side, px.data(), nullptr, nullptr, 0};
+        module_ctx ctx{};
+        ctx.picture_item = &pic;
+        src_picblur_proc(MOD_CMD_PICTURE_ADDED, &ctx);
+        entry = picblur_count() - 1;
+    }
+    return entry;
+}
+
+// The dearest loadable picblur frame: a picture much larger than the frame
+// zoomed by the swing (shrunk again every frame, below half its size, where
+// the shrink takes its samples one by one), with every switch on: fire,
+// flash, blur flash, the colour cut drawn at random each frame, the
+// threshold cut (three sums a pixel), jitter and orbit at the panel's
+// largest.
+void BM_PicblurWorst(benchmark::State& state)
+{
+    run_picblur(state, 0, [](picblur_state& st) {
+        src_picblur_select(&st, picblur_large_entry());
+        st.scale_anim = 1;
+        st.scale = 255;
+        st.scale_anim_min = 0;
+        st.scale_anim_time = 2;
+        st.fire = 1;
+        st.flash = 1;
+        st.blur_flash = 1;
+        st.blur = 127;
+        st.color_cut_rand = 1;
+        st.color_cut_type = 2;
+        st.rand_size = 999;
+        st.rot_size = 999;
+    });
+}
+BENCHMARK(BM_PicblurWorst)->Unit(benchmark::kMillisecond);
+
+// A GIF of `frames` full-HD frames (a few colours in moving bands) in the
+// bench's data folder, as a "load" line's value adds it; its entry number.
+int32_t picblur_gif_entry(int32_t frames)
+{
+    static int32_t entry = -1;
+    if (entry >= 0)
+        return entry;
+    const int32_t w = 1920, h = 1080;
+    gif_file* f = gif_file_new();
+    f->screen->width = w;
+    f->screen->height = h;
+    f->screen->color_resolution = 8;
+    f->screen->has_global_table = 1;
+    f->screen->table_size_bits = 8;
+    f->screen->palette->entries = (gif_color*)gif_alloc(256, sizeof(gif_color));
+    f->screen->palette->count = 256;
+    for (int32_t i = 0; i < 256; i++)
+        f->screen->palette->entries[i] = gif_color{255, (uint8_t)i, (uint8_t)(255 - i), (uint8_t)(i * 7)};
+    for (int32_t k = 0; k < frames; k++) {
+        gif_block* b = gif_block_new();
+        b->introducer = GIF_INTRODUCER_IMAGE;
+        gif_image* im = gif_image_new();
+        im->width = w;
+        im->height = h;
+        im->rows = (uint8_t**)gif_alloc((size_t)h, sizeof(uint8_t*));
+        im->rows[0] = (uint8_t*)gif_alloc((size_t)w * h, 1);
+        for (int32_t y = 0; y < h; y++) {
+            im->rows[y] = im->rows[0] + (size_t)y * w;
+            for (int32_t x = 0; x < w; x++)
+                im->rows[y][x] = (uint8_t)((x / 64 + y / 32 + k) & 15);
+        }
+        b->image = im;
+        gif_file_add_block(f, b);
+    }
+    std::filesystem::create_directories("dat/bench");
+    if (gif_file_write("dat/bench/large.gif", f) != 1)
+        abort();
+    gif_file_free(f);
+    const int32_t before = picblur_count();
+    src_picblur_add_entry("g bench/large.gif");
+    if (picblur_count() != before + 1)
+        abort();
+    entry = before;
+    return entry;
+}
+
+// One take of an on-demand GIF entry: the entry selected again (its frames
+// freed with the last use) and rendered, as keys stepping entries every
+// frame do. The GIF has the most full-HD frames the decoded-frame budget
+// holds (60 of 8.3 MB).
+void BM_PicblurEntryLoad(benchmark::State& state)
+{
+    picblur_start();
+    run_picblur(state, picblur_gif_entry(60), [](picblur_state&) {},
+                [](picblur_state& st) { src_picblur_select(&st, st.entry); });
+}
+BENCHMARK(BM_PicblurEntryLoad)->Unit(benchmark::kMillisecond);
 
 // The slider's bank 1 of the two full-HD pictures, held by the instance as
 // the tick leaves them, rendered at phase ms of a 2000 + 1000 ms slide in
@@ -939,6 +1096,37 @@ void BM_RotozoomTwoWrapsAndMix(benchmark::State& state)
     });
 }
 BENCHMARK(BM_RotozoomTwoWrapsAndMix)->Unit(benchmark::kMillisecond);
+
+// The dearest loadable rotozoom: both pictures wrapped (a level strictly
+// between 0 and 255) and mixed by the offset mode past its middle (a
+// displacement, a blend and a copy, the dearest mix), each wrap of a
+// 4096 x 4096 list picture (the largest the lists load) turned by 45
+// degrees and minified as far as "zms*" reach (the whole int32 range: every
+// screen pixel far from its neighbours' in the picture).
+void BM_RotozoomWorst(benchmark::State& state)
+{
+    static std::vector<uint32_t> px;
+    static picture large{};
+    if (!large.pixels) {
+        const int32_t side = 4096;
+        px.resize((size_t)side * side);
+        for (int32_t y = 0; y < side; y++)
+            for (int32_t x = 0; x < side; x++)
+                px[(size_t)y * side + x] = 0xFF000000u | (uint32_t)((x + y) & 255) << 16 | (uint32_t)(x & 255) << 8 |
+                                           (uint32_t)(y & 255);
+        large = {PIC_32BIT, side, side, px.data(), nullptr, nullptr, 0};
+        scene();
+        src_pics_append(&rotozoom_pics, &large);
+    }
+    run_source<rotozoom_state>(state, src_rotozoom_proc, [](rotozoom_state& st) {
+        st.p1 = st.p2 = src_pics_count(&rotozoom_pics) - 1;
+        st.blend = PFX_MIX_OFFSET;
+        st.alfa = 200;
+        st.ans1 = st.ans2 = 32;
+        st.zms1 = st.zms2 = INT32_MAX;
+    });
+}
+BENCHMARK(BM_RotozoomWorst)->Unit(benchmark::kMillisecond);
 
 // Twister: the 1280 x 720 tunnel field (the rest of the frame cleared), with
 // its tables built without a bump picture.

@@ -37,6 +37,35 @@ picture** gif_decode_frames(int32_t* count, const gif_file* file);
 picture* gif_frame_to_picture(const gif_image* image, const gif_extension* ext, const gif_screen* screen,
                               const picture* prev);
 
+// A decode spread over several calls, for a caller that may spend only so
+// much a call: where the last call stopped (the next block, the extension
+// last seen, the frame bytes made, the frame being drawn and its next row
+// with that image's colours). Zero before gif_frames_start.
+struct gif_frames_walk {
+    int32_t block;
+    const gif_extension* ext;
+    size_t used;
+    picture* part;
+    int32_t row;
+    uint32_t lut[256];
+    bool draw[256];
+    uint8_t done;
+};
+
+// The frame array of a decode (as gif_decode_frames makes it, no frame yet)
+// and the walk set to its start; null for a null object or when it cannot
+// be allocated.
+picture** gif_frames_start(const gif_file* file, gif_frames_walk* walk);
+// Goes on with the walk: draws frame rows until about allowance bytes of
+// rows are drawn (at least one row, whole rows only), appending each frame
+// as it is finished at frames[*count] and then counting it. The frames and
+// where the list ends are those of gif_decode_frames, however the calls cut
+// the work. 1 while frames may follow, 0 once the list is complete.
+int gif_frames_continue(picture** frames, int32_t* count, const gif_file* file, gif_frames_walk* walk,
+                        size_t allowance);
+// Frees a walk's part-drawn frame and sets it to zero.
+void gif_frames_walk_drop(gif_frames_walk* walk);
+
 // Releases the first count frames (pixels through dpack_picture_free, then
 // the records) and the array; null does nothing.
 void gif_frames_free(picture** frames, int32_t count);

@@ -103,8 +103,9 @@ void src_picblur_tick(picblur_state* st, const module_ctx* ctx)
     for (int32_t i = 0; i < n; i++)
         st->rot_pos = (float)(st->rot_pos + d);
     const picblur_entry* e = picblur_entry_at(st->entry);
-    if (e && e->gif && e->frame_count > 0) {
-        const int32_t count = e->frame_count;
+    const int32_t made = e && e->gif ? picblur_frames_made(e) : 0;
+    if (made > 0) {
+        const int32_t count = made;
         st->gif_pos = (float)((double)st->gif_pos + (double)((float)n * (float)st->gif_speed) * 0.0001220703125);
         // Kept within one loop of the frames, so the position never loses
         // its steps to the float's precision.

@@ -10,6 +10,8 @@
 // given back when it selects another entry or leaves its slot); the picture
 // is loaded while any instance holds a use and freed with the last one.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "gfx/picture.h"
@@ -32,7 +34,7 @@ struct picblur_entry {
     picture image;           // on demand and not loaded: kind and size only; GIF: screen size
     struct gif_file* gif_file;   // the GIF read into memory, kept
     picture** frames;        // decoded GIF frames while loaded
-    int32_t frame_count;
+    int32_t frame_count;     // frames made so far: published by picblur_publish_frames
     char key;                // upper case
     char file[PICBLUR_TEXT]; // as written in the line; "pic" lines name it
     char path[PICBLUR_TEXT]; // data path of a list file, or a browse entry's file
@@ -41,6 +43,24 @@ struct picblur_entry {
     int32_t browse_index;
     int32_t uses;            // instances holding a use: changed atomically, under the entry's lock
 };
+
+// The frames a render may make of a GIF entry being loaded (bytes of frame
+// rows; at least one row): a large GIF is made over several renders.
+#define PICBLUR_GIF_LOAD_BYTES ((size_t)4 << 20)
+// Test seam: the share in force, PICBLUR_GIF_LOAD_BYTES unless changed.
+extern size_t picblur_gif_load_bytes;
+
+// A GIF entry's frame count, read by renders and ticks of every slot while
+// the slot loading it adds frames: frames[0 .. count - 1] are whole once
+// the count is read.
+inline int32_t picblur_frames_made(const picblur_entry* e)
+{
+    return std::atomic_ref<int32_t>(const_cast<int32_t&>(e->frame_count)).load(std::memory_order_acquire);
+}
+inline void picblur_publish_frames(picblur_entry* e, int32_t n)
+{
+    std::atomic_ref<int32_t>(e->frame_count).store(n, std::memory_order_release);
+}
 
 struct picblur_state {
     int32_t entry;

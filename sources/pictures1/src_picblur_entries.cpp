@@ -37,6 +37,12 @@ picture picblur_work[PICBLUR_SLOTS];
 static std::atomic<int32_t> entry_count;
 // Loading and freeing an entry's picture, and the use count beside it.
 static std::mutex entry_locks[PICBLUR_MAX_ENTRIES];
+// Where each GIF entry's decode stands: a GIF's frames are drawn over the
+// renders that hold it, at most picblur_gif_load_bytes of frame rows a
+// render, so a large GIF never stalls a frame; the loop runs over the frames
+// made so far until the last is made.
+static gif_frames_walk gif_walks[PICBLUR_MAX_ENTRIES];
+size_t picblur_gif_load_bytes = PICBLUR_GIF_LOAD_BYTES;
 // Entries whose picture belongs to whoever announced it.
 static uint8_t entry_borrowed[PICBLUR_MAX_ENTRIES];
 static uint8_t full_logged;
@@ -454,26 +460,33 @@ int32_t picblur_bank_step(int32_t from, uint8_t bank, int dir)
 
 void src_picblur_free_pictures(picblur_entry* e)
 {
+    if (e >= picblur_entries && e < picblur_entries + PICBLUR_MAX_ENTRIES)
+        gif_frames_walk_drop(&gif_walks[e - picblur_entries]);
     if (e->frames) {
         gif_frames_free(e->frames, e->frame_count);
         e->frames = nullptr;
     }
-    e->frame_count = 0;
+    picblur_publish_frames(e, 0);
     dpack_picture_free(&e->image);
 }
 
-// Loads the entry's picture or frames; 1 when it has them.
+// Loads the entry's picture, or begins its frames (the first render's
+// share of them); 1 when it has them, or frames are still to come.
 static int load_entry(picblur_entry* e)
 {
     if (e->gif) {
+        gif_frames_walk* w = &gif_walks[e - picblur_entries];
+        gif_frames_walk_drop(w);
         int32_t n = 0;
-        picture** frames = gif_decode_frames(&n, e->gif_file);
-        if (n < 1) {
+        picture** frames = gif_frames_start(e->gif_file, w);
+        const int more = gif_frames_continue(frames, &n, e->gif_file, w, picblur_gif_load_bytes);
+        if (n < 1 && !more) {
+            gif_frames_walk_drop(w);
             gif_frames_free(frames, n);
             return 0;
         }
         e->frames = frames;
-        e->frame_count = n;
+        picblur_publish_frames(e, n);
         return 1;
     }
     picture loaded{};
@@ -504,9 +517,24 @@ static void drop_use(int32_t i)
         src_picblur_free_pictures(e);
 }
 
+// The next share of a GIF entry's frames, for a render that holds it.
+static void go_on_loading(int32_t i)
+{
+    picblur_entry* e = &picblur_entries[i];
+    std::lock_guard<std::mutex> lock(entry_locks[i]);
+    gif_frames_walk* w = &gif_walks[i];
+    if (!e->gif || !e->frames || w->done)
+        return;
+    int32_t n = e->frame_count;
+    gif_frames_continue(e->frames, &n, e->gif_file, w, picblur_gif_load_bytes);
+    picblur_publish_frames(e, n);
+}
+
 int picblur_take(picblur_state* st)
 {
     picblur_entry* e = picblur_entry_at(st->entry);
+    if (e && e->gif && st->held)
+        go_on_loading(st->entry);
     // A browse entry without a file has nothing to load: it shows black.
     if (!e || !e->on_demand || st->held || (!e->gif && !e->path[0]))
         return 1;

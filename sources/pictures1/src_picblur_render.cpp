@@ -13,6 +13,7 @@
 #include "gfx/gfx_blit.h"
 #include "gfx/gfx_fill.h"
 #include "gfx/gfx_line.h"
+#include "gfx/pix_kernels.h"
 #include "gfx/pix_ops.h"
 #include "gfx/scalers.h"
 #include "platform/plat_rand.h"
@@ -128,9 +129,9 @@ static void crop(const picblur_state* st, source_view* v)
 // scratch frame.
 static int gif_source(const picblur_state* st, const picblur_entry* e, int32_t slot, source_view* v)
 {
-    if (!e->frames || e->frame_count < 1)
+    const int32_t n = picblur_frames_made(e);
+    if (!e->frames || n < 1)
         return 0;
-    const int32_t n = e->frame_count;
     const picture* f = e->frames[((st->gif_frame % n) + n) % n];
     uint32_t* g = *src_scratch_frame(slot);
     if (!f || !g)
@@ -216,17 +217,97 @@ static int zoom_fill(const picture* p, int32_t slot, const source_view* v, bool 
     return 1;
 }
 
+// What a frame does to the kept frame after the fire and the blend: the
+// flash and the colour cut. The cut level is drawn once a frame, where the
+// whole-frame cut drew it.
+struct frame_finish {
+    bool fire, flash;
+    int32_t type;
+    uint32_t mask, raise, limit;
+};
+
+static frame_finish finish_of(const picblur_state* st)
+{
+    frame_finish f{};
+    f.fire = st->fire && frame_height > 3;
+    f.flash = st->flash != 0;
+    f.type = st->color_cut_type;
+    const int32_t c = st->color_cut_rand ? crt_rand() % 4 : std::clamp(st->color_cut, 0, 7);
+    const uint32_t v = cut_table[c];
+    if (f.type == 0) {
+        f.mask = 0xFF000000u | (st->red ? 0xFF0000u : 0) | (st->green ? 0xFF00u : 0) | (st->blue ? 0xFFu : 0);
+        f.raise = v * 0x010101u;
+    } else if (f.type == 1) {
+        const uint32_t m = 255 - v;
+        f.mask = (st->red ? m << 16 : 0) + (st->green ? m << 8 : 0) + (st->blue ? m : 0);
+    } else if (f.type == 2) {
+        f.limit = (uint32_t)c * 96 + 1;
+    }
+    return f;
+}
+
+// Every colour byte from the four pixels below: the picture rises and
+// softens. In place, top row first; the outer columns and the last three
+// rows stay.
+static void fire(uint32_t* k)
+{
+    const int64_t W = frame_width, H = frame_height;
+    const uint32_t m = 0x003F3F3F;
+    for (int64_t y = 0; y <= H - 4; y++) {
+        uint32_t* row = k + y * W;
+        const uint32_t* r1 = row + W;
+        const uint32_t* r2 = row + 2 * W;
+        const uint32_t* r3 = row + 3 * W;
+        for (int64_t x = 1; x <= W - 2; x++)
+            row[x] = (row[x] & 0xFF000000) + ((r1[x] >> 2) & m) + ((r2[x - 1] >> 2) & m) + ((r2[x + 1] >> 2) & m) +
+                     ((r3[x] >> 2) & m);
+    }
+}
+
+// Rows y0 .. y1 - 1 of the kept frame inverted when flashing, then cut in
+// colour into the target (the rows lie back to back: one run of pixels).
+static void finish_rows(const frame_finish& f, uint32_t* k, uint32_t* t, int64_t y0, int64_t y1)
+{
+    const size_t n = (size_t)(y1 - y0) * (size_t)frame_width;
+    uint32_t* kr = k + (size_t)y0 * (size_t)frame_width;
+    uint32_t* tr = t + (size_t)y0 * (size_t)frame_width;
+    if (f.flash)
+        for (size_t i = 0; i < n; i++)
+            kr[i] ^= 0xFFFFFF;
+    switch (f.type) {
+    case 0:
+        for (size_t i = 0; i < n; i++)
+            tr[i] = (kr[i] | f.raise) & f.mask;
+        break;
+    case 1:
+        for (size_t i = 0; i < n; i++)
+            tr[i] = kr[i] & f.mask;
+        break;
+    case 2:
+        for (size_t i = 0; i < n; i++) {
+            const uint32_t p = kr[i];
+            tr[i] = (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) > f.limit ? 0xFFFFFFFFu : 0;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 // The crop of the zoom shrunk a piece of a row at a time and blended into
 // the kept frame as blend() would from the filled work picture: the pieces'
-// fourth bytes stay 0, as the work picture's are.
-static void zoom_blend(const picblur_state* st, uint32_t* k, const picture* p, int32_t slot, const source_view* v)
+// fourth bytes stay 0, as the work picture's are. Each row is finished
+// (flash and cut) straight after its blend, while it is in the cache.
+static void zoom_blend(const picblur_state* st, uint32_t* k, uint32_t* t, const frame_finish& ff, const picture* p,
+                       int32_t slot, const source_view* v)
 {
     enum { PIECE = 1024 };
     const work_fill* wf = &work_fills[slot];
     const int W = frame_width, H = frame_height, pw = p->width, ph = p->height;
     const int f = 254 - 2 * std::clamp(st->blur, 0, 127);
     uint32_t piece[PIECE] = {};
-    for (int y = 0; y < H; y++)
+    const pix_kernels* kern = pix_kernels_active();
+    for (int y = 0; y < H; y++) {
         for (int x = 0; x < W; x += PIECE) {
             const int n = std::min(W - x, (int)PIECE);
             const int at_x = (int)v->ox + x, at_y = (int)v->oy + y;
@@ -234,8 +315,10 @@ static void zoom_blend(const picblur_state* st, uint32_t* k, const picture* p, i
                 gfx_shrink8_grey_rect(piece, PIECE, wf->w, wf->h, pic_px8(p), pw, ph, at_x, at_y, n, 1);
             else
                 gfx_shrink32_rect(piece, PIECE, wf->w, wf->h, pic_px32(p), pw, ph, at_x, at_y, n, 1);
-            pix_blend(k + (size_t)y * W + x, piece, f, n);
+            kern->blend((uint8_t*)(k + (size_t)y * W + x), (const uint8_t*)piece, f, (size_t)n * 4);
         }
+        finish_rows(ff, k, t, y, y + 1);
+    }
 }
 
 // The picture scaled to the frame width into the work picture, centred
@@ -276,24 +359,6 @@ static int fit_source(picblur_state* st, const picture* p, int32_t slot, source_
     return 1;
 }
 
-// Every colour byte from the four pixels below: the picture rises and
-// softens. In place, top row first; the outer columns and the last three
-// rows stay.
-static void fire(uint32_t* k)
-{
-    const int64_t W = frame_width, H = frame_height;
-    const uint32_t m = 0x003F3F3F;
-    for (int64_t y = 0; y <= H - 4; y++) {
-        uint32_t* row = k + y * W;
-        const uint32_t* r1 = row + W;
-        const uint32_t* r2 = row + 2 * W;
-        const uint32_t* r3 = row + 3 * W;
-        for (int64_t x = 1; x <= W - 2; x++)
-            row[x] = (row[x] & 0xFF000000) + ((r1[x] >> 2) & m) + ((r2[x - 1] >> 2) & m) + ((r2[x + 1] >> 2) & m) +
-                     ((r3[x] >> 2) & m);
-    }
-}
-
 // The source mixed into the kept frame: 32-bit through the padded blend,
 // 8-bit through the colour table (its value becomes the alpha).
 static void blend(const picblur_state* st, uint32_t* k, const source_view* v)
@@ -319,40 +384,6 @@ static void blend(const picblur_state* st, uint32_t* k, const source_view* v)
             const uint32_t r = (uint8_t)(old_row[(p >> 16) & 0xFF] + n);
             d[x] = (uint32_t)s[x] << 24 | r << 16 | g << 8 | bl;
         }
-    }
-}
-
-static void colour_cut(const picblur_state* st, const uint32_t* k, uint32_t* t)
-{
-    const size_t n = engine_frame_pixels();
-    const int32_t c = st->color_cut_rand ? crt_rand() % 4 : std::clamp(st->color_cut, 0, 7);
-    const uint32_t v = cut_table[c];
-    switch (st->color_cut_type) {
-    case 0: {
-        const uint32_t mask =
-            0xFF000000u | (st->red ? 0xFF0000u : 0) | (st->green ? 0xFF00u : 0) | (st->blue ? 0xFFu : 0);
-        const uint32_t raise = v * 0x010101u;
-        for (size_t i = 0; i < n; i++)
-            t[i] = (k[i] | raise) & mask;
-        break;
-    }
-    case 1: {
-        const uint32_t m = 255 - v;
-        const uint32_t mask = (st->red ? m << 16 : 0) + (st->green ? m << 8 : 0) + (st->blue ? m : 0);
-        for (size_t i = 0; i < n; i++)
-            t[i] = k[i] & mask;
-        break;
-    }
-    case 2: {
-        const uint32_t limit = (uint32_t)c * 96 + 1;
-        for (size_t i = 0; i < n; i++) {
-            const uint32_t p = k[i];
-            t[i] = (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) > limit ? 0xFFFFFFFFu : 0;
-        }
-        break;
-    }
-    default:
-        break;
     }
 }
 
@@ -400,18 +431,15 @@ static void render_frame(picblur_state* st, int32_t slot, uint32_t* t)
     }
     picblur_scale_wid[slot] = (int32_t)v.sw;
     picblur_scale_hei[slot] = (int32_t)v.sh;
-    if (st->fire && H > 3)
+    const frame_finish ff = finish_of(st);
+    if (ff.fire)
         fire(k);
-    if (direct)
-        zoom_blend(st, k, direct, slot, &v);
-    else
+    if (direct) {
+        zoom_blend(st, k, t, ff, direct, slot, &v);
+    } else {
         blend(st, k, &v);
-    if (st->flash) {
-        const size_t n = engine_frame_pixels();
-        for (size_t i = 0; i < n; i++)
-            k[i] ^= 0xFFFFFF;
+        finish_rows(ff, k, t, 0, frame_height);
     }
-    colour_cut(st, k, t);
     st->dirty = 0;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/engine_state.h"
+#include "app/frame_copy.h"
 #include "app/engine_trunc.h"
 #include "gfx/gfx_fill.h"
 #include "gfx/gfx_geom.h"
@@ -332,7 +333,12 @@ int64_t genetron_render(genetron_state* st, int32_t slot, uint32_t* frame, int64
             break;
         }
     }
-    if (st->keep_bg)
+    // A cleared frame never reads the kept one back: it goes past the
+    // caches (nothing reads it again this frame).
+    uint32_t** keep = src_keep_frame(slot);
+    if (st->keep_bg && st->clear_bg && keep && *keep && *keep != frame)
+        frame_copy_rows((uint8_t*)*keep, (int32_t)(w * 4), frame, (int32_t)w, (int32_t)w, (int32_t)h);
+    else if (st->keep_bg)
         src_keep_store(slot, frame);
     return work_max - work;
 }

@@ -148,11 +148,15 @@ picture pic_row(const picture* p, int64_t j)
 // cache: frame row f is cleared and the first picture's keyed row drawn
 // over it, then the second picture's; the second picture's luminance and
 // keyed rows go to the scratch frames on the way. Every pixel takes the
-// same steps in the same order as in the whole-frame passes. False, doing
+// same steps in the same order as in the whole-frame passes. A kept frame
+// `keep` (null for none) takes each finished row as it leaves; *kept tells
+// whether it did (not where it shares bytes with the others). False, doing
 // nothing, where those would not give these bytes: a colour table of other
 // weights, or pictures sharing bytes with the frames written.
-bool draw_rows(const lumatron_state* st, int32_t slot, uint32_t* frame, const picture* p1, const picture* p2)
+bool draw_rows(const lumatron_state* st, int32_t slot, uint32_t* frame, const picture* p1, const picture* p2,
+               uint32_t* keep, bool* kept)
 {
+    *kept = false;
     if (!lumatron_row_pass || !coltab_weighed())
         return false;
     uint32_t* luma_frame = *src_scratch_frame(slot);
@@ -167,6 +171,11 @@ bool draw_rows(const lumatron_state* st, int32_t slot, uint32_t* frame, const pi
     if (overlap(frame_span(frame), frame_span(luma_frame)) || overlap(frame_span(frame), frame_span(key)) ||
         overlap(frame_span(luma_frame), frame_span(key)))
         return false;
+    if (keep)
+        for (const void* other : {(const void*)frame, (const void*)luma_frame, (const void*)key, (const void*)p1->pixels,
+                                  (const void*)p2->pixels})
+            if (overlap(frame_span(keep), frame_span(other)))
+                keep = nullptr;
     const pix_kernels* k = pix_kernels_active();
     const int64_t w = frame_width, h = frame_height;
     uint8_t* luma = (uint8_t*)luma_frame;
@@ -179,10 +188,17 @@ bool draw_rows(const lumatron_state* st, int32_t slot, uint32_t* frame, const pi
             gfx_blit_luma_key(frame, st->x1, (int)f, &row, st->lo1, st->hi1);
         }
     };
+    // Frame row f done: into the kept frame while it is in the cache.
+    auto done = [&](int64_t f) {
+        if (keep)
+            memcpy(keep + f * w, frame + f * w, (size_t)w * 4);
+    };
     // Rows above the second picture, then those it covers, then those below.
     const int64_t top = std::min<int64_t>(std::max<int64_t>(st->y2, 0), h);
-    for (int64_t f = 0; f < top; f++)
+    for (int64_t f = 0; f < top; f++) {
         first(f);
+        done(f);
+    }
     for (int64_t j = 0; j < h; j++) {
         const uint32_t* px = pic_px32(p2) + j * w;
         k->luma_key(luma + j * w, key + j * w, px, (size_t)w, st->lo2, st->hi2);
@@ -192,9 +208,13 @@ bool draw_rows(const lumatron_state* st, int32_t slot, uint32_t* frame, const pi
         first(f);
         const picture row = pic_row(p2, j);
         gfx_blit_luma_key(frame, st->x2, (int)f, &row, st->lo2, st->hi2);
+        done(f);
     }
-    for (int64_t f = std::max<int64_t>(top, st->y2 + h); f < h; f++)
+    for (int64_t f = std::max<int64_t>(top, st->y2 + h); f < h; f++) {
         first(f);
+        done(f);
+    }
+    *kept = keep != nullptr;
     return true;
 }
 
@@ -212,12 +232,16 @@ void lumatron_render(const lumatron_state* st, int32_t slot, uint32_t* frame)
     // The kept frame shows only when nothing is drawn: a drawing clears it.
     if (st->keep_bg && !drawn)
         src_keep_load(slot, frame);
-    if (drawn && !draw_rows(st, slot, frame, &p1, &p2)) {
+    // The kept frame src_keep_store would write, for the row pass to fill.
+    uint32_t** keep = src_keep_frame(slot);
+    uint32_t* keep_rows = st->keep_bg && keep && *keep && *keep != frame ? *keep : nullptr;
+    bool kept = false;
+    if (drawn && !draw_rows(st, slot, frame, &p1, &p2, keep_rows, &kept)) {
         gfx_clear(frame);
         draw_keyed(frame, slot, &p1, st->lo1, st->hi1, st->x1, st->y1, false);
         draw_keyed(frame, slot, &p2, st->lo2, st->hi2, st->x2, st->y2, true);
     }
-    if (st->keep_bg)
+    if (st->keep_bg && !kept)
         src_keep_store(slot, frame);
 }
 

@@ -374,3 +374,106 @@ TEST_F(GifFrames, ThreadsDecodeOneObjectAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A 13 x 9 animation of every kind of frame: whole and part images, images
+// partly off the screen, a transparent index, a local table, a comment and a
+// block that is not an image between them, and, with `undrawable`, an image
+// without rows that ends the list.
+gif_file* mixed_animation(bool undrawable)
+{
+    auto pattern = [](int32_t w, int32_t h, int32_t k) {
+        bytes_t px((size_t)w * h);
+        for (size_t i = 0; i < px.size(); i++)
+            px[i] = (uint8_t)((i * 7 + (size_t)k * 3) % 11);
+        return px;
+    };
+    std::vector<gif_block*> blocks = {image_block(0, 0, 13, 9, pattern(13, 9, 0)),
+                                      control_block(1, 0, 4),
+                                      image_block(3, 2, 5, 4, pattern(5, 4, 1)),
+                                      extension_block(0xFE, {{'c'}}),
+                                      image_block(-2, 6, 8, 7, pattern(8, 7, 2), 4),
+                                      image_block(10, -3, 9, 5, pattern(9, 5, 3))};
+    if (undrawable) {
+        gif_block* b = gif_block_new();
+        b->introducer = GIF_INTRODUCER_IMAGE;
+        b->image = gif_image_new();
+        b->image->width = b->image->height = 1;
+        blocks.push_back(b);
+    }
+    blocks.push_back(image_block(1, 1, 11, 7, pattern(11, 7, 4)));
+    return with_blocks(new_file(13, 9, 8), blocks);
+}
+
+}  // namespace
+
+TEST_F(GifFrames, ADecodeSpreadOverCallsMakesTheFramesOfOneDecode)
+{
+    const size_t row = 13 * 4, frame = row * 9;
+    // Allowances from below one row to more than the whole list.
+    const size_t allowances[] = {0, 1, row - 1, row, row + 1, 3 * row, frame - 1, frame, frame + row, 2 * frame + 5,
+                                 100 * frame, SIZE_MAX};
+    for (bool undrawable : {false, true}) {
+        gif_file* f = mixed_animation(undrawable);
+        int32_t n_all = 0;
+        picture** all = gif_decode_frames(&n_all, f);
+        ASSERT_EQ(n_all, undrawable ? 4 : 5);
+        for (size_t allowance : allowances) {
+            SCOPED_TRACE(testing::Message() << "allowance " << allowance << " undrawable " << undrawable);
+            gif_frames_walk walk{};
+            int32_t n = 0;
+            picture** frames = gif_frames_start(f, &walk);
+            ASSERT_NE(frames, nullptr);
+            // Each call draws at least one row and at most the allowance
+            // rounded down to rows, so the calls are bounded both ways.
+            const size_t rows_a_call = std::max<size_t>(allowance / row, 1);
+            const size_t most_calls = (size_t)n_all * 9 / rows_a_call + 2 + (size_t)n_all;
+            size_t calls = 0;
+            int more = 1;
+            while (more && calls <= most_calls) {
+                const int32_t before = n;
+                more = gif_frames_continue(frames, &n, f, &walk, allowance);
+                calls++;
+                EXPECT_LE((size_t)(n - before), allowance / frame + 1);
+                for (int32_t i = 0; i < n; i++)
+                    ASSERT_NE(frames[i], nullptr);
+            }
+            EXPECT_EQ(more, 0);
+            ASSERT_EQ(n, n_all);
+            EXPECT_EQ(frames[n], nullptr);
+            for (int32_t i = 0; i < n; i++)
+                EXPECT_EQ(pixels_of(frames[i]), pixels_of(all[i])) << "frame " << i;
+            if (allowance == SIZE_MAX) {
+                EXPECT_EQ(calls, 1u);
+            }
+            // A finished walk makes nothing more.
+            EXPECT_EQ(gif_frames_continue(frames, &n, f, &walk, allowance), 0);
+            EXPECT_EQ(n, n_all);
+            gif_frames_walk_drop(&walk);
+            gif_frames_free(frames, n);
+        }
+        gif_frames_free(all, n_all);
+        gif_file_free(f);
+    }
+}
+
+TEST_F(GifFrames, AWalkDroppedHalfwayFreesItsPartFrame)
+{
+    gif_file* f = mixed_animation(false);
+    const int64_t before = loaded_bytes.load();
+    gif_frames_walk walk{};
+    int32_t n = 0;
+    picture** frames = gif_frames_start(f, &walk);
+    // One frame and four rows of the next.
+    EXPECT_EQ(gif_frames_continue(frames, &n, f, &walk, 13 * 4 * 13), 1);
+    EXPECT_EQ(n, 1);
+    EXPECT_NE(walk.part, nullptr);
+    EXPECT_EQ(walk.row, 4);
+    EXPECT_EQ(loaded_bytes.load() - before, 2 * 13 * 9 * 4);
+    gif_frames_walk_drop(&walk);
+    EXPECT_EQ(walk.part, nullptr);
+    gif_frames_free(frames, n);
+    EXPECT_EQ(loaded_bytes.load(), before);
+    gif_file_free(f);
+}

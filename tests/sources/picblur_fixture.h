@@ -33,6 +33,7 @@ struct PicblurTest : SourceTest {
     }
     void TearDown() override
     {
+        picblur_gif_load_bytes = PICBLUR_GIF_LOAD_BYTES;
         picblur_forget();
         picblur_io = picblur_io_files;
         confman_clear();

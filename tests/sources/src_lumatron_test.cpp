@@ -213,20 +213,27 @@ TEST_F(LumatronTest, TheRowPassDrawsWhatTheWholeFramePassesDraw)
                         st()->pic2 = ch[1];
                         st()->x1 = pl.x1, st()->y1 = pl.y1, st()->x2 = pl.x2, st()->y2 = pl.y2;
                         st()->lo1 = rg.lo1, st()->hi1 = rg.hi1, st()->lo2 = rg.lo2, st()->hi2 = rg.hi2;
-                        std::vector<uint32_t> out[2][3];
+                        // Every other place keeps its frame: the row pass then
+                        // fills the kept frame on the way.
+                        st()->keep_bg = (uint8_t)((&pl - places) & 1);
+                        std::vector<uint32_t> out[2][4];
                         for (int run = 0; run < 2; run++) {
                             lumatron_row_pass = (uint8_t)(run == 0);
                             fill(fx_frames[0], 0x11223344);
                             fill(tmp_frames[0], 0x55667788);
+                            fill(keep_frames[0], 0x99AABBCC);
                             draw();
-                            for (int f = 0; f < 3; f++) {
-                                const uint32_t* p = f == 0 ? frame(0) : f == 1 ? fx_frames[0] : tmp_frames[0];
+                            for (int f = 0; f < 4; f++) {
+                                const uint32_t* p = f == 0   ? frame(0)
+                                                    : f == 1 ? fx_frames[0]
+                                                    : f == 2 ? tmp_frames[0]
+                                                             : keep_frames[0];
                                 out[run][f].assign(p, p + width() * height());
                             }
                         }
-                        for (int f = 0; f < 3; f++)
+                        for (int f = 0; f < 4; f++)
                             ASSERT_EQ(out[0][f], out[1][f])
-                                << "frame " << f << " size " << width() << " clip " << clip[0] << " pics " << ch[0]
+                                << "frame " << f << " keep " << (int)st()->keep_bg << " size " << width() << " clip " << clip[0] << " pics " << ch[0]
                                 << "," << ch[1] << " at " << pl.x1 << "," << pl.y1 << " " << pl.x2 << "," << pl.y2
                                 << " ranges " << rg.lo1 << ".." << rg.hi1 << " " << rg.lo2 << ".." << rg.hi2;
                     }

@@ -1,6 +1,8 @@
 // The picblur source's entries, uses, ticks, keys, knobs and lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include "app/engine_state.h"
 #include "config/confman.h"
+#include "gif/gif_frames.h"
 #include "control/midi_map.h"
 #include "control/midi_touchpad.h"
 #include "config/tga.h"
@@ -144,6 +147,54 @@ TEST_F(PicblurTest, GifsAreOnDemandAndAnUnreadableOneMakesNoEntry)
     draw();
     EXPECT_EQ(entry(0).frame_count, 3);
     EXPECT_NE(entry(0).frames, nullptr);
+}
+
+TEST_F(PicblurTest, AGifIsMadeOverTheRendersThatHoldItAShareARender)
+{
+    // Five 64 x 48 frames, 20 rows of frames a render: frame k is whole
+    // after render ceil(48 (k + 1) / 20); a render that has no whole frame
+    // yet clears the frame.
+    put_gif("dat/pictures/show/anim.gif", 64, 48, 5, [](int f, int x, int y) { return f * 40 + (x + y) % 8; });
+    list("", "g anim.gif\r\na one.tga\r\n");
+    pic("one.tga", 64, 48);
+    picblur_gif_load_bytes = 64 * 4 * 20;
+    begin();
+    const int64_t before = loaded_bytes.load();
+    ASSERT_EQ(st()->gif, 1);
+    int32_t all_n = 0;
+    picture** all = gif_decode_frames(&all_n, entry(0).gif_file);
+    ASSERT_EQ(all_n, 5);
+    for (int32_t r = 1; r <= 12; r++) {
+        fill(frame(0), 0x12345678);
+        draw();
+        const int32_t made = 20 * r / 48;
+        ASSERT_EQ(entry(0).frame_count, made) << "render " << r;
+        EXPECT_EQ(st()->load_failed, 0);
+        if (made == 0) {
+            const uint32_t* f = frame(0);
+            EXPECT_TRUE(std::all_of(f, f + width() * height(), [](uint32_t p) { return p == 0; }));
+        }
+        for (int32_t k = 0; k < made; k++) {
+            const uint32_t* a = pic_px32(entry(0).frames[k]);
+            const uint32_t* b = pic_px32(all[k]);
+            ASSERT_TRUE(std::equal(a, a + 64 * 48, b)) << "frame " << k << " render " << r;
+        }
+    }
+    EXPECT_EQ(entry(0).frames[5], nullptr);
+    // Selected again, the frames go with the use and are made again; left
+    // with a frame half made, that frame goes too.
+    src_picblur_select(st(), 0);
+    EXPECT_EQ(entry(0).frames, nullptr);
+    draw();
+    draw();
+    EXPECT_EQ(entry(0).frame_count, 0);
+    EXPECT_NE(entry(0).frames, nullptr);
+    src_picblur_select(st(), 1);
+    EXPECT_EQ(entry(0).frames, nullptr);
+    EXPECT_EQ(entry(0).frame_count, 0);
+    gif_frames_free(all, all_n);
+    EXPECT_EQ(loaded_bytes.load(), before);
+    picblur_gif_load_bytes = PICBLUR_GIF_LOAD_BYTES;
 }
 
 TEST_F(PicblurTest, AnEmptyBrowseFolderMakesAnEntryThatClears)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "gif/gif_frames.h"
 #include "platform/plat_rand.h"
 #include "tests/sources/picblur_fixture.h"
 
@@ -78,6 +79,44 @@ TEST_F(PicblurThread, TwoSlotsOnOneLazyEntryRenderAtOnceAsAlone)
     auto together = run(true);
     for (int s = 0; s < 3; s++)
         EXPECT_EQ(together[s], alone[s]) << "slot " << s;
+}
+
+TEST_F(PicblurThread, SlotsOnAGifBeingMadeDrawWhileAnotherAddsFrames)
+{
+    // Three slots on one GIF of six 40 x 30 frames, 7 rows of frames a
+    // render: every render of every slot adds rows while the others read the
+    // frames made so far. Once all are made they are those of one decode.
+    list("", "g anim.gif\r\n");
+    put_gif("dat/pictures/show/anim.gif", 40, 30, 6, [](int f, int x, int y) { return f * 30 + (x ^ y) % 16; });
+    picblur_gif_load_bytes = 40 * 4 * 7;
+    start(src_picblur_proc, "picblur");
+    for (int s = 0; s < 3; s++) {
+        place(src_picblur_proc, s);
+        src_picblur_select(st(s), 0);
+        line("gif_speed,255", s);
+    }
+    for (int i = 0; i < 12; i++) {
+        engine_time_ms = 40 * i;
+        for (int s = 0; s < 3; s++)
+            tick(src_picblur_proc, s, 40);
+        std::thread workers[3];
+        for (int s = 0; s < 3; s++)
+            workers[s] = std::thread([&, s] { draw(s); });
+        for (auto& w : workers)
+            w.join();
+    }
+    // 36 renders of 7 rows: the 180 rows were made by the 26th.
+    ASSERT_EQ(picblur_entries[0].frame_count, 6);
+    EXPECT_EQ(picblur_entries[0].uses, 3);
+    int32_t n = 0;
+    picture** one = gif_decode_frames(&n, picblur_entries[0].gif_file);
+    ASSERT_EQ(n, 6);
+    for (int32_t k = 0; k < n; k++)
+        EXPECT_EQ(memcmp(pic_px32(picblur_entries[0].frames[k]), pic_px32(one[k]), 40 * 30 * 4), 0) << "frame " << k;
+    gif_frames_free(one, n);
+    for (int s = 0; s < 3; s++)
+        cmd(MOD_CMD_RELEASE, s);
+    EXPECT_EQ(picblur_entries[0].frames, nullptr);
 }
 
 }  // namespace
