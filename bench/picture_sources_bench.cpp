@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/engine_numeric.h"
@@ -38,6 +40,7 @@
 #include "sources/pictures2/src_slider.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pictures2/src_twister.h"
+#include "tests/png_writer.h"
 #include "tests/test_paths.h"
 
 namespace {
@@ -515,6 +518,26 @@ void BM_PicblurFireFlashCut(benchmark::State& state)
 }
 BENCHMARK(BM_PicblurFireFlashCut)->Unit(benchmark::kMillisecond);
 
+// The slider's frames of st in slot 0 (each with its tick of 20 ms when
+// tick), next to the frame copy.
+void time_slider(benchmark::State& state, slider_state* st, bool tick)
+{
+    bench_scene& s = scene();
+    double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            if (tick)
+                src_slider_tick(st, 0, 20);
+            src_slider_render(st, 0, s.target);
+            benchmark::DoNotOptimize(s.target);
+        },
+        [&] {
+            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(s.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+}
+
 // The slider's bank 1 of the two full-HD pictures, held by the instance as
 // the tick leaves them, rendered at phase ms of a 2000 + 1000 ms slide in
 // mode: the hold copies the first picture, the fade mixes in the second.
@@ -539,17 +562,7 @@ void run_slider(benchmark::State& state, int64_t phase, uint8_t mode)
     st.pic_b = s.plasma;
     st.idx_b = 1;
     st.scroll = 1;
-    double total = bench_ratio(
-        state, "x_frame",
-        [&] {
-            src_slider_render(&st, 0, s.target);
-            benchmark::DoNotOptimize(s.target);
-        },
-        [&] {
-            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
-            benchmark::DoNotOptimize(s.copy.data());
-        });
-    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+    time_slider(state, &st, false);
     b = slider_bank{};
 }
 
@@ -576,6 +589,51 @@ void BM_SliderLuma(benchmark::State& state)
     run_slider(state, 2500, SLIDER_MODE_LUMA);
 }
 BENCHMARK(BM_SliderLuma)->Unit(benchmark::kMillisecond);
+
+// The slider at the dearest bank a line can give: hold 1, fade 0, so every
+// tick of 20 ms jumps over several slides and loads both pictures anew (a
+// JPEG decode and a fit to the frame each), of three w x h JPEG pictures
+// written in the bench's own folder; then the render of the slide.
+void BM_SliderWorst(benchmark::State& state)
+{
+    const int32_t w = (int32_t)state.range(0), h = (int32_t)state.range(1);
+    scene();   // the render size the pictures are fitted to
+    std::string dir = "/tmp/zelvane-bench-slider-XXXXXX";
+    if (!mkdtemp(dir.data()))
+        abort();
+    std::filesystem::current_path(dir);
+    std::filesystem::create_directories("dat/slider/worst");
+    FILE* f = fopen("dat/slider/list.txt", "w");
+    fputs("1 worst 1 0\n", f);
+    fclose(f);
+    f = fopen("dat/slider/worst/list.txt", "w");
+    std::vector<uint8_t> rgb((size_t)w * h * 3);
+    for (int32_t k = 0; k < 3; k++) {
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++) {
+                uint8_t* q = &rgb[((size_t)y * w + x) * 3];
+                q[0] = (uint8_t)(x * (k + 1) + (y >> 2));
+                q[1] = (uint8_t)(y * (k + 2) ^ (x >> 3));
+                q[2] = (uint8_t)((x * y) >> (6 + k));
+            }
+        char path[64];
+        snprintf(path, sizeof path, "dat/slider/worst/p%d.jpg", (int)k);
+        stbi_write_jpg(path, w, h, 3, rgb.data(), 90);
+        fprintf(f, "p%d.jpg\n", (int)k);
+    }
+    fclose(f);
+    slider_forget();
+    slider_io = slider_io_files;
+    src_slider_read_banks();
+    slider_state st{};
+    st.bank = -1;
+    st.idx_a = st.idx_b = -1;
+    src_slider_choose(&st, slider_bank_of_key('1'));
+    time_slider(state, &st, true);
+    src_slider_release(&st);
+    slider_forget();
+}
+BENCHMARK(BM_SliderWorst)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

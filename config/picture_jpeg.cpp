@@ -8,6 +8,7 @@
 #include <jerror.h>
 
 #include "config/picture_load.h"
+#include "config/picture_pooled.h"
 
 // libjpeg keeps its own memory below this; pictures that would need more
 // (large progressive ones) fail instead of exhausting the machine.
@@ -41,7 +42,7 @@ static void jpeg_emit_message(j_common_ptr cinfo, int level)
         cinfo->err->output_message(cinfo);
 }
 
-int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic)
+int32_t jpeg_decode_pooled(const uint8_t* data, size_t len, picture* pic, pic_pool* pool)
 {
     jpeg_decompress_struct cinfo;
     jpeg_job job;
@@ -55,7 +56,7 @@ int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic)
         jpeg_destroy_decompress(&cinfo);
         free(job.row);
         if (job.pixels) {
-            free(job.pixels);
+            pic_pool_give(pool, job.pixels, SIZE_MAX);
             pic->pixels = nullptr;
         }
         return 0;
@@ -79,14 +80,14 @@ int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic)
     const bool rgb = cinfo.out_color_space == JCS_RGB && comps == 3;
     const bool grey = cinfo.out_color_space == JCS_GRAYSCALE && comps == 1;
     if (rgb || grey) {
-        job.pixels = (uint8_t*)malloc(w * h * (rgb ? 4 : 1) + 1);
+        job.pixels = (uint8_t*)pic_pool_take(pool, w * h * (rgb ? 4 : 1) + 1);
         job.row = (uint8_t*)malloc(w * (size_t)comps + 1);
     }
     if (!job.pixels || !job.row) {
         // Another colour space (CMYK among them), or no memory.
         jpeg_destroy_decompress(&cinfo);
         free(job.row);
-        free(job.pixels);
+        pic_pool_give(pool, job.pixels, SIZE_MAX);
         return 0;
     }
     pic->pixels = job.pixels;
@@ -119,13 +120,23 @@ int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic)
     return 1;
 }
 
-int32_t jpeg_load(const char* path, int32_t offset, picture* pic)
+int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic)
+{
+    return jpeg_decode_pooled(data, len, pic, nullptr);
+}
+
+int32_t jpeg_load_pooled(const char* path, int32_t offset, picture* pic, pic_pool* pool)
 {
     size_t len = 0;
     uint8_t* data = picture_file_bytes(path, offset, &len);
     if (!data)
         return 0;
-    int32_t r = jpeg_decode(data, len, pic);
+    int32_t r = jpeg_decode_pooled(data, len, pic, pool);
     free(data);
     return r;
+}
+
+int32_t jpeg_load(const char* path, int32_t offset, picture* pic)
+{
+    return jpeg_load_pooled(path, offset, pic, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "app/log.h"
 #include "config/dpack.h"
 #include "config/picture_load.h"
+#include "config/picture_pooled.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
 #include "tests/config/pack_test_util.h"
@@ -299,6 +300,46 @@ TEST_F(PictureLoadTest, DamagedAndOversizedPicturesFail)
         EXPECT_EQ(dpack_load_picture(name, &pic, -1, -1), 1) << name;
         EXPECT_EQ(dpack_picture_info(name, &pic, -1, -1), 1) << name;
     }
+}
+
+// Loads from a pool give every picture the plain load gives, count the
+// same bytes, reuse an idle block for JPEG, and a failed decode leaves its
+// block idle in the pool.
+TEST_F(PictureLoadTest, PooledLoadsMatchPlainLoads)
+{
+    make_pictures();
+    pic_pool pool{};
+    for (int round = 0; round < 2; round++)
+        for (const auto& c : compared) {
+            ASSERT_EQ(dpack_load_picture(c.name, &pic, -1, -1), 0) << c.name;
+            picture pooled{};
+            const int64_t before = loaded_bytes.load();
+            ASSERT_EQ(dpack_load_picture_pooled(c.name, &pooled, &pool), 0) << c.name;
+            EXPECT_EQ(loaded_bytes.load() - before, (int64_t)pic_buffer_bytes(pic.kind, pic.width, pic.height));
+            EXPECT_EQ(pooled.kind, pic.kind) << c.name;
+            EXPECT_EQ(pooled.format, pic.format) << c.name;
+            ASSERT_EQ(pooled.width, pic.width);
+            ASSERT_EQ(pooled.height, pic.height);
+            EXPECT_EQ(memcmp(pooled.pixels, pic.pixels, pic_buffer_bytes(pic.kind, pic.width, pic.height)), 0)
+                << c.name;
+            bool from_pool = false;
+            for (int i = 0; i < PIC_POOL_BLOCKS; i++)
+                from_pool = from_pool || pool.block[i] == pooled.pixels;
+            EXPECT_EQ(from_pool, strstr(c.name, ".jpg") != nullptr) << c.name;
+            // Dirty, as a shown picture's block comes back.
+            memset(pooled.pixels, 0x5A, pic_buffer_bytes(pooled.kind, pooled.width, pooled.height));
+            pic_pool_give_pixels(&pool, &pooled);
+            dpack_picture_free(&pic);
+        }
+    EXPECT_EQ(loaded_bytes.load(), 0);
+    std::vector<uint8_t> bytes = get_file("dat/c.jpg");
+    put_file("dat/cut.jpg", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    picture cut{};
+    EXPECT_EQ(dpack_load_picture_pooled("cut.jpg", &cut, &pool), 1);
+    EXPECT_EQ(cut.pixels, nullptr);
+    for (int i = 0; i < PIC_POOL_BLOCKS; i++)
+        EXPECT_EQ(pool.out[i], 0) << i;
+    pic_pool_free(&pool);
 }
 
 // A PNG chunk: length, type, data, CRC.
