@@ -6,6 +6,10 @@
 #include <vector>
 #include <zlib.h>
 
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "config/dpack.h"
@@ -340,6 +344,76 @@ TEST_F(PictureLoadTest, PooledLoadsMatchPlainLoads)
     for (int i = 0; i < PIC_POOL_BLOCKS; i++)
         EXPECT_EQ(pool.out[i], 0) << i;
     pic_pool_free(&pool);
+}
+
+// The decoder's colour pictures, the library's R, G, B output row by row
+// (fancy upsampling off) put into B, G, R, 255 here; grey as it comes. Empty
+// on any error.
+struct reference_jpeg_error {
+    jpeg_error_mgr mgr;
+    jmp_buf back;
+};
+std::vector<uint8_t> reference_jpeg(const std::vector<uint8_t>& file, int* w, int* h)
+{
+    jpeg_decompress_struct cinfo;
+    reference_jpeg_error err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = [](j_common_ptr c) { longjmp(((reference_jpeg_error*)c->err)->back, 1); };
+    std::vector<uint8_t> out;
+    if (setjmp(err.back)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), (unsigned long)file.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.do_fancy_upsampling = FALSE;
+    cinfo.quantize_colors = FALSE;
+    jpeg_start_decompress(&cinfo);
+    *w = (int)cinfo.output_width;
+    *h = (int)cinfo.output_height;
+    const int comps = cinfo.output_components;
+    std::vector<uint8_t> row((size_t)*w * comps);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW r[1] = {row.data()};
+        jpeg_read_scanlines(&cinfo, r, 1);
+        for (int x = 0; x < *w; x++) {
+            if (comps == 1)
+                out.push_back(row[x]);
+            else
+                out.insert(out.end(), {row[x * 3 + 2], row[x * 3 + 1], row[x * 3], 255});
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+
+// Every sampling of the colour planes, progressive files, odd sizes and
+// more rows than one call of the library takes: the decoder's bytes are the
+// row-by-row decode's.
+TEST_F(PictureLoadTest, JpegRowsMatchTheRowByRowDecode)
+{
+    const char* const cases[] = {
+        "-sampling-factor 1x1", "-sampling-factor 2x1", "-sampling-factor 2x2",
+        "-sampling-factor 1x2", "-sampling-factor 2x2 -interlace JPEG", "-colorspace Gray",
+        "-sampling-factor 4x2", "-sampling-factor 2x2 -quality 40",
+    };
+    ASSERT_TRUE(run_convert("-seed 5 -size 77x71 plasma:fractal s.ppm"));
+    for (const char* c : cases) {
+        ASSERT_TRUE(run_convert(std::string("s.ppm ") + c + " t.jpg")) << c;
+        const std::vector<uint8_t> file = get_file("t.jpg");
+        int w = 0, h = 0;
+        const std::vector<uint8_t> want = reference_jpeg(file, &w, &h);
+        ASSERT_FALSE(want.empty()) << c;
+        picture got{};
+        ASSERT_EQ(jpeg_decode(file.data(), file.size(), &got), 1) << c;
+        ASSERT_EQ(got.width, w) << c;
+        ASSERT_EQ(got.height, h) << c;
+        ASSERT_EQ(pic_buffer_bytes(got.kind, w, h), want.size()) << c;
+        EXPECT_EQ(memcmp(got.pixels, want.data(), want.size()), 0) << c;
+        free(got.pixels);
+    }
 }
 
 // A PNG chunk: length, type, data, CRC.
