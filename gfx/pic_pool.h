@@ -11,6 +11,9 @@
 // size; blocks it holds are not counted in loaded_bytes. A zeroed record is
 // an empty pool.
 #define PIC_POOL_BLOCKS 6
+// Larger blocks (past a 7680 x 4320 picture) are never kept: they come from
+// the plain heap at each take and go back to it at the give.
+#define PIC_POOL_KEEP_MAX ((size_t)128 * 1024 * 1024)
 struct pic_pool {
     void* block[PIC_POOL_BLOCKS];
     size_t bytes[PIC_POOL_BLOCKS];
@@ -22,7 +25,8 @@ struct pic_pool {
 // SIZE_MAX. With a null pool a plain allocation.
 void* pic_pool_take(pic_pool* pool, size_t bytes);
 // A block back to the pool, idle for the next take; one the pool never
-// handed out is kept when there is room, else freed. Null is ignored.
+// handed out is kept when there is room and it is no larger than
+// PIC_POOL_KEEP_MAX, else freed. Null is ignored.
 void pic_pool_give(pic_pool* pool, void* block, size_t bytes);
 // A picture's pixels back to the pool (freed without one) and taken off
 // loaded_bytes as dpack_picture_free does; the record is left without pixels.

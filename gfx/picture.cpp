@@ -64,7 +64,7 @@ void* pic_pool_take(pic_pool* pool, size_t bytes)
         return pool->block[best];
     }
     void* p = malloc(bytes ? bytes : 1);
-    if (!p || !pool)
+    if (!p || !pool || bytes > PIC_POOL_KEEP_MAX)
         return p;
     // A full pool lets its smallest idle block go for the larger one, so
     // that it settles on the sizes its owner loads.
@@ -94,7 +94,7 @@ void pic_pool_give(pic_pool* pool, void* block, size_t bytes)
         if (!pool->block[i] && empty < 0)
             empty = i;
     }
-    if (empty < 0 || bytes == SIZE_MAX) {
+    if (empty < 0 || bytes > PIC_POOL_KEEP_MAX) {
         free(block);
         return;
     }

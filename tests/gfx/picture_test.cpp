@@ -333,6 +333,16 @@ TEST_F(PictureTest, PoolReusesTheSmallestIdleBlockThatFits)
     for (int i = 0; i < PIC_POOL_BLOCKS; i++)
         known += pool.block[i] != nullptr;
     EXPECT_EQ(known, PIC_POOL_BLOCKS);
+    // A block past the largest kept is the plain heap's, both ways.
+    pic_pool_free(&pool);
+    void* huge = pic_pool_take(&pool, PIC_POOL_KEEP_MAX + 1);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(pool.block[0], nullptr);
+    pic_pool_give(&pool, huge, PIC_POOL_KEEP_MAX + 1);
+    EXPECT_EQ(pool.block[0], nullptr);
+    pic_pool_give(&pool, malloc(16), 16);
+    EXPECT_NE(pool.block[0], nullptr);
+    pic_pool_take(&pool, 8);
     pic_pool_free(&pool);   // frees handed-out blocks too
     EXPECT_EQ(pool.block[0], nullptr);
     pic_pool_give(nullptr, malloc(8), 8);   // no pool: freed
