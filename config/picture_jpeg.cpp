@@ -1,5 +1,7 @@
 // JPEG decoding through libjpeg (version 6 interface), fancy upsampling and
-// colour quantisation off.
+// colour quantisation off. Colour comes out of the library as B, G, R, 255
+// and grey as one byte, straight into the picture's rows, a batch of rows a
+// call.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -8,16 +10,20 @@
 #include <jerror.h>
 
 #include "config/picture_load.h"
+#include "config/picture_pooled.h"
 
 // libjpeg keeps its own memory below this; pictures that would need more
 // (large progressive ones) fail instead of exhausting the machine.
 #define JPEG_MEMORY_MAX (512L * 1024 * 1024)
 
+// Rows handed to the library in one call: its largest row group (two
+// blocks of 8 rows at the coarsest sampling) and more.
+#define JPEG_ROWS_A_CALL 32
+
 struct jpeg_job {
     jpeg_error_mgr err;   // first: libjpeg hands this back as the job
     jmp_buf recover;
     uint8_t* volatile pixels;
-    uint8_t* volatile row;
     volatile bool eof_fatal;   // while the picture's data is still needed
 };
 
@@ -41,7 +47,7 @@ static void jpeg_emit_message(j_common_ptr cinfo, int level)
         cinfo->err->output_message(cinfo);
 }
 
-int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic)
+int32_t jpeg_decode_pooled(const uint8_t* data, size_t len, picture* pic, pic_pool* pool)
 {
     jpeg_decompress_struct cinfo;
     jpeg_job job;
@@ -49,13 +55,11 @@ int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic)
     job.err.error_exit = jpeg_error_exit;
     job.err.emit_message = jpeg_emit_message;
     job.pixels = nullptr;
-    job.row = nullptr;
     job.eof_fatal = true;
     if (setjmp(job.recover)) {
         jpeg_destroy_decompress(&cinfo);
-        free(job.row);
         if (job.pixels) {
-            free(job.pixels);
+            pic_pool_give(pool, job.pixels, SIZE_MAX);
             pic->pixels = nullptr;
         }
         return 0;
@@ -72,46 +76,37 @@ int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic)
     }
     cinfo.do_fancy_upsampling = FALSE;
     cinfo.quantize_colors = FALSE;
+    // The library's own B, G, R, A order: the same colour conversion as for
+    // R, G, B, with alpha 255.
+    if (cinfo.out_color_space == JCS_RGB)
+        cinfo.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&cinfo);
 
     const size_t w = cinfo.output_width, h = cinfo.output_height;
     const int comps = cinfo.output_components;
-    const bool rgb = cinfo.out_color_space == JCS_RGB && comps == 3;
+    const bool rgb = cinfo.out_color_space == JCS_EXT_BGRA && comps == 4;
     const bool grey = cinfo.out_color_space == JCS_GRAYSCALE && comps == 1;
-    if (rgb || grey) {
-        job.pixels = (uint8_t*)malloc(w * h * (rgb ? 4 : 1) + 1);
-        job.row = (uint8_t*)malloc(w * (size_t)comps + 1);
-    }
-    if (!job.pixels || !job.row) {
+    if (rgb || grey)
+        job.pixels = (uint8_t*)pic_pool_take(pool, w * h * (rgb ? 4 : 1) + 1);
+    if (!job.pixels) {
         // Another colour space (CMYK among them), or no memory.
         jpeg_destroy_decompress(&cinfo);
-        free(job.row);
-        free(job.pixels);
         return 0;
     }
     pic->pixels = job.pixels;
+    const size_t stride = w * (rgb ? 4 : 1);
     while (cinfo.output_scanline < h) {
         const size_t y = cinfo.output_scanline;
-        JSAMPROW rows[1] = {job.row};
-        if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
+        JSAMPROW rows[JPEG_ROWS_A_CALL];
+        const size_t n = h - y < JPEG_ROWS_A_CALL ? h - y : JPEG_ROWS_A_CALL;
+        for (size_t i = 0; i < n; i++)
+            rows[i] = job.pixels + (y + i) * stride;
+        if (jpeg_read_scanlines(&cinfo, rows, (JDIMENSION)n) == 0)
             break;
-        uint8_t* dst = job.pixels + y * w * (rgb ? 4 : 1);
-        if (rgb) {
-            for (size_t x = 0; x < w; x++) {
-                dst[x * 4 + 0] = job.row[x * 3 + 2];
-                dst[x * 4 + 1] = job.row[x * 3 + 1];
-                dst[x * 4 + 2] = job.row[x * 3 + 0];
-                dst[x * 4 + 3] = 255;
-            }
-        } else {
-            for (size_t x = 0; x < w; x++)
-                dst[x] = job.row[x];
-        }
     }
     job.eof_fatal = false;
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    free(job.row);
     pic->width = (int32_t)w;
     pic->height = (int32_t)h;
     pic->kind = rgb ? PIC_32BIT : PIC_8BIT;
@@ -119,13 +114,23 @@ int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic)
     return 1;
 }
 
-int32_t jpeg_load(const char* path, int32_t offset, picture* pic)
+int32_t jpeg_decode(const uint8_t* data, size_t len, picture* pic)
+{
+    return jpeg_decode_pooled(data, len, pic, nullptr);
+}
+
+int32_t jpeg_load_pooled(const char* path, int32_t offset, picture* pic, pic_pool* pool)
 {
     size_t len = 0;
     uint8_t* data = picture_file_bytes(path, offset, &len);
     if (!data)
         return 0;
-    int32_t r = jpeg_decode(data, len, pic);
+    int32_t r = jpeg_decode_pooled(data, len, pic, pool);
     free(data);
     return r;
+}
+
+int32_t jpeg_load(const char* path, int32_t offset, picture* pic)
+{
+    return jpeg_load_pooled(path, offset, pic, nullptr);
 }

@@ -1,4 +1,5 @@
 #include "config/picture_load.h"
+#include "config/picture_pooled.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -119,18 +120,18 @@ static picture_format picture_format_of(const char* ext)
 }
 
 // A JPEG pack entry is unpacked first, like every other entry.
-static bool pack_jpeg(const picture_source* src, picture* pic)
+static bool pack_jpeg(const picture_source* src, picture* pic, pic_pool* pool)
 {
     int32_t len = 0;
     uint8_t* data = pack_entry_read(dpack_directory.path, dpack_directory.distances[src->entry],
                                     dpack_directory.sizes[src->entry], &len);
-    bool ok = data && jpeg_decode(data, (size_t)len, pic) == 1;
+    bool ok = data && jpeg_decode_pooled(data, (size_t)len, pic, pool) == 1;
     free(data);
     return ok;
 }
 
 // Decodes the whole picture from its source; true on success.
-static bool picture_decode(const picture_source* src, picture_format format, picture* pic)
+static bool picture_decode(const picture_source* src, picture_format format, picture* pic, pic_pool* pool)
 {
     const bool pack = src->entry >= 0;
     const char* path = dpack_directory.path;
@@ -140,7 +141,7 @@ static bool picture_decode(const picture_source* src, picture_format format, pic
     case FORMAT_TGA:
         return pack ? pack_entry_read_tga(path, distance, size, pic) == 0 : tga_load(src->loose, 0, pic) == 0;
     case FORMAT_JPEG:
-        return pack ? pack_jpeg(src, pic) : jpeg_load(src->loose, 0, pic) == 1;
+        return pack ? pack_jpeg(src, pic, pool) : jpeg_load_pooled(src->loose, 0, pic, pool) == 1;
     case FORMAT_GENERAL:
         return pack ? pack_entry_read_picture(path, distance, size, pic) == 0
                     : stb_picture_load(src->loose, 0, pic) == 0;
@@ -158,13 +159,13 @@ static int32_t picture_failed(const char* format, const char* name)
     return 1;
 }
 
-int32_t dpack_load_picture(const char* name, picture* pic, int32_t width, int32_t height)
+static int32_t load_picture(const char* name, picture* pic, int32_t width, int32_t height, pic_pool* pool)
 {
     // The call's own status decides its result: a flag left by another load
     // (or another thread) does not fail it.
     picture_source src;
     bool ok = picture_find(name, &src) && (src.entry >= 0 || src.loose[0]) &&
-              picture_decode(&src, picture_format_of(src.ext), pic);
+              picture_decode(&src, picture_format_of(src.ext), pic, pool);
     if (!ok)
         return picture_failed("FILEREAD ERROR: %s", name);
 
@@ -192,6 +193,16 @@ int32_t dpack_load_picture(const char* name, picture* pic, int32_t width, int32_
     return scaled_ok ? 0 : picture_failed("FILEREAD ERROR: %s", name);
 }
 
+int32_t dpack_load_picture(const char* name, picture* pic, int32_t width, int32_t height)
+{
+    return load_picture(name, pic, width, height, nullptr);
+}
+
+int32_t dpack_load_picture_pooled(const char* name, picture* pic, pic_pool* pool)
+{
+    return load_picture(name, pic, -1, -1, pool);
+}
+
 int32_t dpack_picture_info(const char* name, picture* pic, int32_t width, int32_t height)
 {
     (void)width;
@@ -208,7 +219,7 @@ int32_t dpack_picture_info(const char* name, picture* pic, int32_t width, int32_
     } else {
         // A full decode into a record of its own; only the description stays.
         picture full{};
-        ok = picture_decode(&src, format, &full);
+        ok = picture_decode(&src, format, &full, nullptr);
         if (ok) {
             pic->kind = full.kind;
             pic->width = full.width;

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "app/mem.h"
 #include "config/picture_load.h"
+#include "gfx/pic_pool.h"
 #include "gfx/scalers.h"
 
 size_t pic_buffer_bytes(uint8_t kind, int32_t width, int32_t height)
@@ -41,14 +43,94 @@ int gfx_pic_create8(picture* pic, int32_t width, int32_t height)
     return pic_create(pic, PIC_8BIT, width, height);
 }
 
-void gfx_pic_grey_to_rgb(picture* pic)
+void* pic_pool_take(pic_pool* pool, size_t bytes)
+{
+    if (bytes == SIZE_MAX)
+        return nullptr;
+    int best = -1, empty = -1, smallest = -1;
+    for (int i = 0; pool && i < PIC_POOL_BLOCKS; i++) {
+        if (!pool->block[i]) {
+            if (empty < 0)
+                empty = i;
+        } else if (!pool->out[i]) {
+            if (pool->bytes[i] >= bytes && (best < 0 || pool->bytes[i] < pool->bytes[best]))
+                best = i;
+            if (smallest < 0 || pool->bytes[i] < pool->bytes[smallest])
+                smallest = i;
+        }
+    }
+    if (best >= 0) {
+        pool->out[best] = 1;
+        return pool->block[best];
+    }
+    void* p = malloc(bytes ? bytes : 1);
+    if (!p || !pool || bytes > PIC_POOL_KEEP_MAX)
+        return p;
+    // A full pool lets its smallest idle block go for the larger one, so
+    // that it settles on the sizes its owner loads.
+    if (empty < 0 && smallest >= 0) {
+        free(pool->block[smallest]);
+        pool->block[smallest] = nullptr;
+        empty = smallest;
+    }
+    if (empty >= 0) {
+        pool->block[empty] = p;
+        pool->bytes[empty] = bytes ? bytes : 1;
+        pool->out[empty] = 1;
+    }
+    return p;
+}
+
+void pic_pool_give(pic_pool* pool, void* block, size_t bytes)
+{
+    if (!block)
+        return;
+    int empty = -1;
+    for (int i = 0; pool && i < PIC_POOL_BLOCKS; i++) {
+        if (pool->block[i] == block) {
+            pool->out[i] = 0;
+            return;
+        }
+        if (!pool->block[i] && empty < 0)
+            empty = i;
+    }
+    if (empty < 0 || bytes > PIC_POOL_KEEP_MAX) {
+        free(block);
+        return;
+    }
+    pool->block[empty] = block;
+    pool->bytes[empty] = bytes;
+    pool->out[empty] = 0;
+}
+
+void pic_pool_free(pic_pool* pool)
+{
+    for (int i = 0; i < PIC_POOL_BLOCKS; i++)
+        free(pool->block[i]);
+    *pool = pic_pool{};
+}
+
+void pic_pool_give_pixels(pic_pool* pool, picture* pic)
+{
+    if (!pool || !pic->pixels) {
+        dpack_picture_free(pic);
+        return;
+    }
+    size_t bytes = pic_buffer_bytes(pic->kind, pic->width, pic->height);
+    if (bytes != SIZE_MAX)
+        loaded_bytes.fetch_sub((int64_t)bytes);
+    pic_pool_give(pool, pic->pixels, bytes);
+    pic->pixels = nullptr;
+}
+
+static void grey_to_rgb(picture* pic, pic_pool* pool)
 {
     if (pic->kind != PIC_8BIT || !pic->pixels)
         return;
     size_t bytes = pic_buffer_bytes(PIC_32BIT, pic->width, pic->height);
     if (bytes == SIZE_MAX)
         return;
-    uint32_t* out = (uint32_t*)malloc(bytes ? bytes : 1);
+    uint32_t* out = (uint32_t*)(pool ? pic_pool_take(pool, bytes) : malloc(bytes ? bytes : 1));
     if (!out)
         return;
     const uint8_t* in = pic_px8(pic);
@@ -57,9 +139,19 @@ void gfx_pic_grey_to_rgb(picture* pic)
         uint32_t v = in[i];
         out[i] = v << 16 | v << 8 | v;
     }
-    dpack_picture_free(pic);
+    pic_pool_give_pixels(pool, pic);
     pic->pixels = out;
     pic->kind = PIC_32BIT;
+}
+
+void gfx_pic_grey_to_rgb(picture* pic)
+{
+    grey_to_rgb(pic, nullptr);
+}
+
+void gfx_pic_grey_to_rgb_pooled(picture* pic, pic_pool* pool)
+{
+    grey_to_rgb(pic, pool);
 }
 
 // Whether a fit has work to do: a picture not of the render size, with
@@ -71,7 +163,7 @@ static bool fit_needed(const picture* pic)
     return pic->width > 0 && pic->height > 0 && pic->pixels;
 }
 
-void gfx_pic_fit_screen(picture* pic)
+static void fit_screen(picture* pic, pic_pool* pool)
 {
     if (!fit_needed(pic))
         return;
@@ -85,8 +177,21 @@ void gfx_pic_fit_screen(picture* pic)
         hs = INT32_MAX;
     const int32_t out_h = (int32_t)(hs > H ? hs : H);
     const uint8_t kind = pic->kind == PIC_32BIT ? PIC_32BIT : PIC_8BIT;
+    const size_t out_bytes = pic_buffer_bytes(kind, W, out_h);
     void* out = nullptr;
-    if (mem_alloc(&out, pic_buffer_bytes(kind, W, out_h), 1)) {
+    bool made;
+    if (pool) {
+        // A reused block holds an earlier picture: cleared like a new one.
+        out = pic_pool_take(pool, out_bytes);
+        made = out != nullptr;
+        if (made) {
+            memset(out, 0, out_bytes);
+            loaded_bytes.fetch_add((int64_t)out_bytes);
+        }
+    } else {
+        made = mem_alloc(&out, out_bytes, 1);
+    }
+    if (made) {
         // The buffer starts zero-filled: the bands above and below are black
         // (alpha 0). The scaled rows follow the top band.
         const size_t top = hs < H ? (size_t)(H - hs) / 2 : 0;
@@ -97,7 +202,7 @@ void gfx_pic_fit_screen(picture* pic)
         else
             gfx_scale_bilinear8((uint8_t*)out + top * W, W, (int)hs, pic_px8(pic), w, h, 0, 0);
     }
-    dpack_picture_free(pic);
+    pic_pool_give_pixels(pool, pic);
     pic->kind = kind;
     pic->width = W;
     pic->height = out_h;
@@ -105,6 +210,16 @@ void gfx_pic_fit_screen(picture* pic)
     pic->palette_planes = nullptr;
     pic->palette_rgb = nullptr;
     pic->format = 0;
+}
+
+void gfx_pic_fit_screen(picture* pic)
+{
+    fit_screen(pic, nullptr);
+}
+
+void gfx_pic_fit_screen_pooled(picture* pic, pic_pool* pool)
+{
+    fit_screen(pic, pool);
 }
 
 void gfx_pic_fit640480(picture* pic)

@@ -175,6 +175,7 @@ static void forget_pictures(slider_state* st)
 {
     st->pic_a.pixels = st->pic_b.pixels = nullptr;
     st->idx_a = st->idx_b = -1;
+    st->pool = pic_pool{};
 }
 
 static void swapped(const module_ctx* ctx)

@@ -10,11 +10,15 @@
 // the bank settings the keys, knobs and panel change are shared by every
 // slot, the shuffled order is per slot. An instance holds at most two
 // pictures (the current and the next slide), loaded as the show reaches
-// them and released by whatever replaces or forgets them.
+// them and released by whatever replaces or forgets them. A slide change
+// decodes and fits the new picture into blocks the instance already holds,
+// so it allocates and pages in memory only at the first slides or when the
+// pictures grow.
 #pragma once
 #include <atomic>
 #include <cstdint>
 
+#include "gfx/pic_pool.h"
 #include "gfx/picture.h"
 #include "modules/module.h"
 
@@ -69,6 +73,7 @@ struct slider_state {
     picture pic_b;       // the next slide's picture
     int32_t idx_b;
     uint8_t scroll;      // a tall picture runs top to bottom over its slide
+    pic_pool pool;       // blocks of pictures let go, reused by the next loads
 };
 
 extern slider_bank slider_banks[SLIDER_BANKS];
@@ -114,9 +119,10 @@ extern slider_panel_view slider_views[2];
 // The show.
 void src_slider_tick(slider_state* st, int32_t slot, int32_t elapsed);
 void src_slider_render(slider_state* st, int32_t slot, uint32_t* frame);
-// Releases the instance's held pictures (indexes -1).
+// Releases the instance's held pictures (indexes -1) and its kept blocks.
 void src_slider_release(slider_state* st);
-// Shows bank b from its start: held pictures released, time 0, running.
+// Shows bank b from its start: held pictures let go (their blocks kept for
+// the next loads), time 0, running.
 void src_slider_choose(slider_state* st, int32_t b);
 
 void src_slider_proc(uint8_t cmd, module_ctx* ctx);

@@ -5,6 +5,7 @@
 
 #include "app/engine_state.h"
 #include "config/picture_load.h"
+#include "config/picture_pooled.h"
 #include "gfx/gfx_fill.h"
 #include "gfx/img_mix.h"
 #include "gui/win_sources.h"
@@ -46,23 +47,27 @@ static int32_t shown_at(const slider_bank* b, int32_t slot, int64_t k)
     return s >= b->first && s < b->first + b->count ? s : i;
 }
 
-static void release(picture* pic, int32_t* index)
+// A held picture's block goes back to the instance's pool for the next load.
+static void release(slider_state* st, picture* pic, int32_t* index)
 {
     if (*index != -1)
-        dpack_picture_free(pic);
+        pic_pool_give_pixels(&st->pool, pic);
     pic->pixels = nullptr;
     *index = -1;
 }
 
 void src_slider_release(slider_state* st)
 {
-    release(&st->pic_a, &st->idx_a);
-    release(&st->pic_b, &st->idx_b);
+    release(st, &st->pic_a, &st->idx_a);
+    release(st, &st->pic_b, &st->idx_b);
+    pic_pool_free(&st->pool);
 }
 
 void src_slider_choose(slider_state* st, int32_t b)
 {
-    src_slider_release(st);
+    // The blocks stay for the new bank's pictures.
+    release(st, &st->pic_a, &st->idx_a);
+    release(st, &st->pic_b, &st->idx_b);
     st->bank = b;
     st->time = 0;
     st->paused = 0;
@@ -70,17 +75,17 @@ void src_slider_choose(slider_state* st, int32_t b)
 
 // A slide's picture, 32-bit, the render width wide and at least its height
 // high; false when it could not be had (the place stays empty).
-static bool load(picture* out, int32_t index)
+static bool load(slider_state* st, picture* out, int32_t index)
 {
     picture p{};
-    if (dpack_load_picture(slider_pics[index].path, &p, -1, -1) != 0 || !p.pixels)
+    if (dpack_load_picture_pooled(slider_pics[index].path, &p, &st->pool) != 0 || !p.pixels)
         return false;
-    gfx_pic_grey_to_rgb(&p);
+    gfx_pic_grey_to_rgb_pooled(&p, &st->pool);
     if (p.kind != PIC_32BIT) {
-        dpack_picture_free(&p);
+        pic_pool_give_pixels(&st->pool, &p);
         return false;
     }
-    gfx_pic_fit_screen(&p);
+    gfx_pic_fit_screen_pooled(&p, &st->pool);
     if (!p.pixels)
         return false;
     *out = p;
@@ -117,24 +122,24 @@ void src_slider_tick(slider_state* st, int32_t slot, int32_t elapsed)
     int32_t nxt = shown_at(b, slot, q);
     if (b->rand && slot_ok(slot) && cur != st->idx_a && st->phase < b->fade_ms) {
         redraw(b, slot, p);
-        release(&st->pic_b, &st->idx_b);
+        release(st, &st->pic_b, &st->idx_b);
         nxt = shown_at(b, slot, q);
     }
     if (st->idx_b != -1 && st->idx_b == cur) {
-        release(&st->pic_a, &st->idx_a);
+        release(st, &st->pic_a, &st->idx_a);
         st->pic_a = st->pic_b;
         st->idx_a = cur;
         st->pic_b.pixels = nullptr;
         st->idx_b = -1;
     } else if (cur != st->idx_a) {
-        release(&st->pic_a, &st->idx_a);
-        if (!load(&st->pic_a, cur))
+        release(st, &st->pic_a, &st->idx_a);
+        if (!load(st, &st->pic_a, cur))
             return;
         st->idx_a = cur;
     }
     if (st->idx_b != nxt) {
-        release(&st->pic_b, &st->idx_b);
-        if (!load(&st->pic_b, nxt))
+        release(st, &st->pic_b, &st->idx_b);
+        if (!load(st, &st->pic_b, nxt))
             return;
         st->idx_b = nxt;
     }

@@ -6,10 +6,15 @@
 #include <vector>
 #include <zlib.h>
 
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "config/dpack.h"
 #include "config/picture_load.h"
+#include "config/picture_pooled.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/scalers.h"
 #include "tests/config/pack_test_util.h"
@@ -298,6 +303,116 @@ TEST_F(PictureLoadTest, DamagedAndOversizedPicturesFail)
     for (const char* name : {"c.jpg", "rgb2.png", "c.tga", "c.bmp"}) {
         EXPECT_EQ(dpack_load_picture(name, &pic, -1, -1), 1) << name;
         EXPECT_EQ(dpack_picture_info(name, &pic, -1, -1), 1) << name;
+    }
+}
+
+// Loads from a pool give every picture the plain load gives, count the
+// same bytes, reuse an idle block for JPEG, and a failed decode leaves its
+// block idle in the pool.
+TEST_F(PictureLoadTest, PooledLoadsMatchPlainLoads)
+{
+    make_pictures();
+    pic_pool pool{};
+    for (int round = 0; round < 2; round++)
+        for (const auto& c : compared) {
+            ASSERT_EQ(dpack_load_picture(c.name, &pic, -1, -1), 0) << c.name;
+            picture pooled{};
+            const int64_t before = loaded_bytes.load();
+            ASSERT_EQ(dpack_load_picture_pooled(c.name, &pooled, &pool), 0) << c.name;
+            EXPECT_EQ(loaded_bytes.load() - before, (int64_t)pic_buffer_bytes(pic.kind, pic.width, pic.height));
+            EXPECT_EQ(pooled.kind, pic.kind) << c.name;
+            EXPECT_EQ(pooled.format, pic.format) << c.name;
+            ASSERT_EQ(pooled.width, pic.width);
+            ASSERT_EQ(pooled.height, pic.height);
+            EXPECT_EQ(memcmp(pooled.pixels, pic.pixels, pic_buffer_bytes(pic.kind, pic.width, pic.height)), 0)
+                << c.name;
+            bool from_pool = false;
+            for (int i = 0; i < PIC_POOL_BLOCKS; i++)
+                from_pool = from_pool || pool.block[i] == pooled.pixels;
+            EXPECT_EQ(from_pool, strstr(c.name, ".jpg") != nullptr) << c.name;
+            // Dirty, as a shown picture's block comes back.
+            memset(pooled.pixels, 0x5A, pic_buffer_bytes(pooled.kind, pooled.width, pooled.height));
+            pic_pool_give_pixels(&pool, &pooled);
+            dpack_picture_free(&pic);
+        }
+    EXPECT_EQ(loaded_bytes.load(), 0);
+    std::vector<uint8_t> bytes = get_file("dat/c.jpg");
+    put_file("dat/cut.jpg", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    picture cut{};
+    EXPECT_EQ(dpack_load_picture_pooled("cut.jpg", &cut, &pool), 1);
+    EXPECT_EQ(cut.pixels, nullptr);
+    for (int i = 0; i < PIC_POOL_BLOCKS; i++)
+        EXPECT_EQ(pool.out[i], 0) << i;
+    pic_pool_free(&pool);
+}
+
+// The decoder's colour pictures, the library's R, G, B output row by row
+// (fancy upsampling off) put into B, G, R, 255 here; grey as it comes. Empty
+// on any error.
+struct reference_jpeg_error {
+    jpeg_error_mgr mgr;
+    jmp_buf back;
+};
+std::vector<uint8_t> reference_jpeg(const std::vector<uint8_t>& file, int* w, int* h)
+{
+    jpeg_decompress_struct cinfo;
+    reference_jpeg_error err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = [](j_common_ptr c) { longjmp(((reference_jpeg_error*)c->err)->back, 1); };
+    std::vector<uint8_t> out;
+    if (setjmp(err.back)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), (unsigned long)file.size());
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.do_fancy_upsampling = FALSE;
+    cinfo.quantize_colors = FALSE;
+    jpeg_start_decompress(&cinfo);
+    *w = (int)cinfo.output_width;
+    *h = (int)cinfo.output_height;
+    const int comps = cinfo.output_components;
+    std::vector<uint8_t> row((size_t)*w * comps);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW r[1] = {row.data()};
+        jpeg_read_scanlines(&cinfo, r, 1);
+        for (int x = 0; x < *w; x++) {
+            if (comps == 1)
+                out.push_back(row[x]);
+            else
+                out.insert(out.end(), {row[x * 3 + 2], row[x * 3 + 1], row[x * 3], 255});
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+
+// Every sampling of the colour planes, progressive files, odd sizes and
+// more rows than one call of the library takes: the decoder's bytes are the
+// row-by-row decode's.
+TEST_F(PictureLoadTest, JpegRowsMatchTheRowByRowDecode)
+{
+    const char* const cases[] = {
+        "-sampling-factor 1x1", "-sampling-factor 2x1", "-sampling-factor 2x2",
+        "-sampling-factor 1x2", "-sampling-factor 2x2 -interlace JPEG", "-colorspace Gray",
+        "-sampling-factor 4x2", "-sampling-factor 2x2 -quality 40",
+    };
+    ASSERT_TRUE(run_convert("-seed 5 -size 77x71 plasma:fractal s.ppm"));
+    for (const char* c : cases) {
+        ASSERT_TRUE(run_convert(std::string("s.ppm ") + c + " t.jpg")) << c;
+        const std::vector<uint8_t> file = get_file("t.jpg");
+        int w = 0, h = 0;
+        const std::vector<uint8_t> want = reference_jpeg(file, &w, &h);
+        ASSERT_FALSE(want.empty()) << c;
+        picture got{};
+        ASSERT_EQ(jpeg_decode(file.data(), file.size(), &got), 1) << c;
+        ASSERT_EQ(got.width, w) << c;
+        ASSERT_EQ(got.height, h) << c;
+        ASSERT_EQ(pic_buffer_bytes(got.kind, w, h), want.size()) << c;
+        EXPECT_EQ(memcmp(got.pixels, want.data(), want.size()), 0) << c;
+        free(got.pixels);
     }
 }
 

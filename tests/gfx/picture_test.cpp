@@ -8,6 +8,7 @@
 #include "app/mem.h"
 #include "config/picture_load.h"
 #include "gfx/bilinear_weights.h"
+#include "gfx/pic_pool.h"
 #include "gfx/picture.h"
 
 namespace {
@@ -281,3 +282,126 @@ TEST_F(PictureTest, Fit640480OutOfMemoryLeavesThePicture)
 }
 
 }   // namespace
+
+namespace {
+
+// The pool hands back the smallest idle block that fits, keeps what it is
+// given while it has room, and allocates anew only past what it holds.
+TEST_F(PictureTest, PoolReusesTheSmallestIdleBlockThatFits)
+{
+    pic_pool pool{};
+    void* big = pic_pool_take(&pool, 4000);
+    void* small = pic_pool_take(&pool, 1000);
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(pic_pool_take(&pool, SIZE_MAX), nullptr);
+    pic_pool_give(&pool, big, 4000);
+    pic_pool_give(&pool, small, 1000);
+    struct {
+        size_t bytes;
+        void* want;   // null: a block the pool did not hold
+    } const cases[] = {{1000, small}, {999, small}, {1, small}, {1001, big}, {4000, big}};
+    for (const auto& c : cases) {
+        void* p = pic_pool_take(&pool, c.bytes);
+        EXPECT_EQ(p, c.want) << c.bytes;
+        pic_pool_give(&pool, p, c.bytes);
+    }
+    // Both handed out: a third block is new, and known from then on.
+    void* a = pic_pool_take(&pool, 10);
+    void* b = pic_pool_take(&pool, 10);
+    void* fresh = pic_pool_take(&pool, 10);
+    EXPECT_TRUE(a == small && b == big);
+    EXPECT_TRUE(fresh != small && fresh != big && fresh);
+    pic_pool_give(&pool, fresh, 10);
+    EXPECT_EQ(pic_pool_take(&pool, 10), fresh);
+    // A full pool lets its smallest idle block go for a larger new one.
+    pic_pool_give(&pool, a, 10);
+    pic_pool_give(&pool, b, 10);
+    pic_pool_give(&pool, fresh, 10);
+    for (int i = 0; i < PIC_POOL_BLOCKS; i++)
+        pic_pool_give(&pool, pic_pool_take(&pool, 100000 + i), 100000 + i);
+    bool small_kept = false;
+    for (int i = 0; i < PIC_POOL_BLOCKS; i++)
+        small_kept = small_kept || pool.block[i] == small;
+    EXPECT_FALSE(small_kept);
+    for (int i = 0; i < PIC_POOL_BLOCKS; i++)
+        EXPECT_GE(pool.bytes[i], 100000u) << i;
+    // A block from elsewhere is kept while there is room, freed past it.
+    for (int i = 0; i < PIC_POOL_BLOCKS + 2; i++)
+        pic_pool_give(&pool, malloc(64), 64);
+    int known = 0;
+    for (int i = 0; i < PIC_POOL_BLOCKS; i++)
+        known += pool.block[i] != nullptr;
+    EXPECT_EQ(known, PIC_POOL_BLOCKS);
+    // A block past the largest kept is the plain heap's, both ways.
+    pic_pool_free(&pool);
+    void* huge = pic_pool_take(&pool, PIC_POOL_KEEP_MAX + 1);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(pool.block[0], nullptr);
+    pic_pool_give(&pool, huge, PIC_POOL_KEEP_MAX + 1);
+    EXPECT_EQ(pool.block[0], nullptr);
+    pic_pool_give(&pool, malloc(16), 16);
+    EXPECT_NE(pool.block[0], nullptr);
+    pic_pool_take(&pool, 8);
+    pic_pool_free(&pool);   // frees handed-out blocks too
+    EXPECT_EQ(pool.block[0], nullptr);
+    pic_pool_give(nullptr, malloc(8), 8);   // no pool: freed
+}
+
+// A w x h picture of the kind with every byte from its place.
+void make_pattern(picture* p, uint8_t kind, int32_t w, int32_t h, uint32_t seed)
+{
+    ASSERT_EQ(kind == PIC_32BIT ? gfx_pic_create32(p, w, h) : gfx_pic_create8(p, w, h), 1);
+    const size_t n = pic_buffer_bytes(kind, w, h);
+    uint8_t* b = (uint8_t*)p->pixels;
+    for (size_t i = 0; i < n; i++)
+        b[i] = (uint8_t)(i * 7 + seed * 13 + (i >> 9));
+}
+
+// Grey to colour and the fit to the screen from the pool's blocks give the
+// bytes the plain calls give, for pictures one after another growing,
+// shrinking and changing kind, with the blocks left dirty by the last one.
+TEST_F(PictureTest, PooledGreyAndFitMatchThePlainCalls)
+{
+    struct {
+        uint8_t kind;
+        int32_t w, h;
+    } const cases[] = {
+        {PIC_32BIT, 640, 480}, {PIC_32BIT, 1280, 960}, {PIC_32BIT, 400, 100}, {PIC_8BIT, 320, 240},
+        {PIC_32BIT, 100, 400}, {PIC_8BIT, 800, 200},   {PIC_32BIT, 3, 2},     {PIC_32BIT, 1280, 960},
+    };
+    pic_pool pool{};
+    picture held{};
+    uint32_t seed = 1;
+    for (const auto& c : cases) {
+        picture plain{}, pooled{};
+        make_pattern(&plain, c.kind, c.w, c.h, seed);
+        make_pattern(&pooled, c.kind, c.w, c.h, seed);
+        seed++;
+        // Both count the same bytes in and out of loaded_bytes.
+        const int64_t at_plain = loaded_bytes.load();
+        gfx_pic_grey_to_rgb(&plain);
+        gfx_pic_fit_screen(&plain);
+        const int64_t plain_change = loaded_bytes.load() - at_plain;
+        const int64_t before = loaded_bytes.load();
+        gfx_pic_grey_to_rgb_pooled(&pooled, &pool);
+        gfx_pic_fit_screen_pooled(&pooled, &pool);
+        EXPECT_EQ(loaded_bytes.load() - before, plain_change) << c.w << "x" << c.h;
+        ASSERT_EQ(pooled.kind, plain.kind);
+        ASSERT_EQ(pooled.width, plain.width);
+        ASSERT_EQ(pooled.height, plain.height);
+        EXPECT_EQ(memcmp(pooled.pixels, plain.pixels, pic_buffer_bytes(plain.kind, plain.width, plain.height)), 0)
+            << c.w << "x" << c.h;
+        // The last picture's block goes back dirty for the next one.
+        if (held.pixels) {
+            memset(held.pixels, 0xAB, pic_buffer_bytes(held.kind, held.width, held.height));
+            pic_pool_give_pixels(&pool, &held);
+        }
+        held = pooled;
+        dpack_picture_free(&plain);
+    }
+    pic_pool_give_pixels(&pool, &held);
+    pic_pool_free(&pool);
+}
+
+}  // namespace

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/mem.h"
+#include "config/picture_load.h"
 #include "control/midi_map.h"
 #include "control/midi_touchpad.h"
 #include "gfx/pix_ops.h"
 #include "tests/midi_live.h"
+#include "tests/png_writer.h"
 #include "tests/sources/slider_fixture.h"
 
 namespace {
@@ -349,6 +352,80 @@ TEST_F(SliderShow, RandomDrawsReachEveryPictureOfTheBank)
     for (int32_t k = 0; k < 5; k++) {
         EXPECT_EQ(slider_pics[k].shuffle[1], zero[k]);
         EXPECT_EQ(slider_pics[k].shuffle[0], k);
+    }
+}
+
+// A w x h JPEG under "dat/slider/", its colours from the mark.
+void put_jpeg(const std::string& path, int32_t w, int32_t h, uint8_t mark)
+{
+    std::vector<uint8_t> rgb((size_t)w * h * 3);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            uint8_t* q = &rgb[((size_t)y * w + x) * 3];
+            q[0] = (uint8_t)(x * 3 + mark * 50);
+            q[1] = (uint8_t)(y * 5 ^ mark * 90);
+            q[2] = (uint8_t)((x * y) >> 3);
+        }
+    std::filesystem::create_directories(std::filesystem::path("dat/slider/" + path).parent_path());
+    ASSERT_NE(stbi_write_jpg(("dat/slider/" + path).c_str(), w, h, 3, rgb.data(), 90), 0);
+}
+
+// A slide change decodes and fits its picture into blocks the instance let
+// go at earlier changes: once the pool has settled on the bank's sizes (the
+// first round for one size) no block is new, and every held picture has the
+// bytes a load of its own gives.
+TEST_F(SliderShow, SlideChangesReuseTheBlocksOfEarlierSlides)
+{
+    struct {
+        const char* name;
+        int32_t w[3], h[3];
+    } const cases[] = {
+        {"render size", {64, 64, 64}, {48, 48, 48}},
+        {"fitted down", {128, 128, 128}, {96, 96, 96}},
+        {"mixed, tall and banded", {128, 64, 32}, {200, 48, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t s = 0; s < SRC_TEST_SLOTS; s++)
+            src_slider_release(st(s));
+        slider_forget();
+        std::filesystem::remove_all("dat/slider");
+        std::string names;
+        for (int32_t i = 0; i < 3; i++) {
+            put_jpeg("show/p" + std::to_string(i) + ".jpg", c.w[i], c.h[i], (uint8_t)(i + 1));
+            names += "p" + std::to_string(i) + ".jpg\r\n";
+        }
+        list("show", names);
+        banks("1 show 100 100\r\n");
+        begin();
+        press('1');
+        std::set<void*> known;
+        const int32_t rounds = 4;
+        for (int32_t round = 0; round < rounds; round++)
+            for (int64_t t : {0, 250, 450, 50, 280}) {
+                at(t);
+                ASSERT_NE(st()->idx_a, -1);
+                ASSERT_NE(st()->idx_b, -1);
+                for (const picture* held : {&st()->pic_a, &st()->pic_b}) {
+                    const int32_t idx = held == &st()->pic_a ? st()->idx_a : st()->idx_b;
+                    picture want{};
+                    ASSERT_EQ(dpack_load_picture(slider_pics[idx].path, &want, -1, -1), 0);
+                    gfx_pic_grey_to_rgb(&want);
+                    gfx_pic_fit_screen(&want);
+                    ASSERT_EQ(held->width, want.width);
+                    ASSERT_EQ(held->height, want.height);
+                    EXPECT_EQ(memcmp(held->pixels, want.pixels, (size_t)want.width * want.height * 4), 0) << t;
+                    dpack_picture_free(&want);
+                }
+                std::set<void*> now;
+                for (int32_t i = 0; i < PIC_POOL_BLOCKS; i++)
+                    if (st()->pool.block[i])
+                        now.insert(st()->pool.block[i]);
+                EXPECT_TRUE(now.count(st()->pic_a.pixels) && now.count(st()->pic_b.pixels)) << t;
+                if (round == rounds - 1 || (round > 0 && c.w[0] == c.w[1]))
+                    EXPECT_EQ(now, known) << "a block allocated at " << t << " in round " << round;
+                known = now;
+            }
     }
 }
 
