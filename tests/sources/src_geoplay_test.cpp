@@ -24,6 +24,7 @@
 #include "tests/test_paths.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/allowance_cases.h"
 
 namespace {
 
@@ -228,13 +229,7 @@ TEST_F(GeoplayTest, AFrameEndsAtTheFirstSegmentPastItsAllowance)
     firsts[3] = firsts[2];
     tri(firsts[3].data(), 120, 20, 120, 120, 40, 200, rgb, 128);
     gfx_line_aa(firsts[3].data(), 120, 120, 40, 200, rgb, 255, 0);
-    const int64_t all = cost[0] + cost[1] + cost[2];
-    const struct {
-        int64_t work_max;
-        int32_t drawn;
-    } cases[] = {{0, 0},           {cost[0] - 1, 0},   {cost[0], 1}, {cost[0] + cost[1] - 1, 1},
-                 {cost[0] + cost[1], 2}, {all - 1, 2}, {all, 3},     {INT64_MAX, 3}};
-    for (const auto& c : cases) {
+    for (const allowance_case& c : allowance_cases(cost)) {
         SCOPED_TRACE(c.work_max);
         const int64_t work = src_geoplay_render(st(), frame(0), 0, c.work_max);
         EXPECT_EQ(shown(), cut(firsts[c.drawn]));

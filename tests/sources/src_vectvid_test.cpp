@@ -23,6 +23,7 @@
 #include "tests/sources/r3d_channels_keep.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/allowance_cases.h"
 
 namespace {
 
@@ -343,13 +344,7 @@ TEST_F(VectvidTest, AFrameEndsAtTheFirstTrianglePastItsAllowance)
         f.resize((size_t)width() * height());
         firsts[k] = f;
     }
-    const int64_t all = cost[0] + cost[1] + cost[2];
-    const struct {
-        int64_t work_max;
-        int32_t drawn;
-    } cases[] = {{0, 0},           {cost[0] - 1, 0},   {cost[0], 1}, {cost[0] + cost[1] - 1, 1},
-                 {cost[0] + cost[1], 2}, {all - 1, 2}, {all, 3},     {INT64_MAX, 3}};
-    for (const auto& c : cases) {
+    for (const allowance_case& c : allowance_cases(cost)) {
         SCOPED_TRACE(c.work_max);
         const int64_t work = src_vectvid_render(st(), frame(0), 0, engine_time_ms, c.work_max);
         EXPECT_EQ(shown(), firsts[c.drawn]);
