@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <memory>
 
 #include "app/engine_state.h"
 #include "app/engine_trunc.h"
@@ -18,6 +20,25 @@ namespace {
 // Candidates of one sweep at most: ten full turns (a longer arc only tests
 // the same angles again).
 const int PAINT_SWEEP_MAX = 2000;
+// The step between the angles of a sweep, radians (1.8 degrees).
+const double PAINT_ANGLE_STEP = 0.031415926;
+
+// Sines and cosines of the sweep angles, kept per thread for the start
+// angle and arc of the last call: row t holds the angles of a sweep that
+// starts t degrees past the start angle, stepped as the sweep steps them.
+// Rows are made on their first use; sweeps that start further on, or have
+// more angles than a row holds, work out their angles as they go.
+const int32_t PAINT_TABLE_STARTS = 360;
+const int32_t PAINT_TABLE_ANGLES = 224;   // a little over a full turn
+
+struct paint_angles {
+    float a_start = 0;
+    double arc = 0;
+    bool keyed = false;
+    int16_t count[PAINT_TABLE_STARTS];   // angles of row t; -1 not made yet, -2 too many
+    double sc[PAINT_TABLE_STARTS][PAINT_TABLE_ANGLES][2];   // sin, cos
+};
+thread_local std::unique_ptr<paint_angles> paint_table;
 
 struct paint_call {
     uint32_t* target;
@@ -28,11 +49,74 @@ struct paint_call {
     int32_t angle_rand;
     float a_start;
     double arc;
+    paint_angles* angles;
 };
 
 struct paint_point {
     int32_t x, y;
 };
+
+// The first angle of the sweep that starts t degrees past the start angle,
+// and the end of its arc.
+void paint_sweep_ends(const paint_call& c, int32_t t, float* a0, float* a1)
+{
+    *a0 = (float)(t * 6.283185306 / 360 + c.a_start);
+    *a1 = (float)(c.arc + *a0);
+}
+
+// The angle after a, or false when the arc ends before it (or the step is
+// lost in a large angle).
+bool paint_next_angle(float a, float a1, float* next)
+{
+    *next = (float)(a + PAINT_ANGLE_STEP);
+    return *next < a1 && *next > a;
+}
+
+// The calling thread's table for the call's angles, emptied when they
+// differ from the last call's.
+paint_angles* paint_angles_for(float a_start, double arc)
+{
+    if (!paint_table)
+        paint_table.reset(new paint_angles);
+    paint_angles* t = paint_table.get();
+    if (!t->keyed || t->a_start != a_start || t->arc != arc) {
+        t->a_start = a_start;
+        t->arc = arc;
+        t->keyed = true;
+        std::fill(std::begin(t->count), std::end(t->count), (int16_t)-1);
+    }
+    return t;
+}
+
+// Row t of the table, made when it is first asked for; null when the sweep
+// is not kept there.
+const paint_angles* paint_row(const paint_call& c, int32_t t)
+{
+    if (t >= PAINT_TABLE_STARTS)
+        return nullptr;
+    paint_angles* tab = c.angles;
+    if (tab->count[t] == -1) {
+        float a, a1;
+        paint_sweep_ends(c, t, &a, &a1);
+        int32_t n = 0;
+        if (a1 > a)
+            for (;;) {
+                if (n == PAINT_TABLE_ANGLES) {
+                    n = -2;
+                    break;
+                }
+                tab->sc[t][n][0] = sin((double)a);
+                tab->sc[t][n][1] = cos((double)a);
+                n++;
+                float next;
+                if (n == PAINT_SWEEP_MAX || !paint_next_angle(a, a1, &next))
+                    break;
+                a = next;
+            }
+        tab->count[t] = (int16_t)n;
+    }
+    return tab->count[t] == -2 ? nullptr : tab;
+}
 
 bool similar(uint32_t p, const uint8_t* q, int32_t limit)
 {
@@ -42,27 +126,47 @@ bool similar(uint32_t p, const uint8_t* q, int32_t limit)
     return true;
 }
 
+// One candidate at distance r and the angle whose sine and cosine are
+// given: -1 outside the frame, 1 when it is like the reference, else 0.
+int paint_probe(const paint_call& c, paint_point v, int32_t r, double sn, double cs, const uint8_t* ref,
+                paint_point* found)
+{
+    const int32_t px = (int32_t)(v.x + r * sn);
+    const int32_t py = (int32_t)(v.y + r * cs);
+    if ((uint32_t)px >= (uint32_t)c.w || (uint32_t)py >= (uint32_t)c.h)
+        return -1;
+    if (!similar(c.source[(size_t)py * c.w + px], ref, c.similar))
+        return 0;
+    *found = {px, py};
+    return 1;
+}
+
 // The neighbour search from v against the reference bytes ref (B, G, R).
 bool paint_search(const paint_call& c, paint_point v, const uint8_t* ref, paint_point* found)
 {
     for (int32_t r = c.r_first; r <= c.r_last; r++) {
         const int32_t t = crt_rand() % c.angle_rand;
-        const float a0 = (float)(t * 6.283185306 / 360 + c.a_start);
-        const float a1 = (float)(c.arc + a0);
-        if (a1 <= a0)
-            continue;
-        float a = a0;
-        for (int n = 0; n < PAINT_SWEEP_MAX; n++) {
-            const int32_t px = (int32_t)(v.x + r * sin((double)a));
-            const int32_t py = (int32_t)(v.y + r * cos((double)a));
-            if (px < 0 || py < 0 || px >= c.w || py >= c.h)
-                break;
-            if (similar(c.source[(size_t)py * c.w + px], ref, c.similar)) {
-                *found = {px, py};
-                return true;
+        if (const paint_angles* tab = paint_row(c, t)) {
+            const double(*sc)[2] = tab->sc[t];
+            for (int32_t n = 0, end = tab->count[t]; n < end; n++) {
+                const int k = paint_probe(c, v, r, sc[n][0], sc[n][1], ref, found);
+                if (k > 0)
+                    return true;
+                if (k < 0)
+                    break;
             }
-            const float next = (float)(a + 0.031415926);
-            if (!(next < a1) || next <= a)   // arc done, or the step lost in a large angle
+            continue;
+        }
+        float a, a1;
+        paint_sweep_ends(c, t, &a, &a1);
+        if (a1 <= a)
+            continue;
+        for (int n = 0; n < PAINT_SWEEP_MAX; n++) {
+            const int k = paint_probe(c, v, r, sin((double)a), cos((double)a), ref, found);
+            if (k > 0)
+                return true;
+            float next;
+            if (k < 0 || !paint_next_angle(a, a1, &next))
                 break;
             a = next;
         }
@@ -151,6 +255,7 @@ void img_paint_strokes(uint32_t* target, int32_t slot, const uint32_t* source, i
     c.angle_rand = std::max(angle_start_rand, 1);
     c.a_start = (float)(angle_start * 6.283185306 / 360);
     c.arc = arc_length * 2 * 3.141592653 / 360;
+    c.angles = paint_angles_for(c.a_start, c.arc);
     // Beyond the frame's extent every candidate lies outside: those
     // distances are not searched.
     const int32_t reach = 2 * (c.w + c.h);
