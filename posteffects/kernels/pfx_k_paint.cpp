@@ -50,6 +50,8 @@ struct paint_call {
     float a_start;
     double arc;
     paint_angles* angles;
+    int64_t probes_left;   // candidates the call may still test
+    bool spent;            // a candidate was refused: the call ends
 };
 
 struct paint_point {
@@ -141,19 +143,30 @@ int paint_probe(const paint_call& c, paint_point v, int32_t r, double sn, double
     return 1;
 }
 
-// The neighbour search from v against the reference bytes ref (B, G, R).
-bool paint_search(const paint_call& c, paint_point v, const uint8_t* ref, paint_point* found)
+// The neighbour search from v against the reference bytes ref (B, G, R);
+// it fails when the call's allowance runs out.
+bool paint_search(paint_call& c, paint_point v, const uint8_t* ref, paint_point* found)
 {
     for (int32_t r = c.r_first; r <= c.r_last; r++) {
         const int32_t t = crt_rand() % c.angle_rand;
         if (const paint_angles* tab = paint_row(c, t)) {
+            // The sweep's candidates within the allowance.
             const double(*sc)[2] = tab->sc[t];
-            for (int32_t n = 0, end = tab->count[t]; n < end; n++) {
-                const int k = paint_probe(c, v, r, sc[n][0], sc[n][1], ref, found);
-                if (k > 0)
-                    return true;
-                if (k < 0)
+            const int32_t count = tab->count[t];
+            const int32_t end = c.probes_left < count ? (int32_t)c.probes_left : count;
+            int32_t n = 0;
+            int k = 0;
+            for (; n < end; n++) {
+                k = paint_probe(c, v, r, sc[n][0], sc[n][1], ref, found);
+                if (k != 0)
                     break;
+            }
+            c.probes_left -= k != 0 ? n + 1 : n;
+            if (k > 0)
+                return true;
+            if (k == 0 && end < count) {
+                c.spent = true;
+                return false;
             }
             continue;
         }
@@ -162,6 +175,11 @@ bool paint_search(const paint_call& c, paint_point v, const uint8_t* ref, paint_
         if (a1 <= a)
             continue;
         for (int n = 0; n < PAINT_SWEEP_MAX; n++) {
+            if (c.probes_left == 0) {
+                c.spent = true;
+                return false;
+            }
+            c.probes_left--;
             const int k = paint_probe(c, v, r, sin((double)a), cos((double)a), ref, found);
             if (k > 0)
                 return true;
@@ -239,13 +257,13 @@ void paint_triangle(uint32_t* target, int32_t slot, paint_point a, paint_point b
 
 }  // namespace
 
-void img_paint_strokes(uint32_t* target, int32_t slot, const uint32_t* source, int32_t steps, int32_t walk_steps,
-                       int32_t shader, int32_t alfa, int32_t fill, int32_t pixel_start_dist, int32_t pixel_dist,
-                       int32_t angle_start, int32_t angle_start_rand, int32_t arc_length, int32_t pixel_similiar,
-                       int32_t dist_fade, img_stroke_fn fn)
+int64_t img_paint_strokes(uint32_t* target, int32_t slot, const uint32_t* source, int32_t steps, int32_t walk_steps,
+                          int32_t shader, int32_t alfa, int32_t fill, int32_t pixel_start_dist, int32_t pixel_dist,
+                          int32_t angle_start, int32_t angle_start_rand, int32_t arc_length, int32_t pixel_similiar,
+                          int32_t dist_fade, img_stroke_fn fn, int64_t probe_max)
 {
     if (steps < 1 || !target || !source || frame_width < 1 || frame_height < 1)
-        return;
+        return 0;
     paint_call c;
     c.target = target;
     c.source = source;
@@ -256,6 +274,10 @@ void img_paint_strokes(uint32_t* target, int32_t slot, const uint32_t* source, i
     c.a_start = (float)(angle_start * 6.283185306 / 360);
     c.arc = arc_length * 2 * 3.141592653 / 360;
     c.angles = paint_angles_for(c.a_start, c.arc);
+    if (probe_max < 0)
+        probe_max = PAINT_PROBE_ALLOWANCE;
+    c.probes_left = probe_max;
+    c.spent = false;
     // Beyond the frame's extent every candidate lies outside: those
     // distances are not searched.
     const int32_t reach = 2 * (c.w + c.h);
@@ -267,7 +289,8 @@ void img_paint_strokes(uint32_t* target, int32_t slot, const uint32_t* source, i
     walk_steps = std::max(walk_steps, 1);
     int64_t retries = 10 * (int64_t)steps;
 
-    for (int32_t k = 0; k < steps;) {
+    // Strokes past the allowance are not drawn.
+    for (int32_t k = 0; k < steps && !c.spent;) {
         const int32_t x0 = crt_rand() % c.w;
         const int32_t y0 = crt_rand() % c.h;
         const paint_point s = {x0, y0};
@@ -335,4 +358,5 @@ void img_paint_strokes(uint32_t* target, int32_t slot, const uint32_t* source, i
         }
         k++;
     }
+    return probe_max - c.probes_left;
 }

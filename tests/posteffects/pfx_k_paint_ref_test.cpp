@@ -1,7 +1,7 @@
 // The brush-stroke painter against a copy of its plain loop (a sine and
 // cosine worked out for every candidate): the same pictures, records and
 // random numbers, byte for byte, over a table of small pictures and
-// settings.
+// settings, each well within the call's allowance of candidates.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "posteffects/kernels/pfx_k_paint.h"
 #include "r3d/model3d.h"
 #include "r3d/r3d_tri_flat.h"
+#include "tests/posteffects/pfx_k_paint_recs.h"
 #include "tests/posteffects/pfx_kernel_fixture.h"
 
 namespace {
@@ -239,20 +240,21 @@ void paint_strokes(uint32_t* target, int32_t slot, const uint32_t* source, int32
 
 }  // namespace ref
 
-struct Rec {
-    int32_t kind, x1, y1, x2, y2, x3, y3;
-    uint8_t r, g, b;
-    int32_t value;
-    bool operator==(const Rec&) const = default;
-};
-std::vector<Rec> recs;
+// The candidates the painter's last call tested.
+int64_t probes;
 
-int32_t record(int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-               const uint8_t* rgb, int32_t value)
+void paint_strokes(uint32_t* target, int32_t slot, const uint32_t* source, int32_t steps, int32_t walk_steps,
+                   int32_t shader, int32_t alfa, int32_t fill, int32_t pixel_start_dist, int32_t pixel_dist,
+                   int32_t angle_start, int32_t angle_start_rand, int32_t arc_length, int32_t pixel_similiar,
+                   int32_t dist_fade, img_stroke_fn fn)
 {
-    recs.push_back({kind, x1, y1, x2, y2, x3, y3, rgb[0], rgb[1], rgb[2], value});
-    return 0;
+    probes = img_paint_strokes(target, slot, source, steps, walk_steps, shader, alfa, fill, pixel_start_dist,
+                               pixel_dist, angle_start, angle_start_rand, arc_length, pixel_similiar, dist_fade, fn);
 }
+
+using paint_test::record;
+using paint_test::recs;
+using paint_test::StrokeRec;
 
 struct Setting {
     const char* name;
@@ -263,21 +265,20 @@ struct Setting {
 // number.
 struct Painted {
     kframe frame;
-    std::vector<Rec> recs;
+    std::vector<StrokeRec> recs;
     int next;
 };
 
-typedef void (*painter_fn)(uint32_t*, int32_t, const uint32_t*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                           int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, img_stroke_fn);
-
 struct PaintRefTest : KernelTest {
-    static Painted run(painter_fn paint, const kframe& src, const Setting& s, uint32_t seed)
+    // The plain loop's picture, or the painter's.
+    static Painted run(bool plain, const kframe& src, const Setting& s, uint32_t seed)
     {
         Painted out{uniform(0), {}, 0};
         recs.clear();
         crt_srand(seed);
-        paint(out.frame.data(), 0, src.data(), s.steps, s.walk_steps, s.shader, s.alfa, s.fill, s.start, s.dist,
-              s.angle, s.angle_rand, s.arc, s.similar, s.fade, record);
+        (plain ? ref::paint_strokes : paint_strokes)(out.frame.data(), 0, src.data(), s.steps, s.walk_steps, s.shader,
+                                                     s.alfa, s.fill, s.start, s.dist, s.angle, s.angle_rand, s.arc,
+                                                     s.similar, s.fade, record);
         out.recs = recs;
         out.next = crt_rand();
         return out;
@@ -335,11 +336,13 @@ TEST_F(PaintRefTest, PaintsAsThePlainLoopByteForByte)
             }
         for (auto& s : settings)
             for (uint32_t seed : {5u, 4242u}) {
-                const Painted want = run(ref::paint_strokes, src, s, seed);
-                const Painted got = run(img_paint_strokes, src, s, seed);
+                const Painted want = run(true, src, s, seed);
+                const Painted got = run(false, src, s, seed);
                 EXPECT_EQ(got.frame, want.frame) << pic.name << ", " << s.name << ", seed " << seed;
                 EXPECT_EQ(got.recs, want.recs) << pic.name << ", " << s.name << ", seed " << seed;
                 EXPECT_EQ(got.next, want.next) << pic.name << ", " << s.name << ", seed " << seed;
+                // Drawn whole: the call's allowance is never reached here.
+                EXPECT_LT(probes, PAINT_PROBE_ALLOWANCE) << pic.name << ", " << s.name << ", seed " << seed;
             }
     }
 }

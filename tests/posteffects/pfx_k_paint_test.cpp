@@ -1,6 +1,8 @@
 // The brush-stroke painter: random numbers drawn, records handed over, the
 // strokes drawn by type, and a golden frame at the AVI player's settings.
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gfx/gfx_circle_octant.h"
@@ -8,24 +10,14 @@
 #include "gfx/gfx_line.h"
 #include "posteffects/kernels/pfx_k_paint.h"
 #include "r3d/r3d_tri_flat.h"
+#include "tests/posteffects/pfx_k_paint_recs.h"
 #include "tests/posteffects/pfx_kernel_fixture.h"
 
 namespace {
 
-struct StrokeRec {
-    int32_t kind, x1, y1, x2, y2, x3, y3;
-    uint8_t r, g, b;
-    int32_t value;
-    bool operator==(const StrokeRec&) const = default;
-};
-std::vector<StrokeRec> recs;
-
-int32_t record(int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
-               const uint8_t* rgb, int32_t value)
-{
-    recs.push_back({kind, x1, y1, x2, y2, x3, y3, rgb[0], rgb[1], rgb[2], value});
-    return 0;
-}
+using paint_test::record;
+using paint_test::recs;
+using paint_test::StrokeRec;
 
 // The painter's settings, the AVI player's by default.
 struct Paint {
@@ -42,10 +34,22 @@ struct PaintTest : KernelTest {
         dst = uniform(0);
         recs.clear();
     }
-    void paint(const Paint& p, bool with_fn = true)
+    // The candidates tested.
+    int64_t paint(const Paint& p, bool with_fn = true, int64_t probe_max = -1)
     {
-        img_paint_strokes(dst.data(), p.slot, src.data(), p.steps, p.walk_steps, p.shader, p.alfa, p.fill, p.start,
-                          p.dist, p.angle, p.angle_rand, p.arc, p.similar, p.fade, with_fn ? record : nullptr);
+        return img_paint_strokes(dst.data(), p.slot, src.data(), p.steps, p.walk_steps, p.shader, p.alfa, p.fill,
+                                 p.start, p.dist, p.angle, p.angle_rand, p.arc, p.similar, p.fade,
+                                 with_fn ? record : nullptr, probe_max);
+    }
+    // The walk segments recs drawn in order on a black frame.
+    static kframe walk_lines(const std::vector<StrokeRec>& rs)
+    {
+        kframe f = uniform(0);
+        for (auto& r : rs) {
+            const uint8_t rgb[3] = {r.r, r.g, r.b};
+            gfx_line_aa(f.data(), r.x1, r.y1, r.x2, r.y2, rgb, 255, 0);
+        }
+        return f;
     }
     // The generator's state after n draws from seed 77 (the tests seed 77).
     static int next_after(int n)
@@ -315,7 +319,10 @@ TEST_F(PaintTest, AviPlayerSettingsGolden)
     dst = uniform(0);
     recs.clear();
     crt_srand(4242);
-    paint(Paint{});
+    // Drawn whole: the call stays within its allowance of candidates.
+    const int64_t probes = paint(Paint{});
+    EXPECT_EQ(probes, 1549424);
+    EXPECT_LT(probes, PAINT_PROBE_ALLOWANCE);
     uint64_t sum = 0, rsum = 0;
     for (size_t i = 0; i < pixels(); i++)
         sum += (uint64_t)dst[i] * (i % 251 + 1);
@@ -331,6 +338,126 @@ TEST_F(PaintTest, AviPlayerSettingsGolden)
     for (size_t i = 1; i < recs.size(); i++)
         shared += recs[i].x1 == recs[i - 1].x2 && recs[i].y1 == recs[i - 1].y2;
     EXPECT_GT(shared, recs.size() / 2);
+}
+
+// A call with an allowance of candidates draws the segments it found
+// within it, in order, and ends there; from the whole call's count on it
+// draws whole, random numbers included.
+TEST_F(PaintTest, AllowanceEndsTheCallAtItsLastCandidate)
+{
+    const struct {
+        const char* name;
+        int w, h;
+        int32_t steps, walk_steps, start, dist, similar, angle_rand, arc;
+        bool last_found;   // the call's last candidate finds a segment
+    } cases[] = {
+        {"flat", 40, 30, 12, 6, 3, 6, 10, 360, 360, true},
+        {"stripes", 48, 36, 10, 8, 2, 5, 10, 360, 360, true},
+        {"slopes", 48, 36, 8, 10, 4, 9, 12, 360, 360, false},
+        // Sweeps that start past the table's rows, and ones longer than a
+        // row, work their angles out as they go.
+        {"stripes", 48, 36, 10, 8, 2, 5, 10, 1000, 360, true},
+        {"slopes", 48, 36, 6, 6, 4, 9, 12, 360, 720, false},
+    };
+    for (auto& k : cases) {
+        make(k.w, k.h, 0x00336699u);
+        const std::string name = k.name;
+        if (name == "slopes")
+            src = smooth();
+        else if (name == "stripes")
+            for (int y = 0; y < k.h; y++)
+                for (int x = 0; x < k.w; x++)
+                    at(src, x, y) = (x / 3 + y / 4) % 3 == 0 ? 0x00D02010u : 0x00203040u;
+        Paint p;
+        p.steps = k.steps;
+        p.walk_steps = k.walk_steps;
+        p.start = k.start;
+        p.dist = k.dist;
+        p.similar = k.similar;
+        p.angle_rand = k.angle_rand;
+        p.arc = k.arc;
+        crt_srand(77);
+        const int64_t all = paint(p, true, INT64_MAX);
+        const std::vector<StrokeRec> whole = recs;
+        const kframe whole_frame = dst;
+        const int next = crt_rand();
+        ASSERT_GT(whole.size(), 4u) << k.name;
+        ASSERT_EQ(whole_frame, walk_lines(whole)) << k.name;
+        size_t drawn = 0;
+        for (int64_t a = 0; a <= all + 1; a++) {
+            dst = uniform(0);
+            recs.clear();
+            crt_srand(77);
+            ASSERT_EQ(paint(p, true, a), std::min(a, all)) << k.name << " " << a;
+            // The records found so far, one more at most for each candidate.
+            ASSERT_LE(recs.size(), whole.size()) << k.name << " " << a;
+            ASSERT_TRUE(std::equal(recs.begin(), recs.end(), whole.begin())) << k.name << " " << a;
+            ASSERT_GE(recs.size(), drawn) << k.name << " " << a;
+            ASSERT_LE(recs.size(), drawn + 1) << k.name << " " << a;
+            drawn = recs.size();
+            ASSERT_EQ(dst, walk_lines(recs)) << k.name << " " << a;
+            if (a >= all) {
+                EXPECT_EQ(recs.size(), whole.size()) << k.name << " " << a;
+                EXPECT_EQ(crt_rand(), next) << k.name << " " << a;
+            }
+        }
+        // One candidate short of the whole call: the last segment, when
+        // the call's last candidate found it, is not drawn.
+        dst = uniform(0);
+        recs.clear();
+        crt_srand(77);
+        paint(p, true, all - 1);
+        EXPECT_EQ(recs.size() + (k.last_found ? 1 : 0), whole.size()) << k.name;
+    }
+}
+
+// Without an allowance of its own a call takes PAINT_PROBE_ALLOWANCE
+// candidates at most: a noise picture that needs more is cut there, as it
+// is at that allowance and not one below or above it.
+TEST_F(PaintTest, TheCallsAllowanceBoundsANoisePicture)
+{
+    size(64, 48);
+    src = random();
+    Paint p;
+    p.steps = 1200;
+    const struct {
+        int64_t probe_max, probes;
+        bool same;   // as the call without an allowance of its own
+    } cases[] = {
+        {-1, PAINT_PROBE_ALLOWANCE, true},
+        {PAINT_PROBE_ALLOWANCE - 1, PAINT_PROBE_ALLOWANCE - 1, false},
+        {PAINT_PROBE_ALLOWANCE, PAINT_PROBE_ALLOWANCE, true},
+        {PAINT_PROBE_ALLOWANCE + 1, PAINT_PROBE_ALLOWANCE + 1, false},
+    };
+    // The whole call, past the allowance.
+    dst = uniform(0);
+    recs.clear();
+    crt_srand(77);
+    ASSERT_GT(paint(p, true, INT64_MAX), PAINT_PROBE_ALLOWANCE + 1);
+    const std::vector<StrokeRec> whole = recs;
+    recs.clear();
+    dst = uniform(0);
+    crt_srand(77);
+    paint(p);
+    const kframe bounded = dst;
+    const std::vector<StrokeRec> bounded_recs = recs;
+    const int next = crt_rand();
+    // Strokes past the allowance are not drawn.
+    EXPECT_LT(bounded_recs.size(), whole.size());
+    for (auto& k : cases) {
+        dst = uniform(0);
+        recs.clear();
+        crt_srand(77);
+        EXPECT_EQ(paint(p, true, k.probe_max), k.probes) << k.probe_max;
+        if (k.same) {
+            EXPECT_EQ(dst, bounded) << k.probe_max;
+            EXPECT_EQ(recs, bounded_recs) << k.probe_max;
+            EXPECT_EQ(crt_rand(), next) << k.probe_max;
+        }
+        EXPECT_TRUE(recs.size() <= whole.size() && std::equal(recs.begin(), recs.end(), whole.begin()))
+            << k.probe_max;
+        EXPECT_EQ(dst, walk_lines(recs)) << k.probe_max;
+    }
 }
 
 }  // namespace
