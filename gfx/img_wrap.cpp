@@ -163,11 +163,10 @@ __attribute__((target("avx2"))) static inline int rotozoom_row8(uint32_t* row, i
 // Rows y0 .. y1 - 1 from the position (ru, rv) of row y0, in tiles of
 // ROTOZOOM_TILE_ROWS rows by `cols` columns: the texels a tile reads stay
 // in the first-level cache from one of its rows to the next, where a whole
-// turned row would have pushed them out. Each row keeps
-// its position from one tile to the next, so the walk is the row walk cut
-// up. Neighbouring rows read nearly the same cache lines, so with `ahead`
-// only every ROTOZOOM_AHEAD_ROW_STEP-th row of a tile asks for its texels
-// ahead.
+// turned row would have pushed them out. Each row keeps its position from
+// one tile to the next, so the walk is the row walk cut up. Neighbouring
+// rows read nearly the same cache lines, so with `ahead` only every
+// ROTOZOOM_AHEAD_ROW_STEP-th row of a tile asks for its texels ahead.
 template <bool scalar, bool ahead>
 __attribute__((target("avx2"))) static void rotozoom_tiles(const img_rotozoom_walk* wk, uint32_t* dst, int y0,
                                                            int y1, int64_t ru, int64_t rv, int cols)
