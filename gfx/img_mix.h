@@ -41,6 +41,10 @@ struct img_rotozoom_walk {
     int64_t ru, rv;      // position of the frame's first pixel
     int64_t sux, svx;    // step a pixel, below a picture size
     int64_t suy, svy;    // step a row, below a picture size
+    // Positions within the picture as 32-bit lanes: lane k of lane_u and
+    // lane_v is k pixel steps, then eight steps and a distance ahead.
+    int32_t lane_u[8], lane_v[8];
+    int32_t step8_u, step8_v, early_u, early_v;
 };
 // False, and nothing to draw, for a missing, 8-bit or empty picture or an
 // empty frame.

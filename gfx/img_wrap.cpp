@@ -74,6 +74,10 @@ static inline int64_t step_pos(int64_t v, int64_t d, int64_t n)
 #define ROTOZOOM_AHEAD_BYTES (1u << 20)
 // How far ahead along the row, in pixels.
 #define ROTOZOOM_AHEAD_PIXELS 192
+// The tiles of the eight-lane walk, and which of a tile's rows fetch ahead.
+#define ROTOZOOM_TILE_COLUMNS 128
+#define ROTOZOOM_TILE_ROWS 32
+#define ROTOZOOM_AHEAD_ROW_STEP 4
 
 __attribute__((target("avx2"))) static inline __m256i lane_in_range(__m256i p, __m256i last, __m256i size)
 {
@@ -86,44 +90,60 @@ __attribute__((target("avx2"))) static inline __m256i lane_offsets(__m256i u, __
     return _mm256_add_epi32(_mm256_madd_epi16(_mm256_srli_epi32(v, 16), pw), _mm256_srli_epi32(u, 16));
 }
 
+// The lane walk's steps as vectors; lane k of `first` is k pixel steps on.
+struct rz_lanes {
+    __m256i first_u, first_v, step_u, step_v, early_u, early_v;
+    __m256i last_u, last_v, size_u, size_v, pw;
+};
+
+__attribute__((target("avx2"))) static inline void rz_lanes_load(rz_lanes* l, const img_rotozoom_walk* wk)
+{
+    l->first_u = _mm256_loadu_si256((const __m256i*)wk->lane_u);
+    l->first_v = _mm256_loadu_si256((const __m256i*)wk->lane_v);
+    l->step_u = _mm256_set1_epi32(wk->step8_u);
+    l->step_v = _mm256_set1_epi32(wk->step8_v);
+    l->early_u = _mm256_set1_epi32(wk->early_u);
+    l->early_v = _mm256_set1_epi32(wk->early_v);
+    l->last_u = _mm256_set1_epi32((int)(wk->w16 - 1));
+    l->last_v = _mm256_set1_epi32((int)(wk->h16 - 1));
+    l->size_u = _mm256_set1_epi32((int)wk->w16);
+    l->size_v = _mm256_set1_epi32((int)wk->h16);
+    l->pw = _mm256_set1_epi32(wk->pw);
+}
+
 // The lane walk of img_rotozoom_rows eight pixels at a time on AVX2 (offsets
-// below 2^28 by the size limit): one row from position (*u, *v), which it
-// leaves at the first pixel it did not draw; returns that pixel's column.
-// The eight texel offsets come from one register. A small picture is read
+// below 2^28 by the size limit): the first w / 8 x 8 pixels of a row from
+// position (*u, *v), which it leaves at the first pixel it did not draw;
+// returns their number. Lane k starts k steps on: both terms lie below the
+// size, so one correction brings the sum in. A small picture is read
 // through the CPU's gather; a larger one (`scalar`) texel by texel, which
 // keeps more reads from memory in flight than the gather does. A turned walk
 // meets new cache lines at no steady stride, so the hardware does not fetch
 // them ahead: with `ahead` a second set of lanes ROTOZOOM_AHEAD_PIXELS on
 // asks for them early.
 template <bool scalar, bool ahead>
-__attribute__((target("avx2"))) static int rotozoom_row8(uint32_t* row, int w, const uint32_t* px, int pw,
-                                                          int64_t* u, int64_t* v, int64_t sux, int64_t svx,
-                                                          int64_t w16, int64_t h16)
+__attribute__((target("avx2"))) static inline int rotozoom_row8(uint32_t* row, int w, const uint32_t* px,
+                                                                 const rz_lanes& l, int64_t* u, int64_t* v)
 {
-    alignas(32) int32_t lu[8], lv[8];
-    for (int k = 0; k < 8; k++) {
-        lu[k] = (int32_t)*u;
-        lv[k] = (int32_t)*v;
-        *u = step_pos(*u, sux, w16);
-        *v = step_pos(*v, svx, h16);
+    if (w < 8)
+        return 0;
+    __m256i uv = lane_in_range(_mm256_add_epi32(_mm256_set1_epi32((int)*u), l.first_u), l.last_u, l.size_u);
+    __m256i vv = lane_in_range(_mm256_add_epi32(_mm256_set1_epi32((int)*v), l.first_v), l.last_v, l.size_v);
+    __m256i au = uv, av = vv;
+    if (ahead) {
+        au = lane_in_range(_mm256_add_epi32(uv, l.early_u), l.last_u, l.size_u);
+        av = lane_in_range(_mm256_add_epi32(vv, l.early_v), l.last_v, l.size_v);
     }
-    __m256i uv = _mm256_load_si256((const __m256i*)lu), vv = _mm256_load_si256((const __m256i*)lv);
-    const __m256i u8 = _mm256_set1_epi32((int)wrap_pos(8 * sux, w16)), v8 = _mm256_set1_epi32((int)wrap_pos(8 * svx, h16));
-    const __m256i wl = _mm256_set1_epi32((int)(w16 - 1)), hl = _mm256_set1_epi32((int)(h16 - 1)),
-                  wn = _mm256_set1_epi32((int)w16), hn = _mm256_set1_epi32((int)h16), pwl = _mm256_set1_epi32(pw);
-    // Both terms below the size: one correction brings the sum in.
-    __m256i au = lane_in_range(_mm256_add_epi32(uv, _mm256_set1_epi32((int)wrap_pos(ROTOZOOM_AHEAD_PIXELS * sux, w16))), wl, wn);
-    __m256i av = lane_in_range(_mm256_add_epi32(vv, _mm256_set1_epi32((int)wrap_pos(ROTOZOOM_AHEAD_PIXELS * svx, h16))), hl, hn);
     alignas(32) uint32_t at[8], early[8];
     int x = 0;
     for (; x + 8 <= w; x += 8) {
-        _mm256_store_si256((__m256i*)at, lane_offsets(uv, vv, pwl));
+        _mm256_store_si256((__m256i*)at, lane_offsets(uv, vv, l.pw));
         if (ahead) {
-            _mm256_store_si256((__m256i*)early, lane_offsets(au, av, pwl));
+            _mm256_store_si256((__m256i*)early, lane_offsets(au, av, l.pw));
             for (int k = 0; k < 8; k++)
                 _mm_prefetch((const char*)(px + early[k]), _MM_HINT_T0);
-            au = lane_in_range(_mm256_add_epi32(au, u8), wl, wn);
-            av = lane_in_range(_mm256_add_epi32(av, v8), hl, hn);
+            au = lane_in_range(_mm256_add_epi32(au, l.step_u), l.last_u, l.size_u);
+            av = lane_in_range(_mm256_add_epi32(av, l.step_v), l.last_v, l.size_v);
         }
         if (scalar) {
             for (int k = 0; k < 8; k++)
@@ -132,12 +152,59 @@ __attribute__((target("avx2"))) static int rotozoom_row8(uint32_t* row, int w, c
             _mm256_storeu_si256((__m256i*)(row + x),
                                 _mm256_i32gather_epi32((const int*)px, _mm256_load_si256((const __m256i*)at), 4));
         }
-        uv = lane_in_range(_mm256_add_epi32(uv, u8), wl, wn);
-        vv = lane_in_range(_mm256_add_epi32(vv, v8), hl, hn);
+        uv = lane_in_range(_mm256_add_epi32(uv, l.step_u), l.last_u, l.size_u);
+        vv = lane_in_range(_mm256_add_epi32(vv, l.step_v), l.last_v, l.size_v);
     }
     *u = _mm256_cvtsi256_si32(uv);
     *v = _mm256_cvtsi256_si32(vv);
     return x;
+}
+
+// Rows y0 .. y1 - 1 from the position (ru, rv) of row y0, in tiles of
+// ROTOZOOM_TILE_ROWS rows by `cols` columns: the texels a tile reads stay
+// in the first-level cache from one of its rows to the next, where a whole
+// turned row would have pushed them out. Each row keeps its position from
+// one tile to the next, so the walk is the row walk cut up. Neighbouring
+// rows read nearly the same cache lines, so with `ahead` only every
+// ROTOZOOM_AHEAD_ROW_STEP-th row of a tile asks for its texels ahead.
+template <bool scalar, bool ahead>
+__attribute__((target("avx2"))) static void rotozoom_tiles(const img_rotozoom_walk* wk, uint32_t* dst, int y0,
+                                                           int y1, int64_t ru, int64_t rv, int cols)
+{
+    const int w = wk->w, pw = wk->pw;
+    const uint32_t* px = wk->px;
+    const int64_t w16 = wk->w16, h16 = wk->h16, sux = wk->sux, svx = wk->svx, suy = wk->suy, svy = wk->svy;
+    rz_lanes l;
+    rz_lanes_load(&l, wk);
+    int64_t pu[ROTOZOOM_TILE_ROWS], pv[ROTOZOOM_TILE_ROWS];
+    for (int ys = y0; ys < y1; ys += ROTOZOOM_TILE_ROWS) {
+        const int n = y1 - ys < ROTOZOOM_TILE_ROWS ? y1 - ys : ROTOZOOM_TILE_ROWS;
+        for (int i = 0; i < n; i++) {
+            pu[i] = ru;
+            pv[i] = rv;
+            ru = step_pos(ru, suy, w16);
+            rv = step_pos(rv, svy, h16);
+        }
+        for (int xb = 0; xb < w; xb += cols) {
+            const int xe = w - xb < cols ? w : xb + cols;
+            for (int i = 0; i < n; i++) {
+                uint32_t* row = dst + (size_t)(ys + i) * w;
+                int64_t u = pu[i], v = pv[i];
+                int x = xb;
+                if (ahead && i % ROTOZOOM_AHEAD_ROW_STEP == 0)
+                    x += rotozoom_row8<scalar, true>(row + xb, xe - xb, px, l, &u, &v);
+                else
+                    x += rotozoom_row8<scalar, false>(row + xb, xe - xb, px, l, &u, &v);
+                for (; x < xe; x++) {
+                    row[x] = px[(size_t)(v >> 16) * pw + (size_t)(u >> 16)];
+                    u = step_pos(u, sux, w16);
+                    v = step_pos(v, svx, h16);
+                }
+                pu[i] = u;
+                pv[i] = v;
+            }
+        }
+    }
 }
 #endif
 
@@ -174,6 +241,18 @@ bool img_rotozoom_begin(img_rotozoom_walk* wk, const picture* pic, int cx, int c
     wk->svx = vx % h16;
     wk->suy = uy % w16;
     wk->svy = vy % h16;
+    for (int k = 0; k < 8; k++) {
+        wk->lane_u[k] = (int32_t)wrap_pos(k * wk->sux, w16);
+        wk->lane_v[k] = (int32_t)wrap_pos(k * wk->svx, h16);
+    }
+    wk->step8_u = (int32_t)wrap_pos(8 * wk->sux, w16);
+    wk->step8_v = (int32_t)wrap_pos(8 * wk->svx, h16);
+#ifdef __SSE2__
+    wk->early_u = (int32_t)wrap_pos(ROTOZOOM_AHEAD_PIXELS * wk->sux, w16);
+    wk->early_v = (int32_t)wrap_pos(ROTOZOOM_AHEAD_PIXELS * wk->svx, h16);
+#else
+    wk->early_u = wk->early_v = 0;
+#endif
     return true;
 }
 
@@ -200,6 +279,17 @@ void img_rotozoom_rows(const img_rotozoom_walk* wk, uint32_t* dst, int y0, int y
     static const bool eight = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     const size_t bytes = (size_t)pw * (size_t)wk->ph * 4;
     const int kind = bytes > ROTOZOOM_AHEAD_BYTES ? 2 : bytes > ROTOZOOM_SCALAR_BYTES ? 1 : 0;
+    // A picture read through the gather lies in the second-level cache:
+    // there tiles only cost, and the walk goes whole rows.
+    if (lanes && eight && w >= 16) {
+        if (kind == 2)
+            rotozoom_tiles<true, true>(wk, dst, y0, y1, ru, rv, ROTOZOOM_TILE_COLUMNS);
+        else if (kind == 1)
+            rotozoom_tiles<true, false>(wk, dst, y0, y1, ru, rv, ROTOZOOM_TILE_COLUMNS);
+        else
+            rotozoom_tiles<false, false>(wk, dst, y0, y1, ru, rv, w);
+        return;
+    }
     const __m128i u4 = _mm_set1_epi32((int)wrap_pos(4 * sux, w16)), v4 = _mm_set1_epi32((int)wrap_pos(4 * svx, h16));
     const __m128i wl = _mm_set1_epi32((int)(w16 - 1)), hl = _mm_set1_epi32((int)(h16 - 1)),
                   wn = _mm_set1_epi32((int)w16), hn = _mm_set1_epi32((int)h16), pwl = _mm_set1_epi32(pw);
@@ -209,11 +299,7 @@ void img_rotozoom_rows(const img_rotozoom_walk* wk, uint32_t* dst, int y0, int y
         int64_t u = ru, v = rv;
         int x = 0;
 #ifdef __SSE2__
-        if (lanes && eight && w >= 16) {
-            x = kind == 2   ? rotozoom_row8<true, true>(row, w, px, pw, &u, &v, sux, svx, w16, h16)
-                : kind == 1 ? rotozoom_row8<true, false>(row, w, px, pw, &u, &v, sux, svx, w16, h16)
-                            : rotozoom_row8<false, false>(row, w, px, pw, &u, &v, sux, svx, w16, h16);
-        } else if (lanes && w >= 8) {
+        if (lanes && w >= 8) {
             alignas(16) int32_t lu[4], lv[4];
             for (int k = 0; k < 4; k++) {
                 lu[k] = (int32_t)u;

@@ -37,6 +37,25 @@ void pic_blend_mix(int32_t slot, uint32_t* o, uint32_t* s, int32_t level, int32_
         img_mix_step(slot, o, s, nullptr, level, (uint8_t)mode, 127);
 }
 
+bool pic_blend_in_parts(int32_t level, int32_t mode)
+{
+    if (level <= 0 || level >= 255)
+        return false;
+    return mode == PFX_MIX_CROSS || mode == PFX_MIX_ADD || mode == PFX_MIX_ADDSATUR;
+}
+
+void pic_blend_mix_part(uint32_t* o, const uint32_t* s, int32_t level, int32_t mode, int count)
+{
+    if (!pic_blend_in_parts(level, mode) || !o || !s || o == s)
+        return;
+    if (mode == PFX_MIX_CROSS)
+        pix_blend(o, s, level, count);
+    else if (mode == PFX_MIX_ADD)
+        pix_add_fold_mix(o, s, level, count);
+    else
+        pix_add_mix(o, s, level, count);
+}
+
 int32_t pic_blend_next(int32_t mode)
 {
     return (int32_t)(((int64_t)mode + 1) % PIC_BLEND_MODES);

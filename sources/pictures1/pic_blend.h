@@ -13,6 +13,14 @@
 // builds its result in S and copies it into O. O and S are different frames.
 void pic_blend_mix(int32_t slot, uint32_t* o, uint32_t* s, int32_t level, int32_t mode);
 
+// Modes that mix each pixel on its own from the two pixels at its place
+// (cross, add, addsatur) can mix a part of the frames at a time: true when
+// the level and mode mix so. pic_blend_mix_part mixes count pixels of S into
+// O from the given places exactly as pic_blend_mix mixes them, and nothing
+// for other levels and modes.
+bool pic_blend_in_parts(int32_t level, int32_t mode);
+void pic_blend_mix_part(uint32_t* o, const uint32_t* s, int32_t level, int32_t mode, int count);
+
 // The mode keys: X steps up modulo 10; Z steps down, and below 0 the mode
 // becomes m + 9 (0 gives 9; 10, out of range, gives 9 too).
 int32_t pic_blend_next(int32_t mode);

@@ -113,6 +113,37 @@ static void draw(const rotozoom_state* st, int32_t k, int64_t t, uint32_t* frame
         img_rotozoom_wrap(frame, pic, st->y2, st->x2, angle, zoom);
 }
 
+// Rows drawn and mixed at a time: both frames' bands stay in the cache.
+#define ROTOZOOM_BAND_ROWS 32
+
+// Both pictures drawn and mixed a band of rows at a time, while the band's
+// pixels of both frames are still in the cache: the same bytes as drawing
+// S and O whole and mixing them after, for a mode that mixes pixel by
+// pixel. False, with nothing drawn, when a picture cannot be drawn so.
+static bool draw_mixed_in_bands(const rotozoom_state* st, int64_t t, uint32_t* o, uint32_t* s, int32_t level)
+{
+    if (!pic_blend_in_parts(level, st->blend))
+        return false;
+    const picture* p1 = src_pics_entry(&rotozoom_pics, st->p1);
+    const picture* p2 = src_pics_entry(&rotozoom_pics, st->p2);
+    img_rotozoom_walk w1, w2;
+    float angle, zoom;
+    rotozoom_turn(st, 1, t, &angle, &zoom);
+    if (!p1 || p1->kind != PIC_32BIT || !p1->pixels || !img_rotozoom_begin(&w1, p1, st->y1, st->x1, angle, zoom))
+        return false;
+    rotozoom_turn(st, 2, t, &angle, &zoom);
+    if (!p2 || p2->kind != PIC_32BIT || !p2->pixels || !img_rotozoom_begin(&w2, p2, st->y2, st->x2, angle, zoom))
+        return false;
+    const int w = w1.w, h = w1.h;
+    for (int y = 0; y < h; y += ROTOZOOM_BAND_ROWS) {
+        const int y1 = h - y < ROTOZOOM_BAND_ROWS ? h : y + ROTOZOOM_BAND_ROWS;
+        img_rotozoom_rows(&w1, s, y, y1);
+        img_rotozoom_rows(&w2, o, y, y1);
+        pic_blend_mix_part(o + (size_t)y * w, s + (size_t)y * w, level, st->blend, (y1 - y) * w);
+    }
+    return true;
+}
+
 void rotozoom_render(const rotozoom_state* st, int32_t slot, uint32_t** target)
 {
     if (!*target)
@@ -129,6 +160,8 @@ void rotozoom_render(const rotozoom_state* st, int32_t slot, uint32_t** target)
         draw(st, level == 255 ? 1 : 2, t, *target);
         return;
     }
+    if (draw_mixed_in_bands(st, t, *target, *scratch, level))
+        return;
     if (level != 0)
         draw(st, 1, t, *scratch);
     if (level == 255) {

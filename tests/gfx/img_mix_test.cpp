@@ -191,6 +191,42 @@ TEST_F(Wrap, RotozoomOverSizesAnglesAndZoomsMatchesTheRowByRowWalk)
     }
 }
 
+// Frames of several tiles of the eight-lane walk (128 x 32) and cut ones at
+// the right and bottom, over pictures read each way (through the gather,
+// texel by texel, fetched ahead), drawn whole and in bands that start
+// inside a tile: every way gives the bytes of the row by row walk.
+TEST_F(Wrap, RotozoomInTilesMatchesTheRowByRowWalk)
+{
+    struct {
+        int w, h, pw, ph;
+    } sizes[] = {{300, 70, 37, 23}, {257, 97, 400, 400}, {136, 33, 700, 500}, {129, 65, 1, 1}, {384, 64, 128, 2048}};
+    const struct {
+        float angle, zoom;
+        int cx, cy;
+    } walks[] = {{0.0f, 1.0f, 0, 0},    {0.7f, 1.3f, 40, -13}, {1.5707964f, 0.6f, 1000, 7},
+                 {2.9f, 3.1f, -5, 500}, {-0.2f, 0.01f, 9, 9},  {4.0f, -1.7f, 77, 33}};
+    for (auto& z : sizes) {
+        RenderSize size(z.w, z.h);
+        TestPicture t(z.pw, z.ph);
+        for (auto& k : walks) {
+            const std::vector<uint32_t> want = rotozoom_rows(t, z.w, z.h, k.cx, k.cy, k.angle, k.zoom);
+            frame_buf d = frame_of(0);
+            img_rotozoom_wrap(d.data(), &t.pic, k.cx, k.cy, k.angle, k.zoom);
+            ASSERT_EQ(0, memcmp(d.data(), want.data(), 4 * want.size()))
+                << z.w << "x" << z.h << " picture " << z.pw << "x" << z.ph << " angle " << k.angle;
+            ASSERT_EQ(d[(size_t)z.w * z.h], 0u);
+            img_rotozoom_walk walk;
+            ASSERT_TRUE(img_rotozoom_begin(&walk, &t.pic, k.cx, k.cy, k.angle, k.zoom));
+            for (int band : {5, 31, 33, 40}) {
+                frame_buf e = frame_of(0);
+                for (int y0 = 0; y0 < z.h; y0 += band)
+                    img_rotozoom_rows(&walk, e.data(), y0, y0 + band);
+                ASSERT_EQ(e, d) << z.w << "x" << z.h << " angle " << k.angle << " band " << band;
+            }
+        }
+    }
+}
+
 TEST_F(Wrap, RotozoomRowsInBandsDrawTheWholeWrap)
 {
     const int w = 45, h = 29;

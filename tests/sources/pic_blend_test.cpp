@@ -1,6 +1,7 @@
 // The ten-way mix of alfapic's and rotozoom's two pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +82,27 @@ TEST_F(BlendTest, EveryModeMatchesItsGoldenHash)
             s = s0;
             pic_blend_mix(1, o.data(), s.data(), level, mode);
             expect_hash("pic_blend", "mode" + std::to_string(mode) + "_level" + std::to_string(level), o.data());
+        }
+}
+
+// The modes that mix pixel by pixel give the whole mix's bytes in parts of
+// any size; the others, and levels at the ends, take no parts and mix none.
+TEST_F(BlendTest, PixelWiseModesMixInPartsAsWhole)
+{
+    const int n = width() * height();
+    for (int32_t mode = -1; mode <= 10; mode++)
+        for (int32_t level : {0, 1, 77, 128, 254, 255}) {
+            const bool parts = (mode == 0 || mode == 4 || mode == 5) && level >= 1 && level <= 254;
+            ASSERT_EQ(pic_blend_in_parts(level, mode), parts) << "mode " << mode << " level " << level;
+            for (int part : {1, 7, 64, n - 1}) {
+                auto whole = o, in_parts = o, s0 = s;
+                if (parts)
+                    pic_blend_mix(0, whole.data(), s0.data(), level, mode);
+                for (int i = 0; i < n; i += part)
+                    pic_blend_mix_part(in_parts.data() + i, s.data() + i, level, mode, std::min(part, n - i));
+                ASSERT_EQ(in_parts, whole) << "mode " << mode << " level " << level << " part " << part;
+                ASSERT_EQ(s0, s);
+            }
         }
 }
 

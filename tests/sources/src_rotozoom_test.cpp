@@ -194,7 +194,8 @@ TEST_F(RotozoomTest, BlendModesOutOfRangeMixNothingUntilTheKeysBringThemIn)
 
 // Each picture wrapped over a whole frame by itself, then the whole-frame
 // mix: what a render leaves in the layer and the scratch frame, for every
-// mode, at frame sizes that cut the wrap's lanes short.
+// mode, at frame sizes that cut the wrap's lanes short and over more than one
+// band of the rows the pixel-wise modes draw and mix at a time.
 TEST_F(RotozoomTest, EveryModeAndLevelGivesTheWholeFramePassesBytes)
 {
     cache_pic32("pics\\big.tga", 150, 97, [](int32_t x, int32_t y) {
@@ -212,6 +213,7 @@ TEST_F(RotozoomTest, EveryModeAndLevelGivesTheWholeFramePassesBytes)
         {37, 23, {"ans1,200", "adir2,1", "anp2,700", "x2,-31"}},
         {130, 9, {"zms1,1", "ans2,64", "y1,1000", "zms2,256"}},
         {5, 70, {"ant1,900", "ana1,256", "zms2,999", "x1,17"}},
+        {200, 75, {"anp2,900", "zms1,77", "x2,300", "y1,-9"}},
     };
     for (auto& sc : scenes) {
         size(sc.w, sc.h);
