@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1031,21 +1032,18 @@ void BM_SliderLuma(benchmark::State& state)
 }
 BENCHMARK(BM_SliderLuma)->Unit(benchmark::kMillisecond);
 
-// The slider at the dearest bank a line can give: hold 1, fade 0, so every
-// tick of 20 ms jumps over several slides and loads both pictures anew (a
-// JPEG decode and a fit to the frame each), of three w x h JPEG pictures
-// written in the bench's own folder; then the render of the slide.
-void BM_SliderWorst(benchmark::State& state)
+// A folder of its own made the working folder, with the slider's bank 1
+// (the given times) of three w x h JPEG pictures; the slider's tables read.
+// The folder, for slider_jpeg_bank_end.
+std::string slider_jpeg_bank(int32_t w, int32_t h, const char* times)
 {
-    const int32_t w = (int32_t)state.range(0), h = (int32_t)state.range(1);
-    scene();   // the render size the pictures are fitted to
     std::string dir = "/tmp/zelvane-bench-slider-XXXXXX";
     if (!mkdtemp(dir.data()))
         abort();
     std::filesystem::current_path(dir);
     std::filesystem::create_directories("dat/slider/worst");
     FILE* f = fopen("dat/slider/list.txt", "w");
-    fputs("1 worst 1 0\n", f);
+    fprintf(f, "1 worst %s\n", times);
     fclose(f);
     f = fopen("dat/slider/worst/list.txt", "w");
     std::vector<uint8_t> rgb((size_t)w * h * 3);
@@ -1066,15 +1064,73 @@ void BM_SliderWorst(benchmark::State& state)
     slider_forget();
     slider_io = slider_io_files;
     src_slider_read_banks();
+    return dir;
+}
+
+// The tables emptied, the bank's folder gone, the working folder back.
+void slider_jpeg_bank_end(const std::string& dir, const std::filesystem::path& was)
+{
+    slider_forget();
+    std::filesystem::current_path(was);
+    std::filesystem::remove_all(dir);
+}
+
+// The slider at the dearest bank a line can give: hold 1, fade 0, so every
+// tick of 20 ms jumps over several slides and loads both pictures anew (a
+// JPEG decode and a fit to the frame each), of three w x h JPEG pictures
+// written in the bench's own folder; then the render of the slide. A load
+// larger than a tick's allowance is carried over ticks, so here each tick
+// spends at most the allowance on loads that the next slide drops.
+void BM_SliderWorst(benchmark::State& state)
+{
+    scene();   // the render size the pictures are fitted to
+    const std::filesystem::path was = std::filesystem::current_path();
+    const std::string dir = slider_jpeg_bank((int32_t)state.range(0), (int32_t)state.range(1), "1 0");
     slider_state st{};
     st.bank = -1;
     st.idx_a = st.idx_b = -1;
     src_slider_choose(&st, slider_bank_of_key('1'));
     time_slider(state, &st, true);
     src_slider_release(&st);
-    slider_forget();
+    slider_jpeg_bank_end(dir, was);
 }
 BENCHMARK(BM_SliderWorst)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+// Slides of 2 s (hold 1000, fade 1000) of three w x h JPEG pictures, ticks
+// of 20 ms from the bank's choice on: the loads of the largest pictures
+// are carried over ticks to the end. "ms" is the mean tick with its render,
+// "max_ms" the slowest one ("max_x_frame" against the best copy of a
+// frame): what a carried load costs the frame it runs in.
+void BM_SliderLargest(benchmark::State& state)
+{
+    bench_scene& s = scene();
+    const std::filesystem::path was = std::filesystem::current_path();
+    const std::string dir = slider_jpeg_bank((int32_t)state.range(0), (int32_t)state.range(1), "1000 1000");
+    slider_state st{};
+    st.bank = -1;
+    st.idx_a = st.idx_b = -1;
+    src_slider_choose(&st, slider_bank_of_key('1'));
+    double slowest = 0;
+    const double total = bench_ratio(
+        state, "x_frame",
+        [&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            src_slider_tick(&st, 0, 20);
+            src_slider_render(&st, 0, s.target);
+            benchmark::DoNotOptimize(s.target);
+            slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        },
+        [&] {
+            memcpy(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
+            benchmark::DoNotOptimize(s.copy.data());
+        });
+    state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
+    state.counters["max_ms"] = slowest * 1000;
+    state.counters["max_x_frame"] = slowest / bench_memcpy_best(s.copy.data(), s.layer.data(), (size_t)kW * kH * 4);
+    src_slider_release(&st);
+    slider_jpeg_bank_end(dir, was);
+}
+BENCHMARK(BM_SliderLargest)->Args({3840, 2160})->Args({7680, 4320})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,8 +39,9 @@ void dpack_picture_release(picture* pic)
 }
 
 // The bytes of a regular file from offset bytes before its end (0: its
-// start) to its end; null when refused, unreadable or too large.
-static uint8_t* regular_file_bytes(const char* path, int32_t offset, size_t* len)
+// start) to its end, in a block of the pool (null: the plain heap); null
+// when refused, unreadable or too large.
+static uint8_t* regular_file_bytes(const char* path, int32_t offset, size_t* len, pic_pool* pool = nullptr)
 {
     int fd = plat_file_open_read(path);
     if (fd < 0)
@@ -50,9 +51,9 @@ static uint8_t* regular_file_bytes(const char* path, int32_t offset, size_t* len
     uint8_t* data = nullptr;
     if (length >= 0 && offset >= 0 && start >= 0 && length - start <= PICTURE_FILE_MAX) {
         size_t n = (size_t)(length - start);
-        data = (uint8_t*)malloc(n ? n : 1);
+        data = (uint8_t*)pic_pool_take(pool, n ? n : 1);
         if (data && plat_file_read_at(fd, start, data, n) != 0) {
-            free(data);
+            pic_pool_give(pool, data, n ? n : 1);
             data = nullptr;
         }
         if (data)
@@ -159,13 +160,9 @@ static int32_t picture_failed(const char* format, const char* name)
     return 1;
 }
 
-static int32_t load_picture(const char* name, picture* pic, int32_t width, int32_t height, pic_pool* pool)
+// After the decode: the scale asked for, the count, the result.
+static int32_t load_done(const char* name, picture* pic, int32_t width, int32_t height, bool ok)
 {
-    // The call's own status decides its result: a flag left by another load
-    // (or another thread) does not fail it.
-    picture_source src;
-    bool ok = picture_find(name, &src) && (src.entry >= 0 || src.loose[0]) &&
-              picture_decode(&src, picture_format_of(src.ext), pic, pool);
     if (!ok)
         return picture_failed("FILEREAD ERROR: %s", name);
 
@@ -193,6 +190,65 @@ static int32_t load_picture(const char* name, picture* pic, int32_t width, int32
     return scaled_ok ? 0 : picture_failed("FILEREAD ERROR: %s", name);
 }
 
+// A name that names something to read from.
+static bool picture_found(const char* name, picture_source* src)
+{
+    return picture_find(name, src) && (src->entry >= 0 || src->loose[0]);
+}
+
+static int32_t load_picture(const char* name, picture* pic, int32_t width, int32_t height, pic_pool* pool)
+{
+    // The call's own status decides its result: a flag left by another load
+    // (or another thread) does not fail it.
+    picture_source src;
+    const bool ok = picture_found(name, &src) && picture_decode(&src, picture_format_of(src.ext), pic, pool);
+    return load_done(name, pic, width, height, ok);
+}
+
+int32_t dpack_load_picture_begin(const char* name, picture* pic, pic_pool* pool, jpeg_steps** steps)
+{
+    *steps = nullptr;
+    picture_source src;
+    if (!picture_found(name, &src))
+        return load_done(name, pic, -1, -1, false);
+    const picture_format format = picture_format_of(src.ext);
+    if (format != FORMAT_JPEG)
+        return load_done(name, pic, -1, -1, picture_decode(&src, format, pic, pool));
+    // The bytes stay with the decode: a pack or file that changes meanwhile
+    // does not change the picture under way.
+    uint8_t* data = nullptr;
+    size_t len = 0;
+    if (src.entry >= 0) {
+        int32_t n = 0;
+        data = pack_entry_read(dpack_directory.path, dpack_directory.distances[src.entry],
+                               dpack_directory.sizes[src.entry], &n);
+        len = data ? (size_t)n : 0;
+    } else {
+        // A block of the pool: a slide's file is read into memory already
+        // paged in by an earlier one.
+        data = regular_file_bytes(src.loose, 0, &len, pool);
+    }
+    *steps = jpeg_steps_begin(data, len, true, pic, pool);
+    return *steps ? 0 : load_done(name, pic, -1, -1, false);
+}
+
+int32_t dpack_load_picture_step(const char* name, picture* pic, pic_pool* pool, jpeg_steps** steps, int64_t* rows)
+{
+    if (!*steps)
+        return -1;
+    const int32_t r = jpeg_steps_rows(*steps, pic, rows, pool);
+    if (r == 0)
+        return 0;
+    *steps = nullptr;
+    return load_done(name, pic, -1, -1, r == 1) == 0 ? 1 : -1;
+}
+
+void dpack_load_picture_stop(picture* pic, pic_pool* pool, jpeg_steps** steps)
+{
+    jpeg_steps_abandon(*steps, pic, pool);
+    *steps = nullptr;
+}
+
 int32_t dpack_load_picture(const char* name, picture* pic, int32_t width, int32_t height)
 {
     return load_picture(name, pic, width, height, nullptr);
@@ -208,7 +264,7 @@ int32_t dpack_picture_info(const char* name, picture* pic, int32_t width, int32_
     (void)width;
     (void)height;
     picture_source src;
-    if (!picture_find(name, &src) || (src.entry < 0 && !src.loose[0]))
+    if (!picture_found(name, &src))
         return picture_failed("FILEREAD PIC HEADER ERROR: %s", name);
     const picture_format format = picture_format_of(src.ext);
     bool ok;

@@ -18,6 +18,7 @@ struct pic_pool {
     void* block[PIC_POOL_BLOCKS];
     size_t bytes[PIC_POOL_BLOCKS];
     uint8_t out[PIC_POOL_BLOCKS];   // handed out, not back yet
+    uint8_t fresh;                  // the last take's block is new (not yet paged in)
 };
 // A block of at least bytes (the smallest idle one that fits, else a new
 // one from the plain heap, not cleared, taking the place of the smallest
@@ -39,3 +40,16 @@ void pic_pool_free(pic_pool* pool);
 void gfx_pic_grey_to_rgb_pooled(picture* pic, pic_pool* pool);
 void gfx_pic_fit_screen_pooled(picture* pic, pic_pool* pool);
 
+
+// Where a fit puts a w x h picture: the scaled height (render width wide,
+// height in proportion), the fitted picture's height (at least the render
+// height) and the first scaled row (below the top black band).
+struct pic_fit {
+    int32_t scaled_h;
+    int32_t height;
+    int32_t top;
+};
+pic_fit gfx_pic_fit_of(int32_t w, int32_t h);
+// count grey bytes as 32-bit grey pixels (B = G = R = v, alpha 0), as
+// gfx_pic_grey_to_rgb turns them.
+void gfx_grey_rows_to_rgb(uint32_t* out, const uint8_t* in, size_t count);

@@ -61,8 +61,11 @@ void* pic_pool_take(pic_pool* pool, size_t bytes)
     }
     if (best >= 0) {
         pool->out[best] = 1;
+        pool->fresh = 0;
         return pool->block[best];
     }
+    if (pool)
+        pool->fresh = 1;
     void* p = malloc(bytes ? bytes : 1);
     if (!p || !pool || bytes > PIC_POOL_KEEP_MAX)
         return p;
@@ -123,6 +126,14 @@ void pic_pool_give_pixels(pic_pool* pool, picture* pic)
     pic->pixels = nullptr;
 }
 
+void gfx_grey_rows_to_rgb(uint32_t* out, const uint8_t* in, size_t count)
+{
+    for (size_t i = 0; i < count; i++) {
+        uint32_t v = in[i];
+        out[i] = v << 16 | v << 8 | v;
+    }
+}
+
 static void grey_to_rgb(picture* pic, pic_pool* pool)
 {
     if (pic->kind != PIC_8BIT || !pic->pixels)
@@ -133,12 +144,7 @@ static void grey_to_rgb(picture* pic, pic_pool* pool)
     uint32_t* out = (uint32_t*)(pool ? pic_pool_take(pool, bytes) : malloc(bytes ? bytes : 1));
     if (!out)
         return;
-    const uint8_t* in = pic_px8(pic);
-    size_t n = bytes / 4;
-    for (size_t i = 0; i < n; i++) {
-        uint32_t v = in[i];
-        out[i] = v << 16 | v << 8 | v;
-    }
+    gfx_grey_rows_to_rgb(out, pic_px8(pic), bytes / 4);
     pic_pool_give_pixels(pool, pic);
     pic->pixels = out;
     pic->kind = PIC_32BIT;
@@ -152,6 +158,20 @@ void gfx_pic_grey_to_rgb(picture* pic)
 void gfx_pic_grey_to_rgb_pooled(picture* pic, pic_pool* pool)
 {
     grey_to_rgb(pic, pool);
+}
+
+pic_fit gfx_pic_fit_of(int32_t w, int32_t h)
+{
+    const int32_t W = frame_width;
+    const int32_t H = frame_height;
+    int64_t hs = w > 0 ? (int64_t)W * h / w : 0;
+    if (hs > INT32_MAX)
+        hs = INT32_MAX;
+    pic_fit fit;
+    fit.scaled_h = (int32_t)hs;
+    fit.height = (int32_t)(hs > H ? hs : H);
+    fit.top = hs < H ? (H - (int32_t)hs) / 2 : 0;
+    return fit;
 }
 
 // Whether a fit has work to do: a picture not of the render size, with
@@ -168,14 +188,11 @@ static void fit_screen(picture* pic, pic_pool* pool)
     if (!fit_needed(pic))
         return;
     const int32_t W = frame_width;
-    const int32_t H = frame_height;
     const int32_t w = pic->width;
     const int32_t h = pic->height;
-
-    int64_t hs = (int64_t)W * h / w;   // the scaled height
-    if (hs > INT32_MAX)
-        hs = INT32_MAX;
-    const int32_t out_h = (int32_t)(hs > H ? hs : H);
+    const pic_fit fit = gfx_pic_fit_of(w, h);
+    const int64_t hs = fit.scaled_h;
+    const int32_t out_h = fit.height;
     const uint8_t kind = pic->kind == PIC_32BIT ? PIC_32BIT : PIC_8BIT;
     const size_t out_bytes = pic_buffer_bytes(kind, W, out_h);
     void* out = nullptr;
@@ -194,7 +211,7 @@ static void fit_screen(picture* pic, pic_pool* pool)
     if (made) {
         // The buffer starts zero-filled: the bands above and below are black
         // (alpha 0). The scaled rows follow the top band.
-        const size_t top = hs < H ? (size_t)(H - hs) / 2 : 0;
+        const size_t top = (size_t)fit.top;
         // The gfx scaler's steps keep the last sample before column w - 2
         // and row h - 2; the bytes B, G and R are written, alpha stays 0.
         if (kind == PIC_32BIT)

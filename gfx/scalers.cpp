@@ -621,6 +621,23 @@ void gfx_scale_bilinear32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* s
                           src_h, src_stride, 2, gfx_bilinear_weights);
 }
 
+void gfx_scale_bilinear32_rows(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w, int src_h,
+                               int y0, int rows)
+{
+    bilinear_steps st;
+    int src_stride = 0, dst_stride = 0;
+    if (y0 < 0) {
+        rows += y0;
+        y0 = 0;
+    }
+    if (rows > dst_h - y0)
+        rows = dst_h - y0;
+    if (rows <= 0 || !bilinear_setup(dst_w, dst_h, src_w, src_h, &src_stride, &dst_stride, 2, 4, &st))
+        return;
+    bilinear32_window<ALPHA_KEEP>((uint8_t*)(dst + (size_t)y0 * dst_stride), dst_stride, 0, y0, dst_w, rows, st,
+                                  (const uint8_t*)src, src_w, src_stride, gfx_bilinear_weights);
+}
+
 void gfx_scale_bilinear_rgba32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w,
                                int src_h, int src_stride, int dst_stride)
 {

@@ -66,6 +66,11 @@ extern uint8_t gfx_shrink_lanes;
 // sub-rectangle of a larger frame be filled.
 void gfx_scale_bilinear32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w,
                           int src_h, int src_stride, int dst_stride);  // alpha untouched
+// Rows y0 .. y0 + rows - 1 (cut to the destination) of the packed
+// gfx_scale_bilinear32 scale, each pixel as the whole scale writes it, at
+// their own place in dst: a scale done in bands.
+void gfx_scale_bilinear32_rows(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w, int src_h,
+                               int y0, int rows);
 void gfx_scale_bilinear_rgba32(uint32_t* dst, int dst_w, int dst_h, const uint32_t* src, int src_w,
                                int src_h, int src_stride, int dst_stride);
 void gfx_scale_bilinear8(uint8_t* dst, int dst_w, int dst_h, const uint8_t* src, int src_w,

@@ -170,12 +170,13 @@ static void load_line(slider_state* st, const char* line)
 
 // ---- entry -----------------------------------------------------------------
 
-// A copy of an instance holds none of its pictures.
+// A copy of an instance holds none of its pictures, blocks or loads.
 static void forget_pictures(slider_state* st)
 {
     st->pic_a.pixels = st->pic_b.pixels = nullptr;
     st->idx_a = st->idx_b = -1;
     st->pool = pic_pool{};
+    st->carry = slider_carry{};
 }
 
 static void swapped(const module_ctx* ctx)

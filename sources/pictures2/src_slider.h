@@ -13,7 +13,9 @@
 // them and released by whatever replaces or forgets them. A slide change
 // decodes and fits the new picture into blocks the instance already holds,
 // so it allocates and pages in memory only at the first slides or when the
-// pictures grow.
+// pictures grow. A tick spends at most an allowance on loads: a larger
+// picture is carried over the next ticks, its place empty (the frame left
+// as it was) until it is complete.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -59,6 +61,27 @@ struct slider_pic {
     int32_t shuffle[SLIDER_SLOTS];  // per slot: the picture shown at this place
 };
 
+// A slide picture whose load is carried over ticks: the JPEG decode a batch
+// of rows a tick, then the grey rows, then the fit in bands, within the
+// tick's share of work. Stage 0 (a zeroed record) is no load.
+enum slider_carry_stage : uint8_t {
+    SLIDER_CARRY_NONE = 0,
+    SLIDER_CARRY_DECODE = 1,
+    SLIDER_CARRY_GREY = 2,
+    SLIDER_CARRY_FIT = 3,
+};
+struct jpeg_steps;
+struct slider_carry {
+    uint8_t stage;
+    int32_t index;          // the picture under way, in slider_pics
+    int32_t width, height;  // the render size it is fitted to
+    int32_t row;            // the stage's next row
+    int32_t weight;         // units a pixel of the stage costs
+    jpeg_steps* steps;      // the decode under way
+    picture src;            // the decoded picture (counted once complete)
+    picture out;            // the block the grey or fit stage writes
+};
+
 struct slider_state {
     int32_t bank;        // -1 none
     int64_t time;        // ms within the bank's cycle
@@ -74,6 +97,7 @@ struct slider_state {
     int32_t idx_b;
     uint8_t scroll;      // a tall picture runs top to bottom over its slide
     pic_pool pool;       // blocks of pictures let go, reused by the next loads
+    slider_carry carry;  // a load under way; its place stays empty till done
 };
 
 extern slider_bank slider_banks[SLIDER_BANKS];
@@ -116,10 +140,25 @@ struct slider_panel_view {
 };
 extern slider_panel_view slider_views[2];
 
+// Work a tick may spend on loading slide pictures, in pixels decoded,
+// turned from grey or fitted: twice the render's pixels, so a picture up to
+// the render size loads whole within its tick, and at least
+// SLIDER_LOAD_FLOOR. A larger load is carried over the next ticks.
+#define SLIDER_LOAD_FLOOR ((int64_t)1 << 18)
+// A stage writing a new block larger than two render frames and than
+// SLIDER_FRESH_FROM bytes pays for the first touch of its pages too: each
+// pixel counts SLIDER_FRESH_WEIGHT times.
+#define SLIDER_FRESH_WEIGHT 6
+#define SLIDER_FRESH_FROM ((size_t)16 * 1024 * 1024)
+int64_t slider_load_allowance();
+// Test seam: the allowance itself when above 0.
+extern int64_t slider_load_units;
+
 // The show.
 void src_slider_tick(slider_state* st, int32_t slot, int32_t elapsed);
 void src_slider_render(slider_state* st, int32_t slot, uint32_t* frame);
-// Releases the instance's held pictures (indexes -1) and its kept blocks.
+// Releases the instance's held pictures (indexes -1), a load under way and
+// its kept blocks.
 void src_slider_release(slider_state* st);
 // Shows bank b from its start: held pictures let go (their blocks kept for
 // the next loads), time 0, running.

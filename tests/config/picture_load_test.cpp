@@ -346,6 +346,82 @@ TEST_F(PictureLoadTest, PooledLoadsMatchPlainLoads)
     pic_pool_free(&pool);
 }
 
+// A load carried over calls, a few rows a call, ends with the picture, the
+// count and the pool blocks of one whole pooled load, for every format (a
+// JPEG in steps, the others whole at the start); a load left half-way or
+// cut short leaves nothing counted and no block handed out.
+TEST_F(PictureLoadTest, LoadsInStepsEndAsWholeLoads)
+{
+    make_pictures();
+    pic_pool pool{};
+    for (int64_t rows : {1, 2, 3, 1000})
+        for (const auto& c : compared) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(rows));
+            ASSERT_EQ(dpack_load_picture(c.name, &pic, -1, -1), 0);
+            const int64_t before = loaded_bytes.load();
+            picture got{};
+            jpeg_steps* steps = nullptr;
+            ASSERT_EQ(dpack_load_picture_begin(c.name, &got, &pool, &steps), 0);
+            EXPECT_EQ(steps != nullptr, strstr(c.name, ".jpg") != nullptr);
+            int calls = 0;
+            while (steps) {
+                EXPECT_EQ(loaded_bytes.load(), before);
+                int64_t budget = rows;
+                const int32_t r = dpack_load_picture_step(c.name, &got, &pool, &steps, &budget);
+                EXPECT_TRUE(r == 1 ? budget >= 0 : budget <= 0) << budget;
+                ASSERT_GE(r, 0);
+                EXPECT_EQ(r == 1, steps == nullptr);
+                calls++;
+            }
+            if (strstr(c.name, ".jpg")) {
+                EXPECT_EQ(calls, (int)((pic.height + rows - 1) / rows));
+            }
+            EXPECT_EQ(loaded_bytes.load() - before, (int64_t)pic_buffer_bytes(pic.kind, pic.width, pic.height));
+            EXPECT_EQ(got.kind, pic.kind);
+            EXPECT_EQ(got.format, pic.format);
+            ASSERT_EQ(got.width, pic.width);
+            ASSERT_EQ(got.height, pic.height);
+            EXPECT_EQ(memcmp(got.pixels, pic.pixels, pic_buffer_bytes(pic.kind, pic.width, pic.height)), 0);
+            pic_pool_give_pixels(&pool, &got);
+            dpack_picture_free(&pic);
+        }
+    EXPECT_EQ(loaded_bytes.load(), 0);
+    // Left after two rows, cut short, not a picture at all, not there.
+    std::vector<uint8_t> bytes = get_file("dat/c.jpg");
+    put_file("dat/cut.jpg", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    put_file("dat/junk.jpg", std::vector<uint8_t>(64, 0x41));
+    picture left{};
+    jpeg_steps* steps = nullptr;
+    int64_t two = 2;
+    ASSERT_EQ(dpack_load_picture_begin("c.jpg", &left, &pool, &steps), 0);
+    ASSERT_EQ(dpack_load_picture_step("c.jpg", &left, &pool, &steps, &two), 0);
+    dpack_load_picture_stop(&left, &pool, &steps);
+    EXPECT_EQ(steps, nullptr);
+    EXPECT_EQ(left.pixels, nullptr);
+    // The cut file fails where its data ends: at the start or at a step.
+    picture cut{};
+    int32_t r = dpack_load_picture_begin("cut.jpg", &cut, &pool, &steps) == 0 ? 0 : -1;
+    for (int i = 0; i < 100 && r == 0; i++) {
+        int64_t one = 1;
+        r = dpack_load_picture_step("cut.jpg", &cut, &pool, &steps, &one);
+    }
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(steps, nullptr);
+    EXPECT_EQ(cut.pixels, nullptr);
+    for (const char* name : {"junk.jpg", "none.jpg", "none.png"}) {
+        picture bad{};
+        EXPECT_EQ(dpack_load_picture_begin(name, &bad, &pool, &steps), 1) << name;
+        EXPECT_EQ(steps, nullptr) << name;
+        EXPECT_EQ(bad.pixels, nullptr) << name;
+    }
+    int64_t five = 5;
+    EXPECT_EQ(dpack_load_picture_step("c.jpg", &cut, &pool, &steps, &five), -1);
+    EXPECT_EQ(loaded_bytes.load(), 0);
+    for (int i = 0; i < PIC_POOL_BLOCKS; i++)
+        EXPECT_EQ(pool.out[i], 0) << i;
+    pic_pool_free(&pool);
+}
+
 // The decoder's colour pictures, the library's R, G, B output row by row
 // (fancy upsampling off) put into B, G, R, 255 here; grey as it comes. Empty
 // on any error.
@@ -413,6 +489,49 @@ TEST_F(PictureLoadTest, JpegRowsMatchTheRowByRowDecode)
         ASSERT_EQ(pic_buffer_bytes(got.kind, w, h), want.size()) << c;
         EXPECT_EQ(memcmp(got.pixels, want.data(), want.size()), 0) << c;
         free(got.pixels);
+    }
+}
+
+// The decode in steps of 1, 5 or 32 rows a call gives the bytes of the
+// whole decode, for every sampling, a progressive file and grey.
+TEST_F(PictureLoadTest, JpegStepsGiveTheWholeDecode)
+{
+    const char* const cases[] = {
+        "-sampling-factor 1x1", "-sampling-factor 2x2", "-sampling-factor 1x2",
+        "-sampling-factor 2x2 -interlace JPEG", "-colorspace Gray", "-sampling-factor 4x2",
+    };
+    ASSERT_TRUE(run_convert("-seed 5 -size 77x71 plasma:fractal s.ppm"));
+    for (const char* c : cases) {
+        ASSERT_TRUE(run_convert(std::string("s.ppm ") + c + " t.jpg")) << c;
+        const std::vector<uint8_t> file = get_file("t.jpg");
+        picture whole{};
+        ASSERT_EQ(jpeg_decode(file.data(), file.size(), &whole), 1) << c;
+        const size_t n = pic_buffer_bytes(whole.kind, whole.width, whole.height);
+        for (int64_t rows : {1, 5, 32}) {
+            picture got{};
+            jpeg_steps* s = jpeg_steps_begin((uint8_t*)file.data(), file.size(), false, &got, nullptr);
+            ASSERT_NE(s, nullptr) << c;
+            int32_t r = 0;
+            int calls = 0;
+            while (r == 0 && calls < 1000) {
+                int64_t budget = rows;
+                r = jpeg_steps_rows(s, &got, &budget, nullptr);
+                calls++;
+            }
+            ASSERT_EQ(r, 1) << c << " " << rows;
+            // A progressive file's scans are read in steps of their own first.
+            if (!strstr(c, "interlace")) {
+                EXPECT_EQ(calls, (int)((71 + rows - 1) / rows)) << c << " " << rows;
+            } else {
+                EXPECT_GT(calls, (int)((71 + rows - 1) / rows)) << c << " " << rows;
+            }
+            EXPECT_EQ(got.kind, whole.kind) << c;
+            ASSERT_EQ(got.width, whole.width);
+            ASSERT_EQ(got.height, whole.height);
+            EXPECT_EQ(memcmp(got.pixels, whole.pixels, n), 0) << c << " " << rows;
+            free(got.pixels);
+        }
+        free(whole.pixels);
     }
 }
 

@@ -507,6 +507,33 @@ TEST_F(Bilinear, AWindowWritesWhatTheWholeScaleWrites)
     gfx_bilinear_lanes = 1;
 }
 
+// A scale written in bands of rows, the bands in any order, ends as the
+// whole scale (alpha kept from the destination); rows outside the
+// destination are cut off and nothing else is written.
+TEST_F(Bilinear, RowBandsWriteWhatTheWholeScaleWrites)
+{
+    const scale_case cases[] = {{3, 2, 3, 31, 17}, {160, 120, 160, 32, 24}, {40, 200, 40, 64, 320}, {97, 61, 97, 64, 9}};
+    for (uint8_t l : {0, 1}) {
+        gfx_bilinear_lanes = l;
+        for (const scale_case& t : cases) {
+            const auto src = noise((size_t)t.sw * t.sh, (uint32_t)(t.sw * 13 + t.dh));
+            const auto start = noise((size_t)t.dw * (t.dh + 2), 47);
+            std::vector<uint32_t> whole = start;
+            gfx_scale_bilinear32(whole.data() + t.dw, t.dw, t.dh, src.data(), t.sw, t.sh, 0, 0);
+            for (int band : {1, 2, 7, t.dh}) {
+                std::vector<uint32_t> got = start;
+                // Bands from the bottom up, the first one reaching above
+                // the first row and the last below the last.
+                for (int y = ((t.dh + band - 1) / band) * band; y > -band; y -= band)
+                    gfx_scale_bilinear32_rows(got.data() + t.dw, t.dw, t.dh, src.data(), t.sw, t.sh, y - 1, band);
+                ASSERT_EQ(got, whole) << t.sw << "x" << t.sh << " to " << t.dw << "x" << t.dh << " bands of "
+                                      << band << " lanes " << (int)l;
+            }
+        }
+    }
+    gfx_bilinear_lanes = 1;
+}
+
 TEST_F(Bilinear, EmptySizesWriteNothing)
 {
     std::vector<uint32_t> src(4 * 4, 0xFFFFFFFF), dst(16, 0x12345678);

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/engine_state.h"
@@ -44,6 +45,15 @@ struct SliderTest : SourceTest {
         gui_shown = gui_was;
         gui_area_state = areas;
         SourceTest::TearDown();
+    }
+    // Every slot's pictures released, both tables emptied and the slider's
+    // folder gone: a new case of a table starts from nothing.
+    void start_over()
+    {
+        for (int32_t s = 0; s < SRC_TEST_SLOTS; s++)
+            src_slider_release(st(s));
+        slider_forget();
+        std::filesystem::remove_all("dat/slider");
     }
     static void banks(const std::string& text) { put_text("dat/slider/list.txt", text); }
     static void list(const std::string& folder, const std::string& text)

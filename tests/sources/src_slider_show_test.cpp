@@ -386,10 +386,7 @@ TEST_F(SliderShow, SlideChangesReuseTheBlocksOfEarlierSlides)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int32_t s = 0; s < SRC_TEST_SLOTS; s++)
-            src_slider_release(st(s));
-        slider_forget();
-        std::filesystem::remove_all("dat/slider");
+        start_over();
         std::string names;
         for (int32_t i = 0; i < 3; i++) {
             put_jpeg("show/p" + std::to_string(i) + ".jpg", c.w[i], c.h[i], (uint8_t)(i + 1));
