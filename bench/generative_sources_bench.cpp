@@ -16,6 +16,7 @@
 #include "config/dpack.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_source.h"
+#include "bench/bench_scratch.h"
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
 #include "r3d/model3d_file.h"
@@ -287,8 +288,8 @@ void text_folder()
         return;
     made = true;
     frames();
-    char tmpl[] = "/tmp/zelvane-bench-text-XXXXXX";
-    if (!mkdtemp(tmpl))
+    const std::string tmpl = bench_scratch_folder("text");
+    if (tmpl.empty())
         return;
     std::filesystem::current_path(tmpl);
     std::filesystem::create_directories("dat/fonts");

@@ -21,6 +21,7 @@
 #include "app/engine_numeric.h"
 #include "app/engine_state.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_scratch.h"
 #include "gfx/coltab.h"
 #include "sources/pin_scenes/nw_data.h"
 #include "sources/pin_scenes/src_needlewood.h"
@@ -37,8 +38,8 @@ void build_once(double* seconds)
     static bool built = false;
     static double took = 0;
     if (!built) {
-        char dir[] = "/tmp/zelvane-bench-needlewood-XXXXXX";
-        if (!mkdtemp(dir))
+        const std::string dir = bench_scratch_folder("needlewood");
+        if (dir.empty())
             abort();
         std::filesystem::current_path(dir);
         std::filesystem::create_directory_symlink(std::string(test_source_dir()) + "/assets", "dat");

@@ -20,6 +20,7 @@
 #include "app/mem.h"
 #include "config/confman.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_scratch.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/coltab.h"
 #include "gfx/img_mix.h"
@@ -782,8 +783,8 @@ void picblur_start()
 {
     static bool started = false;
     if (!started) {
-        char tmpl[] = "/tmp/zelvane-bench-picblur-XXXXXX";
-        if (!mkdtemp(tmpl))
+        const std::string tmpl = bench_scratch_folder("picblur");
+        if (tmpl.empty())
             abort();
         // The data folder: a copy of the assets' pictures (under 1 MB), with
         // room for the files a row writes (never into the assets).

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "app/app_shell.h"
+#include "bench/bench_scratch.h"
 #include "app/engine_init.h"
 #include "app/engine_split.h"
 #include "app/engine_state.h"
@@ -84,8 +85,8 @@ bool show_started(int32_t width)
         return started == 1 && width == started_width;
     started = 0;
     started_width = width;
-    char tmpl[] = "/tmp/zelvane-bench-show-XXXXXX";
-    if (!mkdtemp(tmpl))
+    const std::string tmpl = bench_scratch_folder("show");
+    if (tmpl.empty())
         return false;
     std::filesystem::current_path(tmpl);
     if (dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()) != 0 || dpack_directory.count <= 0)
