@@ -377,6 +377,49 @@ TEST_F(FileOpsTest, LineReadersOverMemoryAndFiles)
     EXPECT_EQ(file_lines_read(&none, line, sizeof line, 0), 0);
 }
 
+// The block reader takes runs of plain bytes at once: texts dense with line
+// feeds, carriage returns and 0x0F bytes, across block ends, read into
+// buffers of several sizes, give the lines of the text reader one by one.
+TEST_F(FileOpsTest, FileLinesRunsGiveTheTextReadersLines)
+{
+    const char alphabet[] = {'a', 'B', ' ', '\n', '\r', 0x0F, 'z', '\n'};
+    uint32_t seed = 12345;
+    for (int round = 0; round < 6; round++) {
+        std::string text;
+        const size_t length = round < 3 ? 300 : FILE_LINES_BLOCK * 2 + 77;
+        for (size_t i = 0; i < length; i++) {
+            seed = seed * 1103515245u + 12345u;
+            // Long plain stretches now and then, so cut lines are met too.
+            const uint32_t pick = (seed >> 16) % (round % 2 ? 8 : 40);
+            text += pick < 8 ? alphabet[pick] : (char)('c' + pick % 20);
+        }
+        put_text("runs.txt", text);
+        for (int32_t size : {2, 3, 5, 16, 128, 5000}) {
+            for (uint8_t trim : {0, 1}) {
+                const int fd = plat_file_open_read("runs.txt");
+                ASSERT_GE(fd, 0);
+                file_lines reader;
+                file_lines_begin(&reader, fd);
+                const int32_t len = (int32_t)text.size();
+                int32_t offset = 0;
+                std::vector<char> a((size_t)size), b((size_t)size);
+                // A 0x0F before any character gives 0 too; both go on after it.
+                int lines = 0;
+                for (; lines < 100000; lines++) {
+                    const uint8_t ra = file_read_line_mem(text.data(), &len, &offset, a.data(), size, trim);
+                    ASSERT_EQ(file_lines_read(&reader, b.data(), size, trim), ra) << round << " " << size << " " << lines;
+                    ASSERT_STREQ(a.data(), b.data()) << round << " " << size << " " << lines;
+                    if (!ra && offset >= len)
+                        break;
+                }
+                close(fd);
+                EXPECT_EQ(offset, len);
+                EXPECT_GT(lines, 10);
+            }
+        }
+    }
+}
+
 // A file's lines are read a block at a time, yet every line leaves the
 // descriptor just after the bytes it took, as the text reader's offset: long
 // lines, cut lines and carriage returns across block ends included.
