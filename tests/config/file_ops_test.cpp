@@ -11,6 +11,7 @@
 #include "config/dpack.h"
 #include "config/file_ops.h"
 #include "platform/plat_file.h"
+#include "platform/plat_path.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -212,6 +213,45 @@ TEST_F(FileOpsTest, MixedCaseTrees)
     EXPECT_TRUE(exists("dat/Pics/new.tga"));
     EXPECT_EQ(file_delete("pics\\NEW.tga", 1), 0);
     EXPECT_FALSE(exists("dat/Pics/new.tga"));
+}
+
+// Names under dat/ take the case of what is on disk, part by part: a path
+// that is there as written stays as it is, wildcards and every part from the
+// first missing one on are lower-cased.
+TEST_F(FileOpsTest, DataNamesTakeTheCaseOnDisk)
+{
+    put_text("dat/Pics/Sub/Ab.Txt", "s");
+    put_text("dat/Pics/A*.tga", "w");
+    ASSERT_EQ(symlink("Sub", "dat/Pics/Link"), 0);
+    ASSERT_EQ(symlink("Gone", "dat/Pics/Dangling"), 0);
+    const struct {
+        const char* name;
+        const char* want;
+    } cases[] = {
+        {"Pics\\Sub\\Ab.Txt", "dat/Pics/Sub/Ab.Txt"},   // there as written
+        {"pics\\sub\\ab.txt", "dat/Pics/Sub/Ab.Txt"},
+        {"PICS\\SUB\\AB.TXT", "dat/Pics/Sub/Ab.Txt"},
+        {"Pics\\Sub", "dat/Pics/Sub"},
+        {"Pics\\Sub\\", "dat/Pics/Sub/"},
+        {"Pics\\Link\\Ab.Txt", "dat/Pics/Link/Ab.Txt"},
+        {"pics\\LINK\\AB.txt", "dat/Pics/Link/Ab.Txt"},
+        {"Pics\\Dangling", "dat/Pics/Dangling"},
+        {"Pics\\Dangling\\X.Txt", "dat/Pics/Dangling/x.txt"},
+        {"Pics\\Sub\\Ab.Txt\\More", "dat/Pics/Sub/Ab.Txt/more"},
+        {"Pics\\A*.tga", "dat/Pics/a*.tga"},   // a wildcard, though the file is there
+        {"Pics\\*.TGA", "dat/Pics/*.tga"},
+        {"PICS\\sub\\*.TXT", "dat/Pics/Sub/*.txt"},
+        {"Pics\\Sub\\A?\\B.TXT", "dat/Pics/Sub/a?/b.txt"},
+        {"Missing\\*.TXT", "dat/missing/*.txt"},
+        {"*\\Sub", "dat/*/sub"},
+        {"Pics\\Missing\\Ab.Txt", "dat/Pics/missing/ab.txt"},
+        {"Pics\\\\Sub\\Ab.Txt", "dat/Pics//Sub/Ab.Txt"},
+    };
+    for (const auto& c : cases) {
+        char out[PLAT_PATH_MAX] = "junk";
+        ASSERT_EQ(plat_path_resolve_dat(c.name, out, sizeof out), 0) << c.name;
+        EXPECT_STREQ(out, c.want) << c.name;
+    }
 }
 
 // A FIFO (or any other file that is not a regular one) is never opened, and
