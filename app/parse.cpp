@@ -50,22 +50,34 @@ static uint64_t lower_word(uint64_t x)
     return x | upper >> 2;
 }
 
+// Lower-cases the k bytes at p (k at most 8) through one word; k is a
+// constant at every call, so the copies are plain loads and stores.
+template <size_t k>
+static void lower_at(char* p)
+{
+    uint64_t w = 0;
+    memcpy(&w, p, k);
+    w = lower_word(w);
+    memcpy(p, &w, k);
+}
+
 // Lower-cases n bytes in place, a word at a time: the text of a line costs a
-// handful of steps, not a test of every character.
+// handful of steps, not a test of every character. Lowering twice changes
+// nothing, so the last word may overlap the one before it.
 static void lower_bytes(char* text, size_t n)
 {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        memcpy(&w, text + i, 8);
-        w = lower_word(w);
-        memcpy(text + i, &w, 8);
-    }
-    if (i < n) {
-        uint64_t w = 0;
-        memcpy(&w, text + i, n - i);
-        w = lower_word(w);
-        memcpy(text + i, &w, n - i);
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            lower_at<8>(text + i);
+        lower_at<8>(text + n - 8);
+    } else if (n >= 4) {
+        lower_at<4>(text);
+        lower_at<4>(text + n - 4);
+    } else if (n >= 2) {
+        lower_at<2>(text);
+        lower_at<2>(text + n - 2);
+    } else if (n == 1) {
+        lower_at<1>(text);
     }
 }
 

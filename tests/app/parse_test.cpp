@@ -28,7 +28,7 @@ TEST(Parse, TrimLower)
 // of one character at a time.
 TEST(Parse, TrimLowerEveryByteEveryPlace)
 {
-    for (size_t len : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u}) {
+    for (size_t len : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u}) {
         for (size_t lead : {0u, 1u, 3u}) {
             for (int c = 1; c < 256; c++) {
                 if (c == ' ')
