@@ -38,6 +38,49 @@ int32_t parse_lower_char(int c)
     return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
 }
 
+// A-Z to a-z in eight bytes at once: a byte below 0x80 whose low seven bits
+// are at least 'A' and at most 'Z' gets bit 0x20. No sum carries into the
+// next byte (at most 0x7F + 0x3F).
+static uint64_t lower_word(uint64_t x)
+{
+    const uint64_t low7 = x & 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t from_a = low7 + 0x3F3F3F3F3F3F3F3Full;   // bit 7: >= 'A'
+    const uint64_t past_z = low7 + 0x2525252525252525ull;   // bit 7: > 'Z'
+    const uint64_t upper = from_a & ~past_z & ~x & 0x8080808080808080ull;
+    return x | upper >> 2;
+}
+
+// Lower-cases the k bytes at p (k at most 8) through one word; k is a
+// constant at every call, so the copies are plain loads and stores.
+template <size_t k>
+static void lower_at(char* p)
+{
+    uint64_t w = 0;
+    memcpy(&w, p, k);
+    w = lower_word(w);
+    memcpy(p, &w, k);
+}
+
+// Lower-cases n bytes in place, a word at a time: the text of a line costs a
+// handful of steps, not a test of every character. Lowering twice changes
+// nothing, so the last word may overlap the one before it.
+static void lower_bytes(char* text, size_t n)
+{
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            lower_at<8>(text + i);
+        lower_at<8>(text + n - 8);
+    } else if (n >= 4) {
+        lower_at<4>(text);
+        lower_at<4>(text + n - 4);
+    } else if (n >= 2) {
+        lower_at<2>(text);
+        lower_at<2>(text + n - 2);
+    } else if (n == 1) {
+        lower_at<1>(text);
+    }
+}
+
 void parse_trim_lower(char* text)
 {
     if (!text || !text[0])
@@ -49,8 +92,9 @@ void parse_trim_lower(char* text)
     while (len > start && text[len - 1] == ' ')
         len--;
     size_t n = len - start;
-    for (size_t i = 0; i < n; i++)
-        text[i] = (char)parse_lower_char((unsigned char)text[start + i]);
+    if (start)
+        memmove(text, text + start, n);
+    lower_bytes(text, n);
     text[n] = 0;
 }
 

@@ -410,21 +410,63 @@ void file_lines_begin(file_lines* reader, int32_t handle)
     reader->at = reader->have = 0;
 }
 
+// Refills the reader's block: false at the end of the text. A failed or
+// empty read ends the text, as it does for file_read_line; the next call
+// tries again.
+static bool lines_refill(file_lines* reader)
+{
+    const ssize_t n = reader->handle >= 0 ? read_some(reader->handle, reader->block, sizeof reader->block) : -1;
+    reader->at = reader->have = 0;
+    if (n <= 0)
+        return false;
+    reader->have = (int32_t)n;
+    return true;
+}
+
+// How many of the n bytes at p come before the first line feed, carriage
+// return or 0x0F (n when none does): memchr finds them, where a loop would
+// test every byte three times.
+static size_t plain_run(const uint8_t* p, size_t n)
+{
+    const void* hit = memchr(p, '\n', n);
+    if (hit)
+        n = (size_t)((const uint8_t*)hit - p);
+    if ((hit = memchr(p, '\r', n)))
+        n = (size_t)((const uint8_t*)hit - p);
+    if ((hit = memchr(p, 0x0F, n)))
+        n = (size_t)((const uint8_t*)hit - p);
+    return n;
+}
+
+// The rule of line_read, taken a run of plain bytes at a time from the block.
 uint8_t file_lines_read(file_lines* reader, char* line, int32_t size, uint8_t trim)
 {
-    auto next = [reader]() -> int {
-        if (reader->at == reader->have) {
-            // A failed or empty read ends the text, as it does for
-            // file_read_line; the next call tries again.
-            const ssize_t n = reader->handle >= 0 ? read_some(reader->handle, reader->block, sizeof reader->block) : -1;
-            reader->at = reader->have = 0;
-            if (n <= 0)
-                return -1;
-            reader->have = (int32_t)n;
+    if (!line || size < 2)
+        return line_finish(line_read([] { return -1; }, line, size, true), line, size, trim);
+    int32_t n = 0;
+    while (n < size - 1) {
+        if (reader->at == reader->have && !lines_refill(reader))
+            break;
+        const uint8_t* p = reader->block + reader->at;
+        const size_t span = std::min((size_t)(size - 1 - n), (size_t)(reader->have - reader->at));
+        const size_t run = plain_run(p, span);
+        memcpy(line + n, p, run);
+        n += (int32_t)run;
+        reader->at += (int32_t)run;
+        if (run == span)
+            continue;
+        // The byte that stopped the run is taken.
+        const uint8_t c = p[run];
+        reader->at++;
+        if (c == 0x0F)
+            break;
+        if (c == '\n') {
+            line[n] = 0;
+            return line_finish(1, line, size, trim);
         }
-        return reader->block[reader->at++];
-    };
-    return line_finish(line_read(next, line, size, true), line, size, trim);
+    }
+    line[n] = 0;
+    return line_finish(n > 0 ? 1 : 0, line, size, trim);
 }
 
 uint8_t file_read_line_mem(const char* text, const int32_t* length, int32_t* offset, char* line, int32_t size,

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "app/engine_state.h"
 #include "app/log.h"
@@ -102,7 +103,9 @@ static bool picture_find(const char* name, picture_source* src)
         return true;
     }
     log_printf("Datapack picture not found: %s", src->lower);
-    return plat_path_resolve_dat(src->lower, src->loose, sizeof src->loose) == 0;
+    // A loose file that is not there fails here: the decoders would look
+    // for it again, part by part, to fail all the same.
+    return plat_path_resolve_dat(src->lower, src->loose, sizeof src->loose) == 0 && access(src->loose, F_OK) == 0;
 }
 
 enum picture_format { FORMAT_NONE, FORMAT_TGA, FORMAT_JPEG, FORMAT_GENERAL };

@@ -63,6 +63,28 @@ static bool match_in_folder(char* path, char* part)
 // lower-cased.
 static void match_case(char* path, size_t from)
 {
+    // A path that is there as written has the case it has on disk: one
+    // look-up in place of one for every part. Every part of it is there
+    // too, so the walk below would change nothing. So with the folder of a
+    // part holding a wildcard: that part and what follows are lower-cased.
+    char* wild = strpbrk(path + from, "*?[");
+    if (!wild) {
+        if (exists(path))
+            return;
+    } else {
+        char* folder_end = wild;
+        while (folder_end > path + from && folder_end[-1] != '/')
+            folder_end--;
+        if (folder_end > path + from + 1) {
+            folder_end[-1] = 0;
+            const bool there = exists(path);
+            folder_end[-1] = '/';
+            if (there) {
+                lower_from(folder_end);
+                return;
+            }
+        }
+    }
     char* part = path + from;
     while (*part) {
         char* end = part;

@@ -148,9 +148,8 @@ void combo_load()
     file_find_each(COMBO_PATTERN, 0, nullptr, load_entry);
     // The default record: command 1's defaults, not the last file's lines.
     pfx_defaults(0);
+    // A load after the first writes into the record the first one made.
     combo_entry* def = &combo_table[COMBO_DEFAULT];
-    free(def->record);
-    def->record = nullptr;
-    if (mem_alloc(&def->record, sizeof(pfx_record), 1))
+    if (def->record || mem_alloc(&def->record, sizeof(pfx_record), 1))
         memcpy(def->record, &pfx_work, sizeof *def->record);
 }

@@ -311,33 +311,45 @@ const pfx_line_key pfx_line_keys[] = {
 const int32_t pfx_line_key_count = (int32_t)(sizeof pfx_line_keys / sizeof pfx_line_keys[0]);
 
 // The rows in the order of their keys (a row before a later row of the same
-// key), built once: a line finds its row in a few comparisons.
-static const std::vector<int16_t>& keys_sorted()
+// key), and where the keys of each first byte begin in that order, built
+// once: a line finds its row in a few comparisons among the keys that begin
+// as it does.
+struct keys_index {
+    std::vector<int16_t> order;
+    int16_t first[257];   // keys of first byte c: order[first[c]] .. order[first[c + 1] - 1]
+};
+
+static const keys_index& keys_sorted()
 {
-    static const std::vector<int16_t> order = [] {
-        std::vector<int16_t> o((size_t)pfx_line_key_count);
+    static const keys_index index = [] {
+        keys_index x;
+        x.order.resize((size_t)pfx_line_key_count);
         for (int32_t i = 0; i < pfx_line_key_count; i++)
-            o[(size_t)i] = (int16_t)i;
-        std::stable_sort(o.begin(), o.end(),
+            x.order[(size_t)i] = (int16_t)i;
+        std::stable_sort(x.order.begin(), x.order.end(),
                          [](int16_t a, int16_t b) { return strcmp(pfx_line_keys[a].key, pfx_line_keys[b].key) < 0; });
-        return o;
+        int32_t at = 0;
+        for (int32_t c = 0; c <= 256; c++) {
+            while (at < pfx_line_key_count && (unsigned char)pfx_line_keys[x.order[(size_t)at]].key[0] < c)
+                at++;
+            x.first[c] = (int16_t)at;
+        }
+        return x;
     }();
-    return order;
+    return index;
 }
 
 const pfx_line_key* pfx_line_key_find(const char* key)
 {
     if (!key)
         return nullptr;
-    const std::vector<int16_t>& order = keys_sorted();
-    // strcmp's order; the first letters settle most steps without a call.
-    auto at = std::lower_bound(order.begin(), order.end(), key, [](int16_t row, const char* k) {
-        const char* r = pfx_line_keys[row].key;
-        if (r[0] != k[0])
-            return (unsigned char)r[0] < (unsigned char)k[0];
-        return strcmp(r, k) < 0;
-    });
-    if (at != order.end() && strcmp(pfx_line_keys[*at].key, key) == 0)
+    const keys_index& x = keys_sorted();
+    const unsigned char c = (unsigned char)key[0];
+    // strcmp's order within the keys of the same first byte.
+    const auto begin = x.order.begin() + x.first[c], end = x.order.begin() + x.first[c + 1];
+    auto at = std::lower_bound(begin, end, key,
+                               [](int16_t row, const char* k) { return strcmp(pfx_line_keys[row].key, k) < 0; });
+    if (at != end && strcmp(pfx_line_keys[*at].key, key) == 0)
         return &pfx_line_keys[*at];
     return nullptr;
 }

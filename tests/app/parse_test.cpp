@@ -23,6 +23,31 @@ TEST(Parse, TrimLower)
     EXPECT_EQ(trimmed("\xC4Z "), "\xC4z");
 }
 
+// Lower-casing goes a word at a time: every byte value, at every place of
+// texts around the word's length, behind leading blanks, against the rule
+// of one character at a time.
+TEST(Parse, TrimLowerEveryByteEveryPlace)
+{
+    for (size_t len : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u}) {
+        for (size_t lead : {0u, 1u, 3u}) {
+            for (int c = 1; c < 256; c++) {
+                if (c == ' ')
+                    continue;
+                std::string text(lead, ' ');
+                for (size_t i = 0; i < len; i++)
+                    text += (char)(i % 3 == 0 ? c : 'A' + (int)((i + (size_t)c) % 26));
+                std::string want;
+                for (size_t i = lead; i < text.size(); i++)
+                    want += (char)parse_lower_char((unsigned char)text[i]);
+                char buf[48];
+                snprintf(buf, sizeof buf, "%s", text.c_str());
+                parse_trim_lower(buf);
+                ASSERT_EQ(std::string(buf), want) << "len " << len << " lead " << lead << " byte " << c;
+            }
+        }
+    }
+}
+
 TEST(Parse, CommaFields)
 {
     struct {

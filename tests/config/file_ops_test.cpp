@@ -11,6 +11,7 @@
 #include "config/dpack.h"
 #include "config/file_ops.h"
 #include "platform/plat_file.h"
+#include "platform/plat_path.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -214,6 +215,45 @@ TEST_F(FileOpsTest, MixedCaseTrees)
     EXPECT_FALSE(exists("dat/Pics/new.tga"));
 }
 
+// Names under dat/ take the case of what is on disk, part by part: a path
+// that is there as written stays as it is, wildcards and every part from the
+// first missing one on are lower-cased.
+TEST_F(FileOpsTest, DataNamesTakeTheCaseOnDisk)
+{
+    put_text("dat/Pics/Sub/Ab.Txt", "s");
+    put_text("dat/Pics/A*.tga", "w");
+    ASSERT_EQ(symlink("Sub", "dat/Pics/Link"), 0);
+    ASSERT_EQ(symlink("Gone", "dat/Pics/Dangling"), 0);
+    const struct {
+        const char* name;
+        const char* want;
+    } cases[] = {
+        {"Pics\\Sub\\Ab.Txt", "dat/Pics/Sub/Ab.Txt"},   // there as written
+        {"pics\\sub\\ab.txt", "dat/Pics/Sub/Ab.Txt"},
+        {"PICS\\SUB\\AB.TXT", "dat/Pics/Sub/Ab.Txt"},
+        {"Pics\\Sub", "dat/Pics/Sub"},
+        {"Pics\\Sub\\", "dat/Pics/Sub/"},
+        {"Pics\\Link\\Ab.Txt", "dat/Pics/Link/Ab.Txt"},
+        {"pics\\LINK\\AB.txt", "dat/Pics/Link/Ab.Txt"},
+        {"Pics\\Dangling", "dat/Pics/Dangling"},
+        {"Pics\\Dangling\\X.Txt", "dat/Pics/Dangling/x.txt"},
+        {"Pics\\Sub\\Ab.Txt\\More", "dat/Pics/Sub/Ab.Txt/more"},
+        {"Pics\\A*.tga", "dat/Pics/a*.tga"},   // a wildcard, though the file is there
+        {"Pics\\*.TGA", "dat/Pics/*.tga"},
+        {"PICS\\sub\\*.TXT", "dat/Pics/Sub/*.txt"},
+        {"Pics\\Sub\\A?\\B.TXT", "dat/Pics/Sub/a?/b.txt"},
+        {"Missing\\*.TXT", "dat/missing/*.txt"},
+        {"*\\Sub", "dat/*/sub"},
+        {"Pics\\Missing\\Ab.Txt", "dat/Pics/missing/ab.txt"},
+        {"Pics\\\\Sub\\Ab.Txt", "dat/Pics//Sub/Ab.Txt"},
+    };
+    for (const auto& c : cases) {
+        char out[PLAT_PATH_MAX] = "junk";
+        ASSERT_EQ(plat_path_resolve_dat(c.name, out, sizeof out), 0) << c.name;
+        EXPECT_STREQ(out, c.want) << c.name;
+    }
+}
+
 // A FIFO (or any other file that is not a regular one) is never opened, and
 // never blocks the opener.
 TEST_F(FileOpsTest, OnlyRegularFilesAreOpened)
@@ -375,6 +415,49 @@ TEST_F(FileOpsTest, LineReadersOverMemoryAndFiles)
     file_lines none;
     file_lines_begin(&none, -1);
     EXPECT_EQ(file_lines_read(&none, line, sizeof line, 0), 0);
+}
+
+// The block reader takes runs of plain bytes at once: texts dense with line
+// feeds, carriage returns and 0x0F bytes, across block ends, read into
+// buffers of several sizes, give the lines of the text reader one by one.
+TEST_F(FileOpsTest, FileLinesRunsGiveTheTextReadersLines)
+{
+    const char alphabet[] = {'a', 'B', ' ', '\n', '\r', 0x0F, 'z', '\n'};
+    uint32_t seed = 12345;
+    for (int round = 0; round < 6; round++) {
+        std::string text;
+        const size_t length = round < 3 ? 300 : FILE_LINES_BLOCK * 2 + 77;
+        for (size_t i = 0; i < length; i++) {
+            seed = seed * 1103515245u + 12345u;
+            // Long plain stretches now and then, so cut lines are met too.
+            const uint32_t pick = (seed >> 16) % (round % 2 ? 8 : 40);
+            text += pick < 8 ? alphabet[pick] : (char)('c' + pick % 20);
+        }
+        put_text("runs.txt", text);
+        for (int32_t size : {2, 3, 5, 16, 128, 5000}) {
+            for (uint8_t trim : {0, 1}) {
+                const int fd = plat_file_open_read("runs.txt");
+                ASSERT_GE(fd, 0);
+                file_lines reader;
+                file_lines_begin(&reader, fd);
+                const int32_t len = (int32_t)text.size();
+                int32_t offset = 0;
+                std::vector<char> a((size_t)size), b((size_t)size);
+                // A 0x0F before any character gives 0 too; both go on after it.
+                int lines = 0;
+                for (; lines < 100000; lines++) {
+                    const uint8_t ra = file_read_line_mem(text.data(), &len, &offset, a.data(), size, trim);
+                    ASSERT_EQ(file_lines_read(&reader, b.data(), size, trim), ra) << round << " " << size << " " << lines;
+                    ASSERT_STREQ(a.data(), b.data()) << round << " " << size << " " << lines;
+                    if (!ra && offset >= len)
+                        break;
+                }
+                close(fd);
+                EXPECT_EQ(offset, len);
+                EXPECT_GT(lines, 10);
+            }
+        }
+    }
 }
 
 // A file's lines are read a block at a time, yet every line leaves the

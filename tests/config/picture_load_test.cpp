@@ -156,7 +156,7 @@ TEST_F(PictureLoadTest, NamesAndExtensions)
     EXPECT_EQ(pic.kind, PIC_32BIT);
     dpack_picture_free(&pic);
 
-    for (const char* bad : {"photo.jpe", "photo.tif", "k.jpg", "missing.png", "ab", ""}) {
+    for (const char* bad : {"photo.jpe", "photo.tif", "k.jpg", "missing.png", "missing.tga", "Gone\\Missing.JPG", "ab", ""}) {
         LogCapture log;
         EXPECT_EQ(dpack_load_picture(bad, &pic, -1, -1), 1) << bad;
         EXPECT_EQ(pic.pixels, nullptr) << bad;

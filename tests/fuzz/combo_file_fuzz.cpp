@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/engine_state.h"
 #include "config/tga.h"
@@ -14,11 +16,32 @@
 #include "posteffects/pfx_proc.h"
 #include "tests/fuzz/fuzz_folder.h"
 
+// The combo file, open for the whole run: each input is written over the
+// last one and the file cut to its length, with no new file made and no
+// pages given back and taken again for every input.
+static int combo_fd = -1;
+
+static void combo_file_put(const uint8_t* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pwrite(combo_fd, data + done, size - done, (off_t)done);
+        if (n <= 0)
+            abort();
+        done += (size_t)n;
+    }
+    if (ftruncate(combo_fd, (off_t)size) != 0)
+        abort();
+}
+
 // Once, before any input: the folder, its pictures and channel 0.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_folder_enter("combo");
     std::filesystem::create_directories("dat/zelvane/combos");
+    combo_fd = open("dat/zelvane/combos/f.cmb", O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (combo_fd < 0)
+        abort();
     std::filesystem::create_directories("dat/zelvane/gui");
     std::vector<uint32_t> px(8 * 4, 0x00406080);
     if (tga_save("dat/zelvane/combos/icon.tga", px.data(), 8, 4, 2, 0) != 0 ||
@@ -35,7 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_file_put("dat/zelvane/combos/f.cmb", data, size);
+    combo_file_put(data, size);
     pfx_defaults(0);
     memcpy(mod_pfx_channel[0], &pfx_work, sizeof(pfx_record));
     combo_load();
@@ -51,13 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (*p >= 'a' && *p <= 'z')
                 abort();
     }
-    // Only the used slots and the default hold anything: releasing all 451
-    // (each recounting the table) would cost more than the load itself.
+    // Only the used slots hold anything: releasing all 450 (each recounting
+    // the table) would cost more than the load itself. The default record
+    // stays, as it does in the show: the next load refills it in place.
+    const pfx_record* def = combo_table[COMBO_DEFAULT].record;
     for (int32_t i = 0; i < COMBO_SLOTS; i++)
         if (combo_table[i].used)
             combo_release(i);
-    combo_release(COMBO_DEFAULT);
-    if (combo_count != 0)
+    if (combo_count != 0 || combo_table[COMBO_DEFAULT].record != def)
         abort();
     return 0;
 }

@@ -162,6 +162,24 @@ TEST_F(ComboLoad, TheDefaultRecordIsCommandOnesDefaults)
     EXPECT_EQ(combo_table[0].record->shift_x, 5);
 }
 
+// A second load gives the default record the defaults again in the block
+// the first load made: a fade toward the default reads the table, and no
+// block is made and dropped for every load.
+TEST_F(ComboLoad, ASecondLoadRefillsTheDefaultRecordInPlace)
+{
+    put_combo("a.cmb", "gausian\r\n");
+    load();
+    pfx_record* def = combo_table[COMBO_DEFAULT].record;
+    ASSERT_NE(def, nullptr);
+    def->gausian = 1;
+    def->shift_x = 9;
+    combo_release(0);
+    load();
+    EXPECT_EQ(combo_table[COMBO_DEFAULT].record, def);
+    EXPECT_EQ(memcmp(def, &base, sizeof base), 0);
+    EXPECT_EQ(combo_table[0].record->gausian, 1);
+}
+
 TEST_F(ComboLoad, FilesThatCannotBeOpenedAndFoldersAreSkipped)
 {
     std::filesystem::create_directories("dat/zelvane/combos/folder.cmb");

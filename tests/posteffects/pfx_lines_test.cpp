@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <random>
 
 #include "../log_capture.h"
 #include "mixer/gen.h"
 #include "pfx_lines_fixture.h"
+#include "posteffects/engine/pfx_line_keys.h"
 
 namespace {
 
@@ -489,6 +491,40 @@ TEST_F(PfxLines, InitResetsTheRecordAndTheChannelsFrames)
 
 // Fields longer than their limits are cut: keys at 31, the first value at
 // 511, the others at 15 characters.
+// The key look-up against a walk of the whole table: every key finds its
+// first row, and texts next to the keys (cut, lengthened, upper-cased, other
+// first bytes) find the row of that exact key or none.
+TEST(PfxLineKeys, FindGivesTheFirstRowOfTheExactKey)
+{
+    auto walk = [](const std::string& k) -> const pfx_line_key* {
+        for (int32_t i = 0; i < pfx_line_key_count; i++)
+            if (k == pfx_line_keys[i].key)
+                return &pfx_line_keys[i];
+        return nullptr;
+    };
+    std::vector<std::string> texts = {"", " ", "\x7f", "\xff", "\x01", "zzzz", "a", "~"};
+    for (int32_t i = 0; i < pfx_line_key_count; i++) {
+        const std::string k = pfx_line_keys[i].key;
+        texts.push_back(k);
+        texts.push_back(k.substr(0, k.size() - 1));
+        texts.push_back(k + "x");
+        texts.push_back(k + " ");
+        std::string upper = k;
+        upper[0] = (char)toupper((unsigned char)upper[0]);
+        texts.push_back(upper);
+        texts.push_back((char)(k[0] + 1) + k.substr(1));
+        texts.push_back((char)(k[0] - 1) + k.substr(1));
+    }
+    int found = 0;
+    for (const std::string& t : texts) {
+        const pfx_line_key* want = walk(t);
+        EXPECT_EQ(pfx_line_key_find(t.c_str()), want) << "'" << t << "'";
+        found += want != nullptr;
+    }
+    EXPECT_GE(found, pfx_line_key_count) << "every key at least once";
+    EXPECT_EQ(pfx_line_key_find(nullptr), nullptr);
+}
+
 TEST_F(PfxLines, LongFieldsAreCut)
 {
     const pfx_record base = defaults(0);
