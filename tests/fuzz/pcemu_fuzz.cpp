@@ -1,7 +1,8 @@
 // Runs the 8086 core on a guest from the input: the first bytes are the
 // register file, IP and the core's counters, the rest a BIOS image (at most
-// 0xFF00 bytes) with our decode tables written into it; one slice a run,
-// its step count started in the slice's last 1024 steps.
+// 0xFF00 bytes) around our decode tables (the input holds none of the bytes
+// the tables take); one slice a run, its step count started in the slice's
+// last 1024 steps.
 // Half the runs keep the input's own bytes where the directory stands. Keys
 // are fed around the slice, then the source renders at a size from the
 // input (up to 127 x 95: partly covered cells, cells wholly outside and the
@@ -79,10 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t w = 1 + (in.u8() % 64) * 2, h = 1 + ((in.u8() % 64) * 3) / 2;
     uint16_t render_count = (uint16_t)(0xFC00 | in.u8() | ((in.u8() & 0x03) << 8));
     pcemu_cpu.last_fetch = 1;
-    size_t image = in.n < PCEMU_BIOS_MAX ? in.n : PCEMU_BIOS_MAX;
-    memcpy(pcemu_mem + PCEMU_BIOS_AT, in.p, image);
+    // The image: the input's bytes before the tables (the directory's too
+    // when the guest keeps its own), our tables, then the rest of the input
+    // after them. Bytes where the tables go would only be written over, and
+    // an input that carries them is some 13 KB longer for nothing.
     uint32_t from = own_directory ? PCEMU_TABLES_OFFSET : PCEMU_DIR_OFFSET;
+    const size_t head = in.n < from ? in.n : from;
+    memcpy(pcemu_mem + PCEMU_BIOS_AT, in.p, head);
     memcpy(pcemu_mem + PCEMU_BIOS_AT + from, tables.data() + from, PCEMU_TABLES_END - from);
+    const size_t rest = in.n - head, room = PCEMU_BIOS_MAX - PCEMU_TABLES_END;
+    memcpy(pcemu_mem + PCEMU_BIOS_AT + PCEMU_TABLES_END, in.p + head, rest < room ? rest : room);
     // The guest's code runs from F000 unless its registers say otherwise.
     pcemu_key_pending = 0;
     if (key_count)
