@@ -8,8 +8,6 @@
 // input (up to 127 x 95: partly covered cells, cells wholly outside and the
 // cursor anywhere, as on the largest frames, at a sixteenth of the fill),
 // after its own short slice.
-#include <sanitizer/asan_interface.h>
-
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "pcemu/pcemu_host.h"
 #include "pcemu/pcemu_pc.h"
 #include "pcemu/src_ms_dos.h"
+#include "tests/fuzz/fuzz_frame.h"
 #include "tests/fuzz/fuzz_reader.h"
 
 static void no_clock(plat_local_time* t)
@@ -27,21 +26,9 @@ static void no_clock(plat_local_time* t)
     *t = {2026, 1, 2, 3, 4, 5, 6, 7, 0};
 }
 
-// The render's frame: one block of the largest size, made once (a fresh
-// block every input cost more than the rest of the run). Each
-// input gets its first w x (h + 1) pixels; the rest is poisoned, so a write
-// past the frame is still reported, as one before it is by the block's own
-// left edge. The render clears what it draws on.
+// The render's frame: the largest size it is given (the render clears what
+// it draws on).
 static const size_t frame_max = 127 * (95 + 1);
-
-static uint32_t* frame_for(int32_t w, int32_t h)
-{
-    static uint32_t* block = new uint32_t[frame_max];
-    const size_t n = (size_t)w * (size_t)(h + 1);
-    ASAN_UNPOISON_MEMORY_REGION(block, n * sizeof *block);
-    ASAN_POISON_MEMORY_REGION(block + n, (frame_max - n) * sizeof *block);
-    return block;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -98,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t k = 1; k < key_count; k++)
         pcemu_key_feed(keys[k][0], keys[k][1], keys[k][2], keys[k][3]);
     // A render: another short slice, the memory and the screen drawn.
-    uint32_t* frame = frame_for(w, h);
+    uint32_t* frame = fuzz_frame<frame_max>((size_t)w * (size_t)(h + 1));
     frame_width = w;
     frame_height = h;
     pcemu_cpu.step_count = render_count;

@@ -3,8 +3,6 @@
 // and frames: every triangle names points of the result, the counts stay
 // within the work areas and every point lies within the bounds. The work
 // areas are made once for the most points asked so far, not every input.
-#include <sanitizer/asan_interface.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,20 +11,7 @@
 #include "fuzz_reader.h"
 #include "platform/plat_rand.h"
 #include "posteffects/kernels/pfx_k_vectorize.h"
-
-// The frame: one block of the largest size, made once (a fresh block every
-// input was a tenth of the run). Each input gets its first w x (h + 1)
-// pixels; the rest is poisoned, so a read past the frame is still reported.
-static const size_t frame_max = 160 * (120 + 1);
-
-static uint32_t* frame_for(int32_t w, int32_t h)
-{
-    static uint32_t* block = new uint32_t[frame_max];
-    const size_t n = (size_t)w * (size_t)(h + 1);
-    ASAN_UNPOISON_MEMORY_REGION(block, n * sizeof *block);
-    ASAN_POISON_MEMORY_REGION(block + n, (frame_max - n) * sizeof *block);
-    return block;
-}
+#include "tests/fuzz/fuzz_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -46,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Pixel i is the rest's byte i mod n as grey, shifted right by i mod 3:
     // the pattern repeats every 3 n pixels, so one period is worked out and
     // then copied on, doubling.
-    uint32_t* frame = frame_for(w, h);
     const size_t pixels = (size_t)w * (h + 1), period = in.n ? 3 * in.n : 1;
+    uint32_t* frame = fuzz_frame<160 * (120 + 1)>(pixels);
     for (size_t i = 0; i < pixels && i < period; i++)
         frame[i] = in.n ? in.p[i % in.n] * 0x01010101u >> (i % 3) : 0;
     for (size_t have = period; have < pixels; have *= 2)
