@@ -21,10 +21,11 @@ struct gif_lzw_tables {
     int32_t prefix_table[GIF_LZW_TABLE_SIZE]; // entry without its last pixel
 };
 
-// The coder state of one image's data, allocated zero-filled when the data
-// begins and freed when it ends. The decoder and the encoder share the head;
-// the tables after block_bytes are the encoder's dictionary or the decoder's
-// tables.
+// The coder state of one image's data, zero-filled when the data begins: the
+// decoder's is the thread's scratch block (gif_alloc_scratch), the encoder's
+// is allocated and freed when the data ends. The decoder and the encoder
+// share the head; the tables after block_bytes are the encoder's dictionary
+// or the decoder's tables.
 struct gif_lzw_state {
     int32_t code_size;     // minimum code size n
     int32_t clear_code;    // 2^n

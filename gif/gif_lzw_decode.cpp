@@ -151,7 +151,7 @@ void gif_lzw_decode_line(FILE* f, gif_lzw_state* s, uint8_t* row, int32_t count)
 
 void gif_lzw_decode(FILE* f, gif_image* image)
 {
-    gif_lzw_state* s = (gif_lzw_state*)gif_alloc(1, sizeof(gif_lzw_state));
+    gif_lzw_state* s = (gif_lzw_state*)gif_alloc_scratch(sizeof(gif_lzw_state));
     if (!s) {
         fgetc(f);
         gif_subblocks_skip(f);
@@ -165,5 +165,4 @@ void gif_lzw_decode(FILE* f, gif_image* image)
     // (the rest of a sub-block already read is in block_bytes).
     if (!s->finished)
         gif_subblocks_skip(f);
-    free(s);
 }

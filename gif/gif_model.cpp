@@ -24,6 +24,36 @@ void* gif_alloc(size_t count, size_t size)
     return calloc(count, size);
 }
 
+namespace {
+
+struct scratch_block {
+    void* bytes = nullptr;
+    size_t size = 0;
+    ~scratch_block() { free(bytes); }
+};
+
+}  // namespace
+
+void* gif_alloc_scratch(size_t size)
+{
+    if (fail_now())
+        return nullptr;
+    // A fresh block for every image was most of a small picture's decode
+    // (zero-filling and mapping a 32 KB state).
+    thread_local scratch_block kept;
+    if (size > kept.size) {
+        void* bytes = calloc(1, size);
+        if (!bytes)
+            return nullptr;
+        free(kept.bytes);
+        kept.bytes = bytes;
+        kept.size = size;
+        return bytes;
+    }
+    memset(kept.bytes, 0, size);
+    return kept.bytes;
+}
+
 void* gif_realloc(void* old, size_t count, size_t size)
 {
     if (fail_now())

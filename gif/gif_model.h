@@ -108,6 +108,11 @@ void* gif_alloc(size_t count, size_t size);
 // Grows or shrinks an array to count elements of size bytes; null on failure,
 // the old array then left as it was.
 void* gif_realloc(void* old, size_t count, size_t size);
+// The thread's own scratch block of at least size bytes, zero-filled, for
+// one user at a time: counted and failing as an allocation of gif_alloc is,
+// but made once and used again (never freed by the caller; it goes when the
+// thread ends). null on failure.
+void* gif_alloc_scratch(size_t size);
 // Test seam: when set to n > 0, the n-th following allocation fails.
 extern int32_t gif_fail_countdown;
 

@@ -47,11 +47,28 @@ struct plat_clip {
     int32_t row_px;
 };
 
+// The converter of the thread's last closed clip, kept for its next one:
+// making one is most of a small clip's first frame, and the next clip mostly
+// has the same size and pixel format (sws_getCachedContext makes a new one
+// when it has not).
+namespace {
+
+struct spare_converter {
+    SwsContext* sws = nullptr;
+    ~spare_converter() { sws_freeContext(sws); }
+};
+thread_local spare_converter spare;
+
+}  // namespace
+
 void plat_clip_close(plat_clip* c)
 {
     if (!c)
         return;
-    sws_freeContext(c->sws);
+    if (c->sws) {
+        sws_freeContext(spare.sws);
+        spare.sws = c->sws;
+    }
     av_frame_free(&c->frame);
     av_packet_free(&c->packet);
     avcodec_free_context(&c->codec);
@@ -238,6 +255,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
         return PLAT_CLIP_NO_FILE;
     c->last = c->held = -1;
     c->allowance = PLAT_CLIP_DECODE_PIXELS;
+    c->sws = spare.sws;
+    spare.sws = nullptr;
 
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);

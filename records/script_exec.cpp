@@ -105,8 +105,16 @@ std::string script_text_field(const std::string& text, int32_t n)
 {
     if (text.empty())
         return std::string();
-    // Parsed straight into the result (a field is never longer than the
-    // text): one heap block at most, none for a text of up to 14 characters.
+    // A text of up to 255 characters is parsed on the stack and the field
+    // made at its own length: no heap block for a field of up to 15
+    // characters (a trigger's fields are read every frame).
+    char small[256];
+    if (text.size() < sizeof small) {
+        parse_field(text.c_str(), small, text.size() + 1, n, ',', 1);
+        return std::string(small);
+    }
+    // Longer ones are parsed straight into the result (a field is never
+    // longer than the text): one heap block.
     std::string field(text.size() + 1, '\0');
     parse_field(text.c_str(), field.data(), field.size(), n, ',', 1);
     field.resize(strlen(field.c_str()));

@@ -1,14 +1,13 @@
 // Runs the 8086 core on a guest from the input: the first bytes are the
 // register file, IP and the core's counters, the rest a BIOS image (at most
-// 0xFF00 bytes) with our decode tables written into it; one slice a run,
-// its step count started in the slice's last 1024 steps.
+// 0xFF00 bytes) around our decode tables (the input holds none of the bytes
+// the tables take); one slice a run, its step count started in the slice's
+// last 1024 steps.
 // Half the runs keep the input's own bytes where the directory stands. Keys
 // are fed around the slice, then the source renders at a size from the
 // input (up to 127 x 95: partly covered cells, cells wholly outside and the
 // cursor anywhere, as on the largest frames, at a sixteenth of the fill),
 // after its own short slice.
-#include <sanitizer/asan_interface.h>
-
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "pcemu/pcemu_host.h"
 #include "pcemu/pcemu_pc.h"
 #include "pcemu/src_ms_dos.h"
+#include "tests/fuzz/fuzz_frame.h"
 #include "tests/fuzz/fuzz_reader.h"
 
 static void no_clock(plat_local_time* t)
@@ -26,21 +26,9 @@ static void no_clock(plat_local_time* t)
     *t = {2026, 1, 2, 3, 4, 5, 6, 7, 0};
 }
 
-// The render's frame: one block of the largest size, made once (a fresh
-// block every input cost more than the rest of the run). Each
-// input gets its first w x (h + 1) pixels; the rest is poisoned, so a write
-// past the frame is still reported, as one before it is by the block's own
-// left edge. The render clears what it draws on.
+// The render's frame: the largest size it is given (the render clears what
+// it draws on).
 static const size_t frame_max = 127 * (95 + 1);
-
-static uint32_t* frame_for(int32_t w, int32_t h)
-{
-    static uint32_t* block = new uint32_t[frame_max];
-    const size_t n = (size_t)w * (size_t)(h + 1);
-    ASAN_UNPOISON_MEMORY_REGION(block, n * sizeof *block);
-    ASAN_POISON_MEMORY_REGION(block + n, (frame_max - n) * sizeof *block);
-    return block;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -79,10 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t w = 1 + (in.u8() % 64) * 2, h = 1 + ((in.u8() % 64) * 3) / 2;
     uint16_t render_count = (uint16_t)(0xFC00 | in.u8() | ((in.u8() & 0x03) << 8));
     pcemu_cpu.last_fetch = 1;
-    size_t image = in.n < PCEMU_BIOS_MAX ? in.n : PCEMU_BIOS_MAX;
-    memcpy(pcemu_mem + PCEMU_BIOS_AT, in.p, image);
+    // The image: the input's bytes before the tables (the directory's too
+    // when the guest keeps its own), our tables, then the rest of the input
+    // after them. Bytes where the tables go would only be written over, and
+    // an input that carries them is some 13 KB longer for nothing.
     uint32_t from = own_directory ? PCEMU_TABLES_OFFSET : PCEMU_DIR_OFFSET;
+    const size_t head = in.n < from ? in.n : from;
+    memcpy(pcemu_mem + PCEMU_BIOS_AT, in.p, head);
     memcpy(pcemu_mem + PCEMU_BIOS_AT + from, tables.data() + from, PCEMU_TABLES_END - from);
+    const size_t rest = in.n - head, room = PCEMU_BIOS_MAX - PCEMU_TABLES_END;
+    memcpy(pcemu_mem + PCEMU_BIOS_AT + PCEMU_TABLES_END, in.p + head, rest < room ? rest : room);
     // The guest's code runs from F000 unless its registers say otherwise.
     pcemu_key_pending = 0;
     if (key_count)
@@ -91,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t k = 1; k < key_count; k++)
         pcemu_key_feed(keys[k][0], keys[k][1], keys[k][2], keys[k][3]);
     // A render: another short slice, the memory and the screen drawn.
-    uint32_t* frame = frame_for(w, h);
+    uint32_t* frame = fuzz_frame<frame_max>((size_t)w * (size_t)(h + 1));
     frame_width = w;
     frame_height = h;
     pcemu_cpu.step_count = render_count;

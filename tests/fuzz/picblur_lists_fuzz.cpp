@@ -122,6 +122,10 @@ gif_file* read_gif(const char* path)
     FILE* f = fmemopen(bytes, sizeof bytes, "rb");
     if (!f)
         return nullptr;
+    // The stream reads through a buffer of its own on the stack: the one
+    // stdio would allocate at the first read costs more than the decode.
+    char buffer[sizeof bytes];
+    setvbuf(f, buffer, _IOFBF, sizeof buffer);
     gif_file* g = gif_file_new();
     gif_file_read_stream(f, g);
     fclose(f);

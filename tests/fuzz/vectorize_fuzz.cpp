@@ -3,13 +3,15 @@
 // and frames: every triangle names points of the result, the counts stay
 // within the work areas and every point lies within the bounds. The work
 // areas are made once for the most points asked so far, not every input.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 
 #include "fuzz_reader.h"
 #include "platform/plat_rand.h"
 #include "posteffects/kernels/pfx_k_vectorize.h"
+#include "tests/fuzz/fuzz_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -26,14 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         pfx_vz.pool[i] = pfx_vz.pool[i + PFX_VZ_POOL] = p;
     }
     pfx_vz.pool_pos = in.i32();
-    std::vector<uint32_t> frame((size_t)w * (h + 1));
-    for (size_t i = 0; i < frame.size(); i++)
+    // Pixel i is the rest's byte i mod n as grey, shifted right by i mod 3:
+    // the pattern repeats every 3 n pixels, so one period is worked out and
+    // then copied on, doubling.
+    const size_t pixels = (size_t)w * (h + 1), period = in.n ? 3 * in.n : 1;
+    uint32_t* frame = fuzz_frame<160 * (120 + 1)>(pixels);
+    for (size_t i = 0; i < pixels && i < period; i++)
         frame[i] = in.n ? in.p[i % in.n] * 0x01010101u >> (i % 3) : 0;
+    for (size_t have = period; have < pixels; have *= 2)
+        memcpy(frame + have, frame, std::min(have, pixels - have) * sizeof *frame);
     for (int call = 0; call < 2; call++) {
         pfx_vz_triangle* tris;
         pfx_vz_point* points;
         int32_t tri_count, point_count;
-        pfx_k_vectorize_triangulate(frame.data(), w, &tris, &tri_count, &points, &point_count, in.i32() % 1200);
+        pfx_k_vectorize_triangulate(frame, w, &tris, &tri_count, &points, &point_count, in.i32() % 1200);
         if (tri_count < 0 || tri_count > 18 * n || point_count < 0 || point_count > 73 * n + 3)
             abort();
         for (int32_t i = 0; i < tri_count; i++) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "config/picture_load.h"
@@ -70,6 +71,39 @@ TEST_F(GifModel, NewObjectsAreEmptyAndFreeCleanly)
     block->extension->subblocks[1] = gif_subblock_new(1);
     block->extension->num_subblocks = 2;
     gif_block_free(block);
+}
+
+// The scratch block: zero-filled at every call whatever the last user left,
+// the same block while it is large enough, a larger one when asked, and
+// counted by the failure seam as an allocation. A thread of its own starts
+// without one.
+TEST_F(GifModel, ScratchBlockIsZeroFilledAtEveryCallAndCountedAsAnAllocation)
+{
+    std::thread([] {
+        struct step {
+            size_t size;
+            bool same;   // the block of the call before
+        };
+        const step steps[] = {{64, false}, {64, true}, {16, true}, {4096, false}, {4096, true}, {100, true}};
+        uint8_t* last = nullptr;
+        for (const step& s : steps) {
+            uint8_t* b = (uint8_t*)gif_alloc_scratch(s.size);
+            ASSERT_NE(b, nullptr) << s.size;
+            if (last) {
+                EXPECT_EQ(b == last, s.same) << s.size;
+            }
+            EXPECT_EQ(std::vector<uint8_t>(b, b + s.size), std::vector<uint8_t>(s.size, 0)) << s.size;
+            memset(b, 0xA5, s.size);
+            last = b;
+        }
+        gif_fail_countdown = 2;
+        EXPECT_NE(gif_alloc_scratch(8), nullptr);
+        EXPECT_EQ(gif_alloc_scratch(8), nullptr);
+        EXPECT_EQ(gif_fail_countdown, 0);
+        uint8_t* b = (uint8_t*)gif_alloc_scratch(8);
+        EXPECT_EQ(b, last);
+        EXPECT_EQ(std::vector<uint8_t>(b, b + 8), std::vector<uint8_t>(8, 0));
+    }).join();
 }
 
 TEST_F(GifModel, FailedConstructorsReturnNull)

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/plat_clip.h"
@@ -109,6 +110,37 @@ TEST_F(Clip, NarrowFramesKeepEveryRowTheirOwn)
         }
         plat_clip_close(c);
     }
+}
+
+// A closed clip leaves its converter to the thread's next clip: every clip's
+// frames are those it gives when opened first on a thread of its own,
+// whether the clip before had its size and pixel format or not.
+TEST_F(Clip, FramesAreTheSameWhicheverClipCameBefore)
+{
+    const clip_pixel_fn rows = [](int32_t, int32_t, int32_t y) { return (uint32_t)(16 + y * 10) * 0x010101u; };
+    ASSERT_TRUE(clip_write_encoded("a.mkv", "matroska", 6, 8, 3, 25, rows));
+    ASSERT_TRUE(clip_write_encoded("b.mp4", "mp4", 64, 48, 3, 25));
+    const char* paths[] = {"a.mkv", "b.mp4"};
+    auto frames_of = [](const char* path) {
+        std::vector<uint32_t> all;
+        plat_clip* c = nullptr;
+        plat_clip_info info{};
+        if (plat_clip_open(path, &c, &info) != PLAT_CLIP_OK)
+            return all;
+        for (int32_t n : {0, 2, 1}) {
+            const std::vector<uint32_t> px = copy_frame(c, n, info);
+            all.insert(all.end(), px.begin(), px.end());
+        }
+        plat_clip_close(c);
+        return all;
+    };
+    std::vector<uint32_t> alone[2];
+    for (int i = 0; i < 2; i++)
+        std::thread([&, i] { alone[i] = frames_of(paths[i]); }).join();
+    ASSERT_EQ(alone[0].size(), 3u * 6 * 8);
+    ASSERT_EQ(alone[1].size(), 3u * 64 * 48);
+    for (int i : {0, 0, 1, 1, 0, 1})
+        EXPECT_EQ(frames_of(paths[i]), alone[i]) << paths[i];
 }
 
 // A clip of one key frame: a call decodes at most its allowance of pixels
