@@ -8,10 +8,8 @@
 #include "app/engine_state.h"
 #include "app/engine_trunc.h"
 #include "gfx/gfx_circle.h"
-#include "gfx/gfx_clip.h"
 #include "gfx/gfx_circle_octant.h"
 #include "gfx/gfx_fill.h"
-#include "gfx/gfx_pixel.h"
 #include "platform/plat_rand.h"
 #include "sources/b20/b20_fx.h"
 
@@ -19,14 +17,6 @@ int32_t src_b20_e7_fade;
 int32_t src_b20_e7_bursts;
 float src_b20_e7_radius;
 int64_t src_b20_ray_points;
-
-// A point of the ray mixed in at opacity a, inside the clip window only
-// (gfx_putpixel_alpha, inline: a ray is some thousand points a frame).
-static inline void put(uint32_t* frame, int32_t w, int32_t x, int32_t y, uint32_t colour, uint8_t a)
-{
-    if (gfx_in_clip(x, y))
-        gfx_mix_pixel(&frame[(size_t)y * w + x], colour, a, 255u - a, 8);
-}
 
 void src_b20_draw_ray(const src_b20_state* st, uint32_t* frame, float a0, float k, float len, float r0,
                       const uint8_t* colour)
@@ -44,17 +34,14 @@ void src_b20_draw_ray(const src_b20_state* st, uint32_t* frame, float a0, float 
     while (r < end) {
         if (r > reach)
             return;
-        // One call for both (the same values as sin and cos apart).
-        double sa, ca;
-        sincos((double)a, &sa, &ca);
-        const float x = (float)(cx + sa * r), y = (float)(cy + ca * r);
+        const float x = (float)(cx + sin((double)a) * r), y = (float)(cy + cos((double)a) * r);
         const int32_t ix = engine_trunc32(x), iy = engine_trunc32(y);
         const int32_t ix1 = engine_trunc32(x + 1.0f), iy1 = engine_trunc32(y + 1.0f);
         const float fx = x - (float)ix, fy = y - (float)iy;
-        put(frame, w, ix, iy, value, (uint8_t)engine_trunc32((1 - fx) * 127 * (1 - fy)));
-        put(frame, w, ix1, iy, value, (uint8_t)engine_trunc32(fx * 127 * (1 - fy)));
-        put(frame, w, ix, iy1, value, (uint8_t)engine_trunc32((1 - fx) * 127 * fy));
-        put(frame, w, ix1, iy1, value, (uint8_t)engine_trunc32(fx * 127 * fy));
+        gfx_putpixel_alpha(frame, ix, iy, value, (uint8_t)engine_trunc32((1 - fx) * 127 * (1 - fy)));
+        gfx_putpixel_alpha(frame, ix1, iy, value, (uint8_t)engine_trunc32(fx * 127 * (1 - fy)));
+        gfx_putpixel_alpha(frame, ix, iy1, value, (uint8_t)engine_trunc32((1 - fx) * 127 * fy));
+        gfx_putpixel_alpha(frame, ix1, iy1, value, (uint8_t)engine_trunc32(fx * 127 * fy));
         src_b20_ray_points++;
         r = (float)(r + 0.2);
         a = a + k;
