@@ -203,9 +203,9 @@ void prepare()
     }
     coltab_build(nullptr, 0);
     // Picmaze's overlay circles stop at a smaller work bound: a 64 x 48
-    // frame holds a few dozen of the largest, and the bound's branch is
+    // frame holds some hundred of the largest, and the bound's branch is
     // the same at any value.
-    picmaze_circle_work_max = 1 << 11;
+    picmaze_circle_work_max = 1 << 13;
     // Genetron's allowance likewise: eight frames of 1920 x 1080 pixels a
     // frame at any size; here about twenty frames of 64 x 48.
     genetron_work_max = 1 << 16;
