@@ -81,6 +81,10 @@ extern uint8_t picmaze_lines_direct;
 // circles at 1920 x 1080 on one core (unbounded, 255 walkers on one place
 // drew 65,280 circles of radius 71).
 #define PICMAZE_CIRCLE_WORK_MAX (1 << 17)
+// The bound the frames use: PICMAZE_CIRCLE_WORK_MAX unless a harness that
+// renders many small frames sets a smaller one (the bound's branch is the
+// same at any value).
+extern int64_t picmaze_circle_work_max;
 
 // The overlay circles between close walkers, within the work above; returns
 // the radii drawn.

@@ -100,6 +100,7 @@ static uint32_t line_colour(int32_t, int32_t x, int32_t y, int32_t slot, int32_t
 }
 
 uint8_t picmaze_lines_direct = 1;
+int64_t picmaze_circle_work_max = PICMAZE_CIRCLE_WORK_MAX;
 
 // What the colour function works out per point, worked out once a frame for
 // one line picture: the picture column under each frame column and the
@@ -204,7 +205,7 @@ static void lines(picmaze_state* st, int32_t slot, uint32_t* frame, const pictur
 
 // Between every ordered pair of close walkers, a circle the fainter and the
 // larger the closer they are. A circle's cost follows its radius; once the
-// radii drawn this frame reach PICMAZE_CIRCLE_WORK_MAX the later pairs are
+// radii drawn this frame reach picmaze_circle_work_max the later pairs are
 // left out, so walkers bunched on one place (up to 65,280 circles of the
 // largest radius) cannot stall the frame. Returns the radii drawn.
 int64_t picmaze_circles(const picmaze_state* st, uint32_t* frame)
@@ -222,7 +223,7 @@ int64_t picmaze_circles(const picmaze_state* st, uint32_t* frame)
                 continue;
             int32_t r = src_clamp32(PICMAZE_CIRCLE_RADIUS - d);
             if (r > 0) {
-                if (work + r > PICMAZE_CIRCLE_WORK_MAX)
+                if (work + r > picmaze_circle_work_max)
                     return work;
                 work += r;
             }

@@ -15,6 +15,7 @@ genetron_state genetron_block;
 src_pic_list genetron_pics;
 
 static const char* const genetron_source = "genetron";
+int64_t genetron_work_max = GENETRON_WORK_MAX;
 
 #define S genetron_state
 // Saved in this order, pos_x and pos_y between "scale" and "rot_time1".
@@ -168,7 +169,7 @@ void src_genetron_proc(uint8_t cmd, module_ctx* ctx)
         break;
     case MOD_CMD_RENDER:
         if (st && ctx->target)
-            genetron_render(st, ctx->slot, *ctx->target);
+            genetron_render(st, ctx->slot, *ctx->target, genetron_work_max);
         break;
     case MOD_CMD_SAVE:
         if (st)

@@ -64,6 +64,10 @@ void genetron_tick(genetron_state* st, int32_t elapsed);
 // costs tens of ms at most. Drawing goes on in order while the allowance
 // lasts; a rectangle or square that would overdraw it is left out.
 #define GENETRON_WORK_MAX ((int64_t)8 * 1920 * 1080)
+// The allowance the source's frames get: GENETRON_WORK_MAX unless a harness
+// that renders many small frames sets a smaller one (the allowance's
+// branches are the same at any value).
+extern int64_t genetron_work_max;
 
 // Draws a frame into frame, the layer frame of slot, drawing at most
 // work_max pixels; returns the pixels drawn.

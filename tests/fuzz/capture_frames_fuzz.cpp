@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sanitizer/asan_interface.h>
+#include <utility>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -39,8 +40,28 @@ uint32_t* layer;
 capture_state instance;
 mod_env env;
 
+// The live picture of the other render size, kept here while this size
+// renders: the source makes its picture again whenever the render size
+// changes (a 640 x 480 block, fresh pages under the sanitizer), and the
+// sizes alternate from input to input. The first change is left to the
+// source, so its replacing of a picture is still run.
+picture live_other;
+bool live_replaced;
+
+void keep_live_picture(int32_t w)
+{
+    if (!capture_live_picture.pixels || capture_live_picture.width == w)
+        return;
+    if (!live_replaced) {
+        live_replaced = true;
+        return;
+    }
+    std::swap(capture_live_picture, live_other);
+}
+
 void use_size(int32_t w, int32_t h)
 {
+    keep_live_picture(w);
     frame_width = w;
     frame_height = h;
     resolution_index = w == 640 && h == 480 ? RES_640X480 : RES_CUSTOM;

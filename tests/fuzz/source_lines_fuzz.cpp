@@ -202,6 +202,13 @@ void prepare()
         delay_frames[i] = ring[i].data();
     }
     coltab_build(nullptr, 0);
+    // Picmaze's overlay circles stop at a smaller work bound: a 64 x 48
+    // frame holds some hundred of the largest, and the bound's branch is
+    // the same at any value.
+    picmaze_circle_work_max = 1 << 13;
+    // Genetron's allowance likewise: eight frames of 1920 x 1080 pixels a
+    // frame at any size; here about twenty frames of 64 x 48.
+    genetron_work_max = 1 << 16;
     gfx_bilinear_weights_init();
     img_bilinear_weights_init();
 

@@ -387,6 +387,42 @@ TEST_F(CaptureSource, DeinterlacingALargerDeviceGivesTheWholeFramePassFrame)
     }
 }
 
+// The deinterlace frame is made only for the remap, the one path that reads
+// it; the fast paths show the same frame with the switch on or off.
+TEST_F(CaptureSource, OnlyTheRemapMakesTheDeinterlaceFrame)
+{
+    struct path_case {
+        int32_t render_w, render_h, dev_w, dev_h;
+        uint8_t path;
+    };
+    const path_case cases[] = {{640, 480, 640, 480, CAPTURE_PATH_640X480},
+                               {640, 480, 320, 240, CAPTURE_PATH_320X240},
+                               {64, 48, 64, 48, CAPTURE_PATH_REMAP},
+                               {64, 48, 320, 240, CAPTURE_PATH_REMAP}};
+    for (const path_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dev_w << "x" << c.dev_h << " at " << c.render_w << "x" << c.render_h);
+        std::vector<uint32_t> shown_as[2];
+        for (int deint = 0; deint < 2; deint++) {
+            stop();
+            dev.reset();
+            confman_clear();
+            render_size(c.render_w, c.render_h);
+            if (deint)
+                ASSERT_TRUE(begin(PLAT_CAPTURE_XBGR32, c.dev_w, c.dev_h, {"capture_deinterlace"}));
+            else
+                ASSERT_TRUE(begin(PLAT_CAPTURE_XBGR32, c.dev_w, c.dev_h));
+            EXPECT_EQ(capture_g.path, c.path);
+            EXPECT_EQ(capture_g.deint_frame != nullptr, deint && c.path == CAPTURE_PATH_REMAP);
+            place(src_capture_proc, 0);
+            push(5);
+            render(src_capture_proc, 0);
+            shown_as[deint].assign(frame(0), frame(0) + (size_t)c.render_w * c.render_h);
+        }
+        if (c.path != CAPTURE_PATH_REMAP)
+            EXPECT_EQ(shown_as[0], shown_as[1]);
+    }
+}
+
 TEST_F(CaptureSource, TheLivePictureIsOpaqueAndCopiedOncePerEngineTime)
 {
     ASSERT_TRUE(begin(PLAT_CAPTURE_XBGR32, 64, 48));

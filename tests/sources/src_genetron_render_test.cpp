@@ -531,3 +531,33 @@ TEST_F(GenetronRenderTest, TheAllowanceLeavesOutOnlyWhatItCannotPay)
         EXPECT_EQ(memcmp(st()->drift_pos, moved.drift_pos, sizeof moved.drift_pos), 0) << type;
     }
 }
+
+// The source's frames take the allowance genetron_work_max names: lowered,
+// a frame through the module stops where the renderer stops under that
+// allowance, pixel for pixel.
+TEST_F(GenetronRenderTest, TheSourceDrawsWithinTheAllowanceItIsGiven)
+{
+    begin(pattern1, uniform(px(255, 255, 255)));
+    for (const char* l : {"len_x,64", "len_y,32", "row_len,256", "row_wid,64", "keep_bg,0"})
+        set(l);
+    struct {
+        int64_t allowance;
+    } cases[] = {{0}, {1}, {63 * 63}, {1 << 16}, {GENETRON_WORK_MAX}};
+    for (auto c : cases)
+        for (int32_t type = 0; type < 3; type++) {
+            st()->type = type;
+            engine_time_ms = 500;
+            const genetron_state start = *st();
+            fill(frame(0), 0);
+            const int64_t drawn = genetron_render(st(), 0, frame(0), c.allowance);
+            const std::vector<uint32_t> direct(frame(0), frame(0) + width() * height());
+            *st() = start;
+            fill(frame(0), 0);
+            genetron_work_max = c.allowance;
+            render(src_genetron_proc, 0);
+            genetron_work_max = GENETRON_WORK_MAX;
+            EXPECT_LE(drawn, c.allowance) << type;
+            EXPECT_EQ(std::vector<uint32_t>(frame(0), frame(0) + width() * height()), direct)
+                << c.allowance << " " << type;
+        }
+}

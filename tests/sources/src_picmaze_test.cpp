@@ -431,6 +431,45 @@ TEST_F(PicmazeTest, BunchedWalkersDrawCirclesUpToTheWorkBound)
     EXPECT_EQ(picmaze_circles(st(), frame(0)), 0);
 }
 
+// The bound is read at every frame: a smaller one stops the same pairs
+// sooner (whole circles only), one at or past the frame's radii changes
+// nothing.
+TEST_F(PicmazeTest, TheCircleWorkBoundCanBeLowered)
+{
+    begin(64, 48, false);
+    load(src_picmaze_proc, 0, "overlay,1");
+    load(src_picmaze_proc, 0, "v13,100000");
+    st()->slides = 255;
+    for (int32_t i = 0; i < PICMAZE_WALKERS; i++)
+        stand(i, 32, 24, 0);
+    struct {
+        int64_t bound, radii;
+    } cases[] = {
+        {0, 0}, {70, 0}, {71, 71}, {141, 71}, {142, 142}, {4096, 57 * 71},
+        {(int64_t)255 * 254 * 71, (int64_t)255 * 254 * 71},   // every pair
+    };
+    for (auto c : cases) {
+        picmaze_circle_work_max = c.bound;
+        EXPECT_EQ(picmaze_circles(st(), frame(0)), c.radii) << c.bound;
+    }
+    // Twenty walkers apart: the frame under a bound equal to its radii is
+    // the frame under the default bound, byte for byte.
+    st()->slides = 20;
+    for (int32_t i = 0; i < PICMAZE_WALKERS; i++)
+        stand(i, 8 + i * 7 % 48, 6 + i * 5 % 36, 0);
+    picmaze_circle_work_max = PICMAZE_CIRCLE_WORK_MAX;
+    fill(frame(0), 0);
+    const int64_t full = picmaze_circles(st(), frame(0));
+    const std::vector<uint32_t> whole(frame(0), frame(0) + 64 * 48);
+    ASSERT_GT(full, 0);
+    ASSERT_LT(full, PICMAZE_CIRCLE_WORK_MAX);
+    picmaze_circle_work_max = full;
+    fill(frame(0), 0);
+    EXPECT_EQ(picmaze_circles(st(), frame(0)), full);
+    EXPECT_EQ(std::vector<uint32_t>(frame(0), frame(0) + 64 * 48), whole);
+    picmaze_circle_work_max = PICMAZE_CIRCLE_WORK_MAX;
+}
+
 TEST_F(PicmazeTest, LevelsFadeTheKeptTrails)
 {
     begin(64, 48, false);

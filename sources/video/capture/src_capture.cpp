@@ -69,11 +69,13 @@ static void read_config()
 }
 
 // The ring, and the deinterlace frame only when deinterlacing is on (it is
-// read once, at the start).
+// read once, at the start) and the frames go through the remap: the 640 x
+// 480 fast paths copy the ring as it is and never read that frame.
 static int allocate_frames()
 {
     const size_t bytes = (size_t)capture_g.pixels * 4;
-    if (capture_g.deinterlace && !mem_alloc(&capture_g.deint_frame, bytes, 1))
+    if (capture_g.deinterlace && capture_g.path == CAPTURE_PATH_REMAP &&
+        !mem_alloc(&capture_g.deint_frame, bytes, 1))
         return 0;
     for (int32_t i = 0; i < capture_g.ring_size; i++)
         if (!mem_alloc(&capture_g.ring[i], bytes, 1))
