@@ -104,12 +104,14 @@ void gfx_shrink_half(uint32_t* dst, const uint32_t* src, int32_t w, int32_t h)
         const uint32_t* a = src + (size_t)2 * y * src_w;
         const uint32_t* b = a + src_w;
         uint32_t* out = dst + (size_t)y * w;
+        // Two channels at once in 16-bit lanes (bytes 0 and 2, then 1 and
+        // 3): four bytes sum to at most 1020, so no lane spills into the next.
         for (int32_t x = 0; x < w; x++) {
-            uint32_t p = a[2 * x], q = a[2 * x + 1], r = b[2 * x], s = b[2 * x + 1];
-            uint32_t v = 0;
-            for (int sh = 0; sh < 32; sh += 8)
-                v |= (((p >> sh & 255) + (q >> sh & 255) + (r >> sh & 255) + (s >> sh & 255)) >> 2) << sh;
-            out[x] = v;
+            const uint32_t p = a[2 * x], q = a[2 * x + 1], r = b[2 * x], s = b[2 * x + 1];
+            const uint32_t even = (p & 0x00FF00FFu) + (q & 0x00FF00FFu) + (r & 0x00FF00FFu) + (s & 0x00FF00FFu);
+            const uint32_t odd = (p >> 8 & 0x00FF00FFu) + (q >> 8 & 0x00FF00FFu) + (r >> 8 & 0x00FF00FFu) +
+                                 (s >> 8 & 0x00FF00FFu);
+            out[x] = (even >> 2 & 0x00FF00FFu) | (odd >> 2 & 0x00FF00FFu) << 8;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "app/engine_state.h"
@@ -24,8 +25,10 @@ namespace {
 
 const uint8_t white[3] = {255, 255, 255};
 
-// The draw order, rebuilt every frame (under the lock).
+// The draw order and the depths it is sorted by, rebuilt every frame (under
+// the lock); the depths sit side by side so that the sort reads no records.
 int32_t order[PARTICLES_COUNT];
+float depth[PARTICLES_COUNT];
 
 // Depth for the sort: a NaN lies below every number, so that the order is
 // strict and the sort stays within the array.
@@ -75,6 +78,18 @@ void draw_particle(const particles_frame& f, int32_t index, float s, int32_t lev
     }
 }
 
+// The alpha table last written into the reveal picture, and the pictures it
+// was written over: the rewrite of every pixel's alpha is skipped while all
+// of them stay the same (past 21.1 s the table no longer changes).
+struct reveal_alpha_record {
+    bool valid;
+    const void* reveal_pixels;
+    const void* mask_pixels;
+    int32_t reveal_w, reveal_h, mask_w, mask_h;
+    uint8_t table[256];
+};
+reveal_alpha_record reveal_alpha;
+
 bool reveal_usable()
 {
     const picture* r = &particles_pic_reveal;
@@ -91,6 +106,30 @@ int particles_depth_cmp(const void* a, const void* b)
     if (za > zb)
         return -1;
     return za == zb ? 0 : 1;
+}
+
+void particles_reveal_forget()
+{
+    reveal_alpha.valid = false;
+}
+
+void particles_reveal_alpha(const uint8_t table[256])
+{
+    const picture* r = &particles_pic_reveal;
+    const picture* m = &particles_pic_mask;
+    reveal_alpha_record& c = reveal_alpha;
+    if (c.valid && c.reveal_pixels == r->pixels && c.mask_pixels == m->pixels && c.reveal_w == r->width &&
+        c.reveal_h == r->height && c.mask_w == m->width && c.mask_h == m->height && memcmp(c.table, table, 256) == 0)
+        return;
+    gfx_alpha_from8_lut(&particles_pic_reveal, m, table);
+    c.valid = true;
+    c.reveal_pixels = r->pixels;
+    c.mask_pixels = m->pixels;
+    c.reveal_w = r->width;
+    c.reveal_h = r->height;
+    c.mask_w = m->width;
+    c.mask_h = m->height;
+    memcpy(c.table, table, 256);
 }
 
 int32_t particles_intro_level(int64_t t)
@@ -140,10 +179,11 @@ void particles_draw(uint32_t* target, int64_t t)
         }
     }
 
-    for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+    for (int32_t i = 0; i < PARTICLES_COUNT; i++) {
         order[i] = i;
-    std::stable_sort(order, order + PARTICLES_COUNT,
-                     [](int32_t a, int32_t b) { return depth_key(a) > depth_key(b); });
+        depth[i] = depth_key(i);
+    }
+    std::stable_sort(order, order + PARTICLES_COUNT, [](int32_t a, int32_t b) { return depth[a] > depth[b]; });
 
     for (int32_t j = 0; j < PARTICLES_COUNT; j++) {
         const int32_t index = order[PARTICLES_COUNT - 1 - j];
@@ -155,7 +195,7 @@ void particles_draw(uint32_t* target, int64_t t)
     if (t > 13000 && reveal_usable()) {
         uint8_t table[256];
         particles_reveal_table(t, table);
-        gfx_alpha_from8_lut(&particles_pic_reveal, &particles_pic_mask, table);
+        particles_reveal_alpha(table);
         gfx_blit_sprite_on(f.pixels, f.width, f.height, 0, 0, -1, -1, &particles_pic_reveal, 0, 0, 1, 0, 255);
     }
 

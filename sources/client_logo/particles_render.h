@@ -27,6 +27,13 @@ extern plat_mutex particles_lock;
 // -1 when a's depth (pos z) is above b's, 1 when they differ otherwise (a
 // NaN counts as different), 0 when equal.
 int particles_depth_cmp(const void* a, const void* b);
+// Writes the reveal picture's alpha from its mask through the table, unless
+// the last write was of the same table over the same pictures (call under
+// particles_lock).
+void particles_reveal_alpha(const uint8_t table[256]);
+// Forgets the last write: to be called whenever the reveal picture or its
+// mask is loaded or replaced, so that the next frame writes the alpha anew.
+void particles_reveal_forget();
 // The intro's opacity at animation time t (ms): 255 until 4000, falling to
 // 0 at 5000.
 int32_t particles_intro_level(int64_t t);

@@ -33,6 +33,7 @@ void particles_init()
         dpack_picture_release(pics[i]);
         dpack_load_picture(names[i], pics[i], -1, -1);
     }
+    particles_reveal_forget();
     free(particles_work_frame);
     particles_work_frame = nullptr;
     particles_work_width = particles_work_height = 0;

@@ -22,8 +22,11 @@ namespace {
 
 const int32_t W = 64, H = 48;
 
+// Replaces one of the module's pictures, as a load does: the reveal's
+// alpha is written anew at the next frame.
 void make(picture* p, uint8_t kind, int32_t w, int32_t h, uint32_t value)
 {
+    particles_reveal_forget();
     dpack_picture_release(p);
     p->kind = kind;
     p->width = w;
@@ -198,6 +201,41 @@ TEST_F(ParticlesTest, TheRevealTableFallsOneLevelEvery30Ms)
     const std::vector<uint32_t> f = draw(20000);
     EXPECT_EQ(f[W - 1] & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(f[0] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The reveal's alpha is written only when its table or pictures change:
+// frames drawn in any order of times (repeats, steps back, past the last
+// change at 21.1 s) match frames drawn with the alpha always written anew,
+// byte for byte, and the alpha is the mask through the table.
+TEST_F(ParticlesTest, TheRevealAlphaKeptBetweenFramesGivesTheSameFrames)
+{
+    for (particle& p : particles_flock)
+        p.pos = {-1000, -1000, 0};
+    // A mask with every level, so that each step of the table shows.
+    for (int32_t i = 0; i < 4 * W * H; i++)
+        pic_px8(&particles_pic_mask)[i] = (uint8_t)(i * 7);
+    const int32_t times[] = {13000, 13030, 13030, 13045, 13060, 13020, 15000, 15000, 15010,
+                             21100, 21130, 30000, 30000, 14000, 13001, 40000};
+    for (int32_t t : times) {
+        const std::vector<uint32_t> kept = draw(t);
+        uint8_t table[256];
+        particles_reveal_table(t, table);
+        if (t > 13000) {
+            for (int32_t i = 0; i < 4 * W * H; i++)
+                ASSERT_EQ(pic_px32(&particles_pic_reveal)[i] >> 24, table[pic_px8(&particles_pic_mask)[i]])
+                    << t << " " << i;
+        }
+        particles_reveal_forget();
+        EXPECT_EQ(draw(t), kept) << t;
+    }
+    // A replaced mask with the same table is written anew.
+    draw(30000);
+    make(&particles_pic_mask, PIC_8BIT, 2 * W, 2 * H, 0);
+    const std::vector<uint32_t> none = draw(30000);
+    EXPECT_EQ(count(none, 0x0000FF), 0u);
+    EXPECT_EQ(count(none, 0xFFFFFF), (size_t)W * H);
+    make(&particles_pic_mask, PIC_8BIT, 2 * W, 2 * H, 1);
+    EXPECT_EQ(count(draw(30000), 0x0000FF), (size_t)W * H);
 }
 
 TEST_F(ParticlesTest, ASmallTileOnTheLogoSticksAfterFourSecondsOnly)
