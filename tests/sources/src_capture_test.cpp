@@ -518,6 +518,57 @@ TEST_F(CaptureSource, ForgettingAfterAShutdownGivesBackTheRingAndAStartWorksAgai
     EXPECT_EQ(shown(0), 7);
 }
 
+// A restart at a device size met just before takes that start's ring frame
+// back, cleared as a fresh one is and counted the same; the two latest large
+// sizes are kept, a small frame is not; frames show the same either way.
+TEST_F(CaptureSource, ARestartAtARecentDeviceSizeTakesItsRingFrameBackCleared)
+{
+    struct step {
+        int32_t w, h;
+        int reused;   // index of the earlier step whose frame comes back, -1 none
+    };
+    const step steps[] = {
+        {320, 240, -1}, {320, 240, 0}, {640, 480, -1}, {320, 240, 1},
+        {640, 480, 2},  {64, 48, -1},  {320, 240, 3},  {64, 48, -1},
+    };
+    render_size(640, 480);
+    // A first start makes the live picture, which later starts keep.
+    ASSERT_TRUE(begin(PLAT_CAPTURE_XBGR32, 64, 48));
+    stop();
+    src_capture_forget();
+    dev.reset();
+    confman_clear();
+    std::vector<uint32_t*> frames;
+    for (size_t i = 0; i < std::size(steps); i++) {
+        const step& st = steps[i];
+        const int64_t loaded = loaded_bytes.load();
+        ASSERT_TRUE(begin(PLAT_CAPTURE_XBGR32, st.w, st.h, {"capture_buffer_size=1"})) << i;
+        const size_t n = (size_t)st.w * st.h;
+        uint32_t* ring = capture_g.ring[0];
+        frames.push_back(ring);
+        if (st.reused >= 0) {
+            EXPECT_EQ(ring, frames[st.reused]) << i;
+        }
+        if (st.w != 64) {   // the ring alone (the remap adds its maps)
+            EXPECT_EQ(loaded_bytes.load() - loaded, (int64_t)n * 4) << i;
+        }
+        EXPECT_TRUE(std::all_of(ring, ring + n, [](uint32_t v) { return v == 0; })) << i;
+        place(src_capture_proc, 0);
+        push((int32_t)i + 2);
+        render(src_capture_proc, 0);
+        if (st.w == 640) {
+            EXPECT_EQ(differs(0, [&](int32_t x, int32_t y) { return capture_test_pixel(x, y, (int32_t)i + 2); }), "")
+                << i;
+        } else {
+            EXPECT_NE(ring[0], 0u) << i;   // the frame went into the ring
+        }
+        stop();
+        src_capture_forget();
+        dev.reset();
+        confman_clear();
+    }
+}
+
 TEST_F(CaptureSource, LinesSaveTheStyleAndTheDelay)
 {
     ASSERT_TRUE(begin(PLAT_CAPTURE_XBGR32, 64, 48));

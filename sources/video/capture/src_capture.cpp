@@ -27,15 +27,70 @@ static const char* const display_words[4] = {"320240_display_norm", "320240_disp
                                              "320240_display_mesh2x2", "320240_display_mesh4x4"};
 static const int32_t delay_keys[10] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 32};
 
+// Ring frames of a start that ended, kept for the next one: a restart at a
+// device size met just before takes them back (cleared, as a fresh frame
+// is) in place of fresh blocks touched page by page. Only frames large
+// enough to be touched are kept, at most CAPTURE_SPARE_MAX of them, the
+// oldest given back first.
+#define CAPTURE_SPARE_MAX 2
+#define CAPTURE_SPARE_FROM (64 * 1024)
+
+namespace {
+
+struct ring_spare {
+    uint32_t* frame;
+    size_t bytes;
+};
+ring_spare ring_spares[CAPTURE_SPARE_MAX];
+
+void spare_put(uint32_t* frame, size_t bytes)
+{
+    if (!frame || bytes < CAPTURE_SPARE_FROM) {
+        free(frame);
+        return;
+    }
+    // The kept frames together, oldest first; the oldest goes when all are
+    // kept.
+    int n = 0;
+    for (const ring_spare& s : ring_spares)
+        if (s.frame)
+            ring_spares[n++] = s;
+    if (n == CAPTURE_SPARE_MAX) {
+        free(ring_spares[0].frame);
+        for (int i = 0; i + 1 < CAPTURE_SPARE_MAX; i++)
+            ring_spares[i] = ring_spares[i + 1];
+        n--;
+    }
+    for (int i = n; i < CAPTURE_SPARE_MAX; i++)
+        ring_spares[i] = {};
+    ring_spares[n] = {frame, bytes};
+}
+
+uint32_t* spare_take(size_t bytes)
+{
+    for (int i = CAPTURE_SPARE_MAX - 1; i >= 0; i--)   // the latest first
+        if (ring_spare& s = ring_spares[i]; s.frame && s.bytes == bytes) {
+            uint32_t* frame = s.frame;
+            s = {};
+            memset(frame, 0, bytes);
+            return frame;
+        }
+    return nullptr;
+}
+
+}  // namespace
+
 // What an earlier start allocated (a start after a shutdown, as tests do):
-// the device closed, the buffers given back, the record zeroed.
+// the device closed, the buffers given back (the ring frames as spares),
+// the record zeroed.
 static void forget_start()
 {
     capture_g.running.store(0);
     capture_close();
     std::lock_guard<std::mutex> hold(capture_frame_lock);
+    const size_t ring_bytes = (size_t)capture_g.pixels * 4;
     for (uint32_t*& f : capture_g.ring) {
-        free(f);
+        spare_put(f, ring_bytes);
         f = nullptr;
     }
     free(capture_g.remap);
@@ -77,9 +132,14 @@ static int allocate_frames()
     if (capture_g.deinterlace && capture_g.path == CAPTURE_PATH_REMAP &&
         !mem_alloc(&capture_g.deint_frame, bytes, 1))
         return 0;
-    for (int32_t i = 0; i < capture_g.ring_size; i++)
+    for (int32_t i = 0; i < capture_g.ring_size; i++) {
+        if ((capture_g.ring[i] = spare_take(bytes)) != nullptr) {
+            loaded_bytes.fetch_add((int64_t)bytes);   // counted as a fresh frame is
+            continue;
+        }
         if (!mem_alloc(&capture_g.ring[i], bytes, 1))
             return 0;
+    }
     return 1;
 }
 

@@ -86,7 +86,8 @@ void src_capture_proc(uint8_t cmd, module_ctx* ctx);
 void src_capture_frame_in(const uint8_t* data, uint32_t length);
 // Closes the device and gives back the ring and maps of the last start (the
 // show keeps them until it exits; tests and fuzzing call this after a
-// shutdown).
+// shutdown). Up to two ring frames of 64 KB or more stay kept for a later
+// start at the same device size.
 void src_capture_forget();
 // Command 4.
 void capture_render(capture_state* st, module_ctx* ctx);
