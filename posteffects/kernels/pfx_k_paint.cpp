@@ -6,6 +6,10 @@
 #include <iterator>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/engine_state.h"
 #include "app/engine_trunc.h"
 #include "gfx/gfx_circle_octant.h"
@@ -23,10 +27,9 @@ const int PAINT_SWEEP_MAX = 2000;
 // The step between the angles of a sweep, radians (1.8 degrees).
 const double PAINT_ANGLE_STEP = 0.031415926;
 
-// Sines and cosines of the sweep angles, kept per thread for the start
-// angle and arc of the last call: row t holds the angles of a sweep that
-// starts t degrees past the start angle, stepped as the sweep steps them.
-// Rows are made on their first use; sweeps that start further on, or have
+// Sines and cosines of the sweep angles for one start angle and arc: row t
+// holds the angles of a sweep that starts t degrees past the start angle,
+// stepped as the sweep steps them. Sweeps that start further on, or have
 // more angles than a row holds, work out their angles as they go.
 const int32_t PAINT_TABLE_STARTS = 360;
 const int32_t PAINT_TABLE_ANGLES = 224;   // a little over a full turn
@@ -38,6 +41,79 @@ struct paint_angles {
     int16_t count[PAINT_TABLE_STARTS];   // angles of row t; -1 not made yet, -2 too many
     double sc[PAINT_TABLE_STARTS][PAINT_TABLE_ANGLES][2];   // sin, cos
 };
+
+// The start angle and the arc in radians, as a call works them out.
+float paint_start_radians(int32_t angle_start)
+{
+    return (float)(angle_start * 6.283185306 / 360);
+}
+
+double paint_arc_radians(int32_t arc_length)
+{
+    return arc_length * 2 * 3.141592653 / 360;
+}
+
+// The first angle of the sweep that starts t degrees past a_start, and the
+// end of its arc.
+void paint_sweep_ends(float a_start, double arc, int32_t t, float* a0, float* a1)
+{
+    *a0 = (float)(t * 6.283185306 / 360 + a_start);
+    *a1 = (float)(arc + *a0);
+}
+
+// The angle after a, or false when the arc ends before it (or the step is
+// lost in a large angle).
+bool paint_next_angle(float a, float a1, float* next)
+{
+    *next = (float)(a + PAINT_ANGLE_STEP);
+    return *next < a1 && *next > a;
+}
+
+// Makes row t of the table for its start angle and arc.
+void paint_make_row(paint_angles* tab, int32_t t)
+{
+    float a, a1;
+    paint_sweep_ends(tab->a_start, tab->arc, t, &a, &a1);
+    int32_t n = 0;
+    if (a1 > a)
+        for (;;) {
+            if (n == PAINT_TABLE_ANGLES) {
+                n = -2;
+                break;
+            }
+            tab->sc[t][n][0] = sin((double)a);
+            tab->sc[t][n][1] = cos((double)a);
+            n++;
+            float next;
+            if (n == PAINT_SWEEP_MAX || !paint_next_angle(a, a1, &next))
+                break;
+            a = next;
+        }
+    tab->count[t] = (int16_t)n;
+}
+
+// The table of a whole turn from angle 0, the one every caller asks for:
+// made whole at start-up and only read after that, so render workers share
+// it and no frame touches it first.
+const paint_angles* paint_turn_make()
+{
+    static paint_angles tab;   // static storage: no allocation
+    tab.a_start = paint_start_radians(0);
+    tab.arc = paint_arc_radians(360);
+    tab.keyed = true;
+    for (int32_t t = 0; t < PAINT_TABLE_STARTS; t++)
+        paint_make_row(&tab, t);
+    return &tab;
+}
+const paint_angles* paint_turn_table()
+{
+    static const paint_angles* const tab = paint_turn_make();
+    return tab;
+}
+const paint_angles* const paint_turn_at_start = paint_turn_table();
+
+// Any other start angle and arc: a table per thread, its rows made on first
+// use and emptied when a call's angles differ from the last call's there.
 thread_local std::unique_ptr<paint_angles> paint_table;
 
 struct paint_call {
@@ -49,35 +125,23 @@ struct paint_call {
     int32_t angle_rand;
     float a_start;
     double arc;
-    paint_angles* angles;
-    int64_t probes_left;   // candidates the call may still test
-    bool spent;            // a candidate was refused: the call ends
+    paint_angles* angles;   // null: the whole-turn table
+    const paint_angles* turn;
+    int64_t probes_left;    // candidates the call may still test
+    bool spent;             // a candidate was refused: the call ends
 };
 
 struct paint_point {
     int32_t x, y;
 };
 
-// The first angle of the sweep that starts t degrees past the start angle,
-// and the end of its arc.
-void paint_sweep_ends(const paint_call& c, int32_t t, float* a0, float* a1)
-{
-    *a0 = (float)(t * 6.283185306 / 360 + c.a_start);
-    *a1 = (float)(c.arc + *a0);
-}
-
-// The angle after a, or false when the arc ends before it (or the step is
-// lost in a large angle).
-bool paint_next_angle(float a, float a1, float* next)
-{
-    *next = (float)(a + PAINT_ANGLE_STEP);
-    return *next < a1 && *next > a;
-}
-
 // The calling thread's table for the call's angles, emptied when they
-// differ from the last call's.
+// differ from the last call's; null for the whole-turn table.
 paint_angles* paint_angles_for(float a_start, double arc)
 {
+    const paint_angles* turn = paint_turn_table();
+    if (a_start == turn->a_start && arc == turn->arc)
+        return nullptr;
     if (!paint_table)
         paint_table.reset(new paint_angles);
     paint_angles* t = paint_table.get();
@@ -90,32 +154,17 @@ paint_angles* paint_angles_for(float a_start, double arc)
     return t;
 }
 
-// Row t of the table, made when it is first asked for; null when the sweep
-// is not kept there.
+// Row t of the call's table, made when it is first asked for; null when the
+// sweep is not kept there.
 const paint_angles* paint_row(const paint_call& c, int32_t t)
 {
     if (t >= PAINT_TABLE_STARTS)
         return nullptr;
-    paint_angles* tab = c.angles;
-    if (tab->count[t] == -1) {
-        float a, a1;
-        paint_sweep_ends(c, t, &a, &a1);
-        int32_t n = 0;
-        if (a1 > a)
-            for (;;) {
-                if (n == PAINT_TABLE_ANGLES) {
-                    n = -2;
-                    break;
-                }
-                tab->sc[t][n][0] = sin((double)a);
-                tab->sc[t][n][1] = cos((double)a);
-                n++;
-                float next;
-                if (n == PAINT_SWEEP_MAX || !paint_next_angle(a, a1, &next))
-                    break;
-                a = next;
-            }
-        tab->count[t] = (int16_t)n;
+    const paint_angles* tab = c.turn;
+    if (c.angles) {
+        if (c.angles->count[t] == -1)
+            paint_make_row(c.angles, t);
+        tab = c.angles;
     }
     return tab->count[t] == -2 ? nullptr : tab;
 }
@@ -143,6 +192,54 @@ int paint_probe(const paint_call& c, paint_point v, int32_t r, double sn, double
     return 1;
 }
 
+// The candidates 0..end-1 of a sweep whose circle lies wholly in the frame:
+// 1 with *n the first one like the reference, else 0 with *n = end.
+int paint_sweep_inside(const paint_call& c, paint_point v, int32_t r, const double (*sc)[2], int32_t end,
+                       const uint8_t* ref, int32_t* n, paint_point* found)
+{
+    const double vx = v.x, vy = v.y, rd = r;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Four candidates at a time: their bytes' distances from the reference
+    // past the limit, in one go.
+    if (c.similar >= 0 && c.similar <= 255) {
+        const __m128i want = _mm_set1_epi32((int)(ref[0] | (uint32_t)ref[1] << 8 | (uint32_t)ref[2] << 16));
+        const __m128i limit = _mm_set1_epi8((char)(uint8_t)c.similar);
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+        for (; i + 4 <= end; i += 4) {
+            int32_t px[4], py[4];
+            uint32_t q[4];
+            for (int j = 0; j < 4; j++) {
+                px[j] = (int32_t)(vx + rd * sc[i + j][0]);
+                py[j] = (int32_t)(vy + rd * sc[i + j][1]);
+                q[j] = c.source[(size_t)py[j] * c.w + px[j]];
+            }
+            const __m128i p = _mm_setr_epi32((int)q[0], (int)q[1], (int)q[2], (int)q[3]);
+            const __m128i d = _mm_or_si128(_mm_subs_epu8(p, want), _mm_subs_epu8(want, p));
+            const __m128i over = _mm_and_si128(_mm_subs_epu8(d, limit), colour);
+            const int like = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(over, _mm_setzero_si128())));
+            if (like) {
+                const int j = __builtin_ctz((unsigned)like);
+                *n = i + j;
+                *found = {px[j], py[j]};
+                return 1;
+            }
+        }
+    }
+#endif
+    for (; i < end; i++) {
+        const int32_t px = (int32_t)(vx + rd * sc[i][0]);
+        const int32_t py = (int32_t)(vy + rd * sc[i][1]);
+        if (similar(c.source[(size_t)py * c.w + px], ref, c.similar)) {
+            *n = i;
+            *found = {px, py};
+            return 1;
+        }
+    }
+    *n = end;
+    return 0;
+}
+
 // The neighbour search from v against the reference bytes ref (B, G, R);
 // it fails when the call's allowance runs out.
 bool paint_search(paint_call& c, paint_point v, const uint8_t* ref, paint_point* found)
@@ -156,10 +253,18 @@ bool paint_search(paint_call& c, paint_point v, const uint8_t* ref, paint_point*
             const int32_t end = c.probes_left < count ? (int32_t)c.probes_left : count;
             int32_t n = 0;
             int k = 0;
-            for (; n < end; n++) {
-                k = paint_probe(c, v, r, sc[n][0], sc[n][1], ref, found);
-                if (k != 0)
-                    break;
+            const int32_t ar = std::abs(r);
+            if (v.x >= ar && v.y >= ar && c.w - v.x > ar && c.h - v.y > ar) {
+                // The whole circle lies in the frame (no candidate lies
+                // further than r from v along either axis): only the colours
+                // are compared.
+                k = paint_sweep_inside(c, v, r, sc, end, ref, &n, found);
+            } else {
+                for (; n < end; n++) {
+                    k = paint_probe(c, v, r, sc[n][0], sc[n][1], ref, found);
+                    if (k != 0)
+                        break;
+                }
             }
             c.probes_left -= k != 0 ? n + 1 : n;
             if (k > 0)
@@ -171,7 +276,7 @@ bool paint_search(paint_call& c, paint_point v, const uint8_t* ref, paint_point*
             continue;
         }
         float a, a1;
-        paint_sweep_ends(c, t, &a, &a1);
+        paint_sweep_ends(c.a_start, c.arc, t, &a, &a1);
         if (a1 <= a)
             continue;
         for (int n = 0; n < PAINT_SWEEP_MAX; n++) {
@@ -271,9 +376,10 @@ int64_t img_paint_strokes(uint32_t* target, int32_t slot, const uint32_t* source
     c.h = frame_height;
     c.similar = pixel_similiar;
     c.angle_rand = std::max(angle_start_rand, 1);
-    c.a_start = (float)(angle_start * 6.283185306 / 360);
-    c.arc = arc_length * 2 * 3.141592653 / 360;
+    c.a_start = paint_start_radians(angle_start);
+    c.arc = paint_arc_radians(arc_length);
     c.angles = paint_angles_for(c.a_start, c.arc);
+    c.turn = paint_turn_table();
     if (probe_max < 0)
         probe_max = PAINT_PROBE_ALLOWANCE;
     c.probes_left = probe_max;

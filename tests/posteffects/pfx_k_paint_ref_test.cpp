@@ -347,4 +347,40 @@ TEST_F(PaintRefTest, PaintsAsThePlainLoopByteForByte)
     }
 }
 
+// The likeness limits around the byte's range and pictures whose unused top
+// byte varies, on searches whose circles lie inside the frame (compared
+// four candidates at a time), cross its edges, or both.
+TEST_F(PaintRefTest, PaintsAsThePlainLoopAtEveryLikenessLimit)
+{
+    const int32_t limits[] = {-1000, -1, 0, 1, 7, 127, 128, 254, 255, 256, 1000};
+    const struct {
+        const char* name;
+        int32_t start, dist;
+    } reaches[] = {{"inside", 1, 4}, {"clip player", 8, 16}, {"to the edges", 10, 30}};
+    size(64, 48);
+    kframe noise = random();
+    kframe bands = uniform(0);
+    for (int y = 0; y < 48; y++)
+        for (int x = 0; x < 64; x++) {
+            // Near colours in narrow bands, the top byte running over its range.
+            const uint32_t v = (uint32_t)((x / 3 * 29 + y / 2 * 7) & 0xFF);
+            at(bands, x, y) = v | (255 - v) << 8 | (v / 2 + 64) << 16 | (uint32_t)(x * 4 + y) << 24;
+        }
+    const struct {
+        const char* name;
+        const kframe* src;
+    } pictures[] = {{"noise", &noise}, {"bands", &bands}};
+    for (auto& pic : pictures)
+        for (int32_t limit : limits)
+            for (auto& reach : reaches) {
+                const Setting s = {"limit", 60, 20, GPF_SHADER_WALK, 255, 1, reach.start, reach.dist, 0, 360, 360,
+                                   limit, 0};
+                const Painted want = run(true, *pic.src, s, 77);
+                const Painted got = run(false, *pic.src, s, 77);
+                EXPECT_EQ(got.frame, want.frame) << pic.name << ", limit " << limit << ", " << reach.name;
+                EXPECT_EQ(got.recs, want.recs) << pic.name << ", limit " << limit << ", " << reach.name;
+                EXPECT_EQ(got.next, want.next) << pic.name << ", limit " << limit << ", " << reach.name;
+            }
+}
+
 }  // namespace
