@@ -34,7 +34,11 @@ void src_b20_draw_ray(const src_b20_state* st, uint32_t* frame, float a0, float 
     while (r < end) {
         if (r > reach)
             return;
-        const float x = (float)(cx + sin((double)a) * r), y = (float)(cy + cos((double)a) * r);
+        // One call for both: the C library gives the same values as sin
+        // and cos, and reduces the angle once.
+        double sa, ca;
+        sincos((double)a, &sa, &ca);
+        const float x = (float)(cx + sa * r), y = (float)(cy + ca * r);
         const int32_t ix = engine_trunc32(x), iy = engine_trunc32(y);
         const int32_t ix1 = engine_trunc32(x + 1.0f), iy1 = engine_trunc32(y + 1.0f);
         const float fx = x - (float)ix, fy = y - (float)iy;
