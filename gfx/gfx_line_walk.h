@@ -26,7 +26,9 @@ struct gfx_walk_line {
 };
 
 // Clips and orders the segment; false when nothing of it is on the frame.
-inline bool gfx_line_begin(int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o, gfx_walk_line* l)
+// Each file keeps its own copy where the call is not inlined, built with
+// that file's options, rather than one copy shared by the whole program.
+static inline bool gfx_line_begin(int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o, gfx_walk_line* l)
 {
     if (r3d_clip_line(&x0, &y0, &x1, &y1) == -1)
         return false;

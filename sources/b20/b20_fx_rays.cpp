@@ -9,7 +9,9 @@
 #include "app/engine_trunc.h"
 #include "gfx/gfx_circle.h"
 #include "gfx/gfx_circle_octant.h"
+#include "gfx/gfx_clip.h"
 #include "gfx/gfx_fill.h"
+#include "gfx/gfx_pixel.h"
 #include "platform/plat_rand.h"
 #include "sources/b20/b20_fx.h"
 
@@ -34,14 +36,30 @@ void src_b20_draw_ray(const src_b20_state* st, uint32_t* frame, float a0, float 
     while (r < end) {
         if (r > reach)
             return;
-        const float x = (float)(cx + sin((double)a) * r), y = (float)(cy + cos((double)a) * r);
+        // One call for both: the C library gives the same values as sin
+        // and cos, and reduces the angle once.
+        double sa, ca;
+        sincos((double)a, &sa, &ca);
+        const float x = (float)(cx + sa * r), y = (float)(cy + ca * r);
         const int32_t ix = engine_trunc32(x), iy = engine_trunc32(y);
         const int32_t ix1 = engine_trunc32(x + 1.0f), iy1 = engine_trunc32(y + 1.0f);
         const float fx = x - (float)ix, fy = y - (float)iy;
-        gfx_putpixel_alpha(frame, ix, iy, value, (uint8_t)engine_trunc32((1 - fx) * 127 * (1 - fy)));
-        gfx_putpixel_alpha(frame, ix1, iy, value, (uint8_t)engine_trunc32(fx * 127 * (1 - fy)));
-        gfx_putpixel_alpha(frame, ix, iy1, value, (uint8_t)engine_trunc32((1 - fx) * 127 * fy));
-        gfx_putpixel_alpha(frame, ix1, iy1, value, (uint8_t)engine_trunc32(fx * 127 * fy));
+        const uint8_t a00 = (uint8_t)engine_trunc32((1 - fx) * 127 * (1 - fy)),
+                      a10 = (uint8_t)engine_trunc32(fx * 127 * (1 - fy)),
+                      a01 = (uint8_t)engine_trunc32((1 - fx) * 127 * fy), a11 = (uint8_t)engine_trunc32(fx * 127 * fy);
+        if (ix1 == ix + 1 && iy1 == iy + 1 && gfx_in_clip(ix, iy) && gfx_in_clip(ix1, iy1)) {
+            // The whole 2 x 2 square is in the clip: mixed without a check a pixel.
+            uint32_t* p = &frame[(size_t)iy * w + ix];
+            gfx_mix_pixel(p, value, a00, 255u - a00, 8);
+            gfx_mix_pixel(p + 1, value, a10, 255u - a10, 8);
+            gfx_mix_pixel(p + w, value, a01, 255u - a01, 8);
+            gfx_mix_pixel(p + w + 1, value, a11, 255u - a11, 8);
+        } else {
+            gfx_putpixel_alpha(frame, ix, iy, value, a00);
+            gfx_putpixel_alpha(frame, ix1, iy, value, a10);
+            gfx_putpixel_alpha(frame, ix, iy1, value, a01);
+            gfx_putpixel_alpha(frame, ix1, iy1, value, a11);
+        }
         src_b20_ray_points++;
         r = (float)(r + 0.2);
         a = a + k;

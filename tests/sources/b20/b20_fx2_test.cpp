@@ -8,6 +8,7 @@
 #include "app/engine_state.h"
 #include "gfx/gfx_circle.h"
 #include "gfx/gfx_circle_octant.h"
+#include "gfx/gfx_clip.h"
 #include "gfx/gfx_line.h"
 #include "platform/plat_rand.h"
 #include "tests/sources/b20/b20_fixture.h"
@@ -171,6 +172,43 @@ TEST_F(B20Test, RaysFollowTheRenderHeight)
         const uint8_t yellow[3] = {255, 255, 0};
         gfx_circle_aa(ring_want.data(), c.w / 2, c.h / 2 + 100 + c.ring, c.ring, yellow, 255);
         EXPECT_TRUE(same(ring.data(), ring_want.data()));
+    }
+}
+
+TEST_F(B20Test, ARayIsCutByTheClipPixelByPixel)
+{
+    // Rays over a grey frame, each point's square inside, across or past
+    // the clip's corner and the frame's edges: under a clip from (x0, y0)
+    // the frame is the unclipped one there and untouched before it.
+    struct ray_case {
+        float a0, k, len, r0;
+    };
+    const ray_case rays[] = {
+        {0.0f, 0.0f, 40.0f, 0.0f},     {1.5707964f, 0.0f, 60.0f, 2.0f}, {3.926991f, 0.0f, 60.0f, 0.0f},
+        {2.3561945f, 0.02f, 80.0f, 5.0f}, {5.5f, -0.03f, 80.0f, 1.5f},  {0.3f, 0.011f, 200.0f, 0.25f},
+    };
+    const int32_t clips[][2] = {{0, 0}, {1, 1}, {20, 15}, {31, 0}, {0, 23}, {63, 47}, {64, 48}};
+    at(64, 48);
+    const uint8_t white[3] = {255, 255, 255};
+    for (const auto& c : clips) {
+        SCOPED_TRACE(std::to_string(c[0]) + "," + std::to_string(c[1]));
+        std::vector<uint32_t> full = canvas(), cut = canvas();
+        for (size_t i = 0; i < full.size(); i++)
+            full[i] = cut[i] = 0x00406080u + (uint32_t)(i % 7);
+        const std::vector<uint32_t> grey = full;
+        for (const ray_case& r : rays)
+            src_b20_draw_ray(st(), full.data(), r.a0, r.k, r.len, r.r0, white);
+        gfx_clip_x0 = c[0];
+        gfx_clip_y0 = c[1];
+        for (const ray_case& r : rays)
+            src_b20_draw_ray(st(), cut.data(), r.a0, r.k, r.len, r.r0, white);
+        gfx_clip_x0 = gfx_clip_y0 = 0;
+        EXPECT_NE(full, grey);
+        for (int32_t y = 0; y < 48; y++)
+            for (int32_t x = 0; x < 64; x++) {
+                const size_t i = (size_t)y * 64 + x;
+                ASSERT_EQ(cut[i], x >= c[0] && y >= c[1] ? full[i] : grey[i]) << x << "," << y;
+            }
     }
 }
 
