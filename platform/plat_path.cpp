@@ -14,10 +14,16 @@ static char lower_char(char c)
     return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
 }
 
-static void lower_from(char* p)
+// Lower-cases `p` in place; true when that changed a character.
+static bool lower_from(char* p)
 {
-    for (; *p; p++)
-        *p = lower_char(*p);
+    bool changed = false;
+    for (; *p; p++) {
+        const char c = lower_char(*p);
+        changed |= c != *p;
+        *p = c;
+    }
+    return changed;
 }
 
 static bool exists(const char* path)
@@ -96,8 +102,9 @@ static void match_case(char* path, size_t from)
         if (!strpbrk(part, "*?[")) {
             found = exists(path);
             if (!found) {
-                lower_from(part);
-                found = exists(path) || match_in_folder(path, part);
+                // A part already in lower case was just looked up as it is.
+                const bool lowered = lower_from(part);
+                found = (lowered && exists(path)) || match_in_folder(path, part);
             }
         }
         *end = saved;

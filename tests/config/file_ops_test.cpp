@@ -222,6 +222,7 @@ TEST_F(FileOpsTest, DataNamesTakeTheCaseOnDisk)
 {
     put_text("dat/Pics/Sub/Ab.Txt", "s");
     put_text("dat/Pics/A*.tga", "w");
+    put_text("dat/low/Mixed/ab.txt", "l");
     ASSERT_EQ(symlink("Sub", "dat/Pics/Link"), 0);
     ASSERT_EQ(symlink("Gone", "dat/Pics/Dangling"), 0);
     const struct {
@@ -246,6 +247,13 @@ TEST_F(FileOpsTest, DataNamesTakeTheCaseOnDisk)
         {"*\\Sub", "dat/*/sub"},
         {"Pics\\Missing\\Ab.Txt", "dat/Pics/missing/ab.txt"},
         {"Pics\\\\Sub\\Ab.Txt", "dat/Pics//Sub/Ab.Txt"},
+        // Parts whose lower case is on disk, parts already in lower case
+        // that are there in another case, and lower-case parts missing.
+        {"LOW\\MIXED\\AB.TXT", "dat/low/Mixed/ab.txt"},
+        {"low\\mixed\\ab.txt", "dat/low/Mixed/ab.txt"},
+        {"Low\\mixed\\AB.txt", "dat/low/Mixed/ab.txt"},
+        {"low\\missing\\ab.txt", "dat/low/missing/ab.txt"},
+        {"low\\Mixed\\gone.txt", "dat/low/Mixed/gone.txt"},
     };
     for (const auto& c : cases) {
         char out[PLAT_PATH_MAX] = "junk";

@@ -25,6 +25,7 @@
 #include "records/rec_text.h"
 #include "records/replay.h"
 #include "records/script_exec.h"
+#include "records/script_str.h"
 #include "records/trig.h"
 #include "tests/fuzz/fuzz_reader.h"
 
@@ -120,5 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rec_event_clear();
     rec_event_list.recording = 1;
     trig_clear();
+    // The "str" names end with the input too: kept, they filled the table
+    // for good after a while (every later set refused) and their growth
+    // made inputs look like leaks.
+    script_str_clear();
     return 0;
 }
