@@ -144,6 +144,24 @@ void parse_field(const char* line, char* dst, size_t dst_size, int32_t field, ch
         parse_trim_lower(dst);
 }
 
+void parse_fields(const char* line, char sep, char* const* dst, const size_t* dst_size, int32_t n)
+{
+    const char* p = line;
+    for (int32_t i = 0; i < n; i++) {
+        const bool keep = dst[i] && dst_size[i] > 0;
+        if (keep)
+            dst[i][0] = 0;
+        if (!p)
+            continue;
+        const char* end = find_char(p, sep);
+        if (keep) {
+            copy_cut(dst[i], dst_size[i], p, end ? (size_t)(end - p) : strlen(p));
+            parse_trim_lower(dst[i]);
+        }
+        p = end ? end + 1 : nullptr;
+    }
+}
+
 void parse_field0(const char* line, char* dst, size_t dst_size) { parse_field(line, dst, dst_size, 0, ',', 1); }
 void parse_field1(const char* line, char* dst, size_t dst_size) { parse_field(line, dst, dst_size, 1, ',', 1); }
 void parse_field2(const char* line, char* dst, size_t dst_size) { parse_field(line, dst, dst_size, 2, ',', 1); }

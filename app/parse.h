@@ -29,6 +29,9 @@ void parse_field2(const char* line, char* dst, size_t dst_size);
 void parse_field3(const char* line, char* dst, size_t dst_size);
 void parse_field4(const char* line, char* dst, size_t dst_size);
 void parse_field(const char* line, char* dst, size_t dst_size, int32_t field, char sep, uint8_t trim);
+// The first n fields at once, each as parse_field gives it trimmed: one
+// walk over the line instead of one a field.
+void parse_fields(const char* line, char sep, char* const* dst, const size_t* dst_size, int32_t n);
 int32_t parse_field_int(const char* line, int32_t field, char sep);
 void parse_field_quoted(const char* line, char* dst, size_t dst_size, int32_t field, char sep, char close);
 int32_t parse_is_int(const char* text);

@@ -24,28 +24,6 @@ struct line_fields {
     char v3[VALUE_CHARS + 1];
 };
 
-// The line's first four comma fields, as parse_field gives them (cut to
-// their buffers, trimmed, lower-cased), from one pass over the line.
-static void split_fields(const char* line, line_fields* f)
-{
-    char* const dst[4] = {f->key, f->v1, f->v2, f->v3};
-    const size_t size[4] = {sizeof f->key, sizeof f->v1, sizeof f->v2, sizeof f->v3};
-    const char* p = line;
-    for (int32_t i = 0; i < 4; i++) {
-        dst[i][0] = 0;
-        if (!p)
-            continue;
-        const char* end = strchr(p, ',');
-        size_t len = end ? (size_t)(end - p) : strlen(p);
-        if (len > size[i] - 1)
-            len = size[i] - 1;
-        memcpy(dst[i], p, len);
-        dst[i][len] = 0;
-        parse_trim_lower(dst[i]);
-        p = end ? end + 1 : nullptr;
-    }
-}
-
 // Position of the word in the '|'-separated list, or -1.
 static int32_t word_of(const char* words, const char* text)
 {
@@ -220,7 +198,9 @@ void posteffects_parse_line(module_ctx* ctx)
     if (!rec || !ctx->line)
         return;
     line_fields f;
-    split_fields(ctx->line, &f);
+    char* const dst[4] = {f.key, f.v1, f.v2, f.v3};
+    const size_t size[4] = {sizeof f.key, sizeof f.v1, sizeof f.v2, sizeof f.v3};
+    parse_fields(ctx->line, ',', dst, size, 4);
     const pfx_line_key* row = pfx_line_key_find(f.key);
     if (!row)
         return;

@@ -66,6 +66,33 @@ TEST(Parse, CommaFields)
     }
 }
 
+// The fields of one walk are what the one-field calls give, with cuts at
+// each field's own size, missing fields empty and a skipped field left out.
+TEST(Parse, FieldsAtOnceAsOneByOne)
+{
+    const char* lines[] = {"", "a", " Abc ,x", "a,,c", ",", ",,,,", "KEY, Value one ,2,3,4,5",
+                           "ABCDEFGHIJKLMNOP,qrstuvwxyz0123,Q,r", "x,y"};
+    void (*one[4])(const char*, char*, size_t) = {parse_field0, parse_field1, parse_field2, parse_field3};
+    for (const char* line : lines) {
+        char a[8] = "junk", b[12] = "junk", c[3] = "jk", d[32] = "junk";
+        char* const dst[4] = {a, b, c, d};
+        const size_t size[4] = {sizeof a, sizeof b, sizeof c, sizeof d};
+        parse_fields(line, ',', dst, size, 4);
+        for (int i = 0; i < 4; i++) {
+            char want[32];
+            one[i](line, want, size[i]);
+            EXPECT_STREQ(dst[i], want) << line << " field " << i;
+        }
+        char e[8] = "keep";
+        char* const skip[3] = {nullptr, e, nullptr};
+        const size_t skip_size[3] = {0, sizeof e, 0};
+        parse_fields(line, ',', skip, skip_size, 3);
+        char want[8];
+        parse_field1(line, want, sizeof want);
+        EXPECT_STREQ(e, want) << line;
+    }
+}
+
 TEST(Parse, GeneralFieldAndCut)
 {
     char dst[16];
