@@ -1,5 +1,6 @@
 #include "config/dpack.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,37 @@
 #include "platform/plat_file.h"
 
 dpack_directory_rec dpack_directory;
+
+namespace {
+
+// The pack's file stays open from start-up on. Every entry is then read from
+// the very file whose directory was loaded, even when the path is replaced on
+// disk later (by a rename, or removed), and a read needs no open, checks or
+// close. pread leaves the descriptor's position alone, so any thread may read
+// through it.
+struct kept_pack_file {
+    int fd = -1;
+    char path[PLAT_PATH_MAX] = "";
+};
+
+kept_pack_file kept_pack;
+
+}  // namespace
+
+// The kept descriptor when `path` names the pack's file, else -1.
+static int kept_pack_fd(const char* path)
+{
+    return kept_pack.fd >= 0 && strcmp(path, kept_pack.path) == 0 ? kept_pack.fd : -1;
+}
+
+// Forgets the directory and closes the pack's file.
+static void dpack_reset()
+{
+    if (kept_pack.fd >= 0)
+        plat_file_close(kept_pack.fd);
+    kept_pack = kept_pack_file{};
+    memset(&dpack_directory, 0, sizeof dpack_directory);
+}
 
 // A deflate stream never grows its data more than about 1032 times, so an
 // entry announcing more than this is damaged.
@@ -150,6 +182,9 @@ static int dpack_try(const char* path, bool separate)
     }
     d.count = count;
     result = CANDIDATE_OK;
+    kept_pack.fd = fd;
+    snprintf(kept_pack.path, sizeof kept_pack.path, "%s", path);
+    fd = -1;
 
 done:
     free(dir);
@@ -174,7 +209,7 @@ static void dpack_set_path(const char* path)
 
 int32_t dpack_init_file(const char* program_file)
 {
-    memset(&dpack_directory, 0, sizeof dpack_directory);
+    dpack_reset();
     if (program_file && strlen(program_file) < sizeof dpack_directory.path) {
         dpack_set_path(program_file);
         int r = dpack_try(program_file, false);
@@ -225,7 +260,7 @@ int32_t dpack_init(char* program_path)
     dpack_damage[0] = 0;
     const dpack_mark_rec mark = dpack_mark_read();
     if (mark.carries) {
-        memset(&dpack_directory, 0, sizeof dpack_directory);
+        dpack_reset();
         if (dpack_mark_check(file, mark, dpack_damage, sizeof dpack_damage) != 0)
             return -1;
         if (dpack_init_file(file) != 0 || strcmp(dpack_directory.path, file) != 0) {
@@ -313,6 +348,34 @@ static int inflate_entry(Bytef* dest, uLongf* dest_len, const Bytef* source, uLo
                                                           : err;
 }
 
+// The first bytes of an entry, read in one call: an entry that fits (most
+// scripts and lists do) takes a single read for its header and its data.
+struct entry_start {
+    uint8_t bytes[4096];
+    size_t have;
+};
+
+static void entry_start_read(int fd, int64_t pos, size_t stored_size, entry_start* start)
+{
+    const size_t want = stored_size < sizeof start->bytes ? stored_size : sizeof start->bytes;
+    ssize_t got;
+    do
+        got = pread(fd, start->bytes, want, (off_t)pos);
+    while (got < 0 && errno == EINTR);
+    start->have = got > 0 ? (size_t)got : 0;
+}
+
+// `len` bytes from `at` on in the entry at `pos`: from its first bytes when
+// they hold them, else from the file. 0, or -1 when the file ends before.
+static int entry_read(int fd, int64_t pos, const entry_start& start, size_t at, void* out, size_t len)
+{
+    if (at + len <= start.have) {
+        memcpy(out, start.bytes + at, len);
+        return 0;
+    }
+    return plat_file_read_at(fd, pos + (int64_t)at, out, len);
+}
+
 // Reads and unpacks the entry at `distance` from the end of the file at
 // `path`. With `counted` the buffers come from mem_alloc (zero-filled,
 // counted), else from the plain heap. Returns the content followed by one 0
@@ -321,12 +384,15 @@ static int inflate_entry(Bytef* dest, uLongf* dest_len, const Bytef* source, uLo
 static uint8_t* dpack_unpack(const char* path, int32_t distance, int32_t stored_size, int32_t* out_len, bool counted)
 {
     *out_len = 0;
-    int fd = plat_file_open_read(path);
+    const int kept = kept_pack_fd(path);
+    int fd = kept >= 0 ? kept : plat_file_open_read(path);
     if (fd < 0)
         return nullptr;
     uint8_t* packed = nullptr;
     uint8_t* out = nullptr;
     uint8_t header[DPACK_ENTRY_HEADER_LEN];
+    // Offsets count from the file's end as it is now (a file changed in
+    // place reads as before, and never outside).
     int64_t length = plat_file_length(fd);
     int64_t pos = length - distance;
     size_t packed_len = stored_size >= DPACK_ENTRY_HEADER_LEN ? (size_t)stored_size - DPACK_ENTRY_HEADER_LEN : 0;
@@ -334,9 +400,13 @@ static uint8_t* dpack_unpack(const char* path, int32_t distance, int32_t stored_
     uLongf got = 0;
     int z = Z_OK;
     bool ok = false;
+    const bool placed = stored_size >= DPACK_ENTRY_HEADER_LEN && distance >= stored_size && pos >= 0;
+    entry_start start;
+    start.have = 0;
 
-    if (stored_size < DPACK_ENTRY_HEADER_LEN || distance < stored_size || pos < 0 ||
-        plat_file_read_at(fd, pos, header, sizeof header) != 0) {
+    if (placed)
+        entry_start_read(fd, pos, (size_t)stored_size, &start);
+    if (!placed || entry_read(fd, pos, start, 0, header, sizeof header) != 0) {
         log_msg("datapack entry %s: cut short", entry_name(path, distance));
         goto done;
     }
@@ -347,11 +417,12 @@ static uint8_t* dpack_unpack(const char* path, int32_t distance, int32_t stored_
     }
     if (counted ? !mem_alloc(&packed, packed_len, 1) : !(packed = (uint8_t*)malloc(packed_len ? packed_len : 1)))
         goto done;
-    if (plat_file_read_at(fd, pos + DPACK_ENTRY_HEADER_LEN, packed, packed_len) != 0) {
+    if (entry_read(fd, pos, start, DPACK_ENTRY_HEADER_LEN, packed, packed_len) != 0) {
         log_msg("datapack entry %s: cut short", entry_name(path, distance));
         goto done;
     }
-    plat_file_close(fd);
+    if (fd != kept)
+        plat_file_close(fd);
     fd = -1;
     dpack_descramble(packed, (int32_t)packed_len);
     if (counted ? !mem_alloc(&out, (size_t)n + 1, 1) : !(out = (uint8_t*)malloc((size_t)n + 1)))
@@ -371,7 +442,8 @@ static uint8_t* dpack_unpack(const char* path, int32_t distance, int32_t stored_
     ok = true;
 
 done:
-    plat_file_close(fd);
+    if (fd != kept)
+        plat_file_close(fd);
     free(packed);
     if (!ok) {
         free(out);
@@ -519,6 +591,8 @@ int32_t dpack_file_exists(const char* name)
     int source = dpack_source(name, path, sizeof path, &entry);
     if (source == SOURCE_NONE)
         return 0;
+    if (source == SOURCE_ENTRY && kept_pack_fd(dpack_directory.path) >= 0)
+        return 1;
     int fd = plat_file_open_read(source == SOURCE_ENTRY ? dpack_directory.path : path);
     if (fd < 0) {
         if (source == SOURCE_ENTRY)

@@ -1,6 +1,8 @@
 // The data pack: every asset of the show in one pack, appended to the program
 // file or in "zelvane.dat" next to it; without either, loose files under
-// "dat/". The directory is loaded once at start-up and only read afterwards.
+// "dat/". The directory is loaded once at start-up and only read afterwards;
+// the pack's file stays open until the pack is loaded again, and entries are
+// read from that file even when its path is replaced on disk.
 //
 // Names are relative to the asset root with '\' between folders, as in
 // "zelvane\coltab.dat"; the pack stores them in lower case.

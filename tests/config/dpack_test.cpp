@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -119,6 +122,103 @@ TEST_F(DpackTest, ReadCountsLoadedBytes)
     ASSERT_EQ(dpack_read_file("zelvane\\coltab.dat", &buf, 0), 65536);
     EXPECT_EQ(loaded_bytes.load(), (stored - 4) + 65537 + 65536);
     free(buf);
+}
+
+// Descriptors the process has open.
+static int open_descriptors()
+{
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+        n++;
+    return n;
+}
+
+// Entries come from the file whose directory was loaded, whatever happens to
+// its path afterwards; loading again takes the file now at the path.
+TEST_F(DpackTest, EntriesComeFromThePackLoadedAtStartUp)
+{
+    struct Case {
+        const char* what;
+        const char* replacement;  // renamed over the pack; null: none
+        bool moved;               // the pack renamed away rather than removed
+        int reload;               // dpack_init_file's result afterwards
+    };
+    const Case cases[] = {
+        {"renamed away", nullptr, true, 0},
+        {"removed", nullptr, false, 0},
+        {"replaced by another pack", "other.dat", false, 0},
+        {"replaced by a short file", "short.dat", false, -1},
+    };
+    const std::vector<uint8_t> other_list = bytes("b other.frag 1 2\r\n");
+    put_file("other/rotozoom/list.txt", other_list);
+    put_file("other/a.bin", std::vector<uint8_t>(300, 7));
+    make_program();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_pack();
+        ASSERT_EQ(run_dpack_tool("pack other other.dat"), 0);
+        put_file("short.dat", std::vector<uint8_t>(100, 1));
+        ASSERT_EQ(dpack_init_file(at("prog").c_str()), 0);
+
+        if (c.replacement)
+            ASSERT_EQ(rename(c.replacement, "zelvane.dat"), 0);
+        else if (c.moved)
+            ASSERT_EQ(rename("zelvane.dat", "moved.dat"), 0);
+        else
+            ASSERT_EQ(unlink("zelvane.dat"), 0);
+        LogCapture log;
+        expect_all_entries();
+        const std::vector<uint8_t>& want = assets["rotozoom\\list.txt"];
+        int fd = dpack_open_file("rotozoom\\list.txt");
+        ASSERT_GE(fd, 0);
+        std::vector<uint8_t> got(want.size() + 10);
+        got.resize((size_t)std::max<ssize_t>(read(fd, got.data(), got.size()), 0));
+        close(fd);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(dpack_file_exists("rotozoom\\list.txt"), 1);
+        EXPECT_EQ(error_flag.load(), 0);
+        EXPECT_TRUE(log.lines().empty());
+
+        // Loaded again: the file now at the path, or none.
+        log.start();
+        EXPECT_EQ(dpack_init_file(at("prog").c_str()), c.reload);
+        uint8_t* buf = nullptr;
+        if (c.replacement && c.reload == 0) {
+            ASSERT_EQ(dpack_directory.count, 2);
+            ASSERT_EQ(dpack_read_file("rotozoom\\list.txt", &buf, 0), (int32_t)other_list.size());
+            EXPECT_EQ(std::vector<uint8_t>(buf, buf + other_list.size()), other_list);
+            free(buf);
+        } else {
+            EXPECT_EQ(dpack_directory.count, 0);
+            EXPECT_EQ(dpack_read_file("rotozoom\\list.txt", &buf, 0), -1);
+            EXPECT_EQ(dpack_file_exists("rotozoom\\list.txt"), 0);
+        }
+        unlink("moved.dat");
+    }
+}
+
+// One descriptor for the pack while it is loaded, none without it.
+TEST_F(DpackTest, LoadingAgainClosesThePackFile)
+{
+    make_pack();
+    make_program();
+    const int before = open_descriptors();
+    for (int i = 0; i < 20; i++)
+        ASSERT_EQ(dpack_init_file(at("prog").c_str()), 0);
+    EXPECT_EQ(open_descriptors(), before + 1);
+    uint8_t* buf = nullptr;
+    for (int i = 0; i < 5; i++) {
+        ASSERT_EQ(dpack_read_file("zelvane\\coltab.dat", &buf, 0), 65536);
+        free(buf);
+    }
+    EXPECT_EQ(open_descriptors(), before + 1) << "reads open nothing";
+    unlink("zelvane.dat");
+    ASSERT_EQ(dpack_init_file(at("prog").c_str()), 0);
+    EXPECT_EQ(open_descriptors(), before);
+    // A damaged pack keeps nothing open either.
+    put_file("zelvane.dat", std::vector<uint8_t>(200, 0));
+    EXPECT_EQ(dpack_init_file(at("prog").c_str()), -1);
+    EXPECT_EQ(open_descriptors(), before);
 }
 
 // Offsets in a separate pack file of `count` entries.
