@@ -70,7 +70,9 @@ uint8_t list_read_line(list_reader* reader, char* line, int32_t size)
 int32_t file_list_read_text(const char* path, uint8_t** text)
 {
     char saved[PLAT_PATH_MAX];
-    if (plat_path_resolve_dat(path, saved, sizeof saved) == 0) {
+    // A file the look-up already saw missing is not opened to fail again.
+    int missing = 0;
+    if (plat_path_lookup_dat(path, saved, sizeof saved, &missing) == 0 && !missing) {
         int fd = plat_file_open_read(saved);
         if (fd >= 0) {
             plat_file_close(fd);

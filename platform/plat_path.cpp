@@ -2,6 +2,7 @@
 
 #include "platform/plat_dir.h"
 
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
@@ -30,6 +31,13 @@ static bool exists(const char* path)
 {
     struct stat st;
     return lstat(path, &st) == 0;
+}
+
+// After a failed exists(): true when the path is surely not there (a part of
+// it is missing or is no folder), so that nothing can be opened at it.
+static bool surely_missing()
+{
+    return errno == ENOENT || errno == ENOTDIR;
 }
 
 // A folder entry that equals a name ignoring case, the first in byte order.
@@ -66,8 +74,8 @@ static bool match_in_folder(char* path, char* part)
 
 // Gives every part of `path` after `from` the case it has on disk. Parts
 // with wildcards, and every part from the first missing one on, are
-// lower-cased.
-static void match_case(char* path, size_t from)
+// lower-cased. True when the look-ups showed that no file is at the result.
+static bool match_case(char* path, size_t from)
 {
     // A path that is there as written has the case it has on disk: one
     // look-up in place of one for every part. Every part of it is there
@@ -76,7 +84,18 @@ static void match_case(char* path, size_t from)
     char* wild = strpbrk(path + from, "*?[");
     if (!wild) {
         if (exists(path))
-            return;
+            return false;
+        // Below a folder that is not there nothing is: one look-up of the
+        // folder in place of one of the first part and a listing.
+        if (from > 0 && path[from - 1] == '/') {
+            path[from - 1] = 0;
+            const bool missing = !exists(path) && surely_missing();
+            path[from - 1] = '/';
+            if (missing) {
+                lower_from(path + from);
+                return true;
+            }
+        }
     } else {
         char* folder_end = wild;
         while (folder_end > path + from && folder_end[-1] != '/')
@@ -87,7 +106,7 @@ static void match_case(char* path, size_t from)
             folder_end[-1] = '/';
             if (there) {
                 lower_from(folder_end);
-                return;
+                return false;
             }
         }
     }
@@ -99,23 +118,31 @@ static void match_case(char* path, size_t from)
         char saved = *end;
         *end = 0;
         bool found = false;
+        bool missing = false;
         if (!strpbrk(part, "*?[")) {
             found = exists(path);
             if (!found) {
+                missing = surely_missing();
                 // A part already in lower case was just looked up as it is.
                 const bool lowered = lower_from(part);
-                found = (lowered && exists(path)) || match_in_folder(path, part);
+                if (lowered) {
+                    found = exists(path);
+                    missing = !found && surely_missing();
+                }
+                found = found || match_in_folder(path, part);
             }
         }
         *end = saved;
         if (!found) {
+            // The part stays as it was last looked up.
             lower_from(part);
-            return;
+            return missing;
         }
         if (!saved)
-            return;
+            return false;
         part = end + 1;
     }
+    return false;
 }
 
 // '\' to '/', case kept; -1 when it does not fit.
@@ -184,15 +211,22 @@ int plat_path_relative(const char* name, char* out, size_t out_size)
     return normalise(name, out, out_size);
 }
 
-int plat_path_resolve_dat(const char* name, char* out, size_t out_size)
+int plat_path_lookup_dat(const char* name, char* out, size_t out_size, int* missing)
 {
+    *missing = 0;
     if (!out || out_size <= DATA_FOLDER_LEN || !plat_path_is_confined(name))
         return refuse(out, out_size);
     memcpy(out, DATA_FOLDER, DATA_FOLDER_LEN);
     if (normalise(name, out + DATA_FOLDER_LEN, out_size - DATA_FOLDER_LEN) != 0)
         return refuse(out, out_size);
-    match_case(out, DATA_FOLDER_LEN);
+    *missing = match_case(out, DATA_FOLDER_LEN) ? 1 : 0;
     return 0;
+}
+
+int plat_path_resolve_dat(const char* name, char* out, size_t out_size)
+{
+    int missing = 0;
+    return plat_path_lookup_dat(name, out, out_size, &missing);
 }
 
 int plat_path_resolve_under(const char* name, int under_dat, char* out, size_t out_size)

@@ -28,5 +28,9 @@ int plat_path_is_confined(const char* name);
 // "dat/" followed by a name from data (the data folder below the current
 // directory), resolved and confined as by plat_path_resolve_data.
 int plat_path_resolve_dat(const char* name, char* out, size_t out_size);
+// plat_path_resolve_dat that also tells what the look-up saw: *missing is 1
+// when a part of the result is surely not there (no file can be opened at
+// it), 0 when it is there or that is not known (wildcards, other errors).
+int plat_path_lookup_dat(const char* name, char* out, size_t out_size, int* missing);
 // plat_path_resolve_dat when under_dat is non-zero, else plat_path_resolve.
 int plat_path_resolve_under(const char* name, int under_dat, char* out, size_t out_size);

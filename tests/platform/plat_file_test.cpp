@@ -6,6 +6,7 @@
 
 #include "platform/plat_file.h"
 #include "platform/plat_path.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -42,6 +43,66 @@ TEST(PlatFile, DatPathsStayBelowTheDataFolder)
     EXPECT_EQ(plat_path_resolve_dat("abc", out, 6), -1) << "does not fit";
     EXPECT_EQ(plat_path_resolve_dat("abc", out, 8), 0);
     EXPECT_EQ(plat_path_resolve_dat("a", out, 4), -1);
+}
+
+// The look-up says when it saw that nothing is at the resolved path: then no
+// open can succeed there. Wildcards and parts that are there say nothing.
+struct PlatPathLookup : TempDirTest {
+    struct Case {
+        const char* name;
+        const char* want;
+        int missing;
+    };
+    static void check(const Case& c)
+    {
+        char out[PLAT_PATH_MAX] = "junk";
+        char plain[PLAT_PATH_MAX] = "junk";
+        int missing = -1;
+        ASSERT_EQ(plat_path_lookup_dat(c.name, out, sizeof out, &missing), 0) << c.name;
+        EXPECT_STREQ(out, c.want) << c.name;
+        EXPECT_EQ(missing, c.missing) << c.name;
+        ASSERT_EQ(plat_path_resolve_dat(c.name, plain, sizeof plain), 0) << c.name;
+        EXPECT_STREQ(plain, out) << "the same path as the plain resolver: " << c.name;
+        if (missing) {
+            EXPECT_EQ(plat_file_open_read(out), -1) << c.name;
+        }
+    }
+};
+
+TEST_F(PlatPathLookup, MissingOnlyWhenALookUpFailed)
+{
+    put_text("dat/Pics/Sub/Ab.Txt", "s");
+    put_text("dat/Pics/A[1].txt", "w");
+    ASSERT_EQ(symlink("Gone", "dat/Pics/Dangling"), 0);
+    const Case with_data[] = {
+        {"Pics\\Sub\\Ab.Txt", "dat/Pics/Sub/Ab.Txt", 0},
+        {"pics\\sub\\AB.TXT", "dat/Pics/Sub/Ab.Txt", 0},
+        {"Pics\\Sub", "dat/Pics/Sub", 0},
+        {"Pics\\Missing\\Ab.Txt", "dat/Pics/missing/ab.txt", 1},
+        {"Pics\\Sub\\Gone.txt", "dat/Pics/Sub/gone.txt", 1},
+        {"Pics\\Sub\\Ab.Txt\\More", "dat/Pics/Sub/Ab.Txt/more", 1},  // a file is no folder
+        {"Pics\\Dangling", "dat/Pics/Dangling", 0},                      // the link is there
+        {"Pics\\Dangling\\X.Txt", "dat/Pics/Dangling/x.txt", 1},
+        {"Pics\\A[1].txt", "dat/Pics/a[1].txt", 0},  // a wildcard: not looked up
+        {"Missing\\*.TXT", "dat/missing/*.txt", 1},  // the folder is not there
+        {"*\\Sub", "dat/*/sub", 0},
+    };
+    for (const Case& c : with_data)
+        check(c);
+
+    // Without the data folder nothing below it is there.
+    std::filesystem::remove_all("dat");
+    const Case without_data[] = {
+        {"Pics\\Sub\\Ab.Txt", "dat/pics/sub/ab.txt", 1},
+        {"X", "dat/x", 1},
+        {"", "dat/", 1},
+        {"*\\Sub", "dat/*/sub", 0},
+    };
+    for (const Case& c : without_data)
+        check(c);
+    // A file where the folder should be.
+    put_text("dat", "not a folder");
+    check({"Pics\\Sub\\Ab.Txt", "dat/pics/sub/ab.txt", 1});
 }
 
 }   // namespace
