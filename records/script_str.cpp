@@ -65,7 +65,11 @@ int32_t script_str_event(const rec_event* e)
 
 void script_str_clear()
 {
-    for (int32_t i = 0; i < script_str_count; i++)
-        script_str_vars[i] = script_str_var{};
+    // Swapped with empty texts, which take the old blocks with them: an
+    // assigned empty text would keep its block.
+    for (int32_t i = 0; i < script_str_count; i++) {
+        std::string().swap(script_str_vars[i].name);
+        std::string().swap(script_str_vars[i].value);
+    }
     script_str_count = 0;
 }

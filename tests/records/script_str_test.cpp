@@ -69,6 +69,27 @@ TEST_F(ScriptStr, TheTableHoldsFiveHundredTwelve)
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST_F(ScriptStr, ClearingGivesBackTheTextsBlocks)
+{
+    const std::string long_name(40, 'n');
+    const std::string long_value(300, 'v');
+    script_str_set(long_name.c_str(), long_value.c_str());
+    script_str_set("short", "v");
+    script_str_set("short", long_value.c_str());
+    ASSERT_EQ(script_str_count, 2);
+    script_str_clear();
+    EXPECT_EQ(script_str_count, 0);
+    const size_t empty = std::string().capacity();
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(script_str_vars[i].name.capacity(), empty) << i;
+        EXPECT_EQ(script_str_vars[i].value.capacity(), empty) << i;
+    }
+    EXPECT_EQ(value("short"), "<none>");
+    script_str_set("short", "again");
+    EXPECT_EQ(value("short"), "again");
+    EXPECT_EQ(script_str_count, 1);
+}
+
 TEST_F(ScriptStr, SetEventsReachTheTemplatesThroughTheReplay)
 {
     rec_load_text("set,str,Who, World\n+10,say,hello {str,WHO}!\n+10,set,str,who,again\n+10,say,{str,who}");
