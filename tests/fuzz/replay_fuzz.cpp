@@ -5,9 +5,12 @@
 // appended to this program holds state scripts that insert, jump, cut and
 // insert themselves. Three words the executor does not have cut, clear and
 // purge the list. Modules are a table of three that do nothing. The first
-// bytes choose the frame steps. Bounded: the list holds at most 256 events
-// and a walk takes at most 128 added due events (a few template series or
-// inserts fill either, so both refusals are reached often).
+// bytes choose the frame steps. Bounded: the list holds at most 128 events
+// and a walk takes at most 64 added due events (a few template series or
+// inserts fill either, so both refusals are reached often). The bounds keep
+// the dearest inputs cheap (one that fills the list pays for every event and
+// every script read again, frame after frame); at twice these bounds the
+// saved inputs reach no edge of the executor that they miss at these.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -94,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string_view text((const char*)data, size);
     parse_define_clear();
     rec_event_list.recording = 1;
-    rec_event_max = 256;
-    rec_event_chain_budget = 128;
+    rec_event_max = 128;
+    rec_event_chain_budget = 64;
     norecord = 0;
     script_time_offset = -1;
     crt_srand(1);
