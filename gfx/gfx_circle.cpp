@@ -11,18 +11,6 @@
 
 namespace {
 
-// The distances k >= 0 for which c + k or c - k lies in 0..n-1: always one
-// interval.
-struct reach {
-    int64_t lo, hi;
-    reach(int64_t c, int64_t n)
-    {
-        lo = c < 0 ? -c : (c >= n ? c - n + 1 : 0);
-        hi = c < 0 ? n - 1 - c : (c >= n ? c : std::max(n - 1 - c, c));
-    }
-    bool has(int64_t k) const { return k >= lo && k <= hi; }
-};
-
 // Whether the square cx - r .. cx + r, cy - r .. cy + r meets the frame.
 bool box_meets_frame(int64_t cx, int64_t cy, int64_t r)
 {
@@ -73,7 +61,7 @@ void gfx_circle_aa(uint32_t* frame, int32_t cx, int32_t cy, int32_t radius, gfx_
     int64_t x0 = cx, y0 = cy;
     // The first four pairs lie on rows cy +- k, the last four on columns
     // cx +- k: other values of k put nothing into the frame.
-    reach rows(y0, h), cols(x0, w);
+    gfx_reach rows(y0, h), cols(x0, w);
 
     auto plot = [&](int64_t x, int64_t y, uint32_t wt) {
         if (gfx_in_clip(x, y))

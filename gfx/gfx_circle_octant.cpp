@@ -1,5 +1,6 @@
 #include "gfx/gfx_circle_octant.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gfx/gfx_clip.h"
@@ -25,23 +26,34 @@ static inline uint32_t* clip_pixel(uint32_t* frame, int64_t x, int64_t y)
 
 // The midpoint walk: calls point(octant, x, y) for the eight points of every
 // step, octants 0 to 7 in the order of the octant table; coincident points
-// come more than once.
+// come more than once. Only points inside the clip window are drawn, so a
+// step whose eight points all fall outside it makes no calls: its points lie
+// at distances x and y from the centre's column and row, and the walk stops
+// once x (which only grows, with y never below it) is beyond every distance
+// that reaches the window.
 template <class F>
 static void midpoint_walk(int32_t cx, int32_t cy, int32_t r, F point)
 {
     if (r < 0)
         return;
+    const gfx_reach cols((int64_t)cx - gfx_clip_x0, (int64_t)frame_width - gfx_clip_x0);
+    const gfx_reach rows((int64_t)cy - gfx_clip_y0, (int64_t)frame_height - gfx_clip_y0);
+    if (cols.lo > cols.hi || rows.lo > rows.hi)
+        return;
+    const int64_t last = std::max(cols.hi, rows.hi);
     int64_t x = 0, y = r;
     int64_t d = 1 - (int64_t)r, ex = 3, exy = 2 - 2 * (int64_t)r;
-    while (x <= y) {
-        point(0, cx + x, cy + y);
-        point(1, cx - x, cy + y);
-        point(2, cx - x, cy - y);
-        point(3, cx + x, cy - y);
-        point(4, cx + y, cy + x);
-        point(5, cx - y, cy + x);
-        point(6, cx - y, cy - x);
-        point(7, cx + y, cy - x);
+    while (x <= y && x <= last) {
+        if ((cols.has(x) && rows.has(y)) || (cols.has(y) && rows.has(x))) {
+            point(0, cx + x, cy + y);
+            point(1, cx - x, cy + y);
+            point(2, cx - x, cy - y);
+            point(3, cx + x, cy - y);
+            point(4, cx + y, cy + x);
+            point(5, cx - y, cy + x);
+            point(6, cx - y, cy - x);
+            point(7, cx + y, cy - x);
+        }
         if (d >= 0) {
             y--;
             d += exy;

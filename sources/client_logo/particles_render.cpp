@@ -108,6 +108,40 @@ int particles_depth_cmp(const void* a, const void* b)
     return za == zb ? 0 : 1;
 }
 
+void particles_depth_order(const float* depth, int32_t n, int32_t* order)
+{
+    // Keys that grow as the depth falls: the float's bits made to grow with
+    // its value (negatives' bits turned over, positives' sign set), then all
+    // turned over. Each pass is a stable counting sort by one byte, lowest
+    // byte first, so the last leaves equal keys in index order.
+    static uint32_t key[PARTICLES_COUNT];
+    static int32_t spare[PARTICLES_COUNT];
+    n = std::min(std::max(n, 0), (int32_t)PARTICLES_COUNT);
+    for (int32_t i = 0; i < n; i++) {
+        const float z = depth[i] == 0.0f ? 0.0f : depth[i];
+        uint32_t b;
+        memcpy(&b, &z, sizeof b);
+        key[i] = ~(b & 0x80000000u ? ~b : b | 0x80000000u);
+        order[i] = i;
+    }
+    int32_t* from = order;
+    int32_t* to = spare;
+    for (int shift = 0; shift < 32; shift += 8) {
+        int32_t start[257] = {};
+        for (int32_t i = 0; i < n; i++)
+            start[(key[i] >> shift & 255) + 1]++;
+        if (start[(key[0] >> shift & 255) + 1] == n)
+            continue;   // one byte throughout: the pass would change nothing
+        for (int k = 0; k < 256; k++)
+            start[k + 1] += start[k];
+        for (int32_t i = 0; i < n; i++)
+            to[start[key[from[i]] >> shift & 255]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != order)
+        memcpy(order, from, (size_t)n * sizeof *order);
+}
+
 void particles_reveal_forget()
 {
     reveal_alpha.valid = false;
@@ -179,11 +213,9 @@ void particles_draw(uint32_t* target, int64_t t)
         }
     }
 
-    for (int32_t i = 0; i < PARTICLES_COUNT; i++) {
-        order[i] = i;
+    for (int32_t i = 0; i < PARTICLES_COUNT; i++)
         depth[i] = depth_key(i);
-    }
-    std::stable_sort(order, order + PARTICLES_COUNT, [](int32_t a, int32_t b) { return depth[a] > depth[b]; });
+    particles_depth_order(depth, PARTICLES_COUNT, order);
 
     for (int32_t j = 0; j < PARTICLES_COUNT; j++) {
         const int32_t index = order[PARTICLES_COUNT - 1 - j];

@@ -27,6 +27,11 @@ extern plat_mutex particles_lock;
 // -1 when a's depth (pos z) is above b's, 1 when they differ otherwise (a
 // NaN counts as different), 0 when equal.
 int particles_depth_cmp(const void* a, const void* b);
+// The draw order of n depths, farthest (greatest) first, equal depths in
+// index order: the order a stable sort by depth gives. -0 equals 0; no
+// depth may be a NaN. Sorts in four byte passes through a buffer of n
+// entries (call under particles_lock); n is at most PARTICLES_COUNT.
+void particles_depth_order(const float* depth, int32_t n, int32_t* order);
 // Writes the reveal picture's alpha from its mask through the table, unless
 // the last write was of the same table over the same pictures (call under
 // particles_lock).

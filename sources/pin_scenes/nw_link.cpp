@@ -59,19 +59,67 @@ void nw_project_links(nw_state* st)
     }
 }
 
+// The pins' view places in order of x for the knock-out test. A pin whose
+// rounded x difference from the link is 2000 or more either way cannot be
+// nearer than 2000 (the other two differences only add), and the rounded
+// difference only grows with the distance in x, so the pins worth testing
+// for a link with a finite x are one run of this order, found by halving;
+// within it the test is the one each pin gets in a scan of them all, so a
+// link is hit exactly when a scan would hit it. A pin with no number as x is
+// never near and is left out; a link whose x is not finite is tested
+// against every pin.
+struct nw_hit_pin {
+    float x, y, z;
+};
+static nw_hit_pin hit_pins[NW_PINS];
+
+static bool near_pin(const nw_link& l, const nw_hit_pin& p)
+{
+    return fabsf(l.view_x - p.x) + fabsf(l.view_y - p.y) + fabsf(l.view_z - p.z) < NW_HIT_DISTANCE;
+}
+
+static int32_t hit_pins_sort()
+{
+    int32_t n = 0;
+    for (const nw_pin& p : nw_pins)
+        if (!std::isnan(p.view_x))
+            hit_pins[n++] = {p.view_x, p.view_y, p.view_z};
+    std::sort(hit_pins, hit_pins + n, [](const nw_hit_pin& a, const nw_hit_pin& b) { return a.x < b.x; });
+    return n;
+}
+
+static bool link_near_any(const nw_link& l, int32_t n)
+{
+    if (!std::isfinite(l.view_x)) {
+        for (const nw_pin& p : nw_pins)
+            if (near_pin(l, {p.view_x, p.view_y, p.view_z}))
+                return true;
+        return false;
+    }
+    const nw_hit_pin* begin = hit_pins;
+    const nw_hit_pin* end = hit_pins + n;
+    const nw_hit_pin* from = std::partition_point(
+        begin, end, [&](const nw_hit_pin& p) { return !(l.view_x - p.x < NW_HIT_DISTANCE); });
+    const nw_hit_pin* to =
+        std::partition_point(from, end, [&](const nw_hit_pin& p) { return l.view_x - p.x > -NW_HIT_DISTANCE; });
+    for (const nw_hit_pin* p = from; p < to; p++)
+        if (near_pin(l, *p))
+            return true;
+    return false;
+}
+
 void nw_link_hit_test()
 {
     const int32_t now = engine_time_ms;
+    int32_t n = -1;
     for (nw_link& l : nw_links) {
         if (l.hit != NW_LINK_LIVE)
             continue;
-        for (const nw_pin& p : nw_pins) {
-            if (fabsf(l.view_x - p.view_x) + fabsf(l.view_y - p.view_y) + fabsf(l.view_z - p.view_z) <
-                NW_HIT_DISTANCE) {
-                l.hit = NW_LINK_HIT;
-                l.hit_time = now;
-                break;
-            }
+        if (n < 0)
+            n = hit_pins_sort();
+        if (link_near_any(l, n)) {
+            l.hit = NW_LINK_HIT;
+            l.hit_time = now;
         }
     }
 }

@@ -153,9 +153,11 @@ void write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 }
 
 // A TGA with rows top first: 32-bit with a soft alpha ramp, or 8-bit grey.
+// Filled in place: the twister's 1024 x 1024 texture is 4 MB.
 std::vector<uint8_t> tga(int32_t w, int32_t h, bool grey)
 {
-    std::vector<uint8_t> b(18, 0);
+    const size_t depth = grey ? 1 : 4;
+    std::vector<uint8_t> b(18 + (size_t)w * h * depth, 0);
     b[2] = grey ? 3 : 2;
     b[12] = (uint8_t)w;
     b[13] = (uint8_t)(w >> 8);
@@ -163,13 +165,17 @@ std::vector<uint8_t> tga(int32_t w, int32_t h, bool grey)
     b[15] = (uint8_t)(h >> 8);
     b[16] = grey ? 8 : 32;
     b[17] = grey ? 0x20 : 0x28;
+    uint8_t* px = b.data() + 18;
     for (int32_t y = 0; y < h; y++)
         for (int32_t x = 0; x < w; x++) {
             if (grey) {
-                b.push_back((uint8_t)(x * 9 + y));
+                *px++ = (uint8_t)(x * 9 + y);
             } else {
-                uint8_t px[4] = {(uint8_t)(x * 3), (uint8_t)(y * 5), (uint8_t)(x ^ y), (uint8_t)(x * 255 / w)};
-                b.insert(b.end(), px, px + 4);
+                px[0] = (uint8_t)(x * 3);
+                px[1] = (uint8_t)(y * 5);
+                px[2] = (uint8_t)(x ^ y);
+                px[3] = (uint8_t)(x * 255 / w);
+                px += 4;
             }
         }
     return b;

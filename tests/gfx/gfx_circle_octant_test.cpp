@@ -6,6 +6,7 @@
 
 #include "gfx/gfx_circle_octant.h"
 #include "gfx/gfx_clip.h"
+#include "gfx/gfx_pixel.h"
 #include "gfx_test_frame.h"
 #include "platform/plat_rand.h"
 
@@ -222,6 +223,70 @@ TEST_F(GfxCircleOctant, AntiAliasedOctantsSwitchAlone)
             EXPECT_EQ(f.at(32 + pts[k][0], 24 + pts[k][1]) != 0, on[k]) << seed << " octant " << k + 1;
     }
     crt_srand(1);
+}
+
+// Every step of the midpoint walk drawn, each of its eight points tested
+// against the clip window: what the outlines draw, however far off the frame
+// their centres and radii reach.
+void plain_walk(uint32_t* frame, int32_t cx, int32_t cy, int32_t r, const bool on[8], uint32_t colour, int opacity)
+{
+    int64_t x = 0, y = r, d = 1 - (int64_t)r;
+    while (r >= 0 && x <= y) {
+        const int64_t pts[8][2] = {{cx + x, cy + y}, {cx - x, cy + y}, {cx - x, cy - y}, {cx + x, cy - y},
+                                   {cx + y, cy + x}, {cx - y, cy + x}, {cx - y, cy - x}, {cx + y, cy - x}};
+        for (int k = 0; k < 8; k++)
+            if (on[k] && gfx_in_clip(pts[k][0], pts[k][1])) {
+                uint32_t* px = frame + pts[k][1] * frame_width + pts[k][0];
+                if (opacity < 0)
+                    *px = colour;
+                else
+                    gfx_mix_pixel(px, colour, (uint32_t)opacity, 255u - (uint32_t)opacity, 8);
+            }
+        if (d >= 0) {
+            y--;
+            d += 2 * (x - y) + 3;   // the step's decision, as the walk keeps it
+        } else {
+            d += 2 * x + 3;
+        }
+        x++;
+    }
+}
+
+TEST_F(GfxCircleOctant, OutlinesFarOffTheFrameDrawWhatEveryStepWouldDraw)
+{
+    struct {
+        int32_t cx, cy, r;
+    } circles[] = {{32, 24, 0},      {32, 24, 20},     {32, 24, 40},         {32, 24, 41},      {32, 24, 1000},
+                   {-5, -5, 6},      {-5, -5, 7},      {-100, 24, 100},      {-100, 24, 99},    {70, 50, 8},
+                   {63, 47, 1},      {64, 48, 1},      {0, 0, 80},           {-3000, -2000, 3600}, {100, -40, 90},
+                   {32, 5000, 4976}, {32, 5000, 4977}, {300000, 24, 299990}, {-200000, 150000, 250000}};
+    struct {
+        int32_t x0, y0;
+    } clips[] = {{0, 0}, {20, 10}, {63, 47}, {64, 0}, {0, 48}, {70, 3}};
+    const bool all[8] = {true, true, true, true, true, true, true, true};
+    int32_t drawn = 0;
+    for (const auto& c : circles)
+        for (const auto& w : clips) {
+            SCOPED_TRACE(testing::Message() << c.cx << "," << c.cy << " r " << c.r << " clip " << w.x0 << "," << w.y0);
+            gfx_clip_x0 = w.x0, gfx_clip_y0 = w.y0;
+            test_frame got(64, 48, 0x00646464u), want(64, 48, 0x00646464u);
+            gfx_circle(got.px(), c.cx, c.cy, c.r, kWhite, 128);
+            plain_walk(want.px(), c.cx, c.cy, c.r, all, 0x00FFFFFFu, 128);
+            crt_srand((uint32_t)c.r + 7u);
+            bool on[8];
+            for (bool& o : on)
+                o = crt_rand() % 256 < 150;
+            crt_srand((uint32_t)c.r + 7u);
+            test_frame got_r(64, 48, 0), want_r(64, 48, 0);
+            gfx_circle_random(got_r.px(), c.cx, c.cy, c.r, 150, kWhite);
+            plain_walk(want_r.px(), c.cx, c.cy, c.r, on, 0x00FFFFFFu, -1);
+            gfx_clip_x0 = gfx_clip_y0 = 0;
+            EXPECT_EQ(got.buf, want.buf);
+            EXPECT_EQ(got_r.buf, want_r.buf);
+            drawn += got.count_not(0x00646464u);
+        }
+    // Enough of the circles reach in for the comparison to mean something.
+    EXPECT_GT(drawn, 400);
 }
 
 }  // namespace

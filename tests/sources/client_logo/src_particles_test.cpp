@@ -5,6 +5,8 @@
 // render size kept, and wrong pictures or no working frame drawn safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -292,6 +294,41 @@ TEST_F(ParticlesTest, WrongPicturesAndNoWorkingFrameStayInBounds)
     src_particles_proc(MOD_CMD_RENDER, &r);
     for (size_t i = 0; i < (size_t)(W + 2) * H; i++)
         ASSERT_EQ(frame(0)[i] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The draw order against a stable sort by depth, far first: ties (0 and -0
+// among them), infinities, tiny and huge depths, and one byte shared by all
+// keys (a pass that changes nothing).
+TEST(ParticlesDepthOrder, FarthestFirstAndEqualDepthsInIndexOrder)
+{
+    const float inf = INFINITY;
+    std::vector<std::vector<float>> tables = {
+        {},
+        {5.0f},
+        {1.0f, 2.0f, 1.0f, 0.0f, -0.0f, 0.0f, -1.0f, 2.0f, -inf, inf, -inf, 1e-45f, -1e-45f, 3e38f, -3e38f},
+        {7.0f, 7.0f, 7.0f, 7.0f},
+        {1.0f, 1.5f, 1.25f, 1.75f, 1.0f},
+    };
+    uint32_t seed = 99;
+    for (int32_t n : {100, 3000, PARTICLES_COUNT}) {
+        std::vector<float> d((size_t)n);
+        for (float& z : d) {
+            seed = seed * 1664525u + 1013904223u;
+            // A few hundred distinct depths over both signs, many repeated.
+            z = (float)((int32_t)(seed >> 20) - 2048) / 8.0f;
+        }
+        tables.push_back(d);
+    }
+    for (const std::vector<float>& d : tables) {
+        const int32_t n = (int32_t)d.size();
+        std::vector<int32_t> want((size_t)n), got((size_t)n + 1, -7);
+        for (int32_t i = 0; i < n; i++)
+            want[i] = i;
+        std::stable_sort(want.begin(), want.end(), [&](int32_t a, int32_t b) { return d[a] > d[b]; });
+        particles_depth_order(d.data(), n, got.data());
+        EXPECT_EQ(std::vector<int32_t>(got.begin(), got.begin() + n), want) << n;
+        EXPECT_EQ(got[n], -7);
+    }
 }
 
 }  // namespace

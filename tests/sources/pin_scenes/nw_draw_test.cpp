@@ -454,3 +454,75 @@ TEST_F(NeedlewoodDrawTest, TheBackdropScalesWithTheCameraAndItsCornerRingsMoveIn
 }
 
 }  // namespace
+
+// The knock-out test against a scan of every pin by the sum of the three
+// differences: pins in clusters, at far-apart places where the rounding
+// of a difference of about 2000 shows, and pins and links that are not
+// finite or not numbers.
+TEST_F(NeedlewoodDrawTest, ALinkIsHitExactlyWhenSomePinIsUnder2000Away)
+{
+    const float inf = INFINITY, nan = NAN;
+    const float specials[] = {inf, -inf, nan, -0.0f, 0.0f, 1.6777216e7f, -1.6777216e7f, 3e38f, -3e38f};
+    auto scan = [](const nw_link& l) {
+        for (const nw_pin& p : nw_pins)
+            if (fabsf(l.view_x - p.view_x) + fabsf(l.view_y - p.view_y) + fabsf(l.view_z - p.view_z) < 2000.0f)
+                return true;
+        return false;
+    };
+    struct {
+        float spread;       // pins and links within this of the middle
+        float middle;
+        int32_t specials;   // one pin in this many and one link in this many get a special value
+    } cases[] = {{3000.0f, 0.0f, 0},   {40000.0f, 0.0f, 0},       {1e6f, 5e5f, 0},  {2500.0f, 1.6777e7f, 0},
+                 {40000.0f, 0.0f, 7},  {3000.0f, 1.6777216e7f, 3}, {1e38f, 0.0f, 5}, {0.0f, 0.0f, 2}};
+    uint32_t seed = 12345;
+    auto rnd = [&](float spread) {
+        seed = seed * 1103515245u + 12345u;
+        return ((float)(seed >> 8) / 16777216.0f * 2.0f - 1.0f) * spread;
+    };
+    int32_t hits = 0, misses = 0;
+    for (const auto& c : cases) {
+        for (int32_t round = 0; round < 3; round++) {
+            for (int32_t i = 0; i < NW_PINS; i++) {
+                nw_pin& p = nw_pins[i];
+                p.view_x = c.middle + rnd(c.spread), p.view_y = rnd(c.spread), p.view_z = rnd(c.spread);
+                if (c.specials && i % c.specials == 0)
+                    (i / c.specials % 3 == 0 ? p.view_x : i / c.specials % 3 == 1 ? p.view_y : p.view_z) =
+                        specials[(i / c.specials) % 9];
+            }
+            bool want[NW_LINKS];
+            for (int32_t i = 0; i < NW_LINKS; i++) {
+                nw_link& l = nw_links[i];
+                l.view_x = c.middle + rnd(c.spread), l.view_y = rnd(c.spread), l.view_z = rnd(c.spread);
+                if (c.specials && i % c.specials == 1)
+                    (i % 2 ? l.view_x : l.view_y) = specials[(i / c.specials + round) % 9];
+                // A third of the links right beside a pin, 1999 or 2000
+                // away in x alone, on either side.
+                if (i % 3 == 2) {
+                    const nw_pin& p = nw_pins[(i * 37) % NW_PINS];
+                    const float beside[4] = {1999.0f, 2000.0f, -1999.0f, -2000.0f};
+                    l.view_x = p.view_x + beside[i / 3 % 4], l.view_y = p.view_y, l.view_z = p.view_z;
+                }
+                l.hit = i % 11 == 0 ? 2 : 0;
+                l.hit_time = 5;
+                want[i] = l.hit == 0 && scan(l);
+            }
+            engine_time_ms = 900 + round;
+            nw_link_hit_test();
+            for (int32_t i = 0; i < NW_LINKS; i++) {
+                const nw_link& l = nw_links[i];
+                if (i % 11 == 0) {
+                    EXPECT_EQ(l.hit, 2);
+                    continue;
+                }
+                ASSERT_EQ(l.hit, want[i] ? 1 : 0) << c.spread << " " << c.middle << " link " << i << " at "
+                                                  << l.view_x << " " << l.view_y << " " << l.view_z;
+                EXPECT_EQ(l.hit_time, want[i] ? 900 + round : 5);
+                (want[i] ? hits : misses)++;
+            }
+        }
+    }
+    // Both answers are well represented.
+    EXPECT_GT(hits, 500);
+    EXPECT_GT(misses, 500);
+}
