@@ -7,7 +7,6 @@
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "app/mem.h"
-#include "config/picture_load.h"
 #include "gfx/scalers.h"
 #include "platform/plat_rand.h"
 
@@ -16,42 +15,51 @@ picture gfx_noise_pic;
 static imgcache_entry* entries[IMGCACHE_MAX];
 static std::atomic<int> entry_count{0};
 static std::mutex add_lock;
+// The thumbnails' pixels: one slot of IMGCACHE_THUMB_BYTES for each entry
+// index, in a block made at the first addition and kept from then on (its
+// pages are mapped as slots are written). Each entry counts its own
+// thumbnail's bytes in loaded_bytes.
+static uint8_t* thumb_block;
 
-static char* copy_text(const char* text)
+static size_t thumb_bytes(const imgcache_entry* e)
 {
-    size_t len = text ? strlen(text) : 0;
-    char* copy = nullptr;
-    if (mem_alloc(&copy, len + 1, 1) && len)
-        memcpy(copy, text, len);
-    return copy;
+    return pic_buffer_bytes(e->thumb.kind, e->thumb.width, e->thumb.height);
 }
 
+// The entry and the copies of its texts are one block.
 static void entry_free(imgcache_entry* e)
 {
-    dpack_picture_free(&e->thumb);
-    free(e->name);
-    free(e->source);
+    loaded_bytes.fetch_sub((int64_t)thumb_bytes(e));
     e->~imgcache_entry();
     free(e);
 }
 
-// The entry with its texts and thumbnail, or null when memory ran out.
-static imgcache_entry* entry_make(picture* pic, const char* name, const char* source)
+// Entry n with its texts and thumbnail, or null when memory ran out.
+static imgcache_entry* entry_make(int n, picture* pic, const char* name, const char* source)
 {
+    if (!thumb_block && !mem_alloc_untouched((void**)&thumb_block, (size_t)IMGCACHE_MAX * IMGCACHE_THUMB_BYTES, 0))
+        return nullptr;
+    const size_t name_len = name ? strlen(name) : 0, source_len = source ? strlen(source) : 0;
     void* block = nullptr;
-    if (!mem_alloc(&block, sizeof(imgcache_entry), 1))
+    if (!mem_alloc(&block, sizeof(imgcache_entry) + name_len + 1 + source_len + 1, 1))
         return nullptr;
     imgcache_entry* e = new (block) imgcache_entry();
     e->pic = pic;
-    e->name = copy_text(name);
-    e->source = copy_text(source);
+    e->name = (char*)(e + 1);
+    e->source = e->name + name_len + 1;
+    if (name_len)
+        memcpy(e->name, name, name_len);
+    if (source_len)
+        memcpy(e->source, source, source_len);
     bool rgb = pic->kind == PIC_32BIT;
-    int made = rgb ? gfx_pic_create32(&e->thumb, IMGCACHE_THUMB_W, IMGCACHE_THUMB_H)
-                   : gfx_pic_create8(&e->thumb, IMGCACHE_THUMB_W, IMGCACHE_THUMB_H);
-    if (!e->name || !e->source || !made) {
-        entry_free(e);
-        return nullptr;
-    }
+    e->thumb.kind = rgb ? PIC_32BIT : PIC_8BIT;
+    e->thumb.width = IMGCACHE_THUMB_W;
+    e->thumb.height = IMGCACHE_THUMB_H;
+    e->thumb.pixels = thumb_block + (size_t)n * IMGCACHE_THUMB_BYTES;
+    // A slot an earlier entry of a cleared cache wrote starts zero-filled
+    // again: the shrink keeps the fourth byte of 32-bit pixels.
+    memset(e->thumb.pixels, 0, thumb_bytes(e));
+    loaded_bytes.fetch_add((int64_t)thumb_bytes(e));
     if (pic->pixels) {
         img_scale_fn shrink = rgb ? img_shrink_rgb32 : img_shrink_gray8;
         shrink(e->thumb.pixels, IMGCACHE_THUMB_W, IMGCACHE_THUMB_H, pic->pixels, pic->width,
@@ -68,7 +76,7 @@ int gfx_imgcache_add(picture* pic, const char* name, const char* source)
     int n = entry_count.load(std::memory_order_relaxed);
     if (n >= IMGCACHE_MAX)
         return 0;
-    imgcache_entry* e = entry_make(pic, name, source);
+    imgcache_entry* e = entry_make(n, pic, name, source);
     if (!e)
         return 0;
     entries[n] = e;

@@ -1,7 +1,8 @@
 // The image cache: the catalogue of pictures that sources loaded, each under a
 // name and the name of the source that added it, with a 32 x 24 thumbnail.
 // The cache does not own the pictures; it owns its entries, the copies of the
-// texts and the thumbnails. Nothing is ever removed.
+// texts and the thumbnails (all thumbnails' pixels lie in one block the cache
+// keeps). Nothing is ever removed.
 //
 // Additions are serialised; readers on any thread take no lock: an entry is
 // complete before the count that publishes it grows.
@@ -14,12 +15,13 @@
 #define IMGCACHE_MAX 1024
 #define IMGCACHE_THUMB_W 32
 #define IMGCACHE_THUMB_H 24
+#define IMGCACHE_THUMB_BYTES (IMGCACHE_THUMB_W * IMGCACHE_THUMB_H * 4)
 
 struct imgcache_entry {
     picture* pic;                // not owned
-    picture thumb;               // 32 x 24, same kind as pic; pixels owned
+    picture thumb;               // 32 x 24, same kind as pic; pixels in the cache's block
     std::atomic<uint8_t> used;   // set when found by name
-    char* name;                  // owned copies
+    char* name;                  // copies, in the entry's own block
     char* source;
 };
 
@@ -47,6 +49,7 @@ void gfx_imgcache_add_noise();
 // Logs every entry never found by name.
 void gfx_imgcache_report_unused();
 
-// Test seam: drops every entry (the system itself never removes one). No
-// other thread may use the cache meanwhile.
+// Test seam: drops every entry (the system itself never removes one); the
+// thumbnails' block is kept for the next entries. No other thread may use the
+// cache meanwhile.
 void gfx_imgcache_clear();

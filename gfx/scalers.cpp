@@ -80,45 +80,50 @@ static shrink_window whole(int dst_w, int dst_h)
 
 // Average of four 32-bit pixels, all four channels at once: two channels in
 // the 16-bit halves of each word, whose sums (at most 1020) never spill.
+// The pixels are read into plain values, not an array (whose stack slot
+// the sanitizers would set up at every pixel).
+static inline uint32_t load32(const uint8_t* p)
+{
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
 static inline uint32_t avg32(const uint8_t* p, const uint8_t* q, const uint8_t* r,
                              const uint8_t* s)
 {
-    uint32_t v[4];
-    memcpy(&v[0], p, 4), memcpy(&v[1], q, 4), memcpy(&v[2], r, 4), memcpy(&v[3], s, 4);
-    uint32_t even = 0, odd = 0;
-    for (uint32_t x : v)
-        even += x & 0x00FF00FFu, odd += (x >> 8) & 0x00FF00FFu;
+    const uint32_t a = load32(p), b = load32(q), c = load32(r), d = load32(s);
+    const uint32_t even = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) + (d & 0x00FF00FFu);
+    const uint32_t odd = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
+                         ((d >> 8) & 0x00FF00FFu);
     return ((even >> 2) & 0x00FF00FFu) | ((odd >> 2) & 0x00FF00FFu) << 8;
 }
 
-static void avg_rgb(uint8_t* d, const uint8_t* p, const uint8_t* q, const uint8_t* r,
-                    const uint8_t* s)
-{
+// The writers below are closures, not functions: each shrink is its own copy
+// with the writer inlined into the pixel loop (a call through a pointer per
+// pixel cost more than the averaging).
+static constexpr auto avg_rgb = [](uint8_t* d, const uint8_t* p, const uint8_t* q, const uint8_t* r,
+                                   const uint8_t* s) {
     uint32_t old;
     memcpy(&old, d, 4);
     uint32_t v = (avg32(p, q, r, s) & 0x00FFFFFFu) | (old & 0xFF000000u);
     memcpy(d, &v, 4);
-}
+};
 
-static void avg_rgba(uint8_t* d, const uint8_t* p, const uint8_t* q, const uint8_t* r,
-                     const uint8_t* s)
-{
+static constexpr auto avg_rgba = [](uint8_t* d, const uint8_t* p, const uint8_t* q, const uint8_t* r,
+                                    const uint8_t* s) {
     uint32_t v = avg32(p, q, r, s);
     memcpy(d, &v, 4);
-}
+};
 
-static void avg_byte(uint8_t* d, const uint8_t* p, const uint8_t* q, const uint8_t* r,
-                     const uint8_t* s)
-{
-    *d = (uint8_t)((*p + *q + *r + *s) >> 2);
-}
+static constexpr auto avg_byte = [](uint8_t* d, const uint8_t* p, const uint8_t* q, const uint8_t* r,
+                                    const uint8_t* s) { *d = (uint8_t)((*p + *q + *r + *s) >> 2); };
 
-static void avg_grey(uint8_t* d, const uint8_t* p, const uint8_t* q, const uint8_t* r,
-                     const uint8_t* s)
-{
+static constexpr auto avg_grey = [](uint8_t* d, const uint8_t* p, const uint8_t* q, const uint8_t* r,
+                                    const uint8_t* s) {
     uint8_t v = (uint8_t)((*p + *q + *r + *s) >> 2);
     d[0] = d[1] = d[2] = v;
-}
+};
 
 #if defined(__x86_64__)
 // One of the four samples of eight destination pixels: lane k takes pixel

@@ -75,11 +75,15 @@ void frame_end(std::vector<uint8_t>& b, int32_t seed)
 // Strokes of a few pixels each at 64 x 48 (their bands are filled pixel by
 // pixel, so frame-wide ones made most of an input's work), spread over the
 // frame, one in eight across it; every coordinate stays below the mark.
+// Three frames, their strokes spread over the rows five frames used to
+// cover: every video named in a list is read into a fresh block of its own
+// (up to 48 an input, each frame with its 1.5 KB thumbnail), and three
+// frames play, loop, clip and cut off as five did.
 void make_videos()
 {
-    for (int32_t f = 0; f < 5; f++) {
+    for (int32_t f = 0; f < 3; f++) {
         for (int32_t k = 0; k < 40; k++) {
-            const uint8_t x = (uint8_t)(k * 6), y = (uint8_t)(f * 40 + k), d = (uint8_t)(k % 8 ? 8 + k % 5 : 60);
+            const uint8_t x = (uint8_t)(k * 6), y = (uint8_t)(f * 80 + k), d = (uint8_t)(k % 8 ? 8 + k % 5 : 60);
             const uint8_t s[] = {VEC_MARK, VEC_MARK, x, y, (uint8_t)(x + d), (uint8_t)(y + d / 2),
                                  (uint8_t)k, 90, 200, 255};
             videos[0].insert(videos[0].end(), s, s + sizeof s);

@@ -5,7 +5,7 @@
 // bytes (a letter or digit in the low bits, left Ctrl and left Alt in the
 // high ones). Pictures, headers, GIFs and browse folders are made up from
 // the path: sizes and failures follow a hash of it (all pictures after the
-// first 256 KB of an input are 1 x 1). Then the instance
+// first 64 KB of an input are 1 x 1). Then the instance
 // ticks and renders a 64 x 48 frame three times, saves its lines and leaves
 // its slot.
 #include <algorithm>
@@ -60,22 +60,25 @@ std::vector<uint8_t> pattern;
 // Pixel bytes the loads of this input made. Bank lines that name their own
 // list read it up to 256 times, so a short input could load a thousand
 // pictures; past PIXEL_BUDGET the loads give 1 x 1 pictures (a file changed
-// since its header was read), which makes entries as cheaply.
+// since its header was read), which makes entries as cheaply. Every picture
+// is a fresh zero-filled block, whose pages the sanitizer maps anew: the
+// budget is a few pictures of every size, no more.
 size_t pixel_bytes;
-const size_t PIXEL_BUDGET = (size_t)1 << 18;
+const size_t PIXEL_BUDGET = (size_t)1 << 16;
 
-// Sizes from 1 to 100 around the frame's, at most ten times as high as
-// wide; one path in seven fails. A picture narrower than the frame is
-// covered at the frame's width, so a tall strip would make the work
-// picture thousands of rows high (pages the sanitizer maps and unmaps each
-// input); up to 40 KB a picture, none is mapped on its own.
+// Sizes from 1 to 100 around the frame's, at most twice as high as wide;
+// one path in seven fails. A picture narrower than the frame is covered at
+// the frame's width, so a tall strip makes the work picture (a fresh block
+// every input) many rows high: at most twice as high as wide keeps it
+// within 100 x 128 pixels, and every picture within 40 KB, so none is
+// mapped on its own.
 int32_t make_picture(const char* path, picture* pic, bool pixels)
 {
     const uint32_t h = path_hash(path);
     if (h % 7 == 0)
         return 1;
     int32_t w = 1 + (int32_t)(h >> 3) % 100;
-    int32_t ht = 1 + (int32_t)(h >> 11) % std::min(100, 10 * w);
+    int32_t ht = 1 + (int32_t)(h >> 11) % std::min(100, 2 * w);
     if (pixels && pixel_bytes > PIXEL_BUDGET)
         w = ht = 1;
     pixel_bytes += pixels ? (size_t)w * ht * 4 : 0;

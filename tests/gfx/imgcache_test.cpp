@@ -65,6 +65,51 @@ TEST_F(ImgCache, ThumbnailsKeepTheKind)
         ASSERT_EQ(pic_px8(t)[i], 0x5E) << i;
 }
 
+TEST_F(ImgCache, ThumbnailSlotsStartCleanAfterAClear)
+{
+    // Opaque pixels: the thumbnail keeps its own fourth byte, not theirs.
+    std::vector<uint32_t> opaque(64 * 48, 0xFF665544);
+    picture lit{PIC_32BIT, 64, 48, opaque.data(), nullptr, nullptr, 0};
+    picture header_only{PIC_32BIT, 64, 48, nullptr, nullptr, nullptr, 0};
+    picture grey_header{PIC_8BIT, 64, 48, nullptr, nullptr, nullptr, 0};
+    struct step {
+        picture* pic;
+        uint32_t px32;   // every pixel of a 32-bit thumbnail
+        uint8_t px8;     // every pixel of an 8-bit one
+        int64_t bytes;   // its pixel bytes, counted while the entry lives
+    };
+    const step rounds[][2] = {
+        {{&lit, 0x00665544u, 0, 3072}, {&grey, 0, 0x5E, 768}},
+        // The same slots, after a clear: no pixels make an all-zero thumbnail.
+        {{&header_only, 0, 0, 3072}, {&grey_header, 0, 0, 768}},
+        {{&rgb, 0x00223344u, 0, 3072}, {&lit, 0x00665544u, 0, 3072}},
+    };
+    const void* slots[2] = {};
+    for (const auto& round : rounds) {
+        const int64_t before = loaded_bytes.load();
+        for (int i = 0; i < 2; i++)
+            ASSERT_EQ(gfx_imgcache_add(round[i].pic, "n", "s"), 1);
+        const int64_t added = loaded_bytes.load() - before;
+        for (int i = 0; i < 2; i++) {
+            const picture* t = gfx_imgcache_thumb(i);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->kind, round[i].pic->kind);
+            if (!slots[i])
+                slots[i] = t->pixels;
+            EXPECT_EQ(t->pixels, slots[i]) << "the slot of entry " << i << " is kept";
+            for (int p = 0; p < 32 * 24; p++) {
+                if (t->kind == PIC_32BIT)
+                    ASSERT_EQ(pic_px32(t)[p], round[i].px32) << i << " " << p;
+                else
+                    ASSERT_EQ(pic_px8(t)[p], round[i].px8) << i << " " << p;
+            }
+        }
+        // A clear gives back exactly the thumbnails' bytes.
+        gfx_imgcache_clear();
+        EXPECT_EQ(added - (loaded_bytes.load() - before), round[0].bytes + round[1].bytes);
+    }
+}
+
 TEST_F(ImgCache, LookupsByNameAndSource)
 {
     ASSERT_EQ(gfx_imgcache_add(&rgb, "pics\\one.jpg", "slider"), 1);
