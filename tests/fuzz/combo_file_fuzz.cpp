@@ -64,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     combo_load();
     if (combo_count > 1 || !combo_table[COMBO_DEFAULT].record)
         abort();
+    // Each used slot is checked and then released in one pass over the
+    // table: releasing all 450 (each recounting the table) would cost more
+    // than the load itself. The default record stays, as it does in the
+    // show: the next load refills it in place. The released slot's record is
+    // kept back and taken by the next load, so no input makes or frees one.
+    const pfx_record* def = combo_table[COMBO_DEFAULT].record;
     for (int32_t i = 0; i < COMBO_SLOTS; i++) {
         const combo_entry& e = combo_table[i];
         if (!e.used)
@@ -73,14 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const char* p = e.name; *p; p++)
             if (*p >= 'a' && *p <= 'z')
                 abort();
+        combo_release(i);
     }
-    // Only the used slots hold anything: releasing all 450 (each recounting
-    // the table) would cost more than the load itself. The default record
-    // stays, as it does in the show: the next load refills it in place.
-    const pfx_record* def = combo_table[COMBO_DEFAULT].record;
-    for (int32_t i = 0; i < COMBO_SLOTS; i++)
-        if (combo_table[i].used)
-            combo_release(i);
     if (combo_count != 0 || combo_table[COMBO_DEFAULT].record != def)
         abort();
     return 0;
