@@ -17,9 +17,10 @@
 #include "tests/fuzz/fuzz_folder.h"
 
 // The combo file, open for the whole run: each input is written over the
-// last one and the file cut to its length, with no new file made and no
-// pages given back and taken again for every input.
+// last one and the file cut to its length when it is shorter, with no new
+// file made and no pages given back and taken again for every input.
 static int combo_fd = -1;
+static size_t combo_size;   // the file's length now
 
 static void combo_file_put(const uint8_t* data, size_t size)
 {
@@ -30,8 +31,10 @@ static void combo_file_put(const uint8_t* data, size_t size)
             abort();
         done += (size_t)n;
     }
-    if (ftruncate(combo_fd, (off_t)size) != 0)
+    // A longer or equal input has set the length by its writes already.
+    if (size < combo_size && ftruncate(combo_fd, (off_t)size) != 0)
         abort();
+    combo_size = size;
 }
 
 // Once, before any input: the folder, its pictures and channel 0.
