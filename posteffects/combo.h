@@ -72,8 +72,12 @@ extern combo_state combo_states[PFX_CHANNELS];
 void combo_set_used(int32_t slot, uint8_t used);
 // Frees a slot's combo: every cross-fade going to it ends where it stands,
 // then its record, name bitmap and icon are released and the slot is free.
+// One released record is kept back for combo_record_take.
 void combo_release(int32_t slot);
-// Releases every slot and the default record.
+// A zero-filled record for a slot: the block the last release kept back,
+// else a new one (null after "ALLOC_MEM ERROR"). The slot owns it from then.
+pfx_record* combo_record_take();
+// Releases every slot, the default record and the kept-back block.
 void combo_table_clear();
 // The channel's combo state at its start values: all 0 but autochange_time
 // 1, last_step -1 and fade_length 5.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "app/log.h"
-#include "app/mem.h"
 #include "app/parse.h"
 #include "config/dpack.h"
 #include "config/file_ops.h"
@@ -108,7 +107,8 @@ static void fill_slot(const combo_file* f)
     if (slot < 0 || !channel0)
         return;
     combo_entry* e = &combo_table[slot];
-    if (!mem_alloc(&e->record, sizeof(pfx_record), 1))
+    e->record = combo_record_take();
+    if (!e->record)
         return;   // the slot stays free
     copy_cut(e->name, sizeof e->name, f->name);
     copy_cut(e->desc, sizeof e->desc, f->desc);
@@ -150,6 +150,6 @@ void combo_load()
     pfx_defaults(0);
     // A load after the first writes into the record the first one made.
     combo_entry* def = &combo_table[COMBO_DEFAULT];
-    if (def->record || mem_alloc(&def->record, sizeof(pfx_record), 1))
+    if (def->record || (def->record = combo_record_take()) != nullptr)
         memcpy(def->record, &pfx_work, sizeof *def->record);
 }

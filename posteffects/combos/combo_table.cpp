@@ -2,12 +2,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/mem.h"
 #include "config/picture_load.h"
 #include "posteffects/combo.h"
 
 combo_entry combo_table[COMBO_SLOTS + 1];
 int32_t combo_count;
 combo_state combo_states[PFX_CHANNELS];
+
+// The record block the last release gave back: every slot's record has one
+// size, so a later load fills this one instead of making a new block.
+static pfx_record* spare_record;
 
 void combo_set_used(int32_t slot, uint8_t used)
 {
@@ -25,8 +30,21 @@ static void entry_release(combo_entry* e)
 {
     dpack_picture_release(&e->name_bitmap);
     dpack_picture_release(&e->icon);
-    free(e->record);
+    if (!spare_record)
+        spare_record = e->record;
+    else
+        free(e->record);
     *e = combo_entry{};
+}
+
+pfx_record* combo_record_take()
+{
+    pfx_record* r = spare_record;
+    if (!r)
+        return mem_alloc(&r, sizeof(pfx_record), 1) ? r : nullptr;
+    spare_record = nullptr;
+    memset(r, 0, sizeof *r);
+    return r;
 }
 
 void combo_release(int32_t slot)
@@ -45,6 +63,8 @@ void combo_table_clear()
 {
     for (int32_t slot = 0; slot <= COMBO_DEFAULT; slot++)
         combo_release(slot);
+    free(spare_record);
+    spare_record = nullptr;
 }
 
 void combo_state_reset(int32_t channel)

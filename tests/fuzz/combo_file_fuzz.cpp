@@ -17,9 +17,10 @@
 #include "tests/fuzz/fuzz_folder.h"
 
 // The combo file, open for the whole run: each input is written over the
-// last one and the file cut to its length, with no new file made and no
-// pages given back and taken again for every input.
+// last one and the file cut to its length when it is shorter, with no new
+// file made and no pages given back and taken again for every input.
 static int combo_fd = -1;
+static size_t combo_size;   // the file's length now
 
 static void combo_file_put(const uint8_t* data, size_t size)
 {
@@ -30,8 +31,10 @@ static void combo_file_put(const uint8_t* data, size_t size)
             abort();
         done += (size_t)n;
     }
-    if (ftruncate(combo_fd, (off_t)size) != 0)
+    // A longer or equal input has set the length by its writes already.
+    if (size < combo_size && ftruncate(combo_fd, (off_t)size) != 0)
         abort();
+    combo_size = size;
 }
 
 // Once, before any input: the folder, its pictures and channel 0.
@@ -64,6 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     combo_load();
     if (combo_count > 1 || !combo_table[COMBO_DEFAULT].record)
         abort();
+    // Each used slot is checked and then released in one pass over the
+    // table: releasing all 450 (each recounting the table) would cost more
+    // than the load itself. The default record stays, as it does in the
+    // show: the next load refills it in place. The released slot's record is
+    // kept back and taken by the next load, so no input makes or frees one.
+    const pfx_record* def = combo_table[COMBO_DEFAULT].record;
     for (int32_t i = 0; i < COMBO_SLOTS; i++) {
         const combo_entry& e = combo_table[i];
         if (!e.used)
@@ -73,14 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const char* p = e.name; *p; p++)
             if (*p >= 'a' && *p <= 'z')
                 abort();
+        combo_release(i);
     }
-    // Only the used slots hold anything: releasing all 450 (each recounting
-    // the table) would cost more than the load itself. The default record
-    // stays, as it does in the show: the next load refills it in place.
-    const pfx_record* def = combo_table[COMBO_DEFAULT].record;
-    for (int32_t i = 0; i < COMBO_SLOTS; i++)
-        if (combo_table[i].used)
-            combo_release(i);
     if (combo_count != 0 || combo_table[COMBO_DEFAULT].record != def)
         abort();
     return 0;

@@ -180,6 +180,49 @@ TEST_F(ComboLoad, ASecondLoadRefillsTheDefaultRecordInPlace)
     EXPECT_EQ(combo_table[0].record->gausian, 1);
 }
 
+// A released record is kept back and given to the next combo loaded, zeroed
+// and then filled whole; a second release meanwhile frees its block, and
+// clearing the table gives the kept one back too.
+TEST_F(ComboLoad, AReleasedRecordIsTakenAgainByTheNextLoad)
+{
+    put_combo("a.cmb", "$combo_pos,0\r\ngausian\r\n");
+    load();
+    pfx_record* kept = combo_table[0].record;
+    ASSERT_NE(kept, nullptr);
+    const pfx_record expect = *kept;
+    kept->shift_x = 77;
+    combo_release(0);
+    EXPECT_EQ(combo_table[0].record, nullptr);
+    give(1);
+    combo_release(1);   // the spare is held already: this block is freed
+    pfx_record* taken = combo_record_take();
+    EXPECT_EQ(taken, kept) << "the kept-back block";
+    const pfx_record zero{};
+    EXPECT_EQ(memcmp(taken, &zero, sizeof zero), 0) << "handed out zeroed";
+    free(taken);
+    // Nothing kept back now: a load makes a fresh block and fills it alike.
+    load();
+    ASSERT_NE(combo_table[0].record, nullptr);
+    EXPECT_EQ(memcmp(combo_table[0].record, &expect, sizeof expect), 0);
+    combo_release(0);
+    load();
+    EXPECT_EQ(memcmp(combo_table[0].record, &expect, sizeof expect), 0) << "the reused block filled alike";
+}
+
+// A reload after a release fills the block the release kept back.
+TEST_F(ComboLoad, AReloadFillsTheKeptBackBlock)
+{
+    put_combo("a.cmb", "$combo_pos,3\r\nzoom,0\r\n");
+    load();
+    pfx_record* first = combo_table[3].record;
+    const pfx_record expect = *first;
+    combo_release(3);
+    load();
+    EXPECT_EQ(combo_table[3].used, 1);
+    EXPECT_EQ(combo_table[3].record, first);
+    EXPECT_EQ(memcmp(combo_table[3].record, &expect, sizeof expect), 0);
+}
+
 TEST_F(ComboLoad, FilesThatCannotBeOpenedAndFoldersAreSkipped)
 {
     std::filesystem::create_directories("dat/zelvane/combos/folder.cmb");
