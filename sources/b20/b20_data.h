@@ -110,6 +110,10 @@ extern src_b20_note_event src_b20_events[B20_EVENTS];
 extern int32_t src_b20_event_cursor;
 extern src_b20_channel src_b20_channels[B20_CHANNELS];
 extern src_b20_point src_b20_points[B20_POINTS];
+// How many times a reset split the quarters since the program started; a
+// reset at the size of the last split copies that table instead (tests
+// count the splits by it).
+extern int64_t src_b20_point_builds;
 extern const int32_t src_b20_channel_order[B20_ORDER];
 
 // Effect 1
@@ -150,5 +154,5 @@ extern float src_b20_e5_angle;
 extern std::mutex src_b20_lock;
 
 // Test seam: every module-wide value back to zero (as at load), the events
-// included.
+// included. The reset's kept point table stays: it depends on the size alone.
 void src_b20_forget();

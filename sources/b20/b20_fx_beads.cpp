@@ -69,8 +69,19 @@ void src_b20_nested_circles(src_b20_state* st, uint32_t* frame, int32_t x, int32
     const double step = 6.283185306 / children;
     for (float t = 0.0f; t < 6.283185306; t = (float)(t + step)) {
         const float a = t + rotation;
-        st->nest_point_x = engine_trunc32(x + d * sin((double)a));
-        st->nest_point_y = engine_trunc32(y + d * cos((double)a));
+        if (d == 0.0f && std::isfinite(a)) {
+            // No way out from the centre: every child sits on it, as the
+            // sum below gives for any finite angle.
+            st->nest_point_x = x;
+            st->nest_point_y = y;
+        } else {
+            // One call for both: the C library gives the same values as sin
+            // and cos.
+            double sa, ca;
+            sincos((double)a, &sa, &ca);
+            st->nest_point_x = engine_trunc32(x + d * sa);
+            st->nest_point_y = engine_trunc32(y + d * ca);
+        }
         src_b20_nested_circles(st, frame, st->nest_point_x, st->nest_point_y, rc, colour, rotation, divisor, children,
                                depth - 1);
         gfx_line_aa(frame, st->nest_path_x, st->nest_path_y, st->nest_point_x, st->nest_point_y, src_b20_white, 255, 0);

@@ -81,18 +81,45 @@ void src_b20_quad_split(src_b20_state* st, int32_t x0, int32_t y0, int32_t x1, i
     src_b20_quad_split(st, x0, my, mx, y1, depth - 1);
 }
 
-void src_b20_reset(src_b20_state* st, int32_t w, int32_t h)
+// The point table follows from the render size alone: the last one built is
+// kept here, and a reset at the same size copies it in instead of splitting
+// the quarters again.
+static struct {
+    int32_t w, h;
+    int32_t count;   // 0: nothing kept
+    src_b20_point points[B20_POINTS];
+} built_points;
+
+int64_t src_b20_point_builds;
+
+static void build_points(src_b20_state* st, int32_t w, int32_t h)
 {
+    if (built_points.count > 0 && built_points.w == w && built_points.h == h) {
+        memcpy(src_b20_points, built_points.points, (size_t)built_points.count * sizeof *src_b20_points);
+        st->point_count = built_points.count;
+        return;
+    }
     const int32_t cx = w / 2, cy = h / 2;
-    st->centre_x = cx;
-    st->centre_y = cy;
+    src_b20_point_builds++;
     st->point_count = 1;
-    st->step_count = 0;
     src_b20_points[0] = {cx, cy};
     src_b20_quad_split(st, 0, 0, cx, cy, B20_SPLIT_DEPTH);
     src_b20_quad_split(st, cx, cy, w, h, B20_SPLIT_DEPTH);
     src_b20_quad_split(st, cx, 0, w, cy, B20_SPLIT_DEPTH);
     src_b20_quad_split(st, 0, cy, cx, h, B20_SPLIT_DEPTH);
+    built_points.w = w;
+    built_points.h = h;
+    built_points.count = st->point_count;
+    memcpy(built_points.points, src_b20_points, (size_t)st->point_count * sizeof *src_b20_points);
+}
+
+void src_b20_reset(src_b20_state* st, int32_t w, int32_t h)
+{
+    const int32_t cx = w / 2, cy = h / 2;
+    st->centre_x = cx;
+    st->centre_y = cy;
+    st->step_count = 0;
+    build_points(st, w, h);
     st->trail_points = st->point_count;
     st->trail_head_x = st->trail_head_y = 0;
     // A finished cross-hair's spread must reach the limit H / 15 at every

@@ -5,6 +5,8 @@
 // record's time to the last one's, ticked by steps taken from the bytes.
 // A frame draws every running effect: the channels that run and the frames
 // follow what the input holds, so a short file costs a few small frames.
+// Every reset is at 64 x 48: after the first input it copies the point table
+// it kept rather than splitting the quarters again.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

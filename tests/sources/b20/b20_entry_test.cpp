@@ -106,6 +106,63 @@ TEST_F(B20Test, ResetBuildsThePointTableFromTheQuarters)
     EXPECT_EQ(src_b20_points[0].x, 640);
 }
 
+// The table the quarters give at w x h, split afresh on a scratch state.
+static std::vector<src_b20_point> split_table(int32_t w, int32_t h)
+{
+    src_b20_state scratch{};
+    scratch.point_count = 1;
+    src_b20_points[0] = {w / 2, h / 2};
+    src_b20_quad_split(&scratch, 0, 0, w / 2, h / 2, B20_SPLIT_DEPTH);
+    src_b20_quad_split(&scratch, w / 2, h / 2, w, h, B20_SPLIT_DEPTH);
+    src_b20_quad_split(&scratch, w / 2, 0, w, h / 2, B20_SPLIT_DEPTH);
+    src_b20_quad_split(&scratch, 0, h / 2, w / 2, h, B20_SPLIT_DEPTH);
+    return std::vector<src_b20_point>(src_b20_points, src_b20_points + scratch.point_count);
+}
+
+TEST_F(B20Test, AResetAtTheSizeOfTheLastSplitCopiesItsTable)
+{
+    // Each reset in turn: the size, whether the quarters are split again,
+    // and how the table is spoilt before it (forgotten, or written over).
+    struct step {
+        int32_t w, h;
+        bool splits;
+        bool forget;
+    };
+    const step steps[] = {
+        {64, 48, true, false},     // a size not seen yet (a 1 x 1 split comes first)
+        {64, 48, false, false},    // the same size: copied
+        {64, 48, false, true},     // the events and the table forgotten: copied back
+        {65, 48, true, false},     // another width
+        {65, 49, true, true},      // another height
+        {64, 48, true, false},     // only the last size is kept
+        {64, 48, false, true},
+        {1281, 48, true, false},
+        {2, 2, true, false},
+        {2, 2, false, false},
+    };
+    at(1, 1);
+    for (const step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        const std::vector<src_b20_point> want = split_table(s.w, s.h);
+        if (s.forget)
+            src_b20_forget();
+        else
+            for (src_b20_point& p : src_b20_points)
+                p = {-7, 9};
+        const std::vector<src_b20_point> before(src_b20_points, src_b20_points + B20_POINTS);
+        const int64_t builds = src_b20_point_builds;
+        at(s.w, s.h);
+        EXPECT_EQ(src_b20_point_builds - builds, s.splits ? 1 : 0);
+        ASSERT_EQ(st()->point_count, (int32_t)want.size());
+        EXPECT_EQ(st()->trail_points, st()->point_count);
+        EXPECT_EQ(memcmp(want.data(), src_b20_points, want.size() * sizeof want[0]), 0);
+        // Past the table's end nothing is touched.
+        EXPECT_EQ(memcmp(before.data() + want.size(), src_b20_points + want.size(),
+                         (B20_POINTS - want.size()) * sizeof want[0]),
+                  0);
+    }
+}
+
 TEST_F(B20Test, AtGreatHeightsTheResetStillFinishesTheCrossHairs)
 {
     at(64, 3840);

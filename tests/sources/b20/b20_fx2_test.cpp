@@ -138,6 +138,54 @@ TEST_F(B20Test, NestedCirclesGrowTo400In78Steps)
     EXPECT_GT(src_b20_e8_rotation, turned);
 }
 
+// A circle of radius 0 puts its children on its centre: two levels of three
+// are the circle, then per child its circle and the lines to its own three
+// children and to itself, all at the centre. An angle that is not a finite
+// number puts them nowhere.
+TEST_F(B20Test, NestedCirclesOfNoRadiusStayOnTheirCentre)
+{
+    at(64, 48);
+    const uint8_t lime[3] = {128, 255, 0};
+    const float inf = INFINITY;
+    const struct {
+        int32_t x, y;
+        float rotation, divisor;
+        bool centred;
+    } cases[] = {
+        {20, 30, 0.0f, 4.0f, true},     {0, 0, -0.005f, 2.0f, true},  {63, 47, 1.5e9f, 3.0f, true},
+        {62, 10, -2.0f, 2.5f, true},    {20, 30, inf, 4.0f, false},   {20, 30, -inf, 4.0f, false},
+        {20, 30, NAN, 4.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " at " + std::to_string(c.rotation));
+        std::vector<uint32_t> got = canvas(), want = canvas();
+        for (size_t i = 0; i < got.size(); i++)
+            got[i] = want[i] = 0x01020304u * (uint32_t)(i % 61);
+        src_b20_state s = *st();
+        s.nest_path_x = 5;
+        s.nest_path_y = 7;
+        src_b20_nested_circles(&s, got.data(), c.x, c.y, 0, lime, c.rotation, c.divisor, 3, 2);
+        if (c.centred) {
+            EXPECT_EQ(s.nest_point_x, c.x);
+            EXPECT_EQ(s.nest_point_y, c.y);
+            int32_t px = 5, py = 7;
+            gfx_circle_aa(want.data(), c.x, c.y, 0, lime, 255);
+            for (int k = 0; k < 3; k++) {
+                gfx_circle_aa(want.data(), c.x, c.y, 0, lime, 255);
+                for (int j = 0; j < 4; j++) {
+                    gfx_line_aa(want.data(), px, py, c.x, c.y, src_b20_white, 255, 0);
+                    px = c.x;
+                    py = c.y;
+                }
+            }
+            EXPECT_TRUE(same(got.data(), want.data()));
+        } else {
+            EXPECT_EQ(s.nest_point_x, INT32_MIN);
+            EXPECT_EQ(s.nest_point_y, INT32_MIN);
+        }
+    }
+}
+
 TEST_F(B20Test, RaysFollowTheRenderHeight)
 {
     struct ray_case {
