@@ -241,6 +241,25 @@ void plat_clip_set_allowance(plat_clip* c, int64_t pixels)
         c->allowance = pixels;
 }
 
+// The streams' details from their first packets. The decoders opened for
+// them refuse frames of more pixels than a clip may have: a few header bytes
+// can announce a frame of tens of megapixels, and a decoder would build its
+// tables for it (and decode it) before the size is seen here.
+static int find_stream_info(AVFormatContext* fmt)
+{
+    const unsigned n = fmt->nb_streams;
+    AVDictionary** opts = n ? (AVDictionary**)av_calloc(n, sizeof *opts) : nullptr;
+    if (n && !opts)
+        return -1;
+    for (unsigned i = 0; i < n; i++)
+        av_dict_set_int(&opts[i], "max_pixels", PLAT_CLIP_PIXELS_MAX, 0);
+    const int r = avformat_find_stream_info(fmt, opts);
+    for (unsigned i = 0; i < n; i++)
+        av_dict_free(&opts[i]);
+    av_free(opts);
+    return r;
+}
+
 int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
 {
     *out = nullptr;
@@ -262,7 +281,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
     int r = avformat_open_input(&c->fmt, url, nullptr, &opts);
     av_dict_free(&opts);
-    if (r < 0 || avformat_find_stream_info(c->fmt, nullptr) < 0)
+    if (r < 0 || find_stream_info(c->fmt) < 0)
         return fail(c, PLAT_CLIP_NO_FILE);
     c->stream = -1;
     for (unsigned i = 0; i < c->fmt->nb_streams; i++)
@@ -298,6 +317,9 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (!c->codec || !c->packet || !c->frame || avcodec_parameters_to_context(c->codec, st->codecpar) < 0)
         return fail(c, PLAT_CLIP_NO_DECODER);
     c->codec->thread_count = 1;   // no threads of the codec's own
+    // A stream may change its size on the way: a frame past the largest a
+    // clip may have is not decoded (its call gives no frame).
+    c->codec->max_pixels = PLAT_CLIP_PIXELS_MAX;
     if (avcodec_open2(c->codec, dec, nullptr) < 0)
         return fail(c, PLAT_CLIP_NO_DECODER);
 

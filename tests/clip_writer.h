@@ -54,13 +54,14 @@ inline bool clip_write_avi(const std::string& path, int32_t w, int32_t h, int32_
 }
 
 // An encoded clip: container "mp4" with mpeg4 (a key frame every gop
-// frames, 12 unless given, two B-frames) or "matroska" with ffv1. True when
-// written.
+// frames, 12 unless given, two B-frames), "m4v" (the same mpeg4 stream bare,
+// so two such files end to end are one stream) or "matroska" with ffv1. True
+// when written.
 inline bool clip_write_encoded(const std::string& path, const char* container, int32_t w, int32_t h,
                                int32_t frames, int32_t fps, const clip_pixel_fn& fn = clip_pattern,
                                int32_t gop = 12)
 {
-    const bool mp4 = std::string(container) == "mp4";
+    const bool mp4 = std::string(container) == "mp4" || std::string(container) == "m4v";
     const AVCodec* codec = avcodec_find_encoder(mp4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_FFV1);
     if (!codec)
         return false;

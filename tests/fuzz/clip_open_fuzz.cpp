@@ -29,13 +29,17 @@ void check(bool ok)
 }  // namespace
 
 // Once: the folder, removed at exit. A block FFmpeg allocates is at most
-// 256 MB here (a whole frame at the largest side taken still fits): a few
-// header bytes can ask for tables of gigabytes, and the sanitizer writes the
-// shadow of every byte allocated and freed, seconds for one input.
+// 32 MB here. The reader's decoders already refuse frames past
+// PLAT_CLIP_PIXELS_MAX; this bounds whatever else a few header bytes can ask
+// for (tables of gigabytes), since the sanitizer zeroes and faults in every
+// page of a block, hundreds of milliseconds for one input. A whole plane of
+// the largest frame taken at 16 bits a sample (4096 x 2160 x 2, 17.7 MB) and
+// a decoder's tables for it still fit; a refused block is a failed open or a
+// frame that cannot be decoded, paths the reader has for any damaged clip.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     av_log_set_level(AV_LOG_QUIET);
-    av_max_alloc((size_t)256 << 20);
+    av_max_alloc((size_t)32 << 20);
     fuzz_folder_enter("clip");
     return 0;
 }

@@ -202,6 +202,32 @@ TEST_F(Clip, ClipsPastTheLargestFrameAreRefused)
     }
 }
 
+// A bare stream whose last frame grows past the largest a clip may have,
+// played forward: that frame is not decoded at all (its call gives no frame,
+// as for a damaged one), and every frame before it is still given whole.
+TEST_F(Clip, AFramePastTheLargestInAGrowingStreamIsNotDecoded)
+{
+    const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
+    ASSERT_TRUE(clip_write_encoded("small.m4v", "m4v", 64, 48, 2, 25, black));
+    ASSERT_TRUE(clip_write_encoded("big.m4v", "m4v", 4096, 2162, 1, 25, black));
+    std::vector<uint8_t> both = get_file("small.m4v");
+    const std::vector<uint8_t> big = get_file("big.m4v");
+    both.insert(both.end(), big.begin(), big.end());
+    put_file("grows.m4v", both);
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    ASSERT_EQ(plat_clip_open("grows.m4v", &c, &info), PLAT_CLIP_OK);
+    EXPECT_EQ(info.width, 64);
+    EXPECT_EQ(info.height, 48);
+    ASSERT_EQ(info.length, 3);
+    const std::vector<uint32_t> black_frame((size_t)64 * 48, 0u);
+    for (int32_t n : {0, 1, 2}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(copy_frame(c, n, info), n < 2 ? black_frame : std::vector<uint32_t>{});
+    }
+    plat_clip_close(c);
+}
+
 TEST_F(Clip, FilesThatAreNoClips)
 {
     put_text("text.avi", "this is no clip at all\r\n");
