@@ -30,6 +30,10 @@
 #include "tests/test_files.h"
 #include "tests/test_paths.h"
 
+// Last: Xlib's names are macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 extern char** environ;
 
 namespace {
@@ -317,14 +321,46 @@ int press_until_ended(pid_t pid, const std::string& window, const char* key)
     return -1;
 }
 
-// The window's pixels as R, G, B bytes (ImageMagick's import); empty when
-// they cannot be read.
-std::vector<uint8_t> window_pixels(const std::string& id, const std::string& file)
+// Whatever goes wrong reading a window (it may be gone already) is the
+// caller's empty result, never the end of the test program.
+int ignore_x_error(Display*, XErrorEvent*)
 {
-    capture({"/usr/bin/import", "-silent", "-window", id, "-depth", "8", "rgb:" + file});
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    unlink(file.c_str());
+    return 0;
+}
+
+// The window's pixels as R, G, B bytes row by row, read straight from the
+// test's X server (a helper program per grab would cost far more than the
+// read); empty when they cannot be read.
+std::vector<uint8_t> window_pixels(const std::string& id)
+{
+    static const bool handler = (XSetErrorHandler(ignore_x_error), true);
+    (void)handler;
+    std::vector<uint8_t> rgb;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return rgb;
+    const Window win = (Window)strtoul(id.c_str(), nullptr, 16);
+    XWindowAttributes a;
+    XImage* img = nullptr;
+    if (win && XGetWindowAttributes(d, win, &a) && a.map_state == IsViewable && a.width > 0 && a.height > 0)
+        img = XGetImage(d, win, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+    // The test's server keeps 24-bit pixels in 32-bit words, blue first.
+    if (img && img->bits_per_pixel == 32 && img->byte_order == LSBFirst && img->red_mask == 0xFF0000 &&
+        img->green_mask == 0xFF00 && img->blue_mask == 0xFF) {
+        rgb.resize((size_t)img->width * (size_t)img->height * 3);
+        uint8_t* out = rgb.data();
+        for (int y = 0; y < img->height; y++) {
+            const uint8_t* row = (const uint8_t*)img->data + (size_t)y * (size_t)img->bytes_per_line;
+            for (int x = 0; x < img->width; x++, out += 3) {
+                out[0] = row[x * 4 + 2];
+                out[1] = row[x * 4 + 1];
+                out[2] = row[x * 4];
+            }
+        }
+    }
+    if (img)
+        XDestroyImage(img);
+    XCloseDisplay(d);
     return rgb;
 }
 
@@ -413,8 +449,8 @@ struct ProgramX : ::testing::Test {
     void SetUp() override
     {
         if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/xdotool", X_OK) != 0 ||
-            access("/usr/bin/xwininfo", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
-            GTEST_SKIP() << "needs Xvfb, xdotool, xwininfo and ImageMagick's import (scripts/bootstrap installs them)";
+            access("/usr/bin/xwininfo", X_OK) != 0)
+            GTEST_SKIP() << "needs Xvfb, xdotool and xwininfo (scripts/bootstrap installs them)";
         x = std::make_unique<private_x>();
         ASSERT_FALSE(x->display.empty()) << "the test's own X server starts";
         dir = temp_dir();
@@ -507,10 +543,8 @@ TEST_F(ProgramX, ReturnRelaunchesIntoTheShow)
 
 // Show mode in a window (the frame size of the built-in configuration,
 // 1920 x 1080, placed once the show runs), an empty argument before the
-// word skipped: from 5 s on (later on a loaded machine, where the sanitized
-// show starts slowly: up to 60 s) the window shows the show's picture
-// sources mixed, moving from one second to the next; Esc ends it with exit
-// code 0.
+// word skipped: once the show's timeline runs the window shows the show's
+// picture sources mixed, and moving; Esc ends it with exit code 0.
 TEST_F(ProgramX, ShowWindowMovesAndEscQuits)
 {
     child show(start(program, {"", "win"}, env, dir, -1, err));
@@ -521,14 +555,21 @@ TEST_F(ProgramX, ShowWindowMovesAndEscQuits)
                             << ")\n"
                             << x->state() << file_text(err);
     EXPECT_EQ(info_value(info, "Height: "), 1080);
-    plat_sleep_ms(5000);
-    std::vector<uint8_t> first = window_pixels(w, dir + "/grab.rgb");
-    for (int waited = 5; waited < 60 && lit_share(first) < 0.2 && running(show.pid); waited++) {
-        plat_sleep_ms(1000);
-        first = window_pixels(w, dir + "/grab.rgb");
+    ASSERT_TRUE(wait_text(show.pid, err, "morunda: intro")) << "the show's timeline runs\n" << file_text(err);
+    // Looked at until lit, then until it has moved on (bounded against a
+    // hang: the sanitized show on a loaded machine makes its frames slowly).
+    const uint32_t since = plat_time_ms();
+    std::vector<uint8_t> first = window_pixels(w);
+    while (lit_share(first) < 0.2 && running(show.pid) && plat_time_ms() - since < (uint32_t)HANG_GUARD_MS) {
+        plat_sleep_ms(200);
+        first = window_pixels(w);
     }
-    plat_sleep_ms(1000);
-    const std::vector<uint8_t> second = window_pixels(w, dir + "/grab.rgb");
+    const uint32_t lit = plat_time_ms();
+    std::vector<uint8_t> second = window_pixels(w);
+    while (changed_share(first, second) < 0.02 && running(show.pid) && plat_time_ms() - lit < (uint32_t)HANG_GUARD_MS) {
+        plat_sleep_ms(200);
+        second = window_pixels(w);
+    }
     ASSERT_EQ(first.size(), (size_t)1920 * 1080 * 3) << "the window is read";
     ASSERT_EQ(second.size(), first.size());
     EXPECT_GE(lit_share(first), 0.2);
@@ -566,7 +607,7 @@ TEST_F(ProgramX, TheSnapDirEntryTakesTypingAndLetsEscQuit)
     // The MENU icon of the top bar (cell 81 + 34), the entry's field (cells
     // 16 to 70 of row 25), and the row the entry draws on.
     const int menu_x = (81 + 34) * 8 + 4, menu_y = 4, entry_x = 21 * 8 + 3, entry_y = 25 * 8 + 3;
-    auto entry_row = [&] { return grab_part(window_pixels(w, dir + "/grab.rgb"), 7 * 8, 25 * 8, 64 * 8, 8); };
+    auto entry_row = [&] { return grab_part(window_pixels(w), 7 * 8, 25 * 8, 64 * 8, 8); };
     // The button held for a while: the show reads the button's state once a
     // frame, and a frame under the sanitizers takes long.
     auto click = [&](int px, int py) {
