@@ -919,7 +919,7 @@ TEST_F(EngineTest, TheNextTickRunsTheSourceWindowsQueuedCopy)
 TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
 {
     if (!XScreen::available())
-        GTEST_SKIP() << "needs an X display and ImageMagick (scripts/test runs the tests under Xvfb)";
+        GTEST_SKIP() << "needs " X_SCREEN_SERVER " and ImageMagick's " X_SCREEN_GRAB " (scripts/bootstrap installs them)";
     XScreen screen;
     if (!screen.up)
         GTEST_SKIP() << "no X video";

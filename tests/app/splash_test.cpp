@@ -265,10 +265,10 @@ TEST_F(SplashThread, StartsDrawsAndStops)
 // the engine cannot get past creating its output window before the test
 // serves the main thread's work again, so while the test holds back, the
 // start-up is certainly unfinished. Runs on SDL's dummy driver; the fixture
-// below takes the X display (scripts/test: Xvfb) to read the screen back, for
+// below takes an X server of its own to read the screen back, for
 // a start that ends before any display is made, and is skipped without one.
 struct SplashEngineThread : SplashRun {
-    std::unique_ptr<XScreen> screen;   // when on the X display
+    std::unique_ptr<XScreen> screen;   // when on an X screen
     bool skipped = false;
 
     virtual bool wants_screen() const { return false; }
@@ -276,7 +276,7 @@ struct SplashEngineThread : SplashRun {
     {
         if (wants_screen() && !XScreen::available()) {
             skipped = true;
-            GTEST_SKIP() << "needs an X display and " X_SCREEN_GRAB " (scripts/test runs the tests under Xvfb)";
+            GTEST_SKIP() << "needs " X_SCREEN_SERVER " and ImageMagick's " X_SCREEN_GRAB " (scripts/bootstrap installs them)";
         }
         SplashRun::SetUp();
         if (wants_screen()) {

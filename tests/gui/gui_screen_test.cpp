@@ -45,7 +45,7 @@ void frame(int32_t x, int32_t y, gui_custom*)
 TEST(GuiScreen, PaintedElementsReachTheScreenThroughTheDirtyRectangles)
 {
     if (!XScreen::available())
-        GTEST_SKIP() << "needs an X display (scripts/test runs the tests under Xvfb)";
+        GTEST_SKIP() << "needs " X_SCREEN_SERVER " and ImageMagick's " X_SCREEN_GRAB " (scripts/bootstrap installs them)";
     XScreen screen;
     ASSERT_TRUE(screen.up);
     const int32_t w = 256, h = 128;
