@@ -6,6 +6,8 @@
 // while it lives (the grabs run under it too).
 #pragma once
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/plat_window.h"
 
@@ -75,6 +78,26 @@ struct XScreen {
         return system(cmd.c_str()) == 0;
     }
 
+    // A grab's bytes (empty when the file cannot be read), read straight
+    // into the vector at the file's length: a full screen is six megabytes,
+    // which a stream iterator or a copy through memmove takes a byte at a
+    // time under the sanitizer.
+    static std::vector<uint8_t> read(const std::string& file)
+    {
+        std::vector<uint8_t> out;
+        FILE* f = fopen(file.c_str(), "rb");
+        if (!f)
+            return out;
+        if (fseek(f, 0, SEEK_END) == 0) {
+            const long len = ftell(f);
+            rewind(f);
+            out.resize(len > 0 ? (size_t)len : 0);
+            out.resize(fread(out.data(), 1, out.size(), f));
+        }
+        fclose(f);
+        return out;
+    }
+
 private:
     // The server writes its display number to the pipe once it takes
     // connections. It does not reset when its last client leaves (a grab
@@ -105,7 +128,7 @@ private:
             pollfd p{fds[0], POLLIN, 0};
             if (poll(&p, 1, START_GUARD_MS) != 1)
                 break;
-            ssize_t n = read(fds[0], buf + got, sizeof buf - 1 - got);
+            ssize_t n = ::read(fds[0], buf + got, sizeof buf - 1 - got);
             if (n <= 0)
                 break;
             got += (size_t)n;

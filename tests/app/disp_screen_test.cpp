@@ -67,7 +67,7 @@ TEST_F(DispScreen, PresentedFrameFillsTheScreen)
                 plat_sleep_ms(2);
             }
             ASSERT_TRUE(XScreen::grab("", "shot.rgb"));
-            got = get_file("shot.rgb");
+            got = XScreen::read("shot.rgb");
         }
         ASSERT_EQ(got.size(), want.size());
         EXPECT_TRUE(got == want) << "the screen shows the presented frame";

@@ -378,7 +378,7 @@ struct SplashEngineThread : SplashRun {
         for (int attempt = 0; attempt < 50 && got != want; attempt++) {
             if (!XScreen::grab(crop, "shot.rgb"))
                 break;
-            got = get_file("shot.rgb");
+            got = XScreen::read("shot.rgb");
         }
         return got;
     }

@@ -16,7 +16,6 @@
 #include "gui/kit/core/gui_window.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_main.h"
-#include "tests/test_files.h"
 #include "tests/x_screen.h"
 
 namespace {
@@ -111,7 +110,7 @@ TEST(GuiScreen, PaintedElementsReachTheScreenThroughTheDirtyRectangles)
             plat_sleep_ms(2);
         }
         ASSERT_TRUE(XScreen::grab(crop, shot));
-        got = test_read_file(shot);
+        got = XScreen::read(shot);
     }
     unlink(shot.c_str());
     ASSERT_EQ(got.size(), want.size());
