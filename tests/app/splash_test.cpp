@@ -270,6 +270,9 @@ TEST_F(SplashThread, StartsDrawsAndStops)
 struct SplashEngineThread : SplashRun {
     std::unique_ptr<XScreen> screen;   // when on an X screen
     bool skipped = false;
+    // The splash is a window of its own size: the engine starts behind it
+    // on small frames, which its start-up makes and fills much sooner.
+    int32_t saved_w = frame_width, saved_h = frame_height;
 
     virtual bool wants_screen() const { return false; }
     void SetUp() override
@@ -287,6 +290,8 @@ struct SplashEngineThread : SplashRun {
             ASSERT_EQ(plat_video_init(), 0);
         }
         app_shell_clear();
+        frame_width = 64;
+        frame_height = 48;
         confman_add_line("nosound");
         confman_add_line("render_cores=0");
         splash.running.store(0);
@@ -321,6 +326,8 @@ struct SplashEngineThread : SplashRun {
         }
         app_main_window.store(nullptr);
         app_output_window.store(nullptr);
+        frame_width = saved_w;
+        frame_height = saved_h;
         SplashRun::TearDown();
         if (screen)
             screen.reset();
