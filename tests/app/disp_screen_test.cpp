@@ -30,12 +30,11 @@ struct DispScreen : TempDirTest {};
 
 // The default device taken full screen on the show's output window (made
 // as the engine makes it: a borderless window of no size) shows the frame
-// its writer fills over the whole screen. Runs where an X display is
-// (scripts/test: Xvfb).
+// its writer fills over the whole screen, on an X server of the test's own.
 TEST_F(DispScreen, PresentedFrameFillsTheScreen)
 {
     if (!XScreen::available())
-        GTEST_SKIP() << "needs an X display (scripts/test runs the tests under Xvfb)";
+        GTEST_SKIP() << "needs " X_SCREEN_SERVER " and ImageMagick's " X_SCREEN_GRAB " (scripts/bootstrap installs them)";
     XScreen screen;
     ASSERT_TRUE(screen.up);
     const int32_t w = screen.width, h = screen.height;
@@ -68,7 +67,7 @@ TEST_F(DispScreen, PresentedFrameFillsTheScreen)
                 plat_sleep_ms(2);
             }
             ASSERT_TRUE(XScreen::grab("", "shot.rgb"));
-            got = get_file("shot.rgb");
+            got = XScreen::read("shot.rgb");
         }
         ASSERT_EQ(got.size(), want.size());
         EXPECT_TRUE(got == want) << "the screen shows the presented frame";

@@ -919,7 +919,7 @@ TEST_F(EngineTest, TheNextTickRunsTheSourceWindowsQueuedCopy)
 TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
 {
     if (!XScreen::available())
-        GTEST_SKIP() << "needs an X display and ImageMagick (scripts/test runs the tests under Xvfb)";
+        GTEST_SKIP() << "needs " X_SCREEN_SERVER " and ImageMagick's " X_SCREEN_GRAB " (scripts/bootstrap installs them)";
     XScreen screen;
     if (!screen.up)
         GTEST_SKIP() << "no X video";
@@ -1006,8 +1006,7 @@ TEST_F(EngineTest, ShowInAWindowPresentsTheMixedLayers)
     ASSERT_TRUE(XScreen::grab("-crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
                                   std::to_string(std::max(x, 0)) + "+" + std::to_string(std::max(y, 0)) + " +repage",
                               grab));
-    std::ifstream in(grab, std::ios::binary);
-    std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> rgb = XScreen::read(grab);
     ASSERT_EQ(rgb.size(), (size_t)w * h * 3);
     // The window shows the main screen: the GUI surface, with the presented
     // frame scaled into its 640 x 480 preview (640 x 360 under a 60-row band).

@@ -265,18 +265,21 @@ TEST_F(SplashThread, StartsDrawsAndStops)
 // the engine cannot get past creating its output window before the test
 // serves the main thread's work again, so while the test holds back, the
 // start-up is certainly unfinished. Runs on SDL's dummy driver; the fixture
-// below takes the X display (scripts/test: Xvfb) to read the screen back, for
+// below takes an X server of its own to read the screen back, for
 // a start that ends before any display is made, and is skipped without one.
 struct SplashEngineThread : SplashRun {
-    std::unique_ptr<XScreen> screen;   // when on the X display
+    std::unique_ptr<XScreen> screen;   // when on an X screen
     bool skipped = false;
+    // The splash is a window of its own size: the engine starts behind it
+    // on small frames, which its start-up makes and fills much sooner.
+    int32_t saved_w = frame_width, saved_h = frame_height;
 
     virtual bool wants_screen() const { return false; }
     void SetUp() override
     {
         if (wants_screen() && !XScreen::available()) {
             skipped = true;
-            GTEST_SKIP() << "needs an X display and " X_SCREEN_GRAB " (scripts/test runs the tests under Xvfb)";
+            GTEST_SKIP() << "needs " X_SCREEN_SERVER " and ImageMagick's " X_SCREEN_GRAB " (scripts/bootstrap installs them)";
         }
         SplashRun::SetUp();
         if (wants_screen()) {
@@ -287,6 +290,8 @@ struct SplashEngineThread : SplashRun {
             ASSERT_EQ(plat_video_init(), 0);
         }
         app_shell_clear();
+        frame_width = 64;
+        frame_height = 48;
         confman_add_line("nosound");
         confman_add_line("render_cores=0");
         splash.running.store(0);
@@ -321,6 +326,8 @@ struct SplashEngineThread : SplashRun {
         }
         app_main_window.store(nullptr);
         app_output_window.store(nullptr);
+        frame_width = saved_w;
+        frame_height = saved_h;
         SplashRun::TearDown();
         if (screen)
             screen.reset();
@@ -378,7 +385,7 @@ struct SplashEngineThread : SplashRun {
         for (int attempt = 0; attempt < 50 && got != want; attempt++) {
             if (!XScreen::grab(crop, "shot.rgb"))
                 break;
-            got = get_file("shot.rgb");
+            got = XScreen::read("shot.rgb");
         }
         return got;
     }

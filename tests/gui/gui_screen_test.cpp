@@ -16,7 +16,6 @@
 #include "gui/kit/core/gui_window.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_main.h"
-#include "tests/test_files.h"
 #include "tests/x_screen.h"
 
 namespace {
@@ -45,7 +44,7 @@ void frame(int32_t x, int32_t y, gui_custom*)
 TEST(GuiScreen, PaintedElementsReachTheScreenThroughTheDirtyRectangles)
 {
     if (!XScreen::available())
-        GTEST_SKIP() << "needs an X display (scripts/test runs the tests under Xvfb)";
+        GTEST_SKIP() << "needs " X_SCREEN_SERVER " and ImageMagick's " X_SCREEN_GRAB " (scripts/bootstrap installs them)";
     XScreen screen;
     ASSERT_TRUE(screen.up);
     const int32_t w = 256, h = 128;
@@ -111,7 +110,7 @@ TEST(GuiScreen, PaintedElementsReachTheScreenThroughTheDirtyRectangles)
             plat_sleep_ms(2);
         }
         ASSERT_TRUE(XScreen::grab(crop, shot));
-        got = test_read_file(shot);
+        got = XScreen::read(shot);
     }
     unlink(shot.c_str());
     ASSERT_EQ(got.size(), want.size());

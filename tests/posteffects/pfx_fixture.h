@@ -44,11 +44,20 @@ struct PfxTest : ::testing::Test {
         frame_height = height();
         gui_shown = 0;
         size_t n = engine_frame_pixels() + (size_t)frame_width;
-        scratch.assign(FX_FRAME_COUNT + TMP_FRAME_COUNT, std::vector<uint32_t>(n, 0));
+        scratch_make(n);
         for (int i = 0; i < FX_FRAME_COUNT; i++)
             fx_frames[i] = scratch[i].data();
         for (int i = 0; i < TMP_FRAME_COUNT; i++)
             tmp_frames[i] = scratch[FX_FRAME_COUNT + i].data();
+    }
+    // The scratch frames of n pixels each, zeroed, each made in place (a
+    // vector copied from another goes a byte at a time under the sanitizer).
+    void scratch_make(size_t n)
+    {
+        scratch.clear();
+        scratch.resize(FX_FRAME_COUNT + TMP_FRAME_COUNT);
+        for (auto& f : scratch)
+            f.resize(n);
     }
     void TearDown() override
     {

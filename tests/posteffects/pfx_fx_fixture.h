@@ -82,7 +82,7 @@ struct FxTest : PfxFxTest {
     {
         frame_width = w;
         frame_height = h;
-        scratch.assign(FX_FRAME_COUNT + TMP_FRAME_COUNT, std::vector<uint32_t>(pixels() + (size_t)w, 0));
+        scratch_make(pixels() + (size_t)w);
         set(uniform(0));
         start();
         env.x = w / 2;
@@ -122,7 +122,8 @@ struct FxTest : PfxFxTest {
     // fixture's frames (an exchange leaves them on the test's own).
     void set(const pframe& f)
     {
-        image = f;
+        image.resize(f.size());
+        memcpy(image.data(), f.data(), f.size() * sizeof f[0]);
         frame = image.data();
         for (int i = 0; i < FX_FRAME_COUNT; i++)
             fx_frames[i] = scratch[i].data();
