@@ -56,13 +56,6 @@ static void dpack_reset()
 // entry announcing more than this is damaged.
 #define DPACK_MAX_RATIO 1032
 
-void dpack_descramble(uint8_t* buf, int32_t len)
-{
-    static const char key[] = DPACK_KEY;
-    for (int32_t k = 0; k < len; k++)
-        buf[k] ^= (uint8_t)key[k % DPACK_KEY_LEN];
-}
-
 int dpack_lower_name(const char* name, char out[DPACK_NAME_LEN])
 {
     size_t n = name ? strlen(name) : DPACK_NAME_LEN;
