@@ -29,6 +29,7 @@
 #include "platform/plat_clock.h"
 #include "tests/test_files.h"
 #include "tests/test_paths.h"
+#include "tests/x_server.h"
 
 // Last: Xlib's names are macros.
 #include <X11/Xlib.h>
@@ -381,59 +382,15 @@ double changed_share(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
     return a.empty() ? 0 : (double)n * 3 / (double)a.size();
 }
 
-// An X server of the test's own (Xvfb, on a display number it picks
-// itself): the windows, focus changes, full-screen modes and GL contexts of
-// the other tests on the suite's shared display can never get in the way.
-// DISPLAY names it while it lives. It does not reset when its last client
-// leaves: the test's short-lived helpers come and go, and a program
-// connecting during a reset would be refused.
-struct private_x {
-    child server{-1};
-    std::string display;   // ":N"; empty when the server did not start
-    std::string saved;
-    bool had = false;
-
-    private_x()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        server.pid = start("/usr/bin/Xvfb",
-                           {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"},
-                           environment({}), "", -1, "/dev/null");
-        close(fds[1]);
-        // The server writes its display number once it takes connections.
-        pollfd p{fds[0], POLLIN, 0};
-        char buf[32] = {0};
-        if (server.pid > 0 && poll(&p, 1, HANG_GUARD_MS) == 1 && read(fds[0], buf, sizeof buf - 1) > 0)
-            display = std::string(":") + std::to_string(atoi(buf));
-        close(fds[0]);
-        if (display.empty())
-            return;
-        const char* old = getenv("DISPLAY");
-        had = old != nullptr;
-        saved = old ? old : "";
-        setenv("DISPLAY", display.c_str(), 1);
-    }
+// An X server of the test's own (see tests/x_server.h): the windows, focus
+// changes, full-screen modes and GL contexts of the other tests on the
+// suite's shared display can never get in the way. The test's short-lived
+// helpers come and go on it.
+struct private_x : XServer {
+    private_x() : XServer(HANG_GUARD_MS) {}
     // For the message of a failed wait: whether the server still runs, and
     // its windows.
-    std::string state()
-    {
-        return std::string(running(server.pid) ? "" : "the X server has ended\n") + window_tree();
-    }
-    ~private_x()
-    {
-        if (server.pid > 0 && running(server.pid)) {
-            kill(server.pid, SIGTERM);   // ends cleanly, its lock and socket gone
-            wait_exit(server.pid);
-        }
-        if (display.empty())
-            return;
-        if (had)
-            setenv("DISPLAY", saved.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
-    }
+    std::string state() { return std::string(running() ? "" : "the X server has ended\n") + window_tree(); }
 };
 
 // The real program with real windows, on an X server of the test's own
