@@ -1,4 +1,6 @@
 // The offset picture pairs of the offset list.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +9,7 @@
 #include "config/list_file.h"
 #include "config/picture_load.h"
 #include "platform/plat_clock.h"
+#include "platform/plat_thread.h"
 #include "posteffects/engine/pfx_startup.h"
 #include "posteffects/pfx_maps.h"
 
@@ -90,10 +93,43 @@ void pfx_offset_pairs_load()
             }
             make_thumb(p);
             plat_sleep_ms(1);
-            offset_table_build(p, p->table, 255, 1);
             pfx_offset_count++;
             plat_sleep_ms(1);
         }
     }
     file_list_close(&list);
+    pfx_offset_tables_build(pfx_offset_pairs, pfx_offset_count, plat_cpu_count());
+}
+
+// The pairs to build and the next one nobody has taken yet. Each pair's
+// table is written by the one thread that took it; the pictures are only
+// read.
+struct table_job {
+    pfx_offset_pair* pairs;
+    int32_t count;
+    std::atomic<int32_t> next;
+};
+
+static int table_worker(void* arg)
+{
+    table_job* job = (table_job*)arg;
+    for (int32_t i = job->next.fetch_add(1); i < job->count; i = job->next.fetch_add(1))
+        offset_table_build(&job->pairs[i], job->pairs[i].table, 255, 1);
+    return 0;
+}
+
+void pfx_offset_tables_build(pfx_offset_pair* pairs, int32_t count, int32_t threads)
+{
+    if (!pairs || count <= 0)
+        return;
+    table_job job{pairs, count, {0}};
+    plat_thread helpers[PFX_OFFSET_PAIRS_MAX]{};
+    const int32_t wanted = std::min({threads, count, (int32_t)PFX_OFFSET_PAIRS_MAX}) - 1;
+    int32_t started = 0;
+    // A helper that cannot start leaves its pairs to the others.
+    while (started < wanted && plat_thread_start(&helpers[started], table_worker, &job) == 0)
+        started++;
+    table_worker(&job);
+    for (int32_t i = 0; i < started; i++)
+        plat_thread_join(&helpers[i]);
 }
