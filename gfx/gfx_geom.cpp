@@ -49,12 +49,23 @@ float gfx_bezier2(float p0, float p1, float p2, float t)
     return (float)(first + last + middle);
 }
 
+gfx_projected_point gfx_projected(float x, float y, float z, float focal)
+{
+    if (!(z > 0.0001))
+        z = 0.00001f;
+    gfx_projected_point out;
+    out.x = (float)(frame_width >> 1) + (x * focal) / z;
+    out.y = (float)(frame_height >> 1) - (focal * y) / z;
+    out.z = z;
+    return out;
+}
+
 void gfx_project(float* x, float* y, float* z, float focal)
 {
-    if (!(*z > 0.0001))
-        *z = 0.00001f;
-    *x = (float)(frame_width >> 1) + (*x * focal) / *z;
-    *y = (float)(frame_height >> 1) - (focal * *y) / *z;
+    const gfx_projected_point p = gfx_projected(*x, *y, *z, focal);
+    *x = p.x;
+    *y = p.y;
+    *z = p.z;
 }
 
 void gfx_rotate2d(float* out_x, float* out_y, float x, float y, float cx, float cy, float angle)

@@ -17,6 +17,13 @@ float gfx_bezier2(float p0, float p1, float p2, float t);
 // z not above 0.0001 becomes 0.00001 first. All three are updated in place.
 void gfx_project(float* x, float* y, float* z, float focal);
 
+// The same projection returning its three results: for loops that project
+// many points, whose locals then need no address.
+struct gfx_projected_point {
+    float x, y, z;
+};
+gfx_projected_point gfx_projected(float x, float y, float z, float focal);
+
 // (x, y) turned by angle about (cx, cy).
 void gfx_rotate2d(float* out_x, float* out_y, float x, float y, float cx, float cy, float angle);
 

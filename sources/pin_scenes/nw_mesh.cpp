@@ -57,26 +57,36 @@ void fill(uint32_t* frame, int32_t slot, int32_t p, int32_t a, int32_t b, double
 }
 
 // Scenes 0 and 1: ten depth-shaded pieces from the pin to the neighbour,
-// each drawn only where both its ends lie deeper than 50.
+// each drawn only where both its ends lie deeper than 50. A sample not
+// deeper than 50 ends and starts no piece, so its screen point is not
+// worked out.
 void shaded_line(uint32_t* frame, const nw_pin& p, const nw_pin& n, const nw_state* st)
 {
+    const float x0 = p.view_x, y0 = p.view_y, z0 = p.view_z;
+    const float dx = n.view_x - x0, dy = n.view_y - y0, dz = n.view_z - z0;
+    const float focal = st->focal;
+    const double depth_max = st->depth_max;
     float prev_z = -1.0f;
     int32_t px = 0, py = 0;
     for (int32_t i = 0; i < NW_LINE_SAMPLES; i++) {
         const float t = (float)i / (float)(NW_LINE_SAMPLES - 1);
-        float x = p.view_x + (n.view_x - p.view_x) * t;
-        float y = p.view_y + (n.view_y - p.view_y) * t;
-        float z = p.view_z + (n.view_z - p.view_z) * t;
-        gfx_project(&x, &y, &z, st->focal);
-        const int32_t qx = engine_trunc32(x), qy = engine_trunc32(y);
-        if (z > NW_LINE_NEAREST && prev_z > NW_LINE_NEAREST) {
-            const uint8_t g = grey_byte(engine_trunc32(255.0 - ((prev_z + z) * 0.5 * 240.0) / st->depth_max));
+        const float z = z0 + dz * t;
+        // The projection keeps a depth above 0.0001 and puts 0.00001 for
+        // the rest (a NaN too): neither is deeper than 50.
+        if (!(z > NW_LINE_NEAREST)) {
+            prev_z = z > 0.0001 ? z : 0.00001f;
+            continue;
+        }
+        const gfx_projected_point q = gfx_projected(x0 + dx * t, y0 + dy * t, z, focal);
+        const int32_t qx = engine_trunc32(q.x), qy = engine_trunc32(q.y);
+        if (prev_z > NW_LINE_NEAREST) {
+            const uint8_t g = grey_byte(engine_trunc32(255.0 - ((prev_z + q.z) * 0.5 * 240.0) / depth_max));
             const uint8_t rgb[3] = {g, g, g};
             gfx_line_aa(frame, px, py, qx, qy, rgb, 255, 1);
         }
         px = qx;
         py = qy;
-        prev_z = z;
+        prev_z = q.z;
     }
 }
 

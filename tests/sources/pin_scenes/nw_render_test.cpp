@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/engine_trunc.h"
 #include "app/glshader.h"
 #include "gfx/gfx_geom.h"
 #include "gfx/gfx_line.h"
@@ -386,6 +387,67 @@ TEST_F(NeedlewoodRenderTest, APinBehindTheViewerHasNoFillsAndOnlyDeepLinePieces)
         }
         EXPECT_TRUE(same(got.data(), want.data()));
     }
+}
+
+// The shaded lines of scenes 0 and 1 against every sample projected and
+// every piece between deep ends drawn: pins behind the viewer, at and just
+// past the nearest depth of 50, not numbers, far off the frame, and a depth
+// range wide enough to clip the grey.
+TEST_F(NeedlewoodRenderTest, ShadedLinesDrawWhatProjectingEverySampleDraws)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct pin_case {
+        float x, y, z;
+    };
+    const pin_case pins[] = {
+        {3, 2, 400},      {-40, 30, 90},     {60, -20, 52},    {5, 5, 50},       {-7, 9, std::nextafter(50.0f, 99.0f)},
+        {0, 0, -100},     {20, -10, 0},      {1, 1, 0.0001f},  {2, -3, nan},     {nan, 4, 300},
+        {9e6f, 10, 200},  {-3e7f, -9e5f, 70}, {4, 3e38f, 1e4f}, {8, 8, inf},      {-12, 6, -inf},
+        {30, 40, 1e6f},   {0.5f, -0.5f, 51}, {-25, -18, 120},  {16, 12, 49.99f}, {-60, 44, 3000},
+    };
+    const int32_t count = (int32_t)(sizeof pins / sizeof pins[0]);
+    int32_t lit = 0;
+    for (int32_t s : {0, 1})
+        for (float depth_max : {400.0f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << "scene " << s << " depth_max " << depth_max);
+            nw_clear_data();
+            for (int32_t i = 0; i < count; i++) {
+                put_pin(i, 0, 0, pins[i].z, s, (i + 1) % count, (i + 7) % count, (i + 13) % count);
+                nw_pins[i].view_x = pins[i].x;
+                nw_pins[i].view_y = pins[i].y;
+            }
+            nw_state state{};
+            state.scene = s;
+            state.focal = 512.0f;
+            state.depth_max = depth_max;
+            std::vector<uint32_t> got = black(), want = black();
+            for (int32_t i = 0; i < count; i++)
+                nw_draw_pin(got.data(), 0, i, 0, &state);
+            for (int32_t i = 0; i < count; i++)
+                for (int32_t k = 0; k < 3; k++) {
+                    const nw_pin &p = nw_pins[i], &n = nw_pins[nw_pins[i].near_id[k][s]];
+                    float pz = -1.0f;
+                    int32_t px = 0, py = 0;
+                    for (int32_t j = 0; j <= 10; j++) {
+                        const float t = (float)j / 10.0f;
+                        float x = p.view_x + (n.view_x - p.view_x) * t, y = p.view_y + (n.view_y - p.view_y) * t;
+                        float z = p.view_z + (n.view_z - p.view_z) * t;
+                        gfx_project(&x, &y, &z, 512.0f);
+                        const int32_t qx = engine_trunc32(x), qy = engine_trunc32(y);
+                        if (z > 50.0f && pz > 50.0f) {
+                            const int32_t g = engine_trunc32(255.0 - ((pz + z) * 0.5 * 240.0) / depth_max);
+                            const uint8_t b = (uint8_t)std::clamp(g, 0, 255);
+                            const uint8_t rgb[3] = {b, b, b};
+                            gfx_line_aa(want.data(), px, py, qx, qy, rgb, 255, 1);
+                        }
+                        px = qx, py = qy, pz = z;
+                    }
+                }
+            EXPECT_TRUE(same(got.data(), want.data()));
+            for (int32_t i = 0; i < width() * height(); i++)
+                lit += (want[i] & 0xFFFFFF) != 0;
+        }
+    EXPECT_GT(lit, 200) << "the deep pieces reach the frame";
 }
 
 TEST_F(NeedlewoodRenderTest, ThePrepassFillsNearBlackBetweenPinsInFront)
