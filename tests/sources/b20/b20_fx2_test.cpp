@@ -224,22 +224,25 @@ TEST_F(B20Test, RaysFollowTheRenderHeight)
     }
 }
 
+// A ray's start angle, curl, length and first radius, and clips from the
+// frame's corner to past its far corner at 64 x 48.
+struct ray_case {
+    float a0, k, len, r0;
+};
+const int32_t ray_clips[][2] = {{0, 0}, {1, 1}, {20, 15}, {31, 0}, {0, 23}, {63, 47}, {64, 48}};
+
 TEST_F(B20Test, ARayIsCutByTheClipPixelByPixel)
 {
     // Rays over a grey frame, each point's square inside, across or past
     // the clip's corner and the frame's edges: under a clip from (x0, y0)
     // the frame is the unclipped one there and untouched before it.
-    struct ray_case {
-        float a0, k, len, r0;
-    };
     const ray_case rays[] = {
         {0.0f, 0.0f, 40.0f, 0.0f},     {1.5707964f, 0.0f, 60.0f, 2.0f}, {3.926991f, 0.0f, 60.0f, 0.0f},
         {2.3561945f, 0.02f, 80.0f, 5.0f}, {5.5f, -0.03f, 80.0f, 1.5f},  {0.3f, 0.011f, 200.0f, 0.25f},
     };
-    const int32_t clips[][2] = {{0, 0}, {1, 1}, {20, 15}, {31, 0}, {0, 23}, {63, 47}, {64, 48}};
     at(64, 48);
     const uint8_t white[3] = {255, 255, 255};
-    for (const auto& c : clips) {
+    for (const auto& c : ray_clips) {
         SCOPED_TRACE(std::to_string(c[0]) + "," + std::to_string(c[1]));
         std::vector<uint32_t> full = canvas(), cut = canvas();
         for (size_t i = 0; i < full.size(); i++)
@@ -287,19 +290,15 @@ TEST_F(B20Test, ARayMixesThePixelsOfThePlainWalkInAndAcrossTheClip)
     // Rays that stay short of the corners, in and across the clip and past
     // the frame's edges, over pixels of every byte value (alpha included):
     // the frame is exactly the one the plain walk gives.
-    struct ray_case {
-        float a0, k, len, r0;
-    };
     const ray_case rays[] = {
         {0.0f, 0.0f, 30.0f, 0.0f},      {1.5707964f, 0.0f, 34.0f, 2.0f}, {3.926991f, 0.01f, 35.0f, 0.0f},
         {2.3561945f, 0.02f, 30.0f, 5.0f}, {5.5f, -0.03f, 33.0f, 1.5f},   {0.3f, 0.011f, 36.0f, 0.25f},
         {0.9325f, 0.0f, 39.0f, 0.5f},  // into the last pixel's corner
     };
-    const int32_t clips[][2] = {{0, 0}, {1, 1}, {20, 15}, {31, 0}, {0, 23}, {63, 47}, {64, 48}};
     const uint8_t colours[][3] = {{255, 255, 255}, {255, 0, 132}, {1, 128, 254}};
     at(64, 48);
     for (const auto& colour : colours)
-        for (const auto& c : clips) {
+        for (const auto& c : ray_clips) {
             SCOPED_TRACE(std::to_string(c[0]) + "," + std::to_string(c[1]) + " colour " + std::to_string(colour[1]));
             std::vector<uint32_t> want = canvas(), got = canvas();
             for (size_t i = 0; i < want.size(); i++)
