@@ -2,6 +2,7 @@
 // the major axis, step one pixel at a time along it with the minor coordinate
 // in 16.16 fixed point.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -30,7 +31,10 @@ struct gfx_walk_line {
 // that file's options, rather than one copy shared by the whole program.
 static inline bool gfx_line_begin(int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o, gfx_walk_line* l)
 {
-    if (r3d_clip_line(&x0, &y0, &x1, &y1) == -1)
+    // Both ends on the frame: the clip would hand them back unchanged.
+    const uint32_t fw = (uint32_t)std::max(frame_width, 0), fh = (uint32_t)std::max(frame_height, 0);
+    const bool on_frame = (uint32_t)x0 < fw && (uint32_t)x1 < fw && (uint32_t)y0 < fh && (uint32_t)y1 < fh;
+    if (!on_frame && r3d_clip_line(&x0, &y0, &x1, &y1) == -1)
         return false;
     if (o.aa) {
         // The second pixel of a point lies one row down or one column right.

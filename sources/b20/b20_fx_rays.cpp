@@ -1,6 +1,8 @@
 // b20 effect 7: a burst of 32 curled white rays from a circle about the
 // centre, each ending in a yellow ring; the burst turns one way or the other
 // and flickers away over 64 steps.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +21,32 @@ int32_t src_b20_e7_fade;
 int32_t src_b20_e7_bursts;
 float src_b20_e7_radius;
 int64_t src_b20_ray_points;
+
+// The 2 x 2 square at p (rows w apart) mixed as gfx_mix_pixel mixes each
+// pixel with shift 8, put a and keep 255 - a: every 16-bit lane holds a
+// byte times a weight (at most 255 x 255), so one multiply and shift a lane
+// gives each term exactly; the alpha bytes stay.
+static void mix_square(uint32_t* p, size_t w, uint32_t colour, uint32_t a00, uint32_t a10, uint32_t a01,
+                       uint32_t a11)
+{
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32((int)0xFF000000u);
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32((int)colour), zero);
+    const __m128i top = _mm_loadl_epi64((const __m128i*)p), bottom = _mm_loadl_epi64((const __m128i*)(p + w));
+    const __m128i put0 = _mm_setr_epi16((short)a00, (short)a00, (short)a00, (short)a00, (short)a10, (short)a10,
+                                        (short)a10, (short)a10);
+    const __m128i put1 = _mm_setr_epi16((short)a01, (short)a01, (short)a01, (short)a01, (short)a11, (short)a11,
+                                        (short)a11, (short)a11);
+    const __m128i full = _mm_set1_epi16(255);
+    const auto mix = [&](__m128i d, __m128i put) {
+        const __m128i d16 = _mm_unpacklo_epi8(d, zero);
+        const __m128i sum = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(c16, put), 8),
+                                          _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, put)), 8));
+        const __m128i out = _mm_packus_epi16(sum, zero);
+        return _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(d, alpha));
+    };
+    _mm_storel_epi64((__m128i*)p, mix(top, put0));
+    _mm_storel_epi64((__m128i*)(p + w), mix(bottom, put1));
+}
 
 void src_b20_draw_ray(const src_b20_state* st, uint32_t* frame, float a0, float k, float len, float r0,
                       const uint8_t* colour)
@@ -43,22 +71,25 @@ void src_b20_draw_ray(const src_b20_state* st, uint32_t* frame, float a0, float 
         const float x = (float)(cx + sa * r), y = (float)(cy + ca * r);
         const int32_t ix = engine_trunc32(x), iy = engine_trunc32(y);
         const int32_t ix1 = engine_trunc32(x + 1.0f), iy1 = engine_trunc32(y + 1.0f);
-        const float fx = x - (float)ix, fy = y - (float)iy;
-        const uint8_t a00 = (uint8_t)engine_trunc32((1 - fx) * 127 * (1 - fy)),
-                      a10 = (uint8_t)engine_trunc32(fx * 127 * (1 - fy)),
-                      a01 = (uint8_t)engine_trunc32((1 - fx) * 127 * fy), a11 = (uint8_t)engine_trunc32(fx * 127 * fy);
-        if (ix1 == ix + 1 && iy1 == iy + 1 && gfx_in_clip(ix, iy) && gfx_in_clip(ix1, iy1)) {
-            // The whole 2 x 2 square is in the clip: mixed without a check a pixel.
-            uint32_t* p = &frame[(size_t)iy * w + ix];
-            gfx_mix_pixel(p, value, a00, 255u - a00, 8);
-            gfx_mix_pixel(p + 1, value, a10, 255u - a10, 8);
-            gfx_mix_pixel(p + w, value, a01, 255u - a01, 8);
-            gfx_mix_pixel(p + w + 1, value, a11, 255u - a11, 8);
-        } else {
-            gfx_putpixel_alpha(frame, ix, iy, value, a00);
-            gfx_putpixel_alpha(frame, ix1, iy, value, a10);
-            gfx_putpixel_alpha(frame, ix, iy1, value, a01);
-            gfx_putpixel_alpha(frame, ix1, iy1, value, a11);
+        const bool in_x = gfx_in_clip(ix, gfx_clip_y0) || gfx_in_clip(ix1, gfx_clip_y0);
+        const bool in_y = gfx_in_clip(gfx_clip_x0, iy) || gfx_in_clip(gfx_clip_x0, iy1);
+        // A pixel of the square is in the clip only if one of its columns and
+        // one of its rows are: a square wholly outside mixes nothing.
+        if (in_x && in_y) {
+            const float fx = x - (float)ix, fy = y - (float)iy;
+            const uint8_t a00 = (uint8_t)engine_trunc32((1 - fx) * 127 * (1 - fy)),
+                          a10 = (uint8_t)engine_trunc32(fx * 127 * (1 - fy)),
+                          a01 = (uint8_t)engine_trunc32((1 - fx) * 127 * fy),
+                          a11 = (uint8_t)engine_trunc32(fx * 127 * fy);
+            if (ix1 == ix + 1 && iy1 == iy + 1 && gfx_in_clip(ix, iy) && gfx_in_clip(ix1, iy1)) {
+                // The whole 2 x 2 square is in the clip: mixed without a check a pixel.
+                mix_square(&frame[(size_t)iy * w + ix], (size_t)w, value, a00, a10, a01, a11);
+            } else {
+                gfx_putpixel_alpha(frame, ix, iy, value, a00);
+                gfx_putpixel_alpha(frame, ix1, iy, value, a10);
+                gfx_putpixel_alpha(frame, ix, iy1, value, a01);
+                gfx_putpixel_alpha(frame, ix1, iy1, value, a11);
+            }
         }
         src_b20_ray_points++;
         r = (float)(r + 0.2);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "gfx/gfx_line.h"
 #include "gfx/gfx_line_aa_each.h"
+#include "gfx/gfx_line_walk.h"
 #include "gfx/gfx_pixel.h"
 #include "gfx_test_frame.h"
+#include "r3d/r3d_clip.h"
 #include "r3d/r3d_row_table.h"
 
 namespace {
@@ -478,6 +482,58 @@ TEST_F(GfxLine, InlinedColourWalkDrawsWhatTheFunctionWalkDraws)
         ASSERT_EQ(f.buf, g.buf) << "two colours " << c.x0 << "," << c.y0 << " - " << c.x1 << "," << c.y1;
     }
     EXPECT_TRUE(g.guards_intact());
+}
+
+}  // namespace
+
+namespace {
+
+using walk_points = std::vector<std::tuple<int32_t, int32_t, int32_t, bool>>;
+
+walk_points walk_of(int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o)
+{
+    walk_points p;
+    gfx_line_walk(x0, y0, x1, y1, o, [&](int32_t x, int32_t y, int32_t f, bool x_major) {
+        p.emplace_back(x, y, f, x_major);
+    });
+    return p;
+}
+
+TEST_F(GfxLine, EndsOnTheFrameWalkAsTheClipHandsThemBack)
+{
+    // Segments with ends on the frame's first and last rows and columns, and
+    // one past them: a segment's walk is the walk of the ends the clip gives
+    // back (ends on the frame come back unchanged), or nothing when the clip
+    // finds nothing of it on the frame.
+    const int32_t segs[][4] = {
+        {0, 0, 63, 47},   {63, 47, 0, 0},     {0, 47, 63, 0},    {5, 5, 5, 5},     {63, 47, 63, 47},
+        {0, 0, 0, 47},    {63, 0, 63, 47},    {0, 47, 63, 47},   {-1, 10, 63, 20}, {0, 10, 64, 20},
+        {10, -1, 20, 47}, {10, 0, 20, 48},    {-1, -1, 64, 48},  {64, 5, 64, 40},  {-5, 48, 70, 48},
+        {-2, 3, -2, 3},   {64, 48, 64, 48},   {-30, 60, 90, -9}, {3, 2, 61, 45},   {62, 46, 63, 47},
+        {64, 10, 0, 20},  {10, 48, 20, 0},    {63, 47, 64, 47},  {0, 0, -1, 0},    {64, 30, 64, 30},
+    };
+    const gfx_walk_opts opts[] = {{1, false, true}, {1, false, false}, {3, true, true}};
+    frame_width = 64;
+    frame_height = 48;
+    for (const auto& s : segs)
+        for (const gfx_walk_opts& o : opts) {
+            SCOPED_TRACE(std::to_string(s[0]) + "," + std::to_string(s[1]) + " " + std::to_string(s[2]) + "," +
+                         std::to_string(s[3]) + " aa " + std::to_string(o.aa));
+            int32_t x0 = s[0], y0 = s[1], x1 = s[2], y1 = s[3];
+            const bool on_frame = std::min({x0, x1, y0, y1}) >= 0 && std::max(x0, x1) < 64 && std::max(y0, y1) < 48;
+            const int32_t kept = r3d_clip_line(&x0, &y0, &x1, &y1);
+            const walk_points got = walk_of(s[0], s[1], s[2], s[3], o);
+            if (kept == -1) {
+                EXPECT_FALSE(on_frame);
+                EXPECT_TRUE(got.empty());
+                continue;
+            }
+            if (on_frame)
+                EXPECT_TRUE(x0 == s[0] && y0 == s[1] && x1 == s[2] && y1 == s[3]);
+            EXPECT_EQ(got, walk_of(x0, y0, x1, y1, o));
+            if (!o.skip_first)
+                EXPECT_FALSE(got.empty());
+        }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "gfx/gfx_circle.h"
 #include "gfx/gfx_circle_octant.h"
 #include "gfx/gfx_clip.h"
+#include "gfx/gfx_fill.h"
 #include "gfx/gfx_line.h"
 #include "platform/plat_rand.h"
 #include "tests/sources/b20/b20_fixture.h"
@@ -223,22 +224,25 @@ TEST_F(B20Test, RaysFollowTheRenderHeight)
     }
 }
 
+// A ray's start angle, curl, length and first radius, and clips from the
+// frame's corner to past its far corner at 64 x 48.
+struct ray_case {
+    float a0, k, len, r0;
+};
+const int32_t ray_clips[][2] = {{0, 0}, {1, 1}, {20, 15}, {31, 0}, {0, 23}, {63, 47}, {64, 48}};
+
 TEST_F(B20Test, ARayIsCutByTheClipPixelByPixel)
 {
     // Rays over a grey frame, each point's square inside, across or past
     // the clip's corner and the frame's edges: under a clip from (x0, y0)
     // the frame is the unclipped one there and untouched before it.
-    struct ray_case {
-        float a0, k, len, r0;
-    };
     const ray_case rays[] = {
         {0.0f, 0.0f, 40.0f, 0.0f},     {1.5707964f, 0.0f, 60.0f, 2.0f}, {3.926991f, 0.0f, 60.0f, 0.0f},
         {2.3561945f, 0.02f, 80.0f, 5.0f}, {5.5f, -0.03f, 80.0f, 1.5f},  {0.3f, 0.011f, 200.0f, 0.25f},
     };
-    const int32_t clips[][2] = {{0, 0}, {1, 1}, {20, 15}, {31, 0}, {0, 23}, {63, 47}, {64, 48}};
     at(64, 48);
     const uint8_t white[3] = {255, 255, 255};
-    for (const auto& c : clips) {
+    for (const auto& c : ray_clips) {
         SCOPED_TRACE(std::to_string(c[0]) + "," + std::to_string(c[1]));
         std::vector<uint32_t> full = canvas(), cut = canvas();
         for (size_t i = 0; i < full.size(); i++)
@@ -258,6 +262,61 @@ TEST_F(B20Test, ARayIsCutByTheClipPixelByPixel)
                 ASSERT_EQ(cut[i], x >= c[0] && y >= c[1] ? full[i] : grey[i]) << x << "," << y;
             }
     }
+}
+
+// A ray drawn the plain way: every point's four pixels through the clipped
+// pixel call, the ring after the last point.
+void plain_ray(const src_b20_state* st, uint32_t* frame, float a0, float k, float len, float r0, uint32_t value)
+{
+    const double cx = st->centre_x, cy = st->centre_y;
+    float r = r0, a = a0;
+    for (; r < r0 + len; r = (float)(r + 0.2), a = a + k) {
+        const float x = (float)(cx + std::sin((double)a) * r), y = (float)(cy + std::cos((double)a) * r);
+        const int32_t ix = (int32_t)x, iy = (int32_t)y, ix1 = (int32_t)(x + 1.0f), iy1 = (int32_t)(y + 1.0f);
+        const float fx = x - (float)ix, fy = y - (float)iy;
+        gfx_putpixel_alpha(frame, ix, iy, value, (uint8_t)(int32_t)((1 - fx) * 127 * (1 - fy)));
+        gfx_putpixel_alpha(frame, ix1, iy, value, (uint8_t)(int32_t)(fx * 127 * (1 - fy)));
+        gfx_putpixel_alpha(frame, ix, iy1, value, (uint8_t)(int32_t)((1 - fx) * 127 * fy));
+        gfx_putpixel_alpha(frame, ix1, iy1, value, (uint8_t)(int32_t)(fx * 127 * fy));
+    }
+    const float rb = r, ab = a + 20 * k;
+    const uint8_t ring[3] = {(uint8_t)(value >> 16), (uint8_t)(value >> 8), 0};
+    gfx_circle_aa(frame, (int32_t)(cx + std::sin((double)ab) * rb), (int32_t)(cy + std::cos((double)ab) * rb), 0, ring,
+                  255);
+}
+
+TEST_F(B20Test, ARayMixesThePixelsOfThePlainWalkInAndAcrossTheClip)
+{
+    // Rays that stay short of the corners, in and across the clip and past
+    // the frame's edges, over pixels of every byte value (alpha included):
+    // the frame is exactly the one the plain walk gives.
+    const ray_case rays[] = {
+        {0.0f, 0.0f, 30.0f, 0.0f},      {1.5707964f, 0.0f, 34.0f, 2.0f}, {3.926991f, 0.01f, 35.0f, 0.0f},
+        {2.3561945f, 0.02f, 30.0f, 5.0f}, {5.5f, -0.03f, 33.0f, 1.5f},   {0.3f, 0.011f, 36.0f, 0.25f},
+        {0.9325f, 0.0f, 39.0f, 0.5f},  // into the last pixel's corner
+    };
+    const uint8_t colours[][3] = {{255, 255, 255}, {255, 0, 132}, {1, 128, 254}};
+    at(64, 48);
+    for (const auto& colour : colours)
+        for (const auto& c : ray_clips) {
+            SCOPED_TRACE(std::to_string(c[0]) + "," + std::to_string(c[1]) + " colour " + std::to_string(colour[1]));
+            std::vector<uint32_t> want = canvas(), got = canvas();
+            for (size_t i = 0; i < want.size(); i++)
+                want[i] = got[i] = (uint32_t)(i * 2654435761u);
+            const std::vector<uint32_t> before = want;
+            gfx_clip_x0 = c[0];
+            gfx_clip_y0 = c[1];
+            const uint32_t value = (uint32_t)colour[0] << 16 | (uint32_t)colour[1] << 8 | colour[2];
+            for (const ray_case& r : rays) {
+                plain_ray(st(), want.data(), r.a0, r.k, r.len, r.r0, value);
+                src_b20_draw_ray(st(), got.data(), r.a0, r.k, r.len, r.r0, colour);
+            }
+            gfx_clip_x0 = gfx_clip_y0 = 0;
+            if (c[0] < 64)
+                EXPECT_NE(want, before);
+            for (size_t i = 0; i < want.size(); i++)
+                ASSERT_EQ(got[i], want[i]) << i % 64 << "," << i / 64;
+        }
 }
 
 TEST_F(B20Test, BurstsTurnEachWayInTurnAndIgnoreEarlyTriggers)
