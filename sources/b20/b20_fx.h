@@ -39,3 +39,9 @@ void src_b20_nested_circles(src_b20_state* st, uint32_t* frame, int32_t x, int32
 // length, and its ring (red and green of the colour) beyond the tip.
 void src_b20_draw_ray(const src_b20_state* st, uint32_t* frame, float a0, float k, float len, float r0,
                       const uint8_t* colour);
+
+// A ray point at angle a and radius r from (cx, cy): x and y exactly as
+// (float)(cx + sin(a) r) and (float)(cy + cos(a) r) with the C library's
+// sine and cosine. Returns whether the quick sine settled them (false when
+// the library was asked).
+bool src_b20_ray_point(double cx, double cy, float a, float r, float* x, float* y);

@@ -4,8 +4,10 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "app/engine_state.h"
 #include "app/engine_trunc.h"
@@ -25,17 +27,17 @@ int64_t src_b20_ray_points;
 // The 2 x 2 square at p (rows w apart) mixed as gfx_mix_pixel mixes each
 // pixel with shift 8, put a and keep 255 - a: every 16-bit lane holds a
 // byte times a weight (at most 255 x 255), so one multiply and shift a lane
-// gives each term exactly; the alpha bytes stay.
-static void mix_square(uint32_t* p, size_t w, uint32_t colour, uint32_t a00, uint32_t a10, uint32_t a01,
-                       uint32_t a11)
+// gives each term exactly; the alpha bytes stay. The weights a00, a10, a01,
+// a11 (bytes) are the 32-bit lanes of put.
+static void mix_square(uint32_t* p, size_t w, uint32_t colour, __m128i put)
 {
     const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32((int)0xFF000000u);
     const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32((int)colour), zero);
     const __m128i top = _mm_loadl_epi64((const __m128i*)p), bottom = _mm_loadl_epi64((const __m128i*)(p + w));
-    const __m128i put0 = _mm_setr_epi16((short)a00, (short)a00, (short)a00, (short)a00, (short)a10, (short)a10,
-                                        (short)a10, (short)a10);
-    const __m128i put1 = _mm_setr_epi16((short)a01, (short)a01, (short)a01, (short)a01, (short)a11, (short)a11,
-                                        (short)a11, (short)a11);
+    // Each weight in four 16-bit lanes: a00 a00 a10 a10 a01 a01 a11 a11,
+    // then a00 x 4 a10 x 4 for the top row and a01 x 4 a11 x 4 below.
+    const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(put, put), _mm_packs_epi32(put, put));
+    const __m128i put0 = _mm_unpacklo_epi32(pairs, pairs), put1 = _mm_unpackhi_epi32(pairs, pairs);
     const __m128i full = _mm_set1_epi16(255);
     const auto mix = [&](__m128i d, __m128i put) {
         const __m128i d16 = _mm_unpacklo_epi8(d, zero);
@@ -48,10 +50,105 @@ static void mix_square(uint32_t* p, size_t w, uint32_t colour, uint32_t a00, uin
     _mm_storel_epi64((__m128i*)(p + w), mix(bottom, put1));
 }
 
+// Sines and cosines of j pi / 128 for j = 0..255, from the C library once.
+struct turn_table {
+    double s[256], c[256];
+    turn_table()
+    {
+        for (int32_t j = 0; j < 256; j++) {
+            s[j] = sin(j * (std::numbers::pi / 128));
+            c[j] = cos(j * (std::numbers::pi / 128));
+        }
+    }
+};
+static const turn_table turns;
+
+struct sine_cosine {
+    double s, c;
+};
+
+// Sine and cosine of a, |a| <= 1e4, within 1e-11 of the true values: a is
+// q pi / 128 + t for the nearest whole q (pi / 128 in two parts, the first
+// of 31 bits so that q times it is exact), |t| <= pi / 256, whose sine and
+// cosine are their series to the third and fourth powers (at most 3e-12
+// off); the table gives those of q pi / 128, and the sum of the angles
+// gives a's. Plain arithmetic and one table row: no call.
+[[gnu::always_inline]] static inline sine_cosine quick_sincos(double a)
+{
+    const int32_t q = (int32_t)(a * (128 / std::numbers::pi) + (a < 0 ? -0.5 : 0.5));
+    const double t = (a - q * (1.57079632673412561417e+00 / 64)) - q * (6.07710050650619224932e-11 / 64);
+    const double z = t * t;
+    const double st = t - t * z * (1.0 / 6);
+    const double ct = 1.0 + z * (-0.5 + z * (1.0 / 24));
+    const int32_t j = q & 255;
+    const double sj = turns.s[j], cj = turns.c[j];
+    return {sj * ct + cj * st, cj * ct - sj * st};
+}
+
+// A ray point's coordinate: the centre's plus the sine (or cosine) times r,
+// rounded to float.
+[[gnu::always_inline]] static inline float ray_coordinate(double centre, double sine, float r)
+{
+    return (float)(centre + sine * r);
+}
+
+[[gnu::always_inline]] static inline bool same_bits(float u, float v)
+{
+    return std::bit_cast<uint32_t>(u) == std::bit_cast<uint32_t>(v);
+}
+
+struct ray_place {
+    float x, y;
+    bool quick;
+};
+
+// The library's path, kept out of line: it is rarely taken.
+[[gnu::noinline]] static ray_place library_point(double cx, double cy, float a, float r)
+{
+    // One call for both: the C library gives the same values as sin and
+    // cos, and reduces the angle once.
+    double sa, ca;
+    sincos((double)a, &sa, &ca);
+    return {ray_coordinate(cx, sa, r), ray_coordinate(cy, ca, r), false};
+}
+
+// The point at angle a and radius r, exactly as the library's sine and
+// cosine place it. Those differ from the quick ones by less than 1e-11
+// each, and a coordinate only grows (or only shrinks) with its sine, every
+// step rounding the same way; so when the sines 1e-10 either side give one
+// float, the library's sine gives it too. Otherwise (a coordinate within
+// about 1e-10 r of a rounding edge), or for an angle out of the quick
+// range, the library is asked.
+[[gnu::always_inline]] static inline ray_place place_point(double cx, double cy, float a, float r)
+{
+    constexpr double slack = 1e-10;
+    if (a >= -1e4f && a <= 1e4f) {
+        const sine_cosine q = quick_sincos((double)a);
+        const float x_lo = ray_coordinate(cx, q.s - slack, r), x_hi = ray_coordinate(cx, q.s + slack, r);
+        const float y_lo = ray_coordinate(cy, q.c - slack, r), y_hi = ray_coordinate(cy, q.c + slack, r);
+        if (same_bits(x_lo, x_hi) && same_bits(y_lo, y_hi))
+            return {x_lo, y_lo, true};
+    }
+    return library_point(cx, cy, a, r);
+}
+
+bool src_b20_ray_point(double cx, double cy, float a, float r, float* x, float* y)
+{
+    const ray_place p = place_point(cx, cy, a, r);
+    *x = p.x;
+    *y = p.y;
+    return p.quick;
+}
+
 void src_b20_draw_ray(const src_b20_state* st, uint32_t* frame, float a0, float k, float len, float r0,
                       const uint8_t* colour)
 {
     const int32_t w = frame_width, h = frame_height, ring = h / 120;
+    // The clip as gfx_in_clip reads it, held here: the frame's stores could
+    // otherwise make every point load it again.
+    const int64_t x0 = gfx_clip_x0, y0 = gfx_clip_y0;
+    const auto in_columns = [&](int64_t x) { return x >= x0 && x < w; };
+    const auto in_rows = [&](int64_t y) { return y >= y0 && y < h; };
     const double cx = st->centre_x, cy = st->centre_y;
     const uint32_t value = (uint32_t)colour[0] << 16 | (uint32_t)colour[1] << 8 | colour[2];
     // Past the farthest corner (and a ring's width) a point lands nowhere in
@@ -61,40 +158,46 @@ void src_b20_draw_ray(const src_b20_state* st, uint32_t* frame, float a0, float 
     const float reach = (float)(std::sqrt(far_x * far_x + far_y * far_y) + ring);
     float r = r0, a = a0;
     const float end = r0 + len;
+    int64_t points = 0;
     while (r < end) {
-        if (r > reach)
+        if (r > reach) {
+            src_b20_ray_points += points;
             return;
-        // One call for both: the C library gives the same values as sin
-        // and cos, and reduces the angle once.
-        double sa, ca;
-        sincos((double)a, &sa, &ca);
-        const float x = (float)(cx + sa * r), y = (float)(cy + ca * r);
-        const int32_t ix = engine_trunc32(x), iy = engine_trunc32(y);
-        const int32_t ix1 = engine_trunc32(x + 1.0f), iy1 = engine_trunc32(y + 1.0f);
-        const bool in_x = gfx_in_clip(ix, gfx_clip_y0) || gfx_in_clip(ix1, gfx_clip_y0);
-        const bool in_y = gfx_in_clip(gfx_clip_x0, iy) || gfx_in_clip(gfx_clip_x0, iy1);
+        }
+        const ray_place p = place_point(cx, cy, a, r);
+        // x, y, x + 1, y + 1 cut toward zero four at a time: the conversion
+        // gives INT32_MIN for NaN and out of range, as engine_trunc32 does.
+        const __m128 pos = _mm_setr_ps(p.x, p.y, p.x + 1.0f, p.y + 1.0f);
+        const __m128i cut = _mm_cvttps_epi32(pos);
+        const int32_t ix = _mm_cvtsi128_si32(cut), iy = _mm_cvtsi128_si32(_mm_shuffle_epi32(cut, 1));
+        const int32_t ix1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(cut, 2)),
+                      iy1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(cut, 3));
         // A pixel of the square is in the clip only if one of its columns and
         // one of its rows are: a square wholly outside mixes nothing.
-        if (in_x && in_y) {
-            const float fx = x - (float)ix, fy = y - (float)iy;
-            const uint8_t a00 = (uint8_t)engine_trunc32((1 - fx) * 127 * (1 - fy)),
-                          a10 = (uint8_t)engine_trunc32(fx * 127 * (1 - fy)),
-                          a01 = (uint8_t)engine_trunc32((1 - fx) * 127 * fy),
-                          a11 = (uint8_t)engine_trunc32(fx * 127 * fy);
-            if (ix1 == ix + 1 && iy1 == iy + 1 && gfx_in_clip(ix, iy) && gfx_in_clip(ix1, iy1)) {
+        if ((in_columns(ix) || in_columns(ix1)) && (in_rows(iy) || in_rows(iy1))) {
+            // The weights (1 - fx) 127 (1 - fy), fx 127 (1 - fy), (1 - fx) 127 fy
+            // and fx 127 fy, each the same float products in its own lane,
+            // cut toward zero and kept to their low byte.
+            const __m128 f = _mm_sub_ps(pos, _mm_cvtepi32_ps(cut));
+            const __m128 one = _mm_set1_ps(1.0f), fx = _mm_shuffle_ps(f, f, 0x00), fy = _mm_shuffle_ps(f, f, 0x55);
+            const __m128 columns = _mm_mul_ps(_mm_unpacklo_ps(_mm_sub_ps(one, fx), fx), _mm_set1_ps(127.0f));
+            const __m128 rows = _mm_movelh_ps(_mm_sub_ps(one, fy), fy);
+            const __m128i put = _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(columns, rows)), _mm_set1_epi32(255));
+            if (ix1 == ix + 1 && iy1 == iy + 1 && in_columns(ix) && in_rows(iy) && in_columns(ix1) && in_rows(iy1)) {
                 // The whole 2 x 2 square is in the clip: mixed without a check a pixel.
-                mix_square(&frame[(size_t)iy * w + ix], (size_t)w, value, a00, a10, a01, a11);
+                mix_square(&frame[(size_t)iy * w + ix], (size_t)w, value, put);
             } else {
-                gfx_putpixel_alpha(frame, ix, iy, value, a00);
-                gfx_putpixel_alpha(frame, ix1, iy, value, a10);
-                gfx_putpixel_alpha(frame, ix, iy1, value, a01);
-                gfx_putpixel_alpha(frame, ix1, iy1, value, a11);
+                gfx_putpixel_alpha(frame, ix, iy, value, (uint8_t)_mm_cvtsi128_si32(put));
+                gfx_putpixel_alpha(frame, ix1, iy, value, (uint8_t)_mm_cvtsi128_si32(_mm_shuffle_epi32(put, 1)));
+                gfx_putpixel_alpha(frame, ix, iy1, value, (uint8_t)_mm_cvtsi128_si32(_mm_shuffle_epi32(put, 2)));
+                gfx_putpixel_alpha(frame, ix1, iy1, value, (uint8_t)_mm_cvtsi128_si32(_mm_shuffle_epi32(put, 3)));
             }
         }
-        src_b20_ray_points++;
+        points++;
         r = (float)(r + 0.2);
         a = a + k;
     }
+    src_b20_ray_points += points;
     const float rb = r + (float)ring, ab = a + 20 * k;
     const uint8_t ring_colour[3] = {colour[0], colour[1], 0};
     gfx_circle_aa(frame, engine_trunc32(cx + sin((double)ab) * rb), engine_trunc32(cy + cos((double)ab) * rb), ring,

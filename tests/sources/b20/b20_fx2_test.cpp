@@ -2,7 +2,11 @@
 // (rising rings), 5 (spiral) and 3 (burst), and the golden frames of all
 // eleven channels at once.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
 #include <tuple>
 
 #include "app/engine_state.h"
@@ -317,6 +321,112 @@ TEST_F(B20Test, ARayMixesThePixelsOfThePlainWalkInAndAcrossTheClip)
             for (size_t i = 0; i < want.size(); i++)
                 ASSERT_EQ(got[i], want[i]) << i % 64 << "," << i / 64;
         }
+}
+
+// The same float, or both NaN.
+bool same_float(float u, float v)
+{
+    return (std::isnan(u) && std::isnan(v)) || std::bit_cast<uint32_t>(u) == std::bit_cast<uint32_t>(v);
+}
+
+// The point as the library's sine and cosine put it, against the quick one.
+struct place_tally {
+    int64_t points = 0, quick = 0;
+    void check(double cx, double cy, float a, float r)
+    {
+        float x, y;
+        quick += src_b20_ray_point(cx, cy, a, r, &x, &y);
+        points++;
+        const float want_x = (float)(cx + std::sin((double)a) * r), want_y = (float)(cy + std::cos((double)a) * r);
+        ASSERT_TRUE(same_float(x, want_x) && same_float(y, want_y))
+            << cx << "," << cy << " a " << a << " r " << r << ": " << x << "," << y << " not " << want_x << ","
+            << want_y;
+    }
+};
+
+TEST_F(B20Test, ARayPointIsWhereTheLibrarysSineAndCosinePutIt)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct point_case {
+        double cx, cy;
+        float a, r;
+        bool quick;
+    };
+    const point_case cases[] = {
+        {32, 24, 0.0f, 6.0f, true},                    // straight down
+        {32, 24, 1.5707964f, 40.0f, true},             // a quarter turn
+        {32, 24, -3.1415927f, 17.2f, true},            // half a turn back
+        {32, 24, 0.012271846f, 10.0f, true},           // pi / 256, where the table row changes
+        {32, 24, 9999.5f, 20.0f, true},                // the quick range's ends
+        {32, 24, -9999.5f, 20.0f, true},               //
+        {32, 24, 10000.5f, 20.0f, false},              // past them: the library
+        {32, 24, -1e30f, 5.0f, false},                 //
+        {32, 24, nan, 5.0f, false},                    //
+        {32, 24, inf, 5.0f, false},                    //
+        {1 + 0x1p-24, 0, 0.0f, 1.0f, false},           // x halfway between two floats
+        {0, 1 - 0x1p-24, 0.0f, 1.0f, false},           // y halfway
+        {32, 24, 0.7f, 0.0f, true},                    // no radius: the centre
+        {32, 24, 0.7f, -12.5f, true},                  // a radius below zero
+        {32, 24, 0.5f, inf, true},                     // an endless one
+        {960, 540, 2.0f, 1101.0f, true},               // a 1920 x 1080 frame's corner
+        {-5, 1e6, -2.5f, 3e5f, true},                  // far off the frame
+    };
+    for (const point_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " r " + std::to_string(c.r));
+        float x, y;
+        EXPECT_EQ(src_b20_ray_point(c.cx, c.cy, c.a, c.r, &x, &y), c.quick);
+        place_tally().check(c.cx, c.cy, c.a, c.r);
+    }
+    // Angles across four turns each way at radii out to a big frame's
+    // corner, and the float angles next to every change of table row.
+    place_tally all;
+    for (const double centre : {24.0, 540.0})
+        for (const float r : {0.25f, 6.0f, 17.4f, 39.9f, 1101.0f})
+            for (float a = -25.0f; a < 25.0f; a += 0.0013f)
+                ASSERT_NO_FATAL_FAILURE(all.check(centre + 8, centre, a, r));
+    for (int32_t q = -1100; q <= 1100; q++) {
+        float a = (float)((q + 0.5) * std::numbers::pi / 128);
+        for (int i = 0; i < 3; i++)
+            a = std::nextafter(a, -100.0f);
+        for (int i = 0; i < 6; i++, a = std::nextafter(a, 100.0f))
+            ASSERT_NO_FATAL_FAILURE(all.check(32, 24, a, 30.0f));
+    }
+    // Nearly every point is settled without the library.
+    EXPECT_GT(all.quick, all.points * 99 / 100) << all.quick << " of " << all.points;
+}
+
+TEST_F(B20Test, RaysOfAnyAngleAndCurlMixAsThePlainWalkDoes)
+{
+    // Rays at angles far from the first turn, curling either way by up to
+    // a tenth of a radian a point, from radii below zero and out to the
+    // frame's edges, at two frame sizes and every clip: the frame is exactly
+    // the plain walk's.
+    std::mt19937 draw(20);
+    const auto uniform = [&](double lo, double hi) { return (float)(lo + (hi - lo) * (draw() / 4294967296.0)); };
+    const int32_t sizes[][2] = {{64, 48}, {33, 20}};
+    for (const auto& size : sizes) {
+        at(size[0], size[1]);
+        const double far = std::hypot((double)(size[0] - size[0] / 2), (double)(size[1] - size[1] / 2));
+        for (const auto& c : ray_clips) {
+            SCOPED_TRACE(std::to_string(size[0]) + " clip " + std::to_string(c[0]) + "," + std::to_string(c[1]));
+            std::vector<uint32_t> want = canvas(), got = canvas();
+            for (size_t i = 0; i < want.size(); i++)
+                want[i] = got[i] = (uint32_t)(i * 2246822519u);
+            gfx_clip_x0 = c[0];
+            gfx_clip_y0 = c[1];
+            for (int32_t i = 0; i < 24; i++) {
+                const float a0 = uniform(-60, 60), k = uniform(-0.1, 0.1), r0 = uniform(-4, far / 2);
+                const float len = uniform(0, far - 1 - r0);
+                const uint8_t colour[3] = {(uint8_t)draw(), (uint8_t)draw(), (uint8_t)draw()};
+                const uint32_t value = (uint32_t)colour[0] << 16 | (uint32_t)colour[1] << 8 | colour[2];
+                plain_ray(st(), want.data(), a0, k, len, r0, value);
+                src_b20_draw_ray(st(), got.data(), a0, k, len, r0, colour);
+            }
+            gfx_clip_x0 = gfx_clip_y0 = 0;
+            for (size_t i = 0; i < want.size(); i++)
+                ASSERT_EQ(got[i], want[i]) << i % size[0] << "," << i / size[0];
+        }
+    }
 }
 
 TEST_F(B20Test, BurstsTurnEachWayInTurnAndIgnoreEarlyTriggers)
