@@ -75,12 +75,15 @@ struct sine_cosine {
 // gives a's. Plain arithmetic and one table row: no call.
 [[gnu::always_inline]] static inline sine_cosine quick_sincos(double a)
 {
-    const int32_t q = (int32_t)(a * (128 / std::numbers::pi) + (a < 0 ? -0.5 : 0.5));
+    // Adding 1.5 x 2^52 rounds to a whole number: q is the sum less that,
+    // and the sum's low bits are q's.
+    const double rounded = a * (128 / std::numbers::pi) + 0x1.8p52;
+    const double q = rounded - 0x1.8p52;
     const double t = (a - q * (1.57079632673412561417e+00 / 64)) - q * (6.07710050650619224932e-11 / 64);
     const double z = t * t;
     const double st = t - t * z * (1.0 / 6);
     const double ct = 1.0 + z * (-0.5 + z * (1.0 / 24));
-    const int32_t j = q & 255;
+    const uint64_t j = std::bit_cast<uint64_t>(rounded) & 255;
     const double sj = turns.s[j], cj = turns.c[j];
     return {sj * ct + cj * st, cj * ct - sj * st};
 }
