@@ -50,7 +50,7 @@ __attribute__((target("avx2"))) inline void aa_row4(uint32_t* p, __m128i keep32,
 // lie side by side, the second ones on the row below); a point whose row
 // changes within the four goes alone. Returns the offset of the first point
 // left: fewer than four remain.
-__attribute__((target("avx2"))) int64_t aa_fours(uint32_t* frame, size_t w, const gfx_walk_line& l, uint32_t colour,
+__attribute__((target("avx2"))) int64_t aa_fours(uint32_t* frame, size_t w, gfx_walk_line l, uint32_t colour,
                                                  uint32_t t)
 {
     const __m128i c = gfx_aa_colour16(colour), t256 = gfx_aa_t256(t);
