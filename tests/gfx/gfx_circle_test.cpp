@@ -228,18 +228,18 @@ void outline_steps(uint32_t* frame, int32_t cx, int32_t cy, int32_t radius, cons
         const double sx = std::sqrt(r2 - (double)((float)k * (float)k));
         if (!(sx >= 0))
             continue;
-        const int64_t xi = (int64_t)sx, x0 = cx, y0 = cy;
+        const int64_t xi = (int64_t)sx;
         const double frac = sx - (double)xi;
         const uint32_t wi = (uint32_t)((int64_t)((1 - frac) * opacity) & 255);
         const uint32_t wo = (uint32_t)((int64_t)(frac * opacity) & 255);
-        plot(x0 + xi, y0 + k, wi), plot(x0 + xi + 1, y0 + k, wo);
-        plot(x0 - xi, y0 + k, wi), plot(x0 - xi - 1, y0 + k, wo);
-        plot(x0 - xi, y0 - k, wi), plot(x0 - xi - 1, y0 - k, wo);
-        plot(x0 + xi, y0 - k, wi), plot(x0 + xi + 1, y0 - k, wo);
-        plot(x0 + k, y0 + xi, wi), plot(x0 + k, y0 + xi + 1, wo);
-        plot(x0 - k, y0 + xi, wi), plot(x0 - k, y0 + xi + 1, wo);
-        plot(x0 - k, y0 - xi, wi), plot(x0 - k, y0 - xi - 1, wo);
-        plot(x0 + k, y0 - xi, wi), plot(x0 + k, y0 - xi - 1, wo);
+        // The eight points in turn, each with its neighbour one step further
+        // out along the row (the first four) or the column (the last four).
+        const int64_t at[8][2] = {{xi, k}, {-xi, k}, {-xi, -k}, {xi, -k}, {k, xi}, {-k, xi}, {-k, -xi}, {k, -xi}};
+        const int64_t out[8][2] = {{1, 0}, {-1, 0}, {-1, 0}, {1, 0}, {0, 1}, {0, 1}, {0, -1}, {0, -1}};
+        for (int i = 0; i < 8; i++) {
+            plot(cx + at[i][0], cy + at[i][1], wi);
+            plot(cx + at[i][0] + out[i][0], cy + at[i][1] + out[i][1], wo);
+        }
     }
 }
 
