@@ -48,9 +48,32 @@ bool all_out(int64_t a, int64_t b, int64_t c, int64_t d, int64_t lo_ab, int64_t 
     return out(c, lo_cd, n_cd) && out(c + 1, lo_cd, n_cd) && out(d, lo_cd, n_cd) && out(d - 1, lo_cd, n_cd);
 }
 
-}  // namespace
+// A circle of radius 0: of the sixteen points at distance 0, eight fall on
+// the centre at weight opacity (low byte) and two on each of its four
+// neighbours at weight 0, each pixel's mixes in the order the steps below
+// make them; distance 1 has no point.
+void circle_aa_dot(uint32_t* frame, int64_t cx, int64_t cy, uint32_t c, int32_t opacity)
+{
+    const uint32_t wi = (uint32_t)opacity & 255;
+    auto mix = [&](int64_t x, int64_t y, uint32_t wt, int times) {
+        if (!gfx_in_clip(x, y))
+            return;
+        uint32_t* p = frame + y * frame_width + x;
+        uint32_t v = *p;
+        for (int i = 0; i < times; i++)
+            gfx_mix_pixel(&v, c, wt, 255 - wt, 8);
+        *p = v;
+    };
+    mix(cx, cy, wi, 8);
+    mix(cx + 1, cy, 0, 2);
+    mix(cx - 1, cy, 0, 2);
+    mix(cx, cy + 1, 0, 2);
+    mix(cx, cy - 1, 0, 2);
+}
 
-void gfx_circle_aa(uint32_t* frame, int32_t cx, int32_t cy, int32_t radius, gfx_rgb colour, int32_t opacity)
+// Any other radius: the steps k = 0 .. z + 1 out from the centre.
+__attribute__((noinline)) void circle_aa_steps(uint32_t* frame, int32_t cx, int32_t cy, int32_t radius,
+                                               gfx_rgb colour, int32_t opacity)
 {
     int64_t z = (int64_t)((double)(float)radius * 0.7071067810822859);
     if (z + 1 < 0)
@@ -102,6 +125,16 @@ void gfx_circle_aa(uint32_t* frame, int32_t cx, int32_t cy, int32_t radius, gfx_
         plot(x0 - k, y0 - xi, wi), plot(x0 - k, y0 - xi - 1, wo);
         plot(x0 + k, y0 - xi, wi), plot(x0 + k, y0 - xi - 1, wo);
     }
+}
+
+}  // namespace
+
+void gfx_circle_aa(uint32_t* frame, int32_t cx, int32_t cy, int32_t radius, gfx_rgb colour, int32_t opacity)
+{
+    if (radius == 0)
+        circle_aa_dot(frame, cx, cy, gfx_rgb_value(colour), opacity);
+    else
+        circle_aa_steps(frame, cx, cy, radius, colour, opacity);
 }
 
 void gfx_disc(uint32_t* frame, int32_t cx, int32_t cy, int32_t radius, gfx_rgb colour, uint8_t opacity)

@@ -50,7 +50,7 @@ __attribute__((target("avx2"))) inline void aa_row4(uint32_t* p, __m128i keep32,
 // lie side by side, the second ones on the row below); a point whose row
 // changes within the four goes alone. Returns the offset of the first point
 // left: fewer than four remain.
-__attribute__((target("avx2"))) int64_t aa_fours(uint32_t* frame, size_t w, const gfx_walk_line& l, uint32_t colour,
+__attribute__((target("avx2"))) int64_t aa_fours(uint32_t* frame, size_t w, gfx_walk_line l, uint32_t colour,
                                                  uint32_t t)
 {
     const __m128i c = gfx_aa_colour16(colour), t256 = gfx_aa_t256(t);
@@ -75,8 +75,9 @@ __attribute__((target("avx2"))) int64_t aa_fours(uint32_t* frame, size_t w, cons
     return off;
 }
 
-void aa(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o, gfx_rgb colour,
-        uint8_t opacity)
+// Any segment: clipped, walked, four points a step where lanes allow.
+__attribute__((noinline)) void aa_walk(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                       gfx_walk_opts o, gfx_rgb colour, uint8_t opacity)
 {
     static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     const __m128i c = gfx_aa_colour16(gfx_rgb_value(colour)), t = gfx_aa_t256(255 - opacity);
@@ -91,6 +92,24 @@ void aa(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_wal
         uint32_t* p0 = frame + (size_t)y * w + x;
         gfx_mix_aa_pair(p0, x_major ? p0 + w : p0 + 1, c, (uint32_t)f, t);
     });
+}
+
+void aa(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o, gfx_rgb colour,
+        uint8_t opacity)
+{
+    const uint32_t fw = (uint32_t)std::max(frame_width, 0), fh = (uint32_t)std::max(frame_height, 0);
+    if (x0 != x1 || y0 != y1 || (uint32_t)x0 >= fw || (uint32_t)y0 >= fh) {
+        aa_walk(frame, x0, y0, x1, y1, o, colour, opacity);
+        return;
+    }
+    // A point on the frame (many figures join a point to itself): the walk
+    // would keep it off the last column and row, call it y-major, and give
+    // its one point (none with skip_first) at fraction 0, the second pixel
+    // to its right.
+    if (o.skip_first)
+        return;
+    uint32_t* p0 = frame + (size_t)std::min(y0, frame_height - 2) * (size_t)frame_width + std::min(x0, frame_width - 2);
+    gfx_mix_aa_pair(p0, p0 + 1, gfx_aa_colour16(gfx_rgb_value(colour)), 0, gfx_aa_t256(255 - opacity));
 }
 
 void add_alpha(uint32_t* px, uint32_t a, uint32_t put)

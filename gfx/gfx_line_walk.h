@@ -27,9 +27,12 @@ struct gfx_walk_line {
 };
 
 // Clips and orders the segment; false when nothing of it is on the frame.
-// Each file keeps its own copy where the call is not inlined, built with
-// that file's options, rather than one copy shared by the whole program.
-static inline bool gfx_line_begin(int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o, gfx_walk_line* l)
+// Each file keeps its own copy, built with that file's options, rather than
+// one copy shared by the whole program. It and the point walk below are
+// always inlined: the walk record then stays in registers instead of a
+// stack slot that a sanitized build guards around every line.
+[[gnu::always_inline]] static inline bool gfx_line_begin(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                                         gfx_walk_opts o, gfx_walk_line* l)
 {
     // Both ends on the frame: the clip would hand them back unchanged.
     const uint32_t fw = (uint32_t)std::max(frame_width, 0), fh = (uint32_t)std::max(frame_height, 0);
@@ -68,7 +71,7 @@ inline int32_t gfx_line_minor(const gfx_walk_line& l, int64_t off)
 
 // The points of l from offset off on, as gfx_line_walk gives them.
 template <class Plot>
-inline void gfx_line_points(const gfx_walk_line& l, int64_t off, Plot plot)
+[[gnu::always_inline]] inline void gfx_line_points(const gfx_walk_line& l, int64_t off, Plot plot)
 {
     for (; off <= l.count; off += l.step) {
         int32_t m = gfx_line_minor(l, off);

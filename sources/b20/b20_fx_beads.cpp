@@ -8,6 +8,7 @@
 #include "app/engine_state.h"
 #include "app/engine_trunc.h"
 #include "gfx/gfx_circle.h"
+#include "gfx/gfx_clip.h"
 #include "gfx/gfx_line.h"
 #include "platform/plat_rand.h"
 #include "sources/b20/b20_fx.h"
@@ -57,17 +58,83 @@ int32_t src_b20_fx_beads(src_b20_state* st, uint32_t* frame, int32_t trigger, in
     return 1;
 }
 
+namespace {
+
+// Each of B, G, R of the pixel at (x, y) less k, down to 0; the alpha byte
+// stays. A mix at weight 0, a circle's or a line's, takes one off a byte
+// (none off 0): k of them in a row make this.
+void fade(uint32_t* frame, int64_t x, int64_t y, int64_t k)
+{
+    uint32_t* px = frame + y * frame_width + x;
+    uint32_t out = *px & 0xFF000000u;
+    for (int sh = 0; sh < 24; sh += 8)
+        out |= (uint32_t)std::max<int64_t>((*px >> sh & 255) - k, 0) << sh;
+    *px = out;
+}
+
+// Fades each of the four neighbours of (x, y) that is in the clip window k
+// times, the one to the right k + right times.
+void fade_around(uint32_t* frame, int64_t x, int64_t y, int64_t k, int64_t right)
+{
+    const int64_t nx[4] = {x + 1, x - 1, x, x}, ny[4] = {y, y, y + 1, y - 1};
+    for (int i = 0; i < 4; i++)
+        if (gfx_in_clip(nx[i], ny[i]))
+            fade(frame, nx[i], ny[i], k);
+    fade(frame, x + 1, y, right);
+}
+
+// A figure of radius 0 whose centre (x, y) lies on the frame but off its
+// last column and row: every circle in it has radius 0 and every point is
+// the centre. Drawn one by one its circles would set the centre and fade
+// the four neighbours twice each, its lines of no length set the centre
+// and fade the right neighbour once, and the only other line is its first,
+// from the path's last point. The figure's circles before that line, and
+// its circles and lines after it up to its last line, come to the same
+// fades; the first circle and the last line are drawn. count_a gives how
+// many children each circle has.
+void nest_at_centre(src_b20_state* st, uint32_t* frame, int32_t x, int32_t y, const uint8_t* colour, int64_t count_a,
+                    int32_t depth)
+{
+    const int64_t cap = (int64_t)1 << 40;
+    int64_t circles = 0;
+    for (int64_t i = 0, level = 1; i < depth; i++) {
+        circles = std::min(cap, circles + level);
+        level = level > cap / count_a ? cap : level * count_a;
+    }
+    const int64_t lines = circles > cap / count_a ? cap : circles * count_a;
+    gfx_circle_aa(frame, x, y, 0, colour, 255);
+    fade_around(frame, x, y, 2 * (depth - 1), 0);
+    gfx_line_aa(frame, st->nest_path_x, st->nest_path_y, x, y, src_b20_white, 255, 0);
+    if (lines > 1) {
+        const int64_t around = 2 * std::min(cap, circles - depth);
+        fade_around(frame, x, y, around, lines - 2);
+        gfx_line_aa(frame, x, y, x, y, src_b20_white, 255, 0);
+    }
+    st->nest_point_x = st->nest_path_x = x;
+    st->nest_point_y = st->nest_path_y = y;
+}
+
+}  // namespace
+
 void src_b20_nested_circles(src_b20_state* st, uint32_t* frame, int32_t x, int32_t y, int32_t r, const uint8_t* colour,
                             float rotation, float divisor, int32_t children, int32_t depth)
 {
     if (depth <= 0 || children <= 0)
         return;
+    const double turn = 6.283185306 / children;
+    if (r == 0 && (float)r / divisor == 0.0f && std::isfinite(rotation) && depth <= 64 && x >= 0 &&
+        x <= frame_width - 2 && y >= 0 && y <= frame_height - 2) {
+        int64_t count_a = 0;
+        for (float t = 0.0f; t < 6.283185306; t = (float)(t + turn))
+            count_a++;
+        nest_at_centre(st, frame, x, y, colour, count_a, depth);
+        return;
+    }
     gfx_circle_aa(frame, x, y, r, colour, 255);
     const float q = (float)r / divisor;
     const int32_t rc = engine_trunc32(q);
     const float d = (float)r - q;
-    const double step = 6.283185306 / children;
-    for (float t = 0.0f; t < 6.283185306; t = (float)(t + step)) {
+    for (float t = 0.0f; t < 6.283185306; t = (float)(t + turn)) {
         const float a = t + rotation;
         if (d == 0.0f && std::isfinite(a)) {
             // No way out from the centre: every child sits on it, as the

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "gfx/gfx_circle.h"
 #include "gfx/gfx_clip.h"
+#include "gfx/gfx_pixel.h"
 #include "gfx_test_frame.h"
 
 namespace {
@@ -205,6 +208,75 @@ TEST_F(GfxCircle, DiscBlendFrame)
     EXPECT_EQ(r.count_not(dst_v), 27);
     EXPECT_EQ(r.at(63, 10), m2);
     EXPECT_TRUE(l.guards_intact() && r.guards_intact());
+}
+
+}  // namespace
+
+namespace {
+
+// The outline's steps written out plainly: for each distance k from the
+// centre its sixteen points, each mixed where it is in the clip window.
+void outline_steps(uint32_t* frame, int32_t cx, int32_t cy, int32_t radius, const uint8_t* colour, int32_t opacity)
+{
+    const int64_t z = (int64_t)((double)(float)radius * 0.7071067810822859);
+    const double r2 = (double)((float)radius * (float)radius);
+    auto plot = [&](int64_t x, int64_t y, uint32_t wt) {
+        if (gfx_in_clip(x, y))
+            gfx_mix_pixel(frame + y * frame_width + x, gfx_rgb_value(colour), wt, 255 - wt, 8);
+    };
+    for (int64_t k = 0; k <= z + 1; k++) {
+        const double sx = std::sqrt(r2 - (double)((float)k * (float)k));
+        if (!(sx >= 0))
+            continue;
+        const int64_t xi = (int64_t)sx;
+        const double frac = sx - (double)xi;
+        const uint32_t wi = (uint32_t)((int64_t)((1 - frac) * opacity) & 255);
+        const uint32_t wo = (uint32_t)((int64_t)(frac * opacity) & 255);
+        // The eight points in turn, each with its neighbour one step further
+        // out along the row (the first four) or the column (the last four).
+        const int64_t at[8][2] = {{xi, k}, {-xi, k}, {-xi, -k}, {xi, -k}, {k, xi}, {-k, xi}, {-k, -xi}, {k, -xi}};
+        const int64_t out[8][2] = {{1, 0}, {-1, 0}, {-1, 0}, {1, 0}, {0, 1}, {0, 1}, {0, -1}, {0, -1}};
+        for (int i = 0; i < 8; i++) {
+            plot(cx + at[i][0], cy + at[i][1], wi);
+            plot(cx + at[i][0] + out[i][0], cy + at[i][1] + out[i][1], wo);
+        }
+    }
+}
+
+// Circles of radius 0 (and a few small ones) against those steps, on random
+// frames: centres inside, on every edge and corner of the frame and of a
+// clip window, one past them and far away; opacities of every kind,
+// negative and past 255 included.
+TEST_F(GfxCircle, AntiAliasedOutlineDrawsWhatItsStepsDraw)
+{
+    const int32_t clips[][2] = {{0, 0}, {10, 7}, {63, 47}};
+    const int32_t xs[] = {INT32_MIN, -2, -1, 0, 1, 9, 10, 11, 32, 62, 63, 64, 65, INT32_MAX};
+    const int32_t ys[] = {INT32_MIN, -1, 0, 1, 6, 7, 8, 24, 46, 47, 48, INT32_MAX};
+    const int32_t opacities[] = {255, 0, 1, 128, 300, -5};
+    const uint8_t colours[][3] = {{255, 128, 16}, {0, 0, 0}, {255, 255, 255}, {7, 200, 99}};
+    int k = 0;
+    for (const auto& clip : clips) {
+        gfx_clip_x0 = clip[0];
+        gfx_clip_y0 = clip[1];
+        test_frame got(64, 48), want(64, 48);
+        crt_srand(31);
+        got.fill_random();
+        want.buf = got.buf;
+        const std::vector<uint32_t> before = got.buf;
+        for (int32_t x : xs)
+            for (int32_t y : ys)
+                for (int32_t op : opacities)
+                    for (int32_t r : {0, 0, 1, 2}) {
+                        const uint8_t* rgb = colours[k++ % 4];
+                        gfx_circle_aa(got.px(), x, y, r, rgb, op);
+                        outline_steps(want.px(), x, y, r, rgb, op);
+                        ASSERT_EQ(got.buf, want.buf) << x << "," << y << " r " << r << " opacity " << op << " clip "
+                                                     << clip[0] << "," << clip[1];
+                    }
+        EXPECT_TRUE(got.guards_intact());
+        EXPECT_NE(got.buf, before);
+    }
+    gfx_clip_x0 = gfx_clip_y0 = 0;
 }
 
 }  // namespace

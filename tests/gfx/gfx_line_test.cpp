@@ -537,3 +537,50 @@ TEST_F(GfxLine, EndsOnTheFrameWalkAsTheClipHandsThemBack)
 }
 
 }  // namespace
+
+namespace {
+
+// A segment of no length through every anti-aliased entry against the walk
+// mixing each point's pair, on random frames of a few sizes: points inside,
+// on the last column and row (kept off them), on every edge and corner, one
+// past each edge and far away; with and without skip_first, dotted steps,
+// every kind of opacity and colour. The guard words stay.
+TEST_F(GfxLine, APointDrawsWhatTheWalkOfItsPairDraws)
+{
+    const int32_t sizes[][2] = {{64, 48}, {2, 2}, {3, 7}};
+    const uint8_t opacities[] = {0, 1, 128, 254, 255};
+    const uint8_t colours[][3] = {{10, 20, 30}, {255, 255, 255}, {0, 0, 0}, {200, 1, 128}};
+    int k = 0;
+    for (const auto& s : sizes) {
+        const int32_t w = s[0], h = s[1];
+        size(w, h);
+        const int32_t xs[] = {INT32_MIN, -1, 0, 1, w / 2, w - 2, w - 1, w, INT32_MAX};
+        const int32_t ys[] = {INT32_MIN, -1, 0, 1, h / 2, h - 2, h - 1, h, INT32_MAX};
+        test_frame got(w, h), want(w, h);
+        twin_random(got, want, 23);
+        const std::vector<uint32_t> before = got.buf;
+        for (int32_t x : xs)
+            for (int32_t y : ys)
+                for (uint8_t op : opacities)
+                    for (uint8_t skip : {0, 1}) {
+                        const uint8_t* rgb = colours[k++ % 4];
+                        const int32_t step = 1 + k % 3;
+                        gfx_line_aa(got.px(), x, y, x, y, rgb, op, skip);
+                        gfx_line_aa_dotted(got.px(), x, y, x, y, step, rgb, op, skip);
+                        r3d_line_aa(got.px(), x, y, x, y, step, rgb, op);
+                        const __m128i c = gfx_aa_colour16(gfx_rgb_value(rgb)), t = gfx_aa_t256(255 - op);
+                        for (gfx_walk_opts o : {gfx_walk_opts{1, skip != 0, true}, gfx_walk_opts{step, skip != 0, true},
+                                                gfx_walk_opts{step, false, true}})
+                            gfx_line_walk(x, y, x, y, o, [&](int32_t px, int32_t py, int32_t f, bool x_major) {
+                                uint32_t* p0 = want.px() + (size_t)py * w + px;
+                                gfx_mix_aa_pair(p0, x_major ? p0 + w : p0 + 1, c, (uint32_t)f, t);
+                            });
+                        ASSERT_EQ(got.buf, want.buf) << w << "x" << h << " at " << x << "," << y << " opacity "
+                                                     << (int)op << " skip " << (int)skip;
+                    }
+        EXPECT_TRUE(got.guards_intact());
+        EXPECT_NE(got.buf, before);
+    }
+}
+
+}  // namespace

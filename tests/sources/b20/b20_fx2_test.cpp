@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "app/engine_state.h"
+#include "app/engine_trunc.h"
 #include "gfx/gfx_circle.h"
 #include "gfx/gfx_circle_octant.h"
 #include "gfx/gfx_clip.h"
@@ -189,6 +190,83 @@ TEST_F(B20Test, NestedCirclesOfNoRadiusStayOnTheirCentre)
             EXPECT_EQ(s.nest_point_y, INT32_MIN);
         }
     }
+}
+
+// The nested circles drawn one by one, written out plainly: each circle,
+// then per child its figure and the line from the path's last point to it.
+struct plain_nest {
+    uint32_t* frame;
+    const uint8_t* colour;
+    float rotation, divisor;
+    int32_t children;
+    int32_t path_x, path_y, point_x, point_y;
+
+    void draw(int32_t x, int32_t y, int32_t r, int32_t depth)
+    {
+        if (depth <= 0 || children <= 0)
+            return;
+        gfx_circle_aa(frame, x, y, r, colour, 255);
+        const float q = (float)r / divisor, d = (float)r - q;
+        const int32_t rc = engine_trunc32(q);
+        const double step = 6.283185306 / children;
+        for (float t = 0.0f; t < 6.283185306; t = (float)(t + step)) {
+            const float a = t + rotation;
+            point_x = engine_trunc32(x + d * std::sin((double)a));
+            point_y = engine_trunc32(y + d * std::cos((double)a));
+            draw(point_x, point_y, rc, depth - 1);
+            gfx_line_aa(frame, path_x, path_y, point_x, point_y, src_b20_white, 255, 0);
+            path_x = point_x;
+            path_y = point_y;
+        }
+    }
+};
+
+// Figures whose circles all have radius 0, or shrink to it a level or more
+// down, against the plain drawing: centres inside, on and next to the last
+// column and row, the first ones, the corners and off the frame; clip
+// windows around the centre; paths from afar and from the centre; one to
+// six levels of one to four children; dim frames whose bytes run out after
+// a few fades. The frame and the last point and path match exactly.
+TEST_F(B20Test, NestedCirclesOfNoRadiusDrawWhatTheirCirclesAndLinesDrawOneByOne)
+{
+    at(64, 48);
+    const uint8_t lime[3] = {128, 255, 0};
+    const struct {
+        int32_t x, y, r;
+    } centres[] = {{20, 30, 0}, {62, 46, 0}, {63, 20, 0}, {20, 47, 0}, {0, 0, 0},    {63, 47, 0},   {-1, 5, 0},
+                   {5, 48, 0},  {1, 1, 0},   {32, 24, 1}, {62, 10, 2}, {40, 20, 9}, {32, 24, 40}, {3, 44, 5}};
+    const int32_t clips[][2] = {{0, 0}, {20, 30}, {21, 31}, {63, 0}};
+    const struct {
+        float rotation, divisor;
+    } turns[] = {{0.0f, 4.0f}, {-0.005f, 2.0f}, {1.5e9f, 3.0f}, {0.3f, INFINITY}, {0.0f, -3.0f}};
+    int k = 0;
+    for (const auto& c : centres)
+        for (const auto& clip : clips)
+            for (int32_t depth : {1, 2, 3, 6})
+                for (int32_t children : {1, 3, 4}) {
+                    const auto& turn = turns[k % 5];
+                    const int32_t from = k++ % 3;
+                    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " r " + std::to_string(c.r) +
+                                 " clip " + std::to_string(clip[0]) + "," + std::to_string(clip[1]) + " depth " +
+                                 std::to_string(depth) + " children " + std::to_string(children));
+                    std::vector<uint32_t> got = canvas(), want = canvas();
+                    for (size_t i = 0; i < got.size(); i++)
+                        got[i] = want[i] = 0x01020304u * (uint32_t)(i % 61) + (i % 7 ? 0x00F0F0F0u : 0);
+                    const int32_t px = from == 0 ? 5 : from == 1 ? c.x : 70, py = from == 0 ? 7 : from == 1 ? c.y : -3;
+                    gfx_clip_x0 = clip[0];
+                    gfx_clip_y0 = clip[1];
+                    src_b20_state s = *st();
+                    s.nest_path_x = px;
+                    s.nest_path_y = py;
+                    src_b20_nested_circles(&s, got.data(), c.x, c.y, c.r, lime, turn.rotation, turn.divisor, children,
+                                           depth);
+                    plain_nest p{want.data(), lime, turn.rotation, turn.divisor, children, px, py, 0, 0};
+                    p.draw(c.x, c.y, c.r, depth);
+                    gfx_clip_x0 = gfx_clip_y0 = 0;
+                    ASSERT_TRUE(same(got.data(), want.data()));
+                    EXPECT_EQ(std::tie(s.nest_point_x, s.nest_point_y, s.nest_path_x, s.nest_path_y),
+                              std::tie(p.point_x, p.point_y, p.path_x, p.path_y));
+                }
 }
 
 TEST_F(B20Test, RaysFollowTheRenderHeight)
