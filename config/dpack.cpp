@@ -525,8 +525,9 @@ int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
 enum { SOURCE_NONE, SOURCE_PATH, SOURCE_ENTRY };
 
 // Where a name is served from: a path of its own (a name with ':'), a pack
-// entry (its index), or "dat/" + the lower-case name.
-static int dpack_source(const char* name, char* path, size_t path_size, int* entry)
+// entry (its index), or "dat/" + the lower-case name (*missing set when its
+// look-up showed nothing can be there).
+static int dpack_source(const char* name, char* path, size_t path_size, int* entry, int* missing = nullptr)
 {
     char lower[DPACK_NAME_LEN];
     if (!name || !dpack_lower_name(name, lower))
@@ -549,7 +550,8 @@ static int dpack_source(const char* name, char* path, size_t path_size, int* ent
         *entry = i;
         return SOURCE_ENTRY;
     }
-    return plat_path_resolve_dat(lower, path, path_size) == 0 ? SOURCE_PATH : SOURCE_NONE;
+    int unused = 0;
+    return plat_path_lookup_dat(lower, path, path_size, missing ? missing : &unused) == 0 ? SOURCE_PATH : SOURCE_NONE;
 }
 
 int32_t dpack_open_file(const char* name)
@@ -581,8 +583,10 @@ int32_t dpack_file_exists(const char* name)
     error_flag.store(0);
     char path[PLAT_PATH_MAX];
     int entry = -1;
-    int source = dpack_source(name, path, sizeof path, &entry);
-    if (source == SOURCE_NONE)
+    int missing = 0;
+    int source = dpack_source(name, path, sizeof path, &entry, &missing);
+    // A loose file the look-up saw missing is not opened to fail again.
+    if (source == SOURCE_NONE || (source == SOURCE_PATH && missing))
         return 0;
     if (source == SOURCE_ENTRY && kept_pack_fd(dpack_directory.path) >= 0)
         return 1;
