@@ -477,6 +477,28 @@ int32_t pack_entry_read_picture(const char* path, int32_t distance, int32_t stor
     return pack_entry_decode(path, distance, stored_size, pic, stb_picture_decode);
 }
 
+int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out)
+{
+    error_flag.store(0);
+    *out = nullptr;
+    int64_t size = fd >= 0 ? plat_file_length(fd) : -1;
+    int32_t length = 0;
+    bool failed = true;
+    if (size >= 0 && size < INT32_MAX) {
+        length = (int32_t)size;
+        failed = !mem_alloc(out, (size_t)length + 1, 1) || plat_file_read_at(fd, 0, *out, (size_t)length) != 0;
+    }
+    if (failed) {
+        free(*out);
+        *out = nullptr;
+        log_printf("FILEREAD ERROR: %s", name);
+        error_flag.store(0);
+        return -1;
+    }
+    loaded_bytes.fetch_add(length);
+    return length;
+}
+
 int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
 {
     error_flag.store(0);
@@ -490,14 +512,9 @@ int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
         // The name as given: a full path keeps its case, a name under "dat/"
         // matches whatever its case.
         int fd = name && plat_path_resolve(name, path, sizeof path) == 0 ? plat_file_open_read(path) : -1;
-        int64_t size = fd >= 0 ? plat_file_length(fd) : -1;
-        if (size < 0 || size >= INT32_MAX) {
-            failed = true;
-        } else {
-            length = (int32_t)size;
-            failed = !mem_alloc(out, (size_t)length + 1, 1) || plat_file_read_at(fd, 0, *out, (size_t)length) != 0;
-        }
+        const int32_t n = dpack_read_open_file(fd, name, out);
         plat_file_close(fd);
+        return n;
     } else {
         bool fits = dpack_lower_name(name, lower);
         int i = fits ? dpack_find_entry(lower) : -1;
