@@ -4,9 +4,8 @@
 // by a hash of its name. The table must hold at most 48 videos with
 // terminated names that stay below the folder (a name leaving it is never
 // read) and frame counts within their indexes; then every video is chosen
-// by its line and played, the first two and the last drawn both ways into a
-// 64 x 48 frame, and saved (drawing the third and fourth too reached no edge
-// on the saved inputs that these three miss).
+// by its line and played, the first four and the last drawn both ways into a
+// 64 x 48 frame, and saved.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -161,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ctx.target = &layer;
             ctx.arg = 60;
             src_geoplay_proc(MOD_CMD_TICK, &ctx);
-            if (i < 2 || i == geoplay_count - 1)   // drawing every one would only repeat
+            if (i < 4 || i == geoplay_count - 1)   // drawing every one would only repeat
                 src_geoplay_proc(MOD_CMD_RENDER, &ctx);
         }
         saved.clear();
