@@ -477,17 +477,10 @@ int32_t pack_entry_read_picture(const char* path, int32_t distance, int32_t stor
     return pack_entry_decode(path, distance, stored_size, pic, stb_picture_decode);
 }
 
-int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out)
+// The end of a whole-file read: a failure frees the block and is reported,
+// a success is counted. The length, or -1.
+static int32_t read_done(const char* name, uint8_t** out, int32_t length, bool failed)
 {
-    error_flag.store(0);
-    *out = nullptr;
-    int64_t size = fd >= 0 ? plat_file_length(fd) : -1;
-    int32_t length = 0;
-    bool failed = true;
-    if (size >= 0 && size < INT32_MAX) {
-        length = (int32_t)size;
-        failed = !mem_alloc(out, (size_t)length + 1, 1) || plat_file_read_at(fd, 0, *out, (size_t)length) != 0;
-    }
     if (failed) {
         free(*out);
         *out = nullptr;
@@ -499,14 +492,24 @@ int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out)
     return length;
 }
 
+int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out)
+{
+    error_flag.store(0);
+    *out = nullptr;
+    int64_t size = fd >= 0 ? plat_file_length(fd) : -1;
+    int32_t length = 0;
+    bool failed = true;
+    if (size >= 0 && size < INT32_MAX) {
+        length = (int32_t)size;
+        failed = !mem_alloc(out, (size_t)length + 1, 1) || plat_file_read_at(fd, 0, *out, (size_t)length) != 0;
+    }
+    return read_done(name, out, length, failed);
+}
+
 int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
 {
     error_flag.store(0);
     *out = nullptr;
-    char lower[DPACK_NAME_LEN];
-    bool failed = false;
-    int32_t length = 0;
-
     if (loose) {
         char path[PLAT_PATH_MAX];
         // The name as given: a full path keeps its case, a name under "dat/"
@@ -515,26 +518,17 @@ int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
         const int32_t n = dpack_read_open_file(fd, name, out);
         plat_file_close(fd);
         return n;
-    } else {
-        bool fits = dpack_lower_name(name, lower);
-        int i = fits ? dpack_find_entry(lower) : -1;
-        if (i < 0 || dpack_directory.distances[i] == 0) {
-            log_printf("Datapack file not found: %s", fits ? lower : name);
-            return -1;
-        }
-        *out = dpack_unpack(dpack_directory.path, dpack_directory.distances[i], dpack_directory.sizes[i], &length, true);
-        failed = !*out;
     }
-
-    if (failed) {
-        free(*out);
-        *out = nullptr;
-        log_printf("FILEREAD ERROR: %s", name);
-        error_flag.store(0);
+    char lower[DPACK_NAME_LEN];
+    bool fits = dpack_lower_name(name, lower);
+    int i = fits ? dpack_find_entry(lower) : -1;
+    if (i < 0 || dpack_directory.distances[i] == 0) {
+        log_printf("Datapack file not found: %s", fits ? lower : name);
         return -1;
     }
-    loaded_bytes.fetch_add(length);
-    return length;
+    int32_t length = 0;
+    *out = dpack_unpack(dpack_directory.path, dpack_directory.distances[i], dpack_directory.sizes[i], &length, true);
+    return read_done(name, out, length, !*out);
 }
 
 // ---- handles ---------------------------------------------------------------
