@@ -477,38 +477,10 @@ int32_t pack_entry_read_picture(const char* path, int32_t distance, int32_t stor
     return pack_entry_decode(path, distance, stored_size, pic, stb_picture_decode);
 }
 
-int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
+// The end of a whole-file read: a failure frees the block and is reported,
+// a success is counted. The length, or -1.
+static int32_t read_done(const char* name, uint8_t** out, int32_t length, bool failed)
 {
-    error_flag.store(0);
-    *out = nullptr;
-    char lower[DPACK_NAME_LEN];
-    bool failed = false;
-    int32_t length = 0;
-
-    if (loose) {
-        char path[PLAT_PATH_MAX];
-        // The name as given: a full path keeps its case, a name under "dat/"
-        // matches whatever its case.
-        int fd = name && plat_path_resolve(name, path, sizeof path) == 0 ? plat_file_open_read(path) : -1;
-        int64_t size = fd >= 0 ? plat_file_length(fd) : -1;
-        if (size < 0 || size >= INT32_MAX) {
-            failed = true;
-        } else {
-            length = (int32_t)size;
-            failed = !mem_alloc(out, (size_t)length + 1, 1) || plat_file_read_at(fd, 0, *out, (size_t)length) != 0;
-        }
-        plat_file_close(fd);
-    } else {
-        bool fits = dpack_lower_name(name, lower);
-        int i = fits ? dpack_find_entry(lower) : -1;
-        if (i < 0 || dpack_directory.distances[i] == 0) {
-            log_printf("Datapack file not found: %s", fits ? lower : name);
-            return -1;
-        }
-        *out = dpack_unpack(dpack_directory.path, dpack_directory.distances[i], dpack_directory.sizes[i], &length, true);
-        failed = !*out;
-    }
-
     if (failed) {
         free(*out);
         *out = nullptr;
@@ -520,13 +492,53 @@ int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
     return length;
 }
 
+int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out)
+{
+    error_flag.store(0);
+    *out = nullptr;
+    int64_t size = fd >= 0 ? plat_file_length(fd) : -1;
+    int32_t length = 0;
+    bool failed = true;
+    if (size >= 0 && size < INT32_MAX) {
+        length = (int32_t)size;
+        failed = !mem_alloc(out, (size_t)length + 1, 1) || plat_file_read_at(fd, 0, *out, (size_t)length) != 0;
+    }
+    return read_done(name, out, length, failed);
+}
+
+int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
+{
+    error_flag.store(0);
+    *out = nullptr;
+    if (loose) {
+        char path[PLAT_PATH_MAX];
+        // The name as given: a full path keeps its case, a name under "dat/"
+        // matches whatever its case.
+        int fd = name && plat_path_resolve(name, path, sizeof path) == 0 ? plat_file_open_read(path) : -1;
+        const int32_t n = dpack_read_open_file(fd, name, out);
+        plat_file_close(fd);
+        return n;
+    }
+    char lower[DPACK_NAME_LEN];
+    bool fits = dpack_lower_name(name, lower);
+    int i = fits ? dpack_find_entry(lower) : -1;
+    if (i < 0 || dpack_directory.distances[i] == 0) {
+        log_printf("Datapack file not found: %s", fits ? lower : name);
+        return -1;
+    }
+    int32_t length = 0;
+    *out = dpack_unpack(dpack_directory.path, dpack_directory.distances[i], dpack_directory.sizes[i], &length, true);
+    return read_done(name, out, length, !*out);
+}
+
 // ---- handles ---------------------------------------------------------------
 
 enum { SOURCE_NONE, SOURCE_PATH, SOURCE_ENTRY };
 
 // Where a name is served from: a path of its own (a name with ':'), a pack
-// entry (its index), or "dat/" + the lower-case name.
-static int dpack_source(const char* name, char* path, size_t path_size, int* entry)
+// entry (its index), or "dat/" + the lower-case name (*missing set when its
+// look-up showed nothing can be there).
+static int dpack_source(const char* name, char* path, size_t path_size, int* entry, int* missing = nullptr)
 {
     char lower[DPACK_NAME_LEN];
     if (!name || !dpack_lower_name(name, lower))
@@ -549,7 +561,8 @@ static int dpack_source(const char* name, char* path, size_t path_size, int* ent
         *entry = i;
         return SOURCE_ENTRY;
     }
-    return plat_path_resolve_dat(lower, path, path_size) == 0 ? SOURCE_PATH : SOURCE_NONE;
+    int unused = 0;
+    return plat_path_lookup_dat(lower, path, path_size, missing ? missing : &unused) == 0 ? SOURCE_PATH : SOURCE_NONE;
 }
 
 int32_t dpack_open_file(const char* name)
@@ -581,8 +594,10 @@ int32_t dpack_file_exists(const char* name)
     error_flag.store(0);
     char path[PLAT_PATH_MAX];
     int entry = -1;
-    int source = dpack_source(name, path, sizeof path, &entry);
-    if (source == SOURCE_NONE)
+    int missing = 0;
+    int source = dpack_source(name, path, sizeof path, &entry, &missing);
+    // A loose file the look-up saw missing is not opened to fail again.
+    if (source == SOURCE_NONE || (source == SOURCE_PATH && missing))
         return 0;
     if (source == SOURCE_ENTRY && kept_pack_fd(dpack_directory.path) >= 0)
         return 1;

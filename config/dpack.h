@@ -38,6 +38,10 @@ int32_t dpack_init_file(const char* program_file);
 // + 1 bytes (content, then 0) in *out, owned by the caller (free()); -1 on
 // failure with *out null.
 int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose);
+// The loose read of dpack_read_file from a file already open (fd, or -1
+// for one that failed to open), `name` naming it in the failure's message.
+// The descriptor stays open.
+int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out);
 
 // Lower-cases A-Z of a name into a directory-sized buffer; 0 when the name
 // does not fit (such a name matches no entry).

@@ -73,10 +73,12 @@ int32_t file_list_read_text(const char* path, uint8_t** text)
     // A file the look-up already saw missing is not opened to fail again.
     int missing = 0;
     if (plat_path_lookup_dat(path, saved, sizeof saved, &missing) == 0 && !missing) {
+        // A file that opens is read through that descriptor.
         int fd = plat_file_open_read(saved);
         if (fd >= 0) {
+            const int32_t n = dpack_read_open_file(fd, saved, text);
             plat_file_close(fd);
-            return dpack_read_file(saved, text, 1);
+            return n;
         }
     }
     return dpack_read_file(path, text, 0);

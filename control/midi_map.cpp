@@ -109,7 +109,7 @@ static const midi_map_entry* midi_map_row(const char* key)
         const midi_map_entry* e = table;
         while (e - table < m.row && e->name)
             e++;
-        if (e - table == m.row && e->name && strcmp(e->name, key) == 0)
+        if (e - table == m.row && e->name && (e->name == key || strcmp(e->name, key) == 0))
             return e;
     }
     for (const midi_map_entry* e = table; e->name; e++)

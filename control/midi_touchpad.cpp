@@ -119,6 +119,14 @@ static void midi_touchpad_axis_move(bool is_x, int32_t v)
     }
 }
 
+// The buttons' keys, each a text of its own: the map remembers a row by
+// the text's address, and one buffer rewritten for every button would have
+// it walk the whole map for each.
+static const char* const midi_touchpad_button_keys[12] = {
+    "midi_touchpad_but1", "midi_touchpad_but2", "midi_touchpad_but3",  "midi_touchpad_but4",
+    "midi_touchpad_but5", "midi_touchpad_but6", "midi_touchpad_but7",  "midi_touchpad_but8",
+    "midi_touchpad_but9", "midi_touchpad_but10", "midi_touchpad_but11", "midi_touchpad_but12"};
+
 void midi_touchpad_apply()
 {
     midi_touchpad_state& t = midi_touchpad;
@@ -139,8 +147,7 @@ void midi_touchpad_apply()
         }
     }
     for (int32_t n = 1; n <= 12; n++) {
-        char key[24];
-        snprintf(key, sizeof key, "midi_touchpad_but%d", n);
+        const char* key = midi_touchpad_button_keys[n - 1];
         if (midi_map_changed(key)) {
             if (midi_map_value(key) > 0)
                 t.button = (uint8_t)n;

@@ -82,9 +82,13 @@ static bool match_case(char* path, size_t from)
     // too, so the walk below would change nothing. So with the folder of a
     // part holding a wildcard: that part and what follows are lower-cased.
     char* wild = strpbrk(path + from, "*?[");
+    // The whole path's failed look-up: the walk's last part asks the same
+    // while no part before it changed, and takes this answer instead.
+    int whole_errno = 0;
     if (!wild) {
         if (exists(path))
             return false;
+        whole_errno = errno;
         // Below a folder that is not there nothing is: one look-up of the
         // folder in place of one of the first part and a listing.
         if (from > 0 && path[from - 1] == '/') {
@@ -111,6 +115,8 @@ static bool match_case(char* path, size_t from)
         }
     }
     char* part = path + from;
+    // Still the path the first look-up saw (wildcards never reach there).
+    bool as_first = whole_errno != 0;
     while (*part) {
         char* end = part;
         while (*end && *end != '/')
@@ -120,16 +126,23 @@ static bool match_case(char* path, size_t from)
         bool found = false;
         bool missing = false;
         if (!strpbrk(part, "*?[")) {
-            found = exists(path);
+            if (as_first && !saved)
+                errno = whole_errno;
+            else
+                found = exists(path);
             if (!found) {
                 missing = surely_missing();
                 // A part already in lower case was just looked up as it is.
                 const bool lowered = lower_from(part);
+                as_first = as_first && !lowered;
                 if (lowered) {
                     found = exists(path);
                     missing = !found && surely_missing();
                 }
-                found = found || match_in_folder(path, part);
+                if (!found) {
+                    found = match_in_folder(path, part);
+                    as_first = as_first && !found;
+                }
             }
         }
         *end = saved;

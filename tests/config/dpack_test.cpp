@@ -417,6 +417,9 @@ TEST_F(DpackTest, WithoutAPackLooseFilesServe)
     EXPECT_EQ(dpack_file_exists("Zelvane\\Shaders\\LIST.txt"), 1);
     EXPECT_EQ(dpack_file_exists("zelvane\\shaders"), 0) << "a folder is not a file";
     EXPECT_EQ(dpack_file_exists("nothing.txt"), 0);
+    EXPECT_EQ(dpack_file_exists("zelvane\\nothing.txt"), 0);
+    EXPECT_EQ(dpack_file_exists("zelvane\\shaders\\list.txt\\x"), 0) << "below a file";
+    EXPECT_EQ(dpack_file_exists("ZELVANE\\SHADERS\\nothing.txt"), 0);
     EXPECT_EQ(dpack_file_size("zelvane\\shaders\\list.txt"), 1);
     EXPECT_EQ(dpack_file_size("nothing.txt"), -1);
 

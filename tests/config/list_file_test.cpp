@@ -2,14 +2,17 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "app/engine_state.h"
 #include "app/log.h"
 #include "config/confman.h"
 #include "config/dpack.h"
 #include "config/list_file.h"
+#include "platform/plat_path.h"
 #include "tests/config/pack_test_util.h"
 #include "tests/temp_dir.h"
 
@@ -56,6 +59,67 @@ struct ListFileTest : TempDirTest {
         return file_list_next(&list, fields);
     }
 };
+
+// A loose file is read through the descriptor that found it: the same
+// bytes, length, count of loaded bytes and messages as the plain loose read
+// of the path it resolves to, and no descriptor left open.
+TEST_F(ListFileTest, LooseTextsReadAsThePlainLooseRead)
+{
+    put_text("dat/Zelvane/Shaders/List.txt", "a,\"b\",1\r\n");
+    put_text("dat/empty.txt", "");
+    std::filesystem::create_directories("dat/folder");
+    const struct {
+        const char* name;
+        int32_t length;
+    } cases[] = {
+        {"Zelvane\\Shaders\\List.txt", 9},
+        {"zelvane\\shaders\\LIST.TXT", 9},
+        {"empty.txt", 0},
+        {"folder", -1},
+        {"missing.txt", -1},
+        {"zelvane\\missing.txt", -1},
+    };
+    auto open_fds = [] {
+        int n = 0;
+        for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+            n++;
+        return n;
+    };
+    for (const auto& c : cases) {
+        char path[PLAT_PATH_MAX];
+        ASSERT_EQ(plat_path_resolve_dat(c.name, path, sizeof path), 0) << c.name;
+        const int fds = open_fds();
+        uint8_t* text = nullptr;
+        uint8_t* plain = nullptr;
+        const int64_t before = loaded_bytes.load();
+        int32_t n = 0, m = 0;
+        std::vector<std::string> said;
+        {
+            LogCapture log;
+            n = file_list_read_text(c.name, &text);
+            said = log.lines();
+        }
+        const int64_t counted = loaded_bytes.load() - before;
+        {
+            LogCapture log;
+            m = dpack_read_file(path, &plain, 1);
+        }
+        EXPECT_EQ(n, c.length) << c.name;
+        EXPECT_EQ(m, c.length) << c.name;
+        EXPECT_EQ(counted, loaded_bytes.load() - before - counted) << c.name;
+        EXPECT_EQ(open_fds(), fds) << c.name;
+        if (c.length >= 0) {
+            ASSERT_TRUE(text && plain) << c.name;
+            EXPECT_EQ(memcmp(text, plain, (size_t)c.length + 1), 0) << c.name;
+            EXPECT_EQ(text[c.length], 0) << c.name;
+            EXPECT_TRUE(said.empty()) << c.name;
+        } else {
+            EXPECT_EQ(text, nullptr) << c.name;
+        }
+        free(text);
+        free(plain);
+    }
+}
 
 TEST_F(ListFileTest, ShaderLinesAndQuotes)
 {

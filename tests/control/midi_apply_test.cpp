@@ -109,6 +109,16 @@ TEST_F(MidiTouchpad, ButtonsActOneMessageLater)
     EXPECT_EQ(midi_touchpad.mode, 4);
 }
 
+TEST_F(MidiTouchpad, EachButtonQueuesItsOwnNumber)
+{
+    for (int32_t b = 1; b <= 12; b++) {
+        midi_apply_controller((uint8_t)(10 + b), 127);
+        EXPECT_EQ(midi_touchpad.button, b) << "button " << b;
+        midi_apply_controller((uint8_t)(10 + b), 0);
+        EXPECT_EQ(midi_touchpad.button, 0) << "button " << b << " released";
+    }
+}
+
 TEST_F(MidiTouchpad, ModeButtonsTurnBetweenTwoModes)
 {
     struct {

@@ -139,11 +139,14 @@ TEST_F(MidiMap, LookupsFollowTheTableAndTheKeyText)
         {"the text changed in place", [](char* k) { strcpy(k, "midi_mixer_xfade"); }, nullptr, 5},
         {"another table", [](char*) { midi_map = own; }, nullptr, 80},
         {"a literal in that table", [](char*) {}, "midi_mixer_blur", 77},
+        {"the row's own text", [](char*) {}, own[2].name, 79},
+        {"another row's own text", [](char*) {}, own[0].name, 77},
         {"its row renamed", [](char*) { own[3].name = "midi_d"; }, nullptr, -1},
         {"a later row", [](char*) {}, "midi_c", 79},
         {"the table cut short", [](char*) { own[1].name = nullptr; }, "midi_c", -1},
         {"the table whole again", [](char*) { own[1].name = "midi_b"; }, "midi_c", 79},
         {"the program's table again", [](char*) { midi_map = midi_map_table; }, "midi_mixer_blur", 6},
+        {"its row's own text", [](char*) {}, midi_map_table[0].name, 5},
     };
     for (const auto& c : cases) {
         c.change(key);

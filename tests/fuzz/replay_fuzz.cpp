@@ -5,9 +5,14 @@
 // appended to this program holds state scripts that insert, jump, cut and
 // insert themselves. Three words the executor does not have cut, clear and
 // purge the list. Modules are a table of three that do nothing. The first
-// bytes choose the frame steps. Bounded: the list holds at most 128 events
-// and a walk takes at most 64 added due events (a few template series or
-// inserts fill either, so both refusals are reached often). The bounds keep
+// eight bytes choose the frame steps; the eight frames after them repeat
+// the same time, key and buttons, so that events and scripts due at once
+// chain and re-insert themselves (forty such frames, as there were, reached
+// no edge on the saved inputs that eight miss, while an input that keeps
+// re-inserting scripts read them again in every one of them).
+// Bounded: the list holds at most 128 events and a walk takes at most 64
+// added due events (a few template series or inserts fill either, so both
+// refusals are reached often). The bounds keep
 // the dearest inputs cheap (one that fills the list pays for every event and
 // every script read again, frame after frame); at twice these bounds the
 // saved inputs reach no edge of the executor that they miss at these.
@@ -34,7 +39,7 @@
 
 namespace {
 
-#define FUZZ_FRAMES 48
+#define FUZZ_FRAMES 16
 
 void fuzz_module(uint8_t, module_ctx*)
 {

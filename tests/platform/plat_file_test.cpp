@@ -73,8 +73,18 @@ TEST_F(PlatPathLookup, MissingOnlyWhenALookUpFailed)
 {
     put_text("dat/Pics/Sub/Ab.Txt", "s");
     put_text("dat/Pics/A[1].txt", "w");
+    put_text("dat/Top.Txt", "t");
     ASSERT_EQ(symlink("Gone", "dat/Pics/Dangling"), 0);
     const Case with_data[] = {
+        // One part, or parts found as written before the last: the last is
+        // the path first looked up.
+        {"TOP.TXT", "dat/Top.Txt", 0},
+        {"top.txt", "dat/Top.Txt", 0},
+        {"Gone.Txt", "dat/gone.txt", 1},
+        {"gone.txt", "dat/gone.txt", 1},
+        {"Top.Txt\\X", "dat/Top.Txt/x", 1},
+        {"Pics\\Sub\\ab.txt", "dat/Pics/Sub/Ab.Txt", 0},
+        {"Pics\\Sub\\gone.txt", "dat/Pics/Sub/gone.txt", 1},
         {"Pics\\Sub\\Ab.Txt", "dat/Pics/Sub/Ab.Txt", 0},
         {"pics\\sub\\AB.TXT", "dat/Pics/Sub/Ab.Txt", 0},
         {"Pics\\Sub", "dat/Pics/Sub", 0},
