@@ -26,10 +26,20 @@ extern "C" {
 // converter writes into rows with this many pixels of room after the width.
 #define CLIP_ROW_SLACK 64
 
+// A converter and the frames it was made for: decoded frames of this size
+// and pixel format into clip frames of this size. (libswscale's own cached
+// context is no use here: from YUV it keeps our BGR0 as BGRA, so it never
+// matches and made a new converter for every frame.)
+struct clip_converter {
+    SwsContext* sws;
+    int32_t src_w, src_h, src_format;
+    int32_t dst_w, dst_h;
+};
+
 struct plat_clip {
     AVFormatContext* fmt;
     AVCodecContext* codec;
-    SwsContext* sws;
+    clip_converter conv;
     AVPacket* packet;
     AVFrame* frame;
     int stream;
@@ -41,6 +51,7 @@ struct plat_clip {
     int32_t held;        // index of the frame in pixels, -1 none
     int draining;        // the file is read; the decoder gives its last frames
     int short_of;        // the last call spent its allowance before its frame
+    int at_start;        // sought to the first frame's time, nothing read since
     int64_t allowance;   // pixels a call may decode
     uint32_t* pixels;    // width x height
     uint32_t* rows;      // the converter's rows, top-down, `row_px` pixels apart
@@ -49,13 +60,12 @@ struct plat_clip {
 
 // The converter of the thread's last closed clip, kept for its next one:
 // making one is most of a small clip's first frame, and the next clip mostly
-// has the same size and pixel format (sws_getCachedContext makes a new one
-// when it has not).
+// has the same size and pixel format (a new one is made when it has not).
 namespace {
 
 struct spare_converter {
-    SwsContext* sws = nullptr;
-    ~spare_converter() { sws_freeContext(sws); }
+    clip_converter conv{};
+    ~spare_converter() { sws_freeContext(conv.sws); }
 };
 thread_local spare_converter spare;
 
@@ -65,9 +75,9 @@ void plat_clip_close(plat_clip* c)
 {
     if (!c)
         return;
-    if (c->sws) {
-        sws_freeContext(spare.sws);
-        spare.sws = c->sws;
+    if (c->conv.sws) {
+        sws_freeContext(spare.conv.sws);
+        spare.conv = c->conv;
     }
     av_frame_free(&c->frame);
     av_packet_free(&c->packet);
@@ -104,6 +114,7 @@ static int64_t pts_of(const plat_clip* c, int32_t n)
 static int rewind_stream(plat_clip* c)
 {
     int r = av_seek_frame(c->fmt, c->stream, c->start_pts, AVSEEK_FLAG_BACKWARD);
+    c->at_start = r >= 0;
     if (r < 0)
         r = avformat_seek_file(c->fmt, -1, INT64_MIN, 0, 0, 0);
     if (r < 0)
@@ -131,6 +142,7 @@ static int32_t scan_length(plat_clip* c)
 // The next decoded frame into c->frame: its index, or -1 at the end.
 static int32_t decode_next(plat_clip* c)
 {
+    c->at_start = 0;
     for (;;) {
         int r = avcodec_receive_frame(c->codec, c->frame);
         if (r == 0) {
@@ -155,19 +167,33 @@ static int32_t decode_next(plat_clip* c)
     }
 }
 
+// The converter for frame f, made when the one held was made for another
+// size or pixel format; null when none can be made.
+static SwsContext* converter_for(plat_clip* c, const AVFrame* f)
+{
+    clip_converter& v = c->conv;
+    if (v.sws && v.src_w == f->width && v.src_h == f->height && v.src_format == f->format && v.dst_w == c->width &&
+        v.dst_h == c->height)
+        return v.sws;
+    sws_freeContext(v.sws);
+    v = clip_converter{sws_getContext(f->width, f->height, (AVPixelFormat)f->format, c->width, c->height,
+                                      AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr),
+                       f->width, f->height, f->format, c->width, c->height};
+    return v.sws;
+}
+
 // The decoded frame as bottom-up 32-bit pixels; 0 on success.
 static int convert(plat_clip* c)
 {
     const AVFrame* f = c->frame;
     if (f->width <= 0 || f->height <= 0 || f->format < 0)
         return -1;
-    c->sws = sws_getCachedContext(c->sws, f->width, f->height, (AVPixelFormat)f->format, c->width, c->height,
-                                  AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!c->sws)
+    SwsContext* sws = converter_for(c, f);
+    if (!sws)
         return -1;
     uint8_t* dst[4] = {(uint8_t*)c->rows, nullptr, nullptr, nullptr};
     int stride[4] = {4 * c->row_px, 0, 0, 0};
-    if (sws_scale(c->sws, f->data, f->linesize, 0, f->height, dst, stride) != c->height)
+    if (sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride) != c->height)
         return -1;
     // Bottom row first, each row as wide as the clip.
     for (int32_t y = 0; y < c->height; y++)
@@ -186,7 +212,11 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
     // A later frame is always reached by decoding on; a seek only saves
     // work for a far one, and not after a call that stopped on the way.
     if (c->last < 0 || n <= c->last || (n - c->last > CLIP_DECODE_ON_MAX && !c->short_of)) {
-        if (av_seek_frame(c->fmt, c->stream, pts_of(c, n), AVSEEK_FLAG_BACKWARD) < 0) {
+        if (n == 0 && c->at_start) {
+            // The stream is where this seek would put it (the length scan
+            // at the open ends so): decoding starts there.
+            from_start = true;
+        } else if (av_seek_frame(c->fmt, c->stream, pts_of(c, n), AVSEEK_FLAG_BACKWARD) < 0) {
             if (rewind_stream(c) != 0)
                 return nullptr;
             from_start = true;
@@ -274,8 +304,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
         return PLAT_CLIP_NO_FILE;
     c->last = c->held = -1;
     c->allowance = PLAT_CLIP_DECODE_PIXELS;
-    c->sws = spare.sws;
-    spare.sws = nullptr;
+    c->conv = spare.conv;
+    spare.conv = clip_converter{};
 
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);

@@ -1,8 +1,14 @@
 // Random bytes as a clip: written to one file in the target's own folder
 // (made once, in memory where it can be), opened by the clip reader and asked
-// for its first, middle, last and past-the-end frames. An open must fail
-// cleanly or give a usable size, length and rate; a frame is a whole frame of
-// that size or nothing.
+// for its first, middle, last and past-the-end frames, and the second one
+// after a seek back. An open must fail cleanly or give a usable size, length
+// and rate; a frame is a whole frame of that size or nothing.
+//
+// A call may decode two frames here (the show's allowance is a whole 4K
+// frame's pixels, hundreds of small frames): a call that reaches its frame
+// within two, one that decodes on past its first, and one that stops short
+// and shows the frame it got to (then the next call goes on from there) are
+// all still taken, at a fraction of the decoding a small clip would cost.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(info.width > 0 && info.width <= PLAT_CLIP_SIDE_MAX && info.height > 0 &&
           info.height <= PLAT_CLIP_SIDE_MAX && info.length > 0 && info.fps > 0 && std::isfinite(info.fps));
     const size_t pixels = (size_t)info.width * info.height;
+    plat_clip_set_allowance(c, 2 * (int64_t)pixels);
     uint32_t sum = 0;
     for (int32_t n : {0, info.length / 2, info.length - 1, 1, info.length}) {
         const uint32_t* px = plat_clip_frame(c, n);

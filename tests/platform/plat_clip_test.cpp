@@ -143,6 +143,77 @@ TEST_F(Clip, FramesAreTheSameWhicheverClipCameBefore)
         EXPECT_EQ(frames_of(paths[i]), alone[i]) << paths[i];
 }
 
+// The converter is kept from frame to frame while the frames keep their
+// size and pixel format: every frame of a pass equals the frame a converter
+// made for it alone gives (the clip opened on a thread of its own, that
+// frame its only one).
+TEST_F(Clip, AKeptConverterGivesTheFramesOfANewOne)
+{
+    ASSERT_TRUE(clip_write_avi("c.avi", 64, 48, 6, 25));
+    ASSERT_TRUE(clip_write_encoded("c.mp4", "mp4", 64, 48, 6, 25));
+    ASSERT_TRUE(clip_write_encoded("c.mkv", "matroska", 64, 48, 6, 25));
+    ASSERT_TRUE(clip_write_encoded("n.mkv", "matroska", 6, 8, 6, 25));
+    for (const char* path : {"c.avi", "c.mp4", "c.mkv", "n.mkv"}) {
+        SCOPED_TRACE(path);
+        plat_clip* c = nullptr;
+        plat_clip_info info{};
+        ASSERT_EQ(plat_clip_open(path, &c, &info), PLAT_CLIP_OK);
+        ASSERT_EQ(info.length, 6);
+        std::vector<std::vector<uint32_t>> pass;
+        for (int32_t n = 0; n < 6; n++)
+            pass.push_back(copy_frame(c, n, info));
+        plat_clip_close(c);
+        for (int32_t n = 0; n < 6; n++) {
+            std::vector<uint32_t> alone;
+            std::thread([&] {
+                plat_clip* d = nullptr;
+                plat_clip_info i{};
+                if (plat_clip_open(path, &d, &i) == PLAT_CLIP_OK)
+                    alone = copy_frame(d, n, i);
+                plat_clip_close(d);
+            }).join();
+            ASSERT_EQ(alone.size(), (size_t)info.width * info.height) << n;
+            EXPECT_EQ(pass[n], alone) << n;
+        }
+    }
+}
+
+// Clips whose length is counted at the open (Matroska, a bare stream): the
+// count ends with the stream back at its start, where the first frame is
+// decoded without another seek. Each order of asking gives the frames of
+// a pass made after a seek back to the first frame; a second call for the
+// first frame seeks back again.
+TEST_F(Clip, FirstFramesAfterTheLengthCountEqualThoseAfterASeek)
+{
+    const struct {
+        const char* file;
+        const char* container;
+    } clips[] = {{"c.mkv", "matroska"}, {"c.m4v", "m4v"}, {"c.mp4", "mp4"}};
+    const std::vector<int32_t> orders[] = {{0, 1, 2, 3}, {0, 13, 0, 1}, {0, 0, 5, 0}, {2, 0, 1}, {13, 0}};
+    for (const auto& k : clips) {
+        SCOPED_TRACE(k.file);
+        ASSERT_TRUE(clip_write_encoded(k.file, k.container, 64, 48, 14, 25));
+        plat_clip* c = nullptr;
+        plat_clip_info info{};
+        ASSERT_EQ(plat_clip_open(k.file, &c, &info), PLAT_CLIP_OK);
+        ASSERT_EQ(info.length, 14);
+        // Frame 1 first, then back to 0 by a seek, then on frame by frame.
+        ASSERT_FALSE(copy_frame(c, 1, info).empty());
+        std::vector<std::vector<uint32_t>> pass;
+        for (int32_t n = 0; n < 14; n++) {
+            pass.push_back(copy_frame(c, n, info));
+            ASSERT_FALSE(pass.back().empty()) << n;
+        }
+        plat_clip_close(c);
+        for (const auto& order : orders) {
+            ASSERT_EQ(plat_clip_open(k.file, &c, &info), PLAT_CLIP_OK);
+            for (size_t i = 0; i < order.size(); i++)
+                EXPECT_EQ(copy_frame(c, order[i], info), pass[order[i]]) << "call " << i << " for " << order[i];
+            plat_clip_close(c);
+        }
+    }
+}
+
 // A clip of one key frame: a call decodes at most its allowance of pixels
 // and shows the frame it got to; a later call for a later frame goes on
 // from there, and the frame asked for, once reached, is exact.
