@@ -34,12 +34,11 @@ static inline uint32_t* clip_pixel(uint32_t* frame, int64_t x, int64_t y)
 template <class F>
 static void midpoint_walk(int32_t cx, int32_t cy, int32_t r, F point)
 {
-    if (r < 0)
+    // Every point lies within r of the centre's column and row.
+    if (!gfx_circle_reaches(cx, cy, r))
         return;
     const gfx_reach cols((int64_t)cx - gfx_clip_x0, (int64_t)frame_width - gfx_clip_x0);
     const gfx_reach rows((int64_t)cy - gfx_clip_y0, (int64_t)frame_height - gfx_clip_y0);
-    if (cols.lo > cols.hi || rows.lo > rows.hi)
-        return;
     const int64_t last = std::max(cols.hi, rows.hi);
     int64_t x = 0, y = r;
     int64_t d = 1 - (int64_t)r, ex = 3, exy = 2 - 2 * (int64_t)r;

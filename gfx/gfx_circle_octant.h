@@ -5,7 +5,21 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/gfx_clip.h"
 #include "gfx/picture.h"
+
+// Whether a midpoint circle of radius r about (cx, cy) has a point in the
+// clip window: false for r < 0, an empty window, or a window more than r
+// away from the centre's column or row. gfx_circle and gfx_circle_random
+// draw nothing when it is false.
+inline bool gfx_circle_reaches(int32_t cx, int32_t cy, int32_t r)
+{
+    if (r < 0)
+        return false;
+    const gfx_reach cols((int64_t)cx - gfx_clip_x0, (int64_t)frame_width - gfx_clip_x0);
+    const gfx_reach rows((int64_t)cy - gfx_clip_y0, (int64_t)frame_height - gfx_clip_y0);
+    return cols.lo <= cols.hi && rows.lo <= rows.hi && cols.lo <= r && rows.lo <= r;
+}
 
 // Midpoint circle mixed in at opacity a: each of B, G, R becomes
 // (c x a >> 8) + (old x (255 - a) >> 8); alpha stays. r < 0 draws nothing.

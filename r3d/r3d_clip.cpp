@@ -5,20 +5,6 @@
 
 namespace {
 
-int code_of(int32_t x, int32_t y, int32_t w, int32_t h)
-{
-    int c = 0;
-    if (y < 0)
-        c |= R3D_CLIP_TOP;
-    else if (y >= h)
-        c |= R3D_CLIP_BOTTOM;
-    if (x >= w)
-        c |= R3D_CLIP_RIGHT;
-    else if (x < 0)
-        c |= R3D_CLIP_LEFT;
-    return c;
-}
-
 int32_t clamp_to(int32_t v, int32_t last)
 {
     return v < 0 ? 0 : (v > last ? last : v);
@@ -62,7 +48,7 @@ int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
 
     // Three passes, each moving the first end point and then the second.
     for (int move = 0; move < 6; move++) {
-        int c[2] = {code_of(x[0], y[0], w, h), code_of(x[1], y[1], w, h)};
+        int c[2] = {r3d_outcode(x[0], y[0], w, h), r3d_outcode(x[1], y[1], w, h)};
         if (!(c[0] | c[1])) {
             *x0 = x[0];
             *y0 = y[0];

@@ -11,7 +11,23 @@ enum r3d_clip_code : uint8_t {
     R3D_CLIP_LEFT = 8,    // x < 0
 };
 
+// A point's outcode against a frame of w x h: top or bottom, right or left.
+inline int r3d_outcode(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    int c = 0;
+    if (y < 0)
+        c |= R3D_CLIP_TOP;
+    else if (y >= h)
+        c |= R3D_CLIP_BOTTOM;
+    if (x >= w)
+        c |= R3D_CLIP_RIGHT;
+    else if (x < 0)
+        c |= R3D_CLIP_LEFT;
+    return c;
+}
+
 // Clips the segment (x0, y0)-(x1, y1) in place. Returns 0 when something is
 // left to draw (both end points then lie inside the frame) and -1 when the
-// segment is rejected (the coordinates then keep the values passed in).
+// segment is rejected (the coordinates then keep the values passed in); its
+// first test rejects a segment whose end points' outcodes share a bit.
 int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);

@@ -20,6 +20,27 @@ float turn256()
     return (float)((crt_rand() % 256) * two_pi / 256);
 }
 
+// The sine and cosine of twice each turn256 angle, the launch's direction:
+// 256 values, taken once rather than at each of 19800 launches a reset.
+struct launch_turns {
+    double sine[256], cosine[256];
+    launch_turns()
+    {
+        for (int32_t i = 0; i < 256; i++) {
+            const float q = (float)(i * two_pi / 256);
+            const float angle = q + q;
+            sine[i] = sin(angle);
+            cosine[i] = cos(angle);
+        }
+    }
+};
+
+const launch_turns& launch_turns_table()
+{
+    static const launch_turns table;
+    return table;
+}
+
 }  // namespace
 
 void particle_launch(int32_t index, float x0, float y0, float dx, float dy, int32_t delay)
@@ -39,15 +60,15 @@ void particle_launch(int32_t index, float x0, float y0, float dx, float dy, int3
     p.pos.y = y + (float)(crt_rand() % 64 - 32);
     p.kick.x = 3.0f * (ddx + (float)(crt_rand() % 32) / 256.0f);
     p.kick.y = 3.0f * (ddy + (float)(crt_rand() % 32) / 256.0f);
-    const float q = turn256();
-    const float angle = q + q;
+    const int32_t turn = crt_rand() % 256;   // the draw turn256 would take
     const int32_t s = crt_rand() % 256;
     p.vel.z = (float)((crt_rand() % 512) - 150) / 24000.0f;
     if (crt_rand() % 32 < 4)
         p.vel.z = p.vel.z + (float)((crt_rand() % 10) * 0.01);
     const float speed = (float)s * 0.03125f;
-    p.vel.x = (float)(sin(angle) * speed);
-    p.vel.y = (float)(cos(angle) * speed);
+    const launch_turns& turns = launch_turns_table();
+    p.vel.x = (float)(turns.sine[turn] * speed);
+    p.vel.y = (float)(turns.cosine[turn] * speed);
     p.gravity_rate = (float)(crt_rand() % 500) / 1000.0f + 0.5f;
     p.phase1 = turn256();
     p.rate1 = (float)(crt_rand() % 128) / 15000.0f + 0.003f;
@@ -129,7 +150,9 @@ int64_t particles_step_all(int32_t n, int32_t start)
     for (int32_t i = 0; i < PARTICLES_COUNT; i++)
         if (t >= particles_flock[i].delay_ms && !particles_flock[i].stuck)
             moving++;
-    if (moving > 0 && (int64_t)n * moving > PARTICLES_TICK_STEPS)
+    if (moving == 0)
+        return 0;   // all waiting or stuck: no particle would step
+    if ((int64_t)n * moving > PARTICLES_TICK_STEPS)
         n = (int32_t)(PARTICLES_TICK_STEPS / moving);
     for (int32_t i = 0; i < PARTICLES_COUNT; i++)
         particles_step_one(i, n, start);

@@ -66,6 +66,22 @@ particles_frame render_size(uint32_t* frame)
     return {frame, frame_width, frame_height};
 }
 
+// Whether a shape whose points all lie within reach of (x, y) once turned
+// is wholly off the frame: every point at least a pixel left of column 0,
+// right of the last column, above row 0 or below the last row, where the
+// fill crosses no pixel and the logo test finds no frame pixel. A turn
+// keeps lengths (to a few float roundings: the 0.1 % and the 2 pixels
+// spare); NaNs and infinities are left to the full path.
+bool off_frame(const particles_frame& f, float x, float y, double reach, float a, float b, float c)
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(reach) || !std::isfinite(a) ||
+        !std::isfinite(b) || !std::isfinite(c))
+        return false;
+    const double r = reach * 1.001 + 2.0;
+    return (double)x + r < -1.0 || (double)x - r > (double)f.width || (double)y + r < -1.0 ||
+           (double)y - r > (double)f.height;
+}
+
 }  // namespace
 
 void particles_tile_corners(int32_t variant, float x, float y, float size, float a, float b, float c, vec2 out[4])
@@ -84,6 +100,46 @@ void particles_tile_corners(int32_t variant, float x, float y, float size, float
         out[k].x = x + turned.x;
         out[k].y = y + turned.y;
     }
+}
+
+void particles_coil_points(int32_t variant, float x, float y, float size, float a, float b, float c,
+                           vec2 out[PARTICLES_COIL_POINTS])
+{
+    const turn t(a, b, c);
+    const double pitch = wrap(variant, 16) * 0.5 + 4.0;
+    const float step = (float)(3.141592653 / (8 + wrap(variant, 4)));
+    const float r = 2.0f * size;
+    for (int i = 0; i < PARTICLES_COIL_POINTS; i++) {
+        // One edge out, the other back, 8 further along the axis.
+        const int k = i < 32 ? i : 63 - i;
+        const double v = (double)k * step + a;
+        vec3 p;
+        p.x = (float)(r * sin(v));
+        p.y = (float)(r * cos(v));
+        p.z = (float)(pitch * k + (i < 32 ? 0 : 8));
+        const vec3 turned = t.apply(p);
+        out[i].x = x + turned.x;
+        out[i].y = y + turned.y;
+    }
+}
+
+bool particles_tile_off_frame(const particles_frame& f, int32_t variant, float x, float y, float size, float a,
+                              float b, float c)
+{
+    // Each corner's offset before the turn: at most 2 x size, a bar's 1.25
+    // times that.
+    const float r = 2.0f * size;
+    return off_frame(f, x, y, std::fabs((double)r) * (variant != 0 ? 1.25 : 1.0), a, b, c);
+}
+
+bool particles_coil_off_frame(const particles_frame& f, int32_t variant, float x, float y, float size, float a,
+                              float b, float c)
+{
+    // A point's offset before the turn: radius 2 x size across the axis, at
+    // most 31 pitches and the band's 8 along it.
+    const float r = 2.0f * size;
+    const double pitch = wrap(variant, 16) * 0.5 + 4.0;
+    return off_frame(f, x, y, std::fabs((double)r) + pitch * 31 + 8, a, b, c);
 }
 
 int32_t particles_draw_tile(uint32_t* frame, int32_t variant, float x, float y, float z, float size,
@@ -107,6 +163,8 @@ int32_t particles_draw_tile_on(const particles_frame& f, int32_t variant, float 
                                int32_t level)
 {
     (void)z;
+    if (particles_tile_off_frame(f, variant, x, y, size, a, b, c))
+        return 0;
     vec2 corner[4];
     particles_tile_corners(variant, x, y, size, a, b, c, corner);
     const uint8_t* from = colour ? colour : black;
@@ -149,25 +207,11 @@ int32_t particles_draw_coil_on(const particles_frame& f, int32_t variant, float 
     (void)z;
     (void)stick_time;
     (void)logo;
-    if (!f.pixels)
+    if (!f.pixels || particles_coil_off_frame(f, variant, x, y, size, a, b, c))
         return 0;
-    const turn t(a, b, c);
-    const double pitch = wrap(variant, 16) * 0.5 + 4.0;
-    const float step = (float)(3.141592653 / (8 + wrap(variant, 4)));
-    const float r = 2.0f * size;
-    vec2 pts[64];
-    for (int i = 0; i < 64; i++) {
-        // One edge out, the other back, 8 further along the axis.
-        const int k = i < 32 ? i : 63 - i;
-        const double v = (double)k * step + a;
-        vec3 p;
-        p.x = (float)(r * sin(v));
-        p.y = (float)(r * cos(v));
-        p.z = (float)(pitch * k + (i < 32 ? 0 : 8));
-        const vec3 turned = t.apply(p);
-        pts[i].x = x + turned.x;
-        pts[i].y = y + turned.y;
-    }
-    r3d_fill_polygon_on(f.pixels, f.width, f.height, colour ? colour : black, pts, 64, level_of(level));
+    vec2 pts[PARTICLES_COIL_POINTS];
+    particles_coil_points(variant, x, y, size, a, b, c, pts);
+    r3d_fill_polygon_on(f.pixels, f.width, f.height, colour ? colour : black, pts, PARTICLES_COIL_POINTS,
+                        level_of(level));
     return 0;
 }

@@ -26,6 +26,22 @@ struct particles_frame {
 // square's), turned by a, b, c.
 void particles_tile_corners(int32_t variant, float x, float y, float size, float a, float b, float c, vec2 out[4]);
 
+// The coil's outline about (x, y): 32 points on one edge of the band, out
+// along the axis, and 32 back on the other (see particles_draw_coil).
+#define PARTICLES_COIL_POINTS 64
+void particles_coil_points(int32_t variant, float x, float y, float size, float a, float b, float c,
+                           vec2 out[PARTICLES_COIL_POINTS]);
+
+// Whether the tile or the coil drawn with these values lies wholly off the
+// frame (at least a pixel past an edge), so that it fills no pixel and the
+// tile's logo test fails; the draws below then return 0 at once. False
+// whenever a value is not finite, and near the edges (a few pixels spare):
+// the full draw decides there.
+bool particles_tile_off_frame(const particles_frame& f, int32_t variant, float x, float y, float size, float a,
+                              float b, float c);
+bool particles_coil_off_frame(const particles_frame& f, int32_t variant, float x, float y, float size, float a,
+                              float b, float c);
+
 // Fills the tile at the level (0..255). With a stick time the colour fades
 // from colour to *logo over 2000 ms of engine_time_ms. 1 when the tile is
 // at most 30 pixels across and its corners and centre lie in the frame on

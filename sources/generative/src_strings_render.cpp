@@ -12,6 +12,7 @@
 #include "gfx/gfx_line.h"
 #include "platform/plat_rand.h"
 #include "r3d/model3d.h"
+#include "r3d/r3d_clip.h"
 #include "r3d/r3d_tri_flat.h"
 #include "sources/frame/src_frame.h"
 #include "sources/generative/src_strings.h"
@@ -56,11 +57,14 @@ void walk(const strings_figure* f, double step, F&& draw)
     }
 }
 
-// A ring at a sample, its radius shrinking with depth.
+// A ring at a sample, its radius shrinking with depth. Most samples of a
+// small frame lie far off it: those rings are not handed to the drawing.
 void ring(uint32_t* frame, const strings_sample& p, gfx_rgb colour, uint8_t opacity)
 {
     int32_t radius = p.sz > 1536.0f ? 0 : engine_trunc32(1536.0f / p.sz);
-    gfx_circle(frame, engine_trunc32(p.sx), engine_trunc32(p.sy), radius, colour, opacity);
+    const int32_t x = engine_trunc32(p.sx), y = engine_trunc32(p.sy);
+    if (gfx_circle_reaches(x, y, radius))
+        gfx_circle(frame, x, y, radius, colour, opacity);
 }
 
 // White rings fade toward the top of the frame (1080 rows, whatever the
@@ -71,10 +75,15 @@ void white_ring(uint32_t* frame, const strings_sample& p)
     ring(frame, p, white, (uint8_t)(o / 2));
 }
 
+// A line between two samples; one whose ends lie past the same edge of the
+// frame is left out, as the line's clip would leave it.
 void line(uint32_t* frame, const strings_sample& a, const strings_sample& b, uint8_t opacity)
 {
-    gfx_line_aa(frame, engine_trunc32(a.sx), engine_trunc32(a.sy), engine_trunc32(b.sx), engine_trunc32(b.sy), white,
-                opacity, 0);
+    const int32_t x0 = engine_trunc32(a.sx), y0 = engine_trunc32(a.sy);
+    const int32_t x1 = engine_trunc32(b.sx), y1 = engine_trunc32(b.sy);
+    if (r3d_outcode(x0, y0, frame_width, frame_height) & r3d_outcode(x1, y1, frame_width, frame_height))
+        return;
+    gfx_line_aa(frame, x0, y0, x1, y1, white, opacity, 0);
 }
 
 void five_strings(const strings_state* st, uint32_t* frame)

@@ -259,12 +259,15 @@ TEST_F(GfxCircleOctant, OutlinesFarOffTheFrameDrawWhatEveryStepWouldDraw)
     } circles[] = {{32, 24, 0},      {32, 24, 20},     {32, 24, 40},         {32, 24, 41},      {32, 24, 1000},
                    {-5, -5, 6},      {-5, -5, 7},      {-100, 24, 100},      {-100, 24, 99},    {70, 50, 8},
                    {63, 47, 1},      {64, 48, 1},      {0, 0, 80},           {-3000, -2000, 3600}, {100, -40, 90},
-                   {32, 5000, 4976}, {32, 5000, 4977}, {300000, 24, 299990}, {-200000, 150000, 250000}};
+                   {32, 5000, 4976}, {32, 5000, 4977}, {300000, 24, 299990}, {-200000, 150000, 250000},
+                   // one column or row short of the frame, and just reaching it
+                   {70, 24, 6},      {70, 24, 7},      {20, -9, 8},          {20, -9, 9},       {-40, 90, 42},
+                   {-40, 90, 43},    {32, 24, -1}};
     struct {
         int32_t x0, y0;
     } clips[] = {{0, 0}, {20, 10}, {63, 47}, {64, 0}, {0, 48}, {70, 3}};
     const bool all[8] = {true, true, true, true, true, true, true, true};
-    int32_t drawn = 0;
+    int32_t drawn = 0, reaching = 0, short_of = 0;
     for (const auto& c : circles)
         for (const auto& w : clips) {
             SCOPED_TRACE(testing::Message() << c.cx << "," << c.cy << " r " << c.r << " clip " << w.x0 << "," << w.y0);
@@ -284,9 +287,18 @@ TEST_F(GfxCircleOctant, OutlinesFarOffTheFrameDrawWhatEveryStepWouldDraw)
             EXPECT_EQ(got.buf, want.buf);
             EXPECT_EQ(got_r.buf, want_r.buf);
             drawn += got.count_not(0x00646464u);
+            // A circle said not to reach the window has no point in it.
+            gfx_clip_x0 = w.x0, gfx_clip_y0 = w.y0;
+            const bool reaches = gfx_circle_reaches(c.cx, c.cy, c.r);
+            gfx_clip_x0 = gfx_clip_y0 = 0;
+            if (!reaches)
+                EXPECT_EQ(want.count_not(0x00646464u), 0);
+            (reaches ? reaching : short_of)++;
         }
     // Enough of the circles reach in for the comparison to mean something.
     EXPECT_GT(drawn, 400);
+    EXPECT_GT(reaching, 40);
+    EXPECT_GT(short_of, 40);
 }
 
 }  // namespace

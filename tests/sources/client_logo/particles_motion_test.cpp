@@ -91,6 +91,35 @@ TEST_F(ParticlesMotion, ALaunchDrawsNineteenOrTwentyNumbersAndStartsBehindItsEmi
     EXPECT_LE(all, (uint64_t)20 * PARTICLES_COUNT + 4 * PARTICLES_DISSOLVE);
 }
 
+// A launch's direction is the sine and cosine of twice its seventh draw's
+// angle (256 steps a turn) times an eighth of its eighth draw: every one of
+// the 256 angles, against the library's sine and cosine.
+TEST_F(ParticlesMotion, ALaunchHeadsAlongTwiceItsDrawnAngle)
+{
+    bool seen[256] = {};
+    int32_t angles = 0;
+    for (uint32_t seed = 1; seed < 20000 && angles < 256; seed++) {
+        crt_srand(seed);
+        int32_t draws[8];
+        for (int32_t& d : draws)
+            d = crt_rand();
+        crt_srand(seed);
+        particle_launch(9, 500.0f, 300.0f, -0.1f, -1.44f, 0);
+        const int32_t turn = draws[6] % 256;
+        const float q = (float)(turn * 6.283185306 / 256);
+        const float angle = q + q;
+        const float speed = (float)(draws[7] % 256) * 0.03125f;
+        const particle& p = particles_flock[9];
+        ASSERT_EQ(p.vel.x, (float)(sin(angle) * speed)) << seed;
+        ASSERT_EQ(p.vel.y, (float)(cos(angle) * speed)) << seed;
+        if (!seen[turn] && speed != 0.0f) {
+            seen[turn] = true;
+            angles++;
+        }
+    }
+    EXPECT_EQ(angles, 256);
+}
+
 TEST_F(ParticlesMotion, NothingMovesBefore750MsThenParticleZeroAndNotFive)
 {
     std::vector<particle> flock(particles_flock, particles_flock + PARTICLES_COUNT);
@@ -166,6 +195,8 @@ TEST_F(ParticlesMotion, ATickTakesAtMostItsBoundOfSteps)
         {4000, 255, 0, PARTICLES_COUNT, 20},
         {4000, 255, 2, PARTICLES_COUNT / 2, 40},  // every other particle stuck
         {4000, 255, 3, PARTICLES_COUNT * 2 / 3, 30},
+        {749, 255, 0, 0, 255},                    // none released yet
+        {4000, 255, 1, 0, 255},                   // all stuck
     };
     const std::vector<particle> launched(particles_flock, particles_flock + PARTICLES_COUNT);
     for (const tick_case& c : cases) {

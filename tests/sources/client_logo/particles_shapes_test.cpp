@@ -1,8 +1,13 @@
 // The particles' tile and coil: corners, the bar's proportions, the logo
-// test and its bounds, the fade to the logo colour, and the coil's fill.
+// test and its bounds, the fade to the logo colour, the coil's fill, and
+// the quick test of shapes wholly off the frame.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "app/engine_state.h"
+#include "app/engine_trunc.h"
+#include "r3d/r3d_fill_polygon.h"
 #include "sources/client_logo/particles_shapes.h"
 #include "tests/sources/source_harness.h"
 
@@ -148,6 +153,100 @@ TEST_F(ParticlesShapes, TheCoilFillsOneBandAndReportsNothing)
     particles_draw_coil(frame(0), 5, 40, 30, 0, 6, colour, 0, nullptr, 0.4f, 1.2f, 0.3f, 255);
     EXPECT_NE(std::vector<uint32_t>(frame(0), frame(0) + width() * height()), a);
     particles_draw_coil(frame(0), -7, 40, 30, 0, 6, nullptr, 0, nullptr, 0.4f, 1.2f, 0.3f, 300);
+}
+
+// Shapes placed about every edge of the frame, from a few pixels on it to
+// a few pixels past the quick test's bound, and at far, huge, infinite and
+// NaN places and angles: each draw gives the frame and the logo result of
+// its outline filled and tested point by point, whether or not the quick
+// test finds it off the frame.
+TEST_F(ParticlesShapes, ShapesOffTheFrameDrawAndTestExactlyAsTheirOutlines)
+{
+    map([](int32_t, int32_t) { return 0xFF203040u; });
+    const particles_frame f{frame(0), width(), height()};
+    const float w = (float)width(), h = (float)height();
+    const uint8_t colour[3] = {10, 200, 30};
+    struct shape {
+        bool coil;
+        int32_t variant;
+        float size, a, b, c;
+    };
+    // Without a turn a square's corners and a bar's (turned by the bar's
+    // own 0.314) reach out along the axes as far as the bound allows.
+    const shape shapes[] = {
+        {false, 0, 3, 0, 0, 0},        {false, 0, 7.5f, 0.4f, 1.2f, 0.3f}, {false, 1, 15, 0.3141593f, 0, 0},
+        {false, 1, 40, 5.5f, 3.1f, -2.2f}, {false, 0, 0.5f, 0.1f, 0.2f, 0.3f}, {false, 1, -6, 1, 2, 3},
+        {false, 0, 10, 1.5707964f, 0, 0}, {true, 0, 6, 0.4f, 1.2f, 0.3f},     {true, 32, 10, 0, 0, 0},
+        {true, 5, 3, 2.5f, 0.9f, -1.3f},  {true, 15, 12, 1.7f, 2.9f, 0.6f},  {true, 0, 10, 0, 1.5707964f, 0},
+        {true, 7, 2, 0, 1.5707964f, 1.5707964f},
+    };
+    const float huge = 3e38f, inf = INFINITY, nan = NAN;
+    int32_t quick = 0, full = 0, lit = 0;
+    std::vector<uint32_t> want((size_t)width() * height());
+    const std::vector<uint32_t> blank(want.size(), 0x01020304u);
+    const size_t bytes = want.size() * sizeof want[0];
+    auto check = [&](const shape& s, float x, float y, float a, int32_t level) {
+        fill(frame(0), 0x01020304u);
+        std::fill(want.begin(), want.end(), 0x01020304u);
+        uint8_t logo[3] = {7, 8, 9}, want_logo[3] = {7, 8, 9};
+        int32_t got = 0, want_hit = 0;
+        bool off;
+        if (s.coil) {
+            off = particles_coil_off_frame(f, s.variant, x, y, s.size, a, s.b, s.c);
+            got = particles_draw_coil_on(f, s.variant, x, y, 0, s.size, colour, 0, logo, a, s.b, s.c, level);
+            vec2 pts[PARTICLES_COIL_POINTS];
+            particles_coil_points(s.variant, x, y, s.size, a, s.b, s.c, pts);
+            r3d_fill_polygon_on(want.data(), width(), height(), colour, pts, PARTICLES_COIL_POINTS, level);
+        } else {
+            off = particles_tile_off_frame(f, s.variant, x, y, s.size, a, s.b, s.c);
+            got = particles_draw_tile_on(f, s.variant, x, y, 0, s.size, colour, 0, logo, a, s.b, s.c, level);
+            vec2 pts[5];
+            particles_tile_corners(s.variant, x, y, s.size, a, s.b, s.c, pts);
+            r3d_fill_polygon_on(want.data(), width(), height(), colour, pts, 4, level);
+            pts[4] = {(pts[0].x + pts[1].x + pts[2].x + pts[3].x) * 0.25f,
+                      (pts[0].y + pts[1].y + pts[2].y + pts[3].y) * 0.25f};
+            want_hit = 2.0f * s.size <= 30.0f;
+            for (const vec2& p : pts) {
+                const int32_t px = engine_trunc32(p.x), py = engine_trunc32(p.y);
+                want_hit = want_hit && px >= 0 && py >= 0 && px < width() && py < height();
+            }
+            if (want_hit) {
+                want_logo[0] = 0x20;
+                want_logo[1] = 0x30;
+                want_logo[2] = 0x40;
+            }
+        }
+        (off ? quick : full)++;
+        ASSERT_EQ(memcmp(frame(0), want.data(), bytes), 0) << s.coil << " " << s.variant << " " << s.size << " at " << x << ", " << y
+                                    << " a " << a << " level " << level << (off ? " (quick)" : "");
+        ASSERT_EQ(got, want_hit) << x << ", " << y;
+        ASSERT_EQ(memcmp(logo, want_logo, 3), 0) << x << ", " << y;
+        lit += memcmp(want.data(), blank.data(), bytes) != 0;
+    };
+    for (const shape& s : shapes) {
+        const double pitch = (s.variant % 16 + 16) % 16 * 0.5 + 4.0;
+        const float reach = (float)(std::fabs(2.0 * s.size) * (s.coil ? 1.0 : s.variant ? 1.25 : 1.0) +
+                                    (s.coil ? pitch * 31 + 8 : 0.0));
+        for (float d = -4.0f; d <= 6.0f; d += 0.25f) {
+            // d past the shape's reach from each edge; the last column or
+            // row counts as the edge on the right and at the bottom.
+            const float edges[4][2] = {{-reach - d, h / 2}, {w + reach + d, h / 3},
+                                       {w / 3, -reach - d}, {w / 2, h + reach + d}};
+            for (int e = 0; e < 4; e++)
+                check(s, edges[e][0], edges[e][1], s.a, (e % 2) ? 140 : 255);
+        }
+        const float places[][2] = {{huge, h / 2}, {-huge, h / 2}, {w / 2, huge}, {w / 2, -huge},
+                                   {inf, h / 2},  {-inf, 5},      {w / 2, inf},  {5, -inf},
+                                   {nan, h / 2},  {w / 2, nan},   {-2e9f, 3e9f}, {w / 2, h / 2}};
+        for (const auto& p : places)
+            check(s, p[0], p[1], s.a, 255);
+        // Turns that are not numbers or not finite are left to the full draw.
+        for (float a : {nan, inf, -inf, 1e30f})
+            check(s, -reach - 20, h / 2, a, 255);
+    }
+    EXPECT_GT(quick, 600);
+    EXPECT_GT(full, 600);
+    EXPECT_GT(lit, 100);
 }
 
 }  // namespace
