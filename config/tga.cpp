@@ -161,16 +161,20 @@ int32_t tga_decode(const uint8_t* data, size_t len, picture* pic)
 // Opens a picture's file and reads its header: the picture starts at the
 // file's beginning (offset 0) or offset bytes before its end. Returns the
 // handle, or -1 when the header cannot be read.
-static int tga_open(const char* path, int32_t offset, uint8_t header[TGA_HEADER_LEN], int64_t* start,
-                    int64_t* length)
+// A path that went through the resolver already (resolved) is opened as it
+// is.
+static int tga_open(const char* path, bool resolved, int32_t offset, uint8_t header[TGA_HEADER_LEN],
+                    int64_t* start, int64_t* length)
 {
-    char resolved[PLAT_PATH_MAX];
-    if (plat_path_resolve(path, resolved, sizeof resolved) != 0)
-        return -1;
-    int fd = plat_file_open_read(resolved);
+    char own[PLAT_PATH_MAX];
+    if (!resolved) {
+        if (plat_path_resolve(path, own, sizeof own) != 0)
+            return -1;
+        path = own;
+    }
+    int fd = plat_file_open_read_length(path, length);
     if (fd < 0)
         return -1;
-    *length = plat_file_length(fd);
     *start = offset ? *length - offset : 0;
     if (*length < 0 || offset < 0 || *start < 0 || plat_file_read_at(fd, *start, header, TGA_HEADER_LEN) != 0) {
         plat_file_close(fd);
@@ -179,11 +183,11 @@ static int tga_open(const char* path, int32_t offset, uint8_t header[TGA_HEADER_
     return fd;
 }
 
-int32_t tga_load(const char* path, int32_t offset, picture* pic)
+static int32_t load(const char* path, bool resolved, int32_t offset, picture* pic)
 {
     uint8_t header[TGA_HEADER_LEN];
     int64_t start = 0, length = 0;
-    int fd = tga_open(path, offset, header, &start, &length);
+    int fd = tga_open(path, resolved, offset, header, &start, &length);
     if (fd < 0)
         return -1;
     int32_t r = -1;
@@ -197,11 +201,21 @@ int32_t tga_load(const char* path, int32_t offset, picture* pic)
     return r;
 }
 
+int32_t tga_load(const char* path, int32_t offset, picture* pic)
+{
+    return load(path, false, offset, pic);
+}
+
+int32_t tga_load_resolved(const char* path, int32_t offset, picture* pic)
+{
+    return load(path, true, offset, pic);
+}
+
 int32_t tga_info(const char* path, int32_t offset, picture* pic)
 {
     uint8_t header[TGA_HEADER_LEN];
     int64_t start = 0, length = 0;
-    int fd = tga_open(path, offset, header, &start, &length);
+    int fd = tga_open(path, false, offset, header, &start, &length);
     if (fd < 0)
         return -1;
     plat_file_close(fd);

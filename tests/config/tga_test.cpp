@@ -8,6 +8,7 @@
 #include "app/engine_state.h"
 #include "config/picture_load.h"
 #include "config/tga.h"
+#include "platform/plat_path.h"
 #include "tests/magick.h"
 #include "tests/temp_dir.h"
 
@@ -200,6 +201,72 @@ TEST_F(TgaTest, BadFilesAreRefused)
     EXPECT_EQ(tga_load("missing.tga", 0, &pic), -1);
     put_file("dir/x", {1});
     EXPECT_EQ(tga_load("dir", 0, &pic), -1) << "a folder is no file";
+}
+
+// A path the resolver gave loads as the name it came from: the same result,
+// pixels, palette and all, for good and bad files, whole or at an offset
+// before the end. A name not yet resolved is opened as written.
+TEST_F(TgaTest, AResolvedPathLoadsAsTheNameDoes)
+{
+    const std::vector<uint8_t> grey = tga_header(3, 3, 2, 8) + std::vector<uint8_t>{1, 2, 3, 4, 5, 6};
+    std::vector<uint8_t> map(768);
+    for (int i = 0; i < 768; i++)
+        map[i] = (uint8_t)(i * 7);
+    const std::vector<uint8_t> mapped = tga_header(1, 2, 2, 8) + map + std::vector<uint8_t>{0, 9, 200, 255};
+    std::vector<uint8_t> colour = tga_header(2, 2, 3, 32);
+    for (int i = 0; i < 24; i++)
+        colour.push_back((uint8_t)(i * 11));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t offset;
+        int32_t want;
+    } cases[] = {
+        {"dat/Pics/Grey.Tga", grey, 0, 0},
+        {"dat/Pics/Mapped.TGA", mapped, 0, 0},
+        {"dat/Pics/Sub/Colour.tga", colour, 0, 0},
+        {"dat/Pics/End.Bin", std::vector<uint8_t>(50, 0xEE) + grey, (int32_t)grey.size(), 0},
+        {"dat/Pics/Cut.tga", std::vector<uint8_t>(colour.begin(), colour.end() - 1), 0, -1},
+        {"dat/Pics/Empty.tga", {}, 0, -1},
+        {"dat/Pics/Far.Bin", grey, 1000, -1},
+    };
+    for (const auto& c : cases) {
+        put_file(c.name, c.bytes);
+        std::string lower = c.name;
+        for (char& ch : lower)
+            ch = (char)tolower((unsigned char)ch);
+        char resolved[PLAT_PATH_MAX];
+        ASSERT_EQ(plat_path_resolve(lower.c_str(), resolved, sizeof resolved), 0) << c.name;
+        EXPECT_STREQ(resolved, c.name);
+        picture by_name{}, by_path{};
+        EXPECT_EQ(tga_load(lower.c_str(), c.offset, &by_name), c.want) << c.name;
+        EXPECT_EQ(tga_load_resolved(resolved, c.offset, &by_path), c.want) << c.name;
+        EXPECT_EQ(by_path.kind, by_name.kind) << c.name;
+        EXPECT_EQ(by_path.width, by_name.width) << c.name;
+        EXPECT_EQ(by_path.height, by_name.height) << c.name;
+        EXPECT_EQ(by_path.format, by_name.format) << c.name;
+        if (c.want == 0) {
+            ASSERT_NE(by_path.pixels, nullptr) << c.name;
+            const size_t bytes = pic_buffer_bytes(by_name.kind, by_name.width, by_name.height);
+            EXPECT_EQ(memcmp(by_path.pixels, by_name.pixels, bytes), 0) << c.name;
+            EXPECT_EQ(by_path.palette_rgb != nullptr, by_name.palette_rgb != nullptr) << c.name;
+            if (by_name.palette_rgb) {
+                EXPECT_EQ(memcmp(by_path.palette_rgb, by_name.palette_rgb, TGA_MAP_LEN), 0) << c.name;
+            }
+        } else {
+            EXPECT_EQ(by_path.pixels, nullptr) << c.name;
+        }
+        if (lower != c.name) {
+            picture as_written{};
+            EXPECT_EQ(tga_load_resolved(lower.c_str(), c.offset, &as_written), -1) << lower;
+            EXPECT_EQ(as_written.pixels, nullptr) << lower;
+        }
+        for (picture* p : {&by_name, &by_path}) {
+            dpack_picture_free(p);
+            free(p->palette_planes);
+            free(p->palette_rgb);
+        }
+    }
 }
 
 TEST_F(TgaTest, PictureAtTheEndOfALargerFile)
