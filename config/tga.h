@@ -15,6 +15,9 @@
 
 #define TGA_HEADER_LEN 18
 #define TGA_MAP_LEN 768
+// A picture file up to this long (from the picture's start) is read in one
+// go; a longer one reads its header first, then only the picture's bytes.
+#define TGA_ONE_READ_MAX 65536
 
 // Reads a whole file (offset 0) or the picture that starts offset bytes
 // before the file's end. 0 when read, -1 on failure (missing, unsupported

@@ -269,6 +269,74 @@ TEST_F(TgaTest, AResolvedPathLoadsAsTheNameDoes)
     }
 }
 
+// A file read in one go and one read header first give the same result as
+// the decoder over the picture's own bytes: pictures with bytes after them
+// that make the file just shorter than, as long as, and just longer than the
+// one-read limit, whole and at an offset before the end, good and bad.
+TEST_F(TgaTest, ShortAndLongFilesLoadAlike)
+{
+    std::vector<uint8_t> map(768);
+    for (int i = 0; i < 768; i++)
+        map[i] = (uint8_t)(i * 5 + 1);
+    std::vector<uint8_t> colour = tga_header(2, 3, 2, 24);
+    for (int i = 0; i < 18; i++)
+        colour.push_back((uint8_t)(i * 13));
+    std::vector<uint8_t> wide = tga_header(3, 300, 200, 8);
+    for (int i = 0; i < 300 * 200; i++)
+        wide.push_back((uint8_t)(i * 7 + i / 300));
+    const struct {
+        const char* what;
+        std::vector<uint8_t> picture;
+        int32_t want;
+    } pictures[] = {
+        {"grey", tga_header(3, 3, 2, 8) + std::vector<uint8_t>{1, 2, 3, 4, 5, 6}, 0},
+        {"mapped", tga_header(1, 2, 1, 8) + map + std::vector<uint8_t>{0, 77}, 0},
+        {"colour", colour, 0},
+        {"60,000 pixels", wide, 0},
+        {"more rows than the file holds", tga_header(3, 400, 400, 8) + std::vector<uint8_t>(10), -1},
+        {"type 9", tga_header(9, 1, 1, 8) + std::vector<uint8_t>(800), -1},
+    };
+    const int64_t sizes[] = {TGA_ONE_READ_MAX - 1, TGA_ONE_READ_MAX, TGA_ONE_READ_MAX + 1, TGA_ONE_READ_MAX + 5000};
+    for (const auto& p : pictures) {
+        picture want{};
+        EXPECT_EQ(tga_decode(p.picture.data(), p.picture.size(), &want), p.want) << p.what;
+        for (int64_t size : sizes) {
+            if ((int64_t)p.picture.size() > size)
+                continue;
+            std::vector<uint8_t> tail((size_t)size - p.picture.size(), 0x5A);
+            for (int32_t front : {0, 9}) {
+                // front bytes before the picture: read at an offset before the end.
+                std::vector<uint8_t> file = std::vector<uint8_t>((size_t)front, 0xEE) + p.picture + tail;
+                put_file("pic.tga", file);
+                picture got{};
+                const int32_t offset = front ? (int32_t)(file.size() - front) : 0;
+                EXPECT_EQ(tga_load("pic.tga", offset, &got), p.want) << p.what << " " << size << " " << front;
+                EXPECT_EQ(got.kind, want.kind) << p.what;
+                EXPECT_EQ(got.width, want.width) << p.what;
+                EXPECT_EQ(got.height, want.height) << p.what;
+                EXPECT_EQ(got.format, want.format) << p.what;
+                if (p.want == 0) {
+                    ASSERT_NE(got.pixels, nullptr) << p.what;
+                    EXPECT_EQ(memcmp(got.pixels, want.pixels, pic_buffer_bytes(want.kind, want.width, want.height)), 0)
+                        << p.what << " " << size << " " << front;
+                    EXPECT_EQ(got.palette_rgb != nullptr, want.palette_rgb != nullptr) << p.what;
+                    if (want.palette_rgb) {
+                        EXPECT_EQ(memcmp(got.palette_rgb, want.palette_rgb, TGA_MAP_LEN), 0) << p.what;
+                    }
+                } else {
+                    EXPECT_EQ(got.pixels, nullptr) << p.what;
+                }
+                dpack_picture_free(&got);
+                free(got.palette_planes);
+                free(got.palette_rgb);
+            }
+        }
+        dpack_picture_free(&want);
+        free(want.palette_planes);
+        free(want.palette_rgb);
+    }
+}
+
 TEST_F(TgaTest, PictureAtTheEndOfALargerFile)
 {
     std::vector<uint8_t> tga = tga_header(3, 2, 1, 8) + std::vector<uint8_t>{9, 8};
