@@ -52,6 +52,33 @@ std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t
     return a;
 }
 
+// Two loads' results alike: description, pixels and palette (when loaded),
+// or no pixels (when not).
+void expect_same_picture(const picture& got, const picture& want, bool loaded, const std::string& what)
+{
+    EXPECT_EQ(got.kind, want.kind) << what;
+    EXPECT_EQ(got.width, want.width) << what;
+    EXPECT_EQ(got.height, want.height) << what;
+    EXPECT_EQ(got.format, want.format) << what;
+    if (!loaded) {
+        EXPECT_EQ(got.pixels, nullptr) << what;
+        return;
+    }
+    ASSERT_NE(got.pixels, nullptr) << what;
+    EXPECT_EQ(memcmp(got.pixels, want.pixels, pic_buffer_bytes(want.kind, want.width, want.height)), 0) << what;
+    EXPECT_EQ(got.palette_rgb != nullptr, want.palette_rgb != nullptr) << what;
+    if (got.palette_rgb && want.palette_rgb) {
+        EXPECT_EQ(memcmp(got.palette_rgb, want.palette_rgb, TGA_MAP_LEN), 0) << what;
+    }
+}
+
+void release_picture(picture* p)
+{
+    dpack_picture_free(p);
+    free(p->palette_planes);
+    free(p->palette_rgb);
+}
+
 TEST_F(TgaTest, TrueColourRowsAreTurnedOver)
 {
     // Stored rows: P0 P1, then P2 P3 (B, G, R each).
@@ -241,31 +268,14 @@ TEST_F(TgaTest, AResolvedPathLoadsAsTheNameDoes)
         picture by_name{}, by_path{};
         EXPECT_EQ(tga_load(lower.c_str(), c.offset, &by_name), c.want) << c.name;
         EXPECT_EQ(tga_load_resolved(resolved, c.offset, &by_path), c.want) << c.name;
-        EXPECT_EQ(by_path.kind, by_name.kind) << c.name;
-        EXPECT_EQ(by_path.width, by_name.width) << c.name;
-        EXPECT_EQ(by_path.height, by_name.height) << c.name;
-        EXPECT_EQ(by_path.format, by_name.format) << c.name;
-        if (c.want == 0) {
-            ASSERT_NE(by_path.pixels, nullptr) << c.name;
-            const size_t bytes = pic_buffer_bytes(by_name.kind, by_name.width, by_name.height);
-            EXPECT_EQ(memcmp(by_path.pixels, by_name.pixels, bytes), 0) << c.name;
-            EXPECT_EQ(by_path.palette_rgb != nullptr, by_name.palette_rgb != nullptr) << c.name;
-            if (by_name.palette_rgb) {
-                EXPECT_EQ(memcmp(by_path.palette_rgb, by_name.palette_rgb, TGA_MAP_LEN), 0) << c.name;
-            }
-        } else {
-            EXPECT_EQ(by_path.pixels, nullptr) << c.name;
-        }
+        expect_same_picture(by_path, by_name, c.want == 0, c.name);
         if (lower != c.name) {
             picture as_written{};
             EXPECT_EQ(tga_load_resolved(lower.c_str(), c.offset, &as_written), -1) << lower;
             EXPECT_EQ(as_written.pixels, nullptr) << lower;
         }
-        for (picture* p : {&by_name, &by_path}) {
-            dpack_picture_free(p);
-            free(p->palette_planes);
-            free(p->palette_rgb);
-        }
+        release_picture(&by_name);
+        release_picture(&by_path);
     }
 }
 
@@ -310,30 +320,13 @@ TEST_F(TgaTest, ShortAndLongFilesLoadAlike)
                 put_file("pic.tga", file);
                 picture got{};
                 const int32_t offset = front ? (int32_t)(file.size() - front) : 0;
-                EXPECT_EQ(tga_load("pic.tga", offset, &got), p.want) << p.what << " " << size << " " << front;
-                EXPECT_EQ(got.kind, want.kind) << p.what;
-                EXPECT_EQ(got.width, want.width) << p.what;
-                EXPECT_EQ(got.height, want.height) << p.what;
-                EXPECT_EQ(got.format, want.format) << p.what;
-                if (p.want == 0) {
-                    ASSERT_NE(got.pixels, nullptr) << p.what;
-                    EXPECT_EQ(memcmp(got.pixels, want.pixels, pic_buffer_bytes(want.kind, want.width, want.height)), 0)
-                        << p.what << " " << size << " " << front;
-                    EXPECT_EQ(got.palette_rgb != nullptr, want.palette_rgb != nullptr) << p.what;
-                    if (want.palette_rgb) {
-                        EXPECT_EQ(memcmp(got.palette_rgb, want.palette_rgb, TGA_MAP_LEN), 0) << p.what;
-                    }
-                } else {
-                    EXPECT_EQ(got.pixels, nullptr) << p.what;
-                }
-                dpack_picture_free(&got);
-                free(got.palette_planes);
-                free(got.palette_rgb);
+                const std::string what = std::string(p.what) + " " + std::to_string(size) + " " + std::to_string(front);
+                EXPECT_EQ(tga_load("pic.tga", offset, &got), p.want) << what;
+                expect_same_picture(got, want, p.want == 0, what);
+                release_picture(&got);
             }
         }
-        dpack_picture_free(&want);
-        free(want.palette_planes);
-        free(want.palette_rgb);
+        release_picture(&want);
     }
 }
 
