@@ -44,10 +44,10 @@ void dpack_picture_release(picture* pic)
 // when refused, unreadable or too large.
 static uint8_t* regular_file_bytes(const char* path, int32_t offset, size_t* len, pic_pool* pool = nullptr)
 {
-    int fd = plat_file_open_read(path);
+    int64_t length = -1;
+    int fd = plat_file_open_read_length(path, &length);
     if (fd < 0)
         return nullptr;
-    int64_t length = plat_file_length(fd);
     int64_t start = offset ? length - offset : 0;
     uint8_t* data = nullptr;
     if (length >= 0 && offset >= 0 && start >= 0 && length - start <= PICTURE_FILE_MAX) {
@@ -103,9 +103,12 @@ static bool picture_find(const char* name, picture_source* src)
         return true;
     }
     log_printf("Datapack picture not found: %s", src->lower);
-    // A loose file that is not there fails here: the decoders would look
-    // for it again, part by part, to fail all the same.
-    return plat_path_resolve_dat(src->lower, src->loose, sizeof src->loose) == 0 && access(src->loose, F_OK) == 0;
+    // A loose file that the look-up saw is not there fails here: the
+    // decoders would look for it again, part by part, to fail all the same.
+    // One the look-up found (or could not tell about) is left to the
+    // decoder's open, which fails the same way for a link to nothing.
+    int missing = 0;
+    return plat_path_lookup_dat(src->lower, src->loose, sizeof src->loose, &missing) == 0 && !missing;
 }
 
 enum picture_format { FORMAT_NONE, FORMAT_TGA, FORMAT_JPEG, FORMAT_GENERAL };
@@ -143,7 +146,7 @@ static bool picture_decode(const picture_source* src, picture_format format, pic
     const int32_t size = pack ? dpack_directory.sizes[src->entry] : 0;
     switch (format) {
     case FORMAT_TGA:
-        return pack ? pack_entry_read_tga(path, distance, size, pic) == 0 : tga_load(src->loose, 0, pic) == 0;
+        return pack ? pack_entry_read_tga(path, distance, size, pic) == 0 : tga_load_resolved(src->loose, 0, pic) == 0;
     case FORMAT_JPEG:
         return pack ? pack_jpeg(src, pic, pool) : jpeg_load_pooled(src->loose, 0, pic, pool) == 1;
     case FORMAT_GENERAL:

@@ -158,50 +158,84 @@ int32_t tga_decode(const uint8_t* data, size_t len, picture* pic)
     return 0;
 }
 
-// Opens a picture's file and reads its header: the picture starts at the
-// file's beginning (offset 0) or offset bytes before its end. Returns the
-// handle, or -1 when the header cannot be read.
-static int tga_open(const char* path, int32_t offset, uint8_t header[TGA_HEADER_LEN], int64_t* start,
-                    int64_t* length)
+// Opens a picture's file: the picture starts at the file's beginning
+// (offset 0) or offset bytes before its end. A path that went through the
+// resolver already (resolved) is opened as it is. Returns the handle, or -1
+// when the file cannot be opened or the start lies outside it.
+static int tga_open_at(const char* path, bool resolved, int32_t offset, int64_t* start, int64_t* length)
 {
-    char resolved[PLAT_PATH_MAX];
-    if (plat_path_resolve(path, resolved, sizeof resolved) != 0)
-        return -1;
-    int fd = plat_file_open_read(resolved);
+    char own[PLAT_PATH_MAX];
+    if (!resolved) {
+        if (plat_path_resolve(path, own, sizeof own) != 0)
+            return -1;
+        path = own;
+    }
+    int fd = plat_file_open_read_length(path, length);
     if (fd < 0)
         return -1;
-    *length = plat_file_length(fd);
     *start = offset ? *length - offset : 0;
-    if (*length < 0 || offset < 0 || *start < 0 || plat_file_read_at(fd, *start, header, TGA_HEADER_LEN) != 0) {
+    if (*length < 0 || offset < 0 || *start < 0) {
         plat_file_close(fd);
         return -1;
     }
     return fd;
 }
 
-int32_t tga_load(const char* path, int32_t offset, picture* pic)
+// tga_open_at that also reads the header; -1 when it cannot be read.
+static int tga_open(const char* path, bool resolved, int32_t offset, uint8_t header[TGA_HEADER_LEN],
+                    int64_t* start, int64_t* length)
 {
-    uint8_t header[TGA_HEADER_LEN];
+    int fd = tga_open_at(path, resolved, offset, start, length);
+    if (fd >= 0 && plat_file_read_at(fd, *start, header, TGA_HEADER_LEN) != 0) {
+        plat_file_close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+static int32_t load(const char* path, bool resolved, int32_t offset, picture* pic)
+{
     int64_t start = 0, length = 0;
-    int fd = tga_open(path, offset, header, &start, &length);
+    int fd = tga_open_at(path, resolved, offset, &start, &length);
     if (fd < 0)
         return -1;
+    const int64_t n = length - start;
     int32_t r = -1;
     tga_layout t;
     uint8_t* data = nullptr;
-    if (tga_layout_of(header, &t) && (int64_t)t.total <= length - start &&
-        (data = (uint8_t*)malloc(t.total)) != nullptr && plat_file_read_at(fd, start, data, t.total) == 0)
-        r = tga_decode(data, t.total, pic);
+    if (n <= TGA_ONE_READ_MAX) {
+        // The header comes with the rest in one read; what follows the
+        // picture is not decoded.
+        if (n >= TGA_HEADER_LEN && (data = (uint8_t*)malloc((size_t)n)) != nullptr &&
+            plat_file_read_at(fd, start, data, (size_t)n) == 0 && tga_layout_of(data, &t) && (int64_t)t.total <= n)
+            r = tga_decode(data, t.total, pic);
+    } else {
+        uint8_t header[TGA_HEADER_LEN];
+        if (plat_file_read_at(fd, start, header, TGA_HEADER_LEN) == 0 && tga_layout_of(header, &t) &&
+            (int64_t)t.total <= n && (data = (uint8_t*)malloc(t.total)) != nullptr &&
+            plat_file_read_at(fd, start, data, t.total) == 0)
+            r = tga_decode(data, t.total, pic);
+    }
     free(data);
     plat_file_close(fd);
     return r;
+}
+
+int32_t tga_load(const char* path, int32_t offset, picture* pic)
+{
+    return load(path, false, offset, pic);
+}
+
+int32_t tga_load_resolved(const char* path, int32_t offset, picture* pic)
+{
+    return load(path, true, offset, pic);
 }
 
 int32_t tga_info(const char* path, int32_t offset, picture* pic)
 {
     uint8_t header[TGA_HEADER_LEN];
     int64_t start = 0, length = 0;
-    int fd = tga_open(path, offset, header, &start, &length);
+    int fd = tga_open(path, false, offset, header, &start, &length);
     if (fd < 0)
         return -1;
     plat_file_close(fd);

@@ -15,11 +15,17 @@
 
 #define TGA_HEADER_LEN 18
 #define TGA_MAP_LEN 768
+// A picture file up to this long (from the picture's start) is read in one
+// go; a longer one reads its header first, then only the picture's bytes.
+#define TGA_ONE_READ_MAX 65536
 
 // Reads a whole file (offset 0) or the picture that starts offset bytes
 // before the file's end. 0 when read, -1 on failure (missing, unsupported
 // type or depth, no pixels, too large, or shorter than its header announces).
 int32_t tga_load(const char* path, int32_t offset, picture* pic);
+// tga_load for a path that has been through the path resolver already (as
+// "dat/..." names are by plat_path_resolve_dat): opened as it is.
+int32_t tga_load_resolved(const char* path, int32_t offset, picture* pic);
 // Size and kind from the header alone (kind 2 for type 2, else 1; format 0);
 // -1 also for a header the loader refuses.
 int32_t tga_info(const char* path, int32_t offset, picture* pic);

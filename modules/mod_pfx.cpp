@@ -15,11 +15,16 @@ uint8_t mod_pfx_call(int32_t channel, uint8_t cmd, module_ctx* ctx)
 {
     if (!mod_channel_valid(channel) || !mod_pfx_channel[channel])
         return 0;
+    // A parameter line reads no input event and no pointer: it keeps the
+    // caller's environment (none for the loaders), with no copy of the
+    // whole input record for every line of a file.
+    const bool fresh = cmd != MOD_CMD_LOAD_LINE;
     mod_env env;
-    mod_fresh_env(&env, channel + MOD_VIEW_OF_SLOT);
+    if (fresh)
+        mod_fresh_env(&env, channel + MOD_VIEW_OF_SLOT);
     mod_env* caller_env = ctx->env;
     ctx->slot = (uint8_t)channel;
-    ctx->env = &env;
+    ctx->env = fresh ? &env : caller_env;
     ctx->instance = mod_pfx_channel[channel];
     mod_pfx_proc(cmd, ctx);
     ctx->env = caller_env;

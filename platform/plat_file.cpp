@@ -6,19 +6,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int plat_file_open_read(const char* path)
+int plat_file_open_read_length(const char* path, int64_t* length)
 {
     // Opened without waiting, so that a FIFO or a device cannot block the
-    // opener; only regular files are kept.
+    // opener; only regular files are kept. The flag stays set: reads of a
+    // regular file never wait on it, so clearing it would be one more call
+    // for every file opened.
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return -1;
     }
+    if (length)
+        *length = (int64_t)st.st_size;
     return fd;
+}
+
+int plat_file_open_read(const char* path)
+{
+    return plat_file_open_read_length(path, nullptr);
 }
 
 int plat_file_create(const char* path)

@@ -7,6 +7,9 @@
 // Opens an existing regular file for reading; -1 when missing, unreadable or
 // anything else (a folder, a FIFO, a device), without ever blocking.
 int plat_file_open_read(const char* path);
+// plat_file_open_read that also gives the file's length in bytes, as the
+// open saw it (what plat_file_length would say next).
+int plat_file_open_read_length(const char* path, int64_t* length);
 // Creates or truncates a file for reading and writing (permission bits read
 // + write); -1 on failure.
 int plat_file_create(const char* path);

@@ -18,11 +18,13 @@ void combo_set_used(int32_t slot, uint8_t used)
 {
     if (slot < 0 || slot >= COMBO_SLOTS)
         return;
-    combo_table[slot].used = used ? 1 : 0;
-    int32_t n = 0;
-    for (int32_t i = 0; i < COMBO_SLOTS; i++)
-        n += combo_table[i].used ? 1 : 0;
-    combo_count = n;
+    // Only this call and a release change a slot's flag, so the count
+    // follows each change with no walk of the table.
+    const uint8_t now = used ? 1 : 0;
+    if (combo_table[slot].used == now)
+        return;
+    combo_table[slot].used = now;
+    combo_count += now ? 1 : -1;
 }
 
 // Frees what an entry owns and empties it.
@@ -55,8 +57,9 @@ void combo_release(int32_t slot)
     for (int32_t c = 0; c < PFX_CHANNELS; c++)
         if (combo_states[c].fading && combo_states[c].fade_target == slot)
             combo_fade_stop(c);
-    entry_release(&combo_table[slot]);
+    // Counted out before the entry is emptied, flag included.
     combo_set_used(slot, 0);
+    entry_release(&combo_table[slot]);
 }
 
 void combo_table_clear()

@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include "app/engine_state.h"
 #include "app/log.h"
@@ -156,7 +157,13 @@ TEST_F(PictureLoadTest, NamesAndExtensions)
     EXPECT_EQ(pic.kind, PIC_32BIT);
     dpack_picture_free(&pic);
 
-    for (const char* bad : {"photo.jpe", "photo.tif", "k.jpg", "missing.png", "missing.tga", "Gone\\Missing.JPG", "ab", ""}) {
+    // Names the path look-up finds, or cannot tell about, that still name
+    // nothing to read: links to nothing, a folder, wildcards.
+    for (const char* link : {"dat/dangle.tga", "dat/dangle.jpg", "dat/dangle.png"})
+        ASSERT_EQ(symlink("nowhere", link), 0) << link;
+    std::filesystem::create_directory("dat/dir.tga");
+    for (const char* bad : {"photo.jpe", "photo.tif", "k.jpg", "missing.png", "missing.tga", "Gone\\Missing.JPG", "ab", "",
+                            "dangle.tga", "dangle.jpg", "dangle.png", "dir.tga", "c*.tga", "c?.jpg", "[c].png"}) {
         LogCapture log;
         EXPECT_EQ(dpack_load_picture(bad, &pic, -1, -1), 1) << bad;
         EXPECT_EQ(pic.pixels, nullptr) << bad;

@@ -8,6 +8,7 @@
 #include "app/engine_state.h"
 #include "config/picture_load.h"
 #include "config/tga.h"
+#include "platform/plat_path.h"
 #include "tests/magick.h"
 #include "tests/temp_dir.h"
 
@@ -49,6 +50,33 @@ std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// Two loads' results alike: description, pixels and palette (when loaded),
+// or no pixels (when not).
+void expect_same_picture(const picture& got, const picture& want, bool loaded, const std::string& what)
+{
+    EXPECT_EQ(got.kind, want.kind) << what;
+    EXPECT_EQ(got.width, want.width) << what;
+    EXPECT_EQ(got.height, want.height) << what;
+    EXPECT_EQ(got.format, want.format) << what;
+    if (!loaded) {
+        EXPECT_EQ(got.pixels, nullptr) << what;
+        return;
+    }
+    ASSERT_NE(got.pixels, nullptr) << what;
+    EXPECT_EQ(memcmp(got.pixels, want.pixels, pic_buffer_bytes(want.kind, want.width, want.height)), 0) << what;
+    EXPECT_EQ(got.palette_rgb != nullptr, want.palette_rgb != nullptr) << what;
+    if (got.palette_rgb && want.palette_rgb) {
+        EXPECT_EQ(memcmp(got.palette_rgb, want.palette_rgb, TGA_MAP_LEN), 0) << what;
+    }
+}
+
+void release_picture(picture* p)
+{
+    dpack_picture_free(p);
+    free(p->palette_planes);
+    free(p->palette_rgb);
 }
 
 TEST_F(TgaTest, TrueColourRowsAreTurnedOver)
@@ -200,6 +228,106 @@ TEST_F(TgaTest, BadFilesAreRefused)
     EXPECT_EQ(tga_load("missing.tga", 0, &pic), -1);
     put_file("dir/x", {1});
     EXPECT_EQ(tga_load("dir", 0, &pic), -1) << "a folder is no file";
+}
+
+// A path the resolver gave loads as the name it came from: the same result,
+// pixels, palette and all, for good and bad files, whole or at an offset
+// before the end. A name not yet resolved is opened as written.
+TEST_F(TgaTest, AResolvedPathLoadsAsTheNameDoes)
+{
+    const std::vector<uint8_t> grey = tga_header(3, 3, 2, 8) + std::vector<uint8_t>{1, 2, 3, 4, 5, 6};
+    std::vector<uint8_t> map(768);
+    for (int i = 0; i < 768; i++)
+        map[i] = (uint8_t)(i * 7);
+    const std::vector<uint8_t> mapped = tga_header(1, 2, 2, 8) + map + std::vector<uint8_t>{0, 9, 200, 255};
+    std::vector<uint8_t> colour = tga_header(2, 2, 3, 32);
+    for (int i = 0; i < 24; i++)
+        colour.push_back((uint8_t)(i * 11));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t offset;
+        int32_t want;
+    } cases[] = {
+        {"dat/Pics/Grey.Tga", grey, 0, 0},
+        {"dat/Pics/Mapped.TGA", mapped, 0, 0},
+        {"dat/Pics/Sub/Colour.tga", colour, 0, 0},
+        {"dat/Pics/End.Bin", std::vector<uint8_t>(50, 0xEE) + grey, (int32_t)grey.size(), 0},
+        {"dat/Pics/Cut.tga", std::vector<uint8_t>(colour.begin(), colour.end() - 1), 0, -1},
+        {"dat/Pics/Empty.tga", {}, 0, -1},
+        {"dat/Pics/Far.Bin", grey, 1000, -1},
+    };
+    for (const auto& c : cases) {
+        put_file(c.name, c.bytes);
+        std::string lower = c.name;
+        for (char& ch : lower)
+            ch = (char)tolower((unsigned char)ch);
+        char resolved[PLAT_PATH_MAX];
+        ASSERT_EQ(plat_path_resolve(lower.c_str(), resolved, sizeof resolved), 0) << c.name;
+        EXPECT_STREQ(resolved, c.name);
+        picture by_name{}, by_path{};
+        EXPECT_EQ(tga_load(lower.c_str(), c.offset, &by_name), c.want) << c.name;
+        EXPECT_EQ(tga_load_resolved(resolved, c.offset, &by_path), c.want) << c.name;
+        expect_same_picture(by_path, by_name, c.want == 0, c.name);
+        if (lower != c.name) {
+            picture as_written{};
+            EXPECT_EQ(tga_load_resolved(lower.c_str(), c.offset, &as_written), -1) << lower;
+            EXPECT_EQ(as_written.pixels, nullptr) << lower;
+        }
+        release_picture(&by_name);
+        release_picture(&by_path);
+    }
+}
+
+// A file read in one go and one read header first give the same result as
+// the decoder over the picture's own bytes: pictures with bytes after them
+// that make the file just shorter than, as long as, and just longer than the
+// one-read limit, whole and at an offset before the end, good and bad.
+TEST_F(TgaTest, ShortAndLongFilesLoadAlike)
+{
+    std::vector<uint8_t> map(768);
+    for (int i = 0; i < 768; i++)
+        map[i] = (uint8_t)(i * 5 + 1);
+    std::vector<uint8_t> colour = tga_header(2, 3, 2, 24);
+    for (int i = 0; i < 18; i++)
+        colour.push_back((uint8_t)(i * 13));
+    std::vector<uint8_t> wide = tga_header(3, 300, 200, 8);
+    for (int i = 0; i < 300 * 200; i++)
+        wide.push_back((uint8_t)(i * 7 + i / 300));
+    const struct {
+        const char* what;
+        std::vector<uint8_t> picture;
+        int32_t want;
+    } pictures[] = {
+        {"grey", tga_header(3, 3, 2, 8) + std::vector<uint8_t>{1, 2, 3, 4, 5, 6}, 0},
+        {"mapped", tga_header(1, 2, 1, 8) + map + std::vector<uint8_t>{0, 77}, 0},
+        {"colour", colour, 0},
+        {"60,000 pixels", wide, 0},
+        {"more rows than the file holds", tga_header(3, 400, 400, 8) + std::vector<uint8_t>(10), -1},
+        {"type 9", tga_header(9, 1, 1, 8) + std::vector<uint8_t>(800), -1},
+    };
+    const int64_t sizes[] = {TGA_ONE_READ_MAX - 1, TGA_ONE_READ_MAX, TGA_ONE_READ_MAX + 1, TGA_ONE_READ_MAX + 5000};
+    for (const auto& p : pictures) {
+        picture want{};
+        EXPECT_EQ(tga_decode(p.picture.data(), p.picture.size(), &want), p.want) << p.what;
+        for (int64_t size : sizes) {
+            if ((int64_t)p.picture.size() > size)
+                continue;
+            std::vector<uint8_t> tail((size_t)size - p.picture.size(), 0x5A);
+            for (int32_t front : {0, 9}) {
+                // front bytes before the picture: read at an offset before the end.
+                std::vector<uint8_t> file = std::vector<uint8_t>((size_t)front, 0xEE) + p.picture + tail;
+                put_file("pic.tga", file);
+                picture got{};
+                const int32_t offset = front ? (int32_t)(file.size() - front) : 0;
+                const std::string what = std::string(p.what) + " " + std::to_string(size) + " " + std::to_string(front);
+                EXPECT_EQ(tga_load("pic.tga", offset, &got), p.want) << what;
+                expect_same_picture(got, want, p.want == 0, what);
+                release_picture(&got);
+            }
+        }
+        release_picture(&want);
+    }
 }
 
 TEST_F(TgaTest, PictureAtTheEndOfALargerFile)

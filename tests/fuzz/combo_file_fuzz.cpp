@@ -1,5 +1,12 @@
 // Combo files of any text through the loader: one file beside an icon in a
 // folder of the target's own, loaded, checked and released.
+//
+// The seeds are short on purpose: libFuzzer grows inputs up to the length of
+// its largest seed, and an input costs time with every line. A whole saved
+// combo (some 260 lines, 4.8 KB) is in the seeds as six files of 44 lines
+// each, so the inputs stay under 1 KB while every line kind of a saved file
+// is still there. The loader reads each line alone, and a line that crosses
+// the reader's block takes the same steps as one at a file's end.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -355,6 +355,46 @@ TEST_F(ModSlotTest, PosteffectsCallUsesTheChannelView)
     EXPECT_EQ(mod_slots[1].result, 6);
 }
 
+// Every command but a parameter line gets a fresh environment with the
+// channel's own view; a parameter line keeps the caller's (none, or the
+// one given), and the caller's comes back after every call.
+TEST_F(ModSlotTest, PosteffectsCallGivesAFreshEnvironmentToAllButLines)
+{
+    mod_input.view_x[5] = 47;
+    mod_input.kind = MOD_EVENT_KEY_DOWN;
+    mod_env own{};
+    own.x = -9;
+    const struct {
+        uint8_t cmd;
+        mod_env* given;
+        bool fresh;
+    } cases[] = {
+        {MOD_CMD_INPUT, nullptr, true},        {MOD_CMD_INPUT, &own, true},
+        {MOD_CMD_RENDER, nullptr, true},       {MOD_CMD_TICK, &own, true},
+        {MOD_CMD_RESET, nullptr, true},        {MOD_CMD_SAVE, nullptr, true},
+        {MOD_CMD_PLACED, &own, true},          {MOD_CMD_LOAD_LINE, nullptr, false},
+        {MOD_CMD_LOAD_LINE, &own, false},
+    };
+    for (const auto& c : cases) {
+        fake_calls.clear();
+        module_ctx ctx{};
+        ctx.env = c.given;
+        mod_pfx_call(2, c.cmd, &ctx);
+        ASSERT_EQ(fake_order(), "P") << (int)c.cmd;
+        EXPECT_EQ(ctx.env, c.given) << (int)c.cmd;
+        EXPECT_EQ(fake_calls[0].slot, 2) << (int)c.cmd;
+        EXPECT_EQ(fake_calls[0].instance, mod_pfx_channel[2]) << (int)c.cmd;
+        if (c.fresh) {
+            ASSERT_NE(fake_calls[0].env, nullptr) << (int)c.cmd;
+            EXPECT_NE(fake_calls[0].env, c.given) << (int)c.cmd;
+            EXPECT_EQ(fake_calls[0].env_x, 47) << (int)c.cmd;
+            EXPECT_EQ(fake_calls[0].env_kind, MOD_EVENT_KEY_DOWN) << (int)c.cmd;
+        } else {
+            EXPECT_EQ(fake_calls[0].env, c.given) << (int)c.cmd;
+        }
+    }
+}
+
 // Slot, channel and module numbers come from scripts, event logs and key
 // bindings: out of range they change nothing.
 TEST_F(ModSlotTest, OutOfRangeNumbersAreRefused)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/plat_file.h"
@@ -29,6 +30,58 @@ TEST(PlatFile, MemoryHandleReadsLikeAFile)
     ASSERT_GE(fd, 0);
     EXPECT_EQ(read(fd, buf, 1), 0);
     plat_file_close(fd);
+}
+
+// The open that tells the length: the same handle rule as the plain open
+// (regular files only, never waiting on a FIFO), the length that an fstat
+// of the handle gives, and reads of the whole file.
+struct PlatFileOpen : TempDirTest {};
+
+TEST_F(PlatFileOpen, TheLengthComesWithTheHandle)
+{
+    std::string big(70000, 'x');
+    for (size_t i = 0; i < big.size(); i += 7)
+        big[i] = (char)('a' + i % 26);
+    put_text("empty.bin", "");
+    put_text("one.bin", "z");
+    put_text("big.bin", big);
+    put_text("folder/inside", "y");
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    ASSERT_EQ(symlink("big.bin", "link"), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling"), 0);
+    const struct {
+        const char* path;
+        int64_t length;   // -1: refused
+    } cases[] = {
+        {"empty.bin", 0},  {"one.bin", 1},   {"big.bin", (int64_t)big.size()},
+        {"link", (int64_t)big.size()},       {"folder", -1},
+        {"pipe", -1},      {"dangling", -1}, {"missing", -1},
+        {"/dev/null", -1},
+    };
+    for (const auto& c : cases) {
+        int64_t length = 12345;
+        int fd = plat_file_open_read_length(c.path, &length);
+        int plain = plat_file_open_read(c.path);
+        EXPECT_EQ(plain >= 0, fd >= 0) << c.path;
+        plat_file_close(plain);
+        if (c.length < 0) {
+            EXPECT_EQ(fd, -1) << c.path;
+            EXPECT_EQ(length, 12345) << "left alone: " << c.path;
+            continue;
+        }
+        ASSERT_GE(fd, 0) << c.path;
+        EXPECT_EQ(length, c.length) << c.path;
+        EXPECT_EQ(plat_file_length(fd), c.length) << c.path;
+        std::string got((size_t)length, 0);
+        EXPECT_EQ(plat_file_read_at(fd, 0, got.data(), got.size()), 0) << c.path;
+        EXPECT_EQ(read(fd, got.data(), got.size()), (ssize_t)got.size()) << "plain reads too: " << c.path;
+        EXPECT_EQ(got, c.length == 1 ? std::string("z") : c.length ? big : std::string()) << c.path;
+        EXPECT_EQ(read(fd, got.data(), 1), 0) << c.path;
+        plat_file_close(fd);
+        fd = plat_file_open_read_length(c.path, nullptr);
+        EXPECT_GE(fd, 0) << "no length asked for: " << c.path;
+        plat_file_close(fd);
+    }
 }
 
 TEST(PlatFile, DatPathsStayBelowTheDataFolder)

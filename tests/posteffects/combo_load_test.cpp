@@ -265,6 +265,35 @@ TEST_F(ComboLoad, ReleasingASlotFreesItAndCountsAgain)
     EXPECT_EQ(combo_count, 2);
 }
 
+// The count follows every change of a slot's flag: set twice, cleared
+// twice, any non-zero value, released while used or free, the default slot
+// and numbers outside the table; after each step it is what a walk of the
+// table counts.
+TEST_F(ComboLoad, TheCountFollowsEveryChangeOfTheFlags)
+{
+    const struct {
+        int32_t slot;
+        int used;   // -1: combo_release
+    } steps[] = {
+        {0, 1},   {0, 1},    {449, 7},  {449, 1},         {5, 0},           {0, 0},   {0, 0},
+        {3, 255}, {3, -1},   {3, -1},   {449, -1},        {-1, 1},          {450, 1}, {COMBO_DEFAULT, 1},
+        {-7, -1}, {12, 1},   {13, 1},   {COMBO_DEFAULT, -1}, {12, 0},       {13, -1}, {200, 1},
+    };
+    int32_t n = 0;
+    for (const auto& s : steps) {
+        if (s.used < 0)
+            combo_release(s.slot);
+        else
+            combo_set_used(s.slot, (uint8_t)s.used);
+        n++;
+        EXPECT_EQ(combo_count, (int32_t)used_slots().size()) << "after step " << n;
+        for (int32_t i : used_slots())
+            EXPECT_EQ(combo_table[i].used, 1) << i;
+    }
+    EXPECT_EQ(used_slots(), (std::vector<int32_t>{200}));
+    EXPECT_EQ(combo_table[COMBO_DEFAULT].used, 0);
+}
+
 // The show's own combos, read from loose files.
 TEST_F(ComboLoad, TheShowsOwnCombosLoad)
 {
