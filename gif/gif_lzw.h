@@ -41,6 +41,7 @@ struct gif_lzw_state {
     int32_t finished;      // the terminator has been read (or met the end), or written
     int32_t read_position; // decoder: next byte of block_bytes
     int32_t block_count;   // bytes held in block_bytes
+    int32_t table_top;     // decoder: prefix entries from here up hold no entry
     uint8_t block_bytes[256];
     union {
         // Key (prefix x 256 + index) in the upper 20 bits, code in the lower

@@ -51,20 +51,40 @@ static int32_t read_code(FILE* f, gif_lzw_state* s)
     return code;
 }
 
+// The table is emptied by moving its top down, not by writing 4096 entries:
+// a small image's data would otherwise cost that at its start and at every
+// clear code. Entries at and above the top read as no entry; the codes
+// below clear_code + 1 are never looked up.
 static void reset_table(gif_lzw_state* s)
 {
-    for (int32_t& p : s->dec.prefix_table)
-        p = GIF_LZW_NO_ENTRY;
+    s->table_top = s->clear_code + 1;
     s->next_code = s->clear_code + 2;
     s->code_width = s->code_size + 1;
     s->width_limit = 1 << s->code_width;
+}
+
+// The prefix of a table entry, GIF_LZW_NO_ENTRY above the top.
+static int32_t prefix_of(const gif_lzw_state* s, int32_t code)
+{
+    return code < s->table_top ? s->dec.prefix_table[code] : GIF_LZW_NO_ENTRY;
+}
+
+// Entry `entry` gets its prefix; the entries between the top and it (codes
+// an abandoned row counted without making them) are written empty first.
+static void set_prefix(gif_lzw_state* s, int32_t entry, int32_t prefix)
+{
+    for (int32_t i = s->table_top; i < entry; i++)
+        s->dec.prefix_table[i] = GIF_LZW_NO_ENTRY;
+    s->dec.prefix_table[entry] = prefix;
+    if (entry >= s->table_top)
+        s->table_top = entry + 1;
 }
 
 // The first pixel of a code's string.
 static uint8_t first_pixel(const gif_lzw_state* s, int32_t code)
 {
     for (int32_t steps = 0; code > s->clear_code && code < GIF_LZW_TABLE_SIZE && steps < GIF_LZW_TABLE_SIZE; steps++)
-        code = s->dec.prefix_table[code];
+        code = prefix_of(s, code);
     return (uint8_t)code;
 }
 
@@ -118,7 +138,7 @@ void gif_lzw_decode_line(FILE* f, gif_lzw_state* s, uint8_t* row, int32_t count)
             if (code >= GIF_LZW_TABLE_SIZE)
                 return;
             int32_t trace = code;
-            if (t->prefix_table[code] == GIF_LZW_NO_ENTRY) {
+            if (prefix_of(s, code) == GIF_LZW_NO_ENTRY) {
                 // Only the entry this very code completes may be unknown.
                 if (code != s->next_code - 2)
                     return;
@@ -127,7 +147,7 @@ void gif_lzw_decode_line(FILE* f, gif_lzw_state* s, uint8_t* row, int32_t count)
                 t->suffix_table[code] = first;
                 trace = last;
             }
-            for (int32_t steps = 0; trace > s->clear_code; trace = t->prefix_table[trace]) {
+            for (int32_t steps = 0; trace > s->clear_code; trace = prefix_of(s, trace)) {
                 if (trace >= GIF_LZW_TABLE_SIZE || ++steps > TRACE_LIMIT)
                     return;
                 t->pixel_stack[sp++] = t->suffix_table[trace];
@@ -140,7 +160,7 @@ void gif_lzw_decode_line(FILE* f, gif_lzw_state* s, uint8_t* row, int32_t count)
             int32_t entry = s->next_code - 2;
             if (entry >= GIF_LZW_TABLE_SIZE)
                 return;
-            t->prefix_table[entry] = last;
+            set_prefix(s, entry, last);
             t->suffix_table[entry] = code == entry ? first_pixel(s, last) : first_pixel(s, code);
         }
         last = code;

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "app/engine_numeric.h"
 #include "app/engine_state.h"
@@ -158,47 +161,149 @@ void overlay_fft_hex_draw(uint32_t* frame, uint32_t*, int32_t level, int32_t par
     }
 }
 
-// Both ends beyond one edge of the frame: the segment draws nothing (the
+// Both ends beyond one edge of a w x h frame: the segment draws nothing (the
 // line's clipping gives it up first thing), so it is left out before the
 // line set-up. Most of a star placed off the frame is such segments.
-static bool beyond_one_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+static bool beyond_one_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t w, int32_t h)
 {
-    return (x0 < 0 && x1 < 0) || (x0 >= frame_width && x1 >= frame_width) || (y0 < 0 && y1 < 0) ||
-           (y0 >= frame_height && y1 >= frame_height);
+    return (x0 < 0 && x1 < 0) || (x0 >= w && x1 >= w) || (y0 < 0 && y1 < 0) || (y0 >= h && y1 >= h);
 }
 
 #define FFT_LINES_DEPTH 2
+#define FFT_LINES_STEPS (FFT_LINES_POINTS / 2)
+#define FFT_LINES_FORKS (FFT_LINES_POINTS / FFT_LINES_BRANCH_EVERY)
+#define FFT_LINES_FORK_STEP (FFT_LINES_BRANCH_EVERY / 2)
+#define FFT_LINES_LANES (FFT_LINES_FORKS * FFT_LINES_FORKS)
 
-// The steps of a polyline at each depth: every polyline of one depth takes
-// the same sizes from the spectrum, so they are worked out once a draw.
-struct fft_arm {
-    uint32_t* frame;
-    const int32_t (*steps)[FFT_LINES_POINTS];
-    uint8_t v;
+// The polylines of one depth in an arm of the star (one at the top depth,
+// FFT_LINES_FORKS at the next, that many again below each), n of them:
+// point j of polyline i is (x[j * n + i], y[j * n + i]); seg[i * 256 ..]
+// lists, rising, the count[i] points j whose segment from point j - 1 may
+// show on the frame.
+struct fft_points {
+    int32_t n;
+    int32_t* x;
+    int32_t* y;
+    uint8_t* seg;
+    int32_t* count;
 };
 
-// One polyline of 256 points from (x, y) at angle a, and its branches every
-// 128 entries while depth lasts, their angle alternating in sign.
-static void overlay_fft_lines_branch(const fft_arm& arm, int32_t x, int32_t y, float a, int32_t depth)
+#ifdef __SSE2__
+// held() on four lanes: the same comparisons, NaN to 0.
+static __m128i held4(__m128 f)
 {
-    const float sa = sinf(a), ca = cosf(a);
-    const int32_t* step = arm.steps[depth];
-    int32_t px = x, py = y;
-    float sign = 1.0f;
-    for (int32_t k = 0; k < FFT_LINES_POINTS; k += 2) {
-        const int32_t p = step[k];
-        const int32_t q = step[k + 1];
-        const int32_t nx = held((float)px + (float)p * sa + (float)q * ca);
-        const int32_t ny = held((float)py + (float)p * ca - (float)q * sa);
-        if (k && arm.v && !beyond_one_edge(px, py, nx, ny))
-            gfx_line_aa(arm.frame, px, py, nx, ny, fft_white, arm.v, 1);
-        if (k % FFT_LINES_BRANCH_EVERY == 0 && depth) {
-            overlay_fft_lines_branch(arm, nx, ny, sign * (a + 0.392699081625f), depth - 1);
+    const __m128 lim = _mm_set1_ps((float)FFT_SIZE_LIMIT), neg = _mm_set1_ps(-(float)FFT_SIZE_LIMIT);
+    const __m128i above = _mm_castps_si128(_mm_cmpgt_ps(f, neg));
+    const __m128i below = _mm_castps_si128(_mm_cmplt_ps(f, lim));
+    const __m128i nan = _mm_castps_si128(_mm_cmpunord_ps(f, f));
+    const __m128i inner =
+        _mm_or_si128(_mm_and_si128(below, _mm_cvttps_epi32(f)), _mm_andnot_si128(below, _mm_set1_epi32(FFT_SIZE_LIMIT)));
+    const __m128i outer = _mm_andnot_si128(nan, _mm_set1_epi32(-FFT_SIZE_LIMIT));
+    return _mm_or_si128(_mm_and_si128(above, inner), _mm_andnot_si128(above, outer));
+}
+#endif
+
+// The polylines of one depth walked from their starts at their angles, all
+// taking the same steps: each point is the last one moved by the step turned
+// to the angle, in single precision and held, as a walk of one polyline at a
+// time gives it, and the segments that may show are listed. Four polylines
+// go side by side in vector lanes where the processor has them: a polyline
+// alone waits on each point before the next.
+static void fft_lines_walk(const fft_points& w, const int32_t* step, const int32_t* x0, const int32_t* y0,
+                           const float* angle, int32_t fw, int32_t fh)
+{
+    const int32_t n = w.n;
+    float sa[FFT_LINES_LANES], ca[FFT_LINES_LANES];
+    for (int32_t i = 0; i < n; i++) {
+        sa[i] = sinf(angle[i]);
+        ca[i] = cosf(angle[i]);
+        w.count[i] = 0;
+    }
+    int32_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), last_x = _mm_set1_epi32(fw - 1), last_y = _mm_set1_epi32(fh - 1);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 vsa = _mm_loadu_ps(sa + i), vca = _mm_loadu_ps(ca + i);
+        __m128i px = _mm_loadu_si128((const __m128i*)(x0 + i)), py = _mm_loadu_si128((const __m128i*)(y0 + i));
+        __m128i left = zero, right = zero, over = zero, under = zero;
+        for (int32_t j = 0; j < FFT_LINES_STEPS; j++) {
+            const __m128 p = _mm_set1_ps((float)step[2 * j]), q = _mm_set1_ps((float)step[2 * j + 1]);
+            px = held4(_mm_add_ps(_mm_add_ps(_mm_cvtepi32_ps(px), _mm_mul_ps(p, vsa)), _mm_mul_ps(q, vca)));
+            py = held4(_mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(py), _mm_mul_ps(p, vca)), _mm_mul_ps(q, vsa)));
+            _mm_storeu_si128((__m128i*)(w.x + (size_t)j * n + i), px);
+            _mm_storeu_si128((__m128i*)(w.y + (size_t)j * n + i), py);
+            // Beyond one edge: this point and the last one past the same side.
+            const __m128i l = _mm_cmplt_epi32(px, zero), r = _mm_cmpgt_epi32(px, last_x);
+            const __m128i o = _mm_cmplt_epi32(py, zero), u = _mm_cmpgt_epi32(py, last_y);
+            const __m128i beyond = _mm_or_si128(_mm_or_si128(_mm_and_si128(l, left), _mm_and_si128(r, right)),
+                                                _mm_or_si128(_mm_and_si128(o, over), _mm_and_si128(u, under)));
+            const int shows = j ? ~_mm_movemask_ps(_mm_castsi128_ps(beyond)) & 15 : 0;
+            for (int32_t b = 0; shows && b < 4; b++)
+                if (shows >> b & 1)
+                    w.seg[(size_t)(i + b) * FFT_LINES_STEPS + w.count[i + b]++] = (uint8_t)j;
+            left = l, right = r, over = o, under = u;
+        }
+    }
+#endif
+    for (; i < n; i++) {
+        int32_t px = x0[i], py = y0[i];
+        for (int32_t j = 0; j < FFT_LINES_STEPS; j++) {
+            const float p = (float)step[2 * j], q = (float)step[2 * j + 1];
+            const int32_t nx = held((float)px + p * sa[i] + q * ca[i]);
+            const int32_t ny = held((float)py + p * ca[i] - q * sa[i]);
+            w.x[(size_t)j * n + i] = nx;
+            w.y[(size_t)j * n + i] = ny;
+            if (j && !beyond_one_edge(px, py, nx, ny, fw, fh))
+                w.seg[(size_t)i * FFT_LINES_STEPS + w.count[i]++] = (uint8_t)j;
+            px = nx;
+            py = ny;
+        }
+    }
+}
+
+// The branches of a depth's polylines: FFT_LINES_FORKS from each, from its
+// points 0, FFT_LINES_FORK_STEP, ..., at its angle turned on by an eighth of
+// a half turn in alternating sign.
+static void fft_lines_fork(const fft_points& out, const fft_points& from, const float* from_angle,
+                           const int32_t* step, float* angle, int32_t fw, int32_t fh)
+{
+    int32_t x0[FFT_LINES_LANES], y0[FFT_LINES_LANES];
+    for (int32_t i = 0; i < from.n; i++) {
+        float sign = 1.0f;
+        for (int32_t f = 0; f < FFT_LINES_FORKS; f++) {
+            const int32_t b = i * FFT_LINES_FORKS + f;
+            x0[b] = from.x[(size_t)f * FFT_LINES_FORK_STEP * from.n + i];
+            y0[b] = from.y[(size_t)f * FFT_LINES_FORK_STEP * from.n + i];
+            angle[b] = sign * (from_angle[i] + 0.392699081625f);
             sign = -sign;
         }
-        px = nx;
-        py = ny;
     }
+    fft_lines_walk(out, step, x0, y0, angle, fw, fh);
+}
+
+static void fft_lines_segment(uint32_t* frame, uint8_t v, const fft_points& w, int32_t i, int32_t j)
+{
+    const size_t at = (size_t)j * w.n + i, before = at - w.n;
+    gfx_line_aa(frame, w.x[before], w.y[before], w.x[at], w.y[at], fft_white, v, 1);
+}
+
+// The lines of polyline i of depth d in the order the star has always been
+// drawn in (each line's blend depends on the ones before it): its segments
+// as the walk reaches their ends, and at each point a branch starts from,
+// after the segment ending there, the whole branch.
+static void fft_lines_draw_walk(uint32_t* frame, uint8_t v, const fft_points* depth, int32_t d, int32_t i)
+{
+    const fft_points& w = depth[d];
+    const uint8_t* seg = w.seg + (size_t)i * FFT_LINES_STEPS;
+    const int32_t count = w.count[i];
+    int32_t c = 0;
+    for (int32_t f = 0; d && f < FFT_LINES_FORKS; f++) {
+        for (; c < count && seg[c] <= f * FFT_LINES_FORK_STEP; c++)
+            fft_lines_segment(frame, v, w, i, seg[c]);
+        fft_lines_draw_walk(frame, v, depth, d - 1, i * FFT_LINES_FORKS + f);
+    }
+    for (; c < count; c++)
+        fft_lines_segment(frame, v, w, i, seg[c]);
 }
 
 void overlay_fft_lines_draw(uint32_t* frame, uint32_t*, int32_t level, int32_t param)
@@ -216,10 +321,29 @@ void overlay_fft_lines_draw(uint32_t* frame, uint32_t*, int32_t level, int32_t p
         scale = branch_scale * OVERLAY_LEVEL_MAX;
         branch_scale = branch_scale * 80 / 100;
     }
-    const fft_arm arm = {frame, steps, (uint8_t)overlay_level_byte(level)};
+    const uint8_t v = (uint8_t)overlay_level_byte(level);
+    // At no opacity no line is drawn.
+    if (!v)
+        return;
     int32_t x = FFT_LINES_X, y = FFT_LINES_Y;
     if (param)
         fft_position(param, &x, &y);
-    for (float a = 0.0f; (double)a < 6.283185306; a = (float)(a + 0.78539816325))
-        overlay_fft_lines_branch(arm, x, y, a, FFT_LINES_DEPTH);
+    // Each arm is walked a depth at a time, the polylines of a depth side by
+    // side, then drawn.
+    int32_t x2[FFT_LINES_STEPS], y2[FFT_LINES_STEPS], c2[1];
+    int32_t x1[FFT_LINES_STEPS * FFT_LINES_FORKS], y1[FFT_LINES_STEPS * FFT_LINES_FORKS], c1[FFT_LINES_FORKS];
+    int32_t x0[FFT_LINES_STEPS * FFT_LINES_LANES], y0[FFT_LINES_STEPS * FFT_LINES_LANES], c0[FFT_LINES_LANES];
+    uint8_t s2[FFT_LINES_STEPS], s1[FFT_LINES_STEPS * FFT_LINES_FORKS], s0[FFT_LINES_STEPS * FFT_LINES_LANES];
+    const fft_points depth[FFT_LINES_DEPTH + 1] = {{FFT_LINES_LANES, x0, y0, s0, c0},
+                                                   {FFT_LINES_FORKS, x1, y1, s1, c1},
+                                                   {1, x2, y2, s2, c2}};
+    float a2[1], a1[FFT_LINES_FORKS], a0[FFT_LINES_LANES];
+    const int32_t fw = frame_width, fh = frame_height;
+    for (float a = 0.0f; (double)a < 6.283185306; a = (float)(a + 0.78539816325)) {
+        a2[0] = a;
+        fft_lines_walk(depth[2], steps[2], &x, &y, a2, fw, fh);
+        fft_lines_fork(depth[1], depth[2], a2, steps[1], a1, fw, fh);
+        fft_lines_fork(depth[0], depth[1], a1, steps[0], a0, fw, fh);
+        fft_lines_draw_walk(frame, v, depth, FFT_LINES_DEPTH, 0);
+    }
 }

@@ -5,9 +5,17 @@
 // bytes (a letter or digit in the low bits, left Ctrl and left Alt in the
 // high ones). Pictures, headers, GIFs and browse folders are made up from
 // the path: sizes and failures follow a hash of it (all pictures after the
-// first 64 KB of an input are 1 x 1). Then the instance
-// ticks and renders a 64 x 48 frame three times, saves its lines and leaves
-// its slot.
+// first 4 KB of an input are 1 x 1). Then the instance ticks and renders a
+// 40 x 34 frame three times, saves its lines and leaves its slot.
+//
+// Under the sanitizer every block an input takes is fresh memory (freed
+// blocks wait in the quarantine), and its first touch of each page is a
+// fault that costs more than drawing it: pictures and the work picture
+// were most of an input's time. The frame is as small as keeps both sides
+// above the 32 x 32 a work picture starts at (so the frame's own size can
+// still set it) and every picture size path of the shrinks and scales; the
+// pixel budget keeps the first picture or two whole, which still reach
+// every path of the loads, the covering and the zoom.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +36,7 @@
 
 namespace {
 
-const int32_t W = 64, H = 48;
+const int32_t W = 40, H = 34;
 const int SLOT = 1;
 std::vector<uint32_t> frames[4];
 uint32_t* layer;
@@ -62,16 +70,17 @@ std::vector<uint8_t> pattern;
 // pictures; past PIXEL_BUDGET the loads give 1 x 1 pictures (a file changed
 // since its header was read), which makes entries as cheaply. Every picture
 // is a fresh zero-filled block, whose pages the sanitizer maps anew: the
-// budget is a few pictures of every size, no more.
+// budget is the first picture or two of an input, no more.
 size_t pixel_bytes;
-const size_t PIXEL_BUDGET = (size_t)1 << 16;
+const size_t PIXEL_BUDGET = (size_t)1 << 12;
 
-// Sizes from 1 to 100 around the frame's, at most twice as high as wide;
-// one path in seven fails. A picture narrower than the frame is covered at
-// the frame's width, so a tall strip makes the work picture (a fresh block
-// every input) many rows high: at most twice as high as wide keeps it
-// within 100 x 128 pixels, and every picture within 40 KB, so none is
-// mapped on its own.
+// Sizes from 1 to 100 around the frame's (and the 32 x 24 thumbnail's: a
+// shrink of more than 2 : 1 takes another path), at most twice as high as
+// wide; one path in seven fails. A picture narrower than the frame is
+// covered at the frame's width, so a tall strip makes the work picture (a
+// fresh block every input) many rows high: at most twice as high as wide
+// keeps it within 100 x 100 pixels, and every picture within 40 KB, so
+// none is mapped on its own.
 int32_t make_picture(const char* path, picture* pic, bool pixels)
 {
     const uint32_t h = path_hash(path);

@@ -99,6 +99,19 @@ TEST_F(GifDecode, CutOffDataGivesZeros)
     EXPECT_EQ(decode(bytes_t{}, 3, 1).next, EOF);
 }
 
+TEST_F(GifDecode, ClearCodeEmptiesTheEntriesMadeBeforeIt)
+{
+    // Row 0 makes entries 6 ("1 2") and 7, uses 6, clears and shows 3.
+    // Row 1: code 7 was made before the clear and is unknown now, and not
+    // the entry being completed: the row is abandoned (entry 6 stays
+    // unmade). Row 2 makes entry 7 ("3 1") past the unmade 6, then meets 6:
+    // unknown, abandoned. Row 3 uses the new 7 and ends early.
+    codes_t codes = {{4, 3}, {1, 3}, {2, 3}, {6, 3}, {4, 4}, {3, 3}, {7, 3}, {1, 3}, {6, 4}, {7, 4}, {5, 4}};
+    Decoded d = decode(lzw_data(2, codes) + bytes_t{0x3B}, 5, 4);
+    EXPECT_EQ(d.pixels, (bytes_t{1, 2, 1, 2, 3, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 3, 1, 0, 0, 0}));
+    EXPECT_EQ(d.next, 0x3B);
+}
+
 TEST_F(GifDecode, CodeSizeZero)
 {
     // Clear code 1, end code 2, first width 1: the widths grow as for any size.

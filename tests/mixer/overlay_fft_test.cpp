@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/font.h"
+#include "gfx/gfx_line.h"
 #include "overlay_fixture.h"
 #include "tests/golden_tga.h"
 
@@ -143,6 +144,104 @@ TEST_F(OverlayFftTest, LinesHalfLevelIsTwiceTheSize)
     synthetic_spectrum();
     overlay_fft_lines_draw(out_frame, nullptr, 2047, overlay_fft_xy_prepare("160-120"));
     expect_golden_tga(overlay_golden("lines"), out_frame, 320, 240);
+}
+
+// The star walked one polyline at a time, depth first, each segment drawn
+// as its end is reached: the plain form of the draw, for comparison.
+namespace star_ref {
+
+int32_t held(float f)
+{
+    if (!(f > -(1 << 22)))
+        return f != f ? 0 : -(1 << 22);
+    return f < (1 << 22) ? (int32_t)f : 1 << 22;
+}
+
+bool beyond_one_edge(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    return (x0 < 0 && x1 < 0) || (x0 >= frame_width && x1 >= frame_width) || (y0 < 0 && y1 < 0) ||
+           (y0 >= frame_height && y1 >= frame_height);
+}
+
+void branch(uint32_t* frame, const int32_t (*steps)[512], uint8_t v, int32_t x, int32_t y, float a, int32_t depth)
+{
+    static const uint8_t white[3] = {255, 255, 255};
+    const float sa = sinf(a), ca = cosf(a);
+    int32_t px = x, py = y;
+    float sign = 1.0f;
+    for (int32_t k = 0; k < 512; k += 2) {
+        const int32_t p = steps[depth][k], q = steps[depth][k + 1];
+        const int32_t nx = held((float)px + (float)p * sa + (float)q * ca);
+        const int32_t ny = held((float)py + (float)p * ca - (float)q * sa);
+        if (k && v && !beyond_one_edge(px, py, nx, ny))
+            gfx_line_aa(frame, px, py, nx, ny, white, v, 1);
+        if (k % 128 == 0 && depth) {
+            branch(frame, steps, v, nx, ny, sign * (a + 0.392699081625f), depth - 1);
+            sign = -sign;
+        }
+        px = nx;
+        py = ny;
+    }
+}
+
+void draw(uint32_t* frame, int32_t level, int32_t param)
+{
+    if (level <= 0)
+        return;
+    const float* spec = engine_spectrum();
+    int32_t steps[3][512];
+    int32_t scale = 40 * OVERLAY_LEVEL_MAX, branch_scale = 32;
+    for (int32_t d = 2; d >= 0; d--) {
+        for (int32_t k = 0; k < 512; k++)
+            steps[d][k] = held(spec[k] * (float)scale / (float)level);
+        scale = branch_scale * OVERLAY_LEVEL_MAX;
+        branch_scale = branch_scale * 80 / 100;
+    }
+    int32_t x = 640, y = 360;
+    if (param)
+        x = param & 1023, y = param >> 10 & 1023;
+    for (float a = 0.0f; (double)a < 6.283185306; a = (float)(a + 0.78539816325))
+        branch(frame, steps, (uint8_t)overlay_level_byte(level), x, y, a, 2);
+}
+
+}  // namespace star_ref
+
+TEST_F(OverlayFftTest, LinesMatchTheStarWalkedOnePolylineAtATime)
+{
+    const float wild[] = {1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN(), 3e9f, -7.5f};
+    struct Case {
+        int32_t w, h;
+        int32_t level;
+        const char* at;   // "" for the default place
+        bool wild;
+        bool shows;       // some line lands on the frame
+    };
+    // Centred, at corners and edges, beyond the frame, the default place
+    // (off a small frame), faint (level 1 has no opacity) and full, a tame
+    // and a wild spectrum.
+    const Case cases[] = {
+        {160, 120, 2047, "80-60", false, true}, {160, 120, 300, "0-0", false, true},
+        {160, 120, 9, "159-119", false, true},  {96, 64, 2047, "", false, false},
+        {96, 64, 1023, "96-10", false, true},   {96, 64, 2047, "1023-1023", false, false},
+        {48, 32, 1, "24-16", false, false},     {48, 32, 2047, "24-16", true, true},
+        {48, 32, 700, "47-0", true, true},      {1280, 720, 2047, "", false, true},
+        {64, 48, 8, "30-20", false, false},     {64, 48, 2047, "5-47", false, true},
+    };
+    for (const Case& c : cases) {
+        resize(c.w, c.h, 0x00203040);
+        float* s = engine_spectrum();
+        for (int32_t i = 0; i < 512; i++)
+            s[i] = c.wild ? wild[i % 6] : 0.06f / (1.0f + (float)i * 0.05f) + 0.004f * (float)((i * 7) % 5);
+        const int32_t param = c.at[0] ? overlay_fft_xy_prepare(c.at) : 0;
+        star_ref::draw(out_frame, c.level, param);
+        const std::vector<uint32_t> expected = frame;
+        frame.assign(frame.size(), 0x00203040);
+        overlay_fft_lines_draw(out_frame, nullptr, c.level, param);
+        EXPECT_EQ(frame, expected) << c.w << "x" << c.h << " level " << c.level << " at '" << c.at << "'";
+        const bool changed = std::any_of(frame.begin(), frame.end(), [](uint32_t p) { return p != 0x00203040; });
+        EXPECT_EQ(changed, c.shows) << c.w << "x" << c.h << " level " << c.level << " at '" << c.at << "'";
+    }
 }
 
 TEST_F(OverlayFftTest, WildSpectrumStaysInTheFrame)
