@@ -6,6 +6,7 @@
 #include "gfx/gfx_line.h"
 #include "gfx/gfx_line_walk.h"
 #include "gfx/gfx_pixel.h"
+#include "r3d/r3d_clip.h"
 
 uint8_t gfx_line_aa_lanes = 1;
 
@@ -75,8 +76,8 @@ __attribute__((target("avx2"))) int64_t aa_fours(uint32_t* frame, size_t w, cons
     return off;
 }
 
-void aa(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o, gfx_rgb colour,
-        uint8_t opacity)
+__attribute__((noinline)) void aa_draw(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                       gfx_walk_opts o, gfx_rgb colour, uint8_t opacity)
 {
     static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     const __m128i c = gfx_aa_colour16(gfx_rgb_value(colour)), t = gfx_aa_t256(255 - opacity);
@@ -91,6 +92,15 @@ void aa(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_wal
         uint32_t* p0 = frame + (size_t)y * w + x;
         gfx_mix_aa_pair(p0, x_major ? p0 + w : p0 + 1, c, (uint32_t)f, t);
     });
+}
+
+// A segment wholly beyond one side of the frame draws nothing: it is left
+// before the walk's set-up.
+void aa(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o, gfx_rgb colour,
+        uint8_t opacity)
+{
+    if (!r3d_clip_apart(x0, y0, x1, y1, frame_width, frame_height))
+        aa_draw(frame, x0, y0, x1, y1, o, colour, opacity);
 }
 
 void add_alpha(uint32_t* px, uint32_t a, uint32_t put)

@@ -11,6 +11,30 @@ enum r3d_clip_code : uint8_t {
     R3D_CLIP_LEFT = 8,    // x < 0
 };
 
+// The outcode of (x, y) against a frame of w x h (each bit one side the
+// point lies beyond; none inside).
+inline int r3d_clip_code_of(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    int c = 0;
+    if (y < 0)
+        c |= R3D_CLIP_TOP;
+    else if (y >= h)
+        c |= R3D_CLIP_BOTTOM;
+    if (x >= w)
+        c |= R3D_CLIP_RIGHT;
+    else if (x < 0)
+        c |= R3D_CLIP_LEFT;
+    return c;
+}
+
+// Whether both end points lie beyond one side of the render frame: the clip
+// then rejects the segment at once. Callers that would only hand such a
+// segment to the clip may leave it out first.
+inline bool r3d_clip_apart(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t w, int32_t h)
+{
+    return (r3d_clip_code_of(x0, y0, w, h) & r3d_clip_code_of(x1, y1, w, h)) != 0;
+}
+
 // Clips the segment (x0, y0)-(x1, y1) in place. Returns 0 when something is
 // left to draw (both end points then lie inside the frame) and -1 when the
 // segment is rejected (the coordinates then keep the values passed in).
