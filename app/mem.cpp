@@ -40,12 +40,16 @@ static void touch_pages(void* p, size_t size)
     b[size - 1] = 0;
 }
 
-static int mem_alloc_block(void** out, size_t size, int count, bool touch)
+enum mem_from : uint8_t { MEM_HEAP, MEM_HEAP_TOUCHED, MEM_MAPPED };
+
+static int mem_alloc_block(void** out, size_t size, int count, mem_from from)
 {
     // Sizes beyond the signed 32-bit range (negative sizes among them) are
     // impossible sizes.
     bool fail = mem_fail_countdown > 0 && --mem_fail_countdown == 0;
-    void* p = size <= (size_t)INT32_MAX && !fail ? calloc(size ? size : 1, 1) : nullptr;
+    void* p = nullptr;
+    if (size <= (size_t)INT32_MAX && !fail)
+        p = from == MEM_MAPPED ? plat_mem_map(size ? size : 1) : calloc(size ? size : 1, 1);
     if (out)
         *out = p;
     if (!p) {
@@ -53,7 +57,7 @@ static int mem_alloc_block(void** out, size_t size, int count, bool touch)
         log_msg("ALLOC_MEM ERROR [size:%d]", (int)size);
         return 0;
     }
-    if (touch && size >= MEM_TOUCH_FROM)
+    if (from == MEM_HEAP_TOUCHED && size >= MEM_TOUCH_FROM)
         touch_pages(p, size);
     if (count)
         loaded_bytes.fetch_add((int64_t)size);
@@ -62,12 +66,22 @@ static int mem_alloc_block(void** out, size_t size, int count, bool touch)
 
 int mem_alloc_bytes(void** out, size_t size, int count)
 {
-    return mem_alloc_block(out, size, count, true);
+    return mem_alloc_block(out, size, count, MEM_HEAP_TOUCHED);
 }
 
 int mem_alloc_untouched(void** out, size_t size, int count)
 {
-    return mem_alloc_block(out, size, count, false);
+    return mem_alloc_block(out, size, count, MEM_HEAP);
+}
+
+int mem_map_untouched(void** out, size_t size, int count)
+{
+    return mem_alloc_block(out, size, count, MEM_MAPPED);
+}
+
+void mem_unmap(void* p, size_t size)
+{
+    plat_mem_unmap(p, size ? size : 1);
 }
 
 size_t engine_frame_bytes()

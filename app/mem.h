@@ -13,6 +13,12 @@ int mem_alloc_bytes(void** out, size_t size, int count);
 // The same without faulting the pages in: for a large block mostly left
 // unwritten, whose pages are mapped only where it is written.
 int mem_alloc_untouched(void** out, size_t size, int count);
+// The same for a very large block kept for long: mapped from the kernel
+// between two inaccessible guard pages rather than taken from the heap (the
+// allocator then keeps no record of it, and no heap check reads it through).
+// The owner releases it with mem_unmap and the same size.
+int mem_map_untouched(void** out, size_t size, int count);
+void mem_unmap(void* p, size_t size);
 
 // Test seam: when set to n > 0, the n-th following allocation fails.
 extern int mem_fail_countdown;

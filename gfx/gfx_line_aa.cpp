@@ -6,6 +6,7 @@
 #include "gfx/gfx_line.h"
 #include "gfx/gfx_line_walk.h"
 #include "gfx/gfx_pixel.h"
+#include "r3d/r3d_clip.h"
 
 uint8_t gfx_line_aa_lanes = 1;
 
@@ -94,9 +95,13 @@ __attribute__((noinline)) void aa_walk(uint32_t* frame, int32_t x0, int32_t y0, 
     });
 }
 
+// A segment wholly beyond one side of the frame draws nothing: it is left
+// before the walk's set-up.
 void aa(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1, gfx_walk_opts o, gfx_rgb colour,
         uint8_t opacity)
 {
+    if (r3d_clip_apart(x0, y0, x1, y1, frame_width, frame_height))
+        return;
     const uint32_t fw = (uint32_t)std::max(frame_width, 0), fh = (uint32_t)std::max(frame_height, 0);
     if (x0 != x1 || y0 != y1 || (uint32_t)x0 >= fw || (uint32_t)y0 >= fh) {
         aa_walk(frame, x0, y0, x1, y1, o, colour, opacity);

@@ -39,7 +39,7 @@ struct gfx_walk_line {
     const bool on_frame = (uint32_t)x0 < fw && (uint32_t)x1 < fw && (uint32_t)y0 < fh && (uint32_t)y1 < fh;
     if (!on_frame) {
         // Both ends past one edge: the clip's first test, without the call.
-        if (r3d_outcode(x0, y0, frame_width, frame_height) & r3d_outcode(x1, y1, frame_width, frame_height))
+        if (r3d_clip_apart(x0, y0, x1, y1, frame_width, frame_height))
             return false;
         if (r3d_clip_line(&x0, &y0, &x1, &y1) == -1)
             return false;

@@ -36,9 +36,9 @@ void move_point(int32_t* x, int32_t* y, int code, float dx, float dy, int32_t w,
     }
 }
 
-}  // namespace
-
-int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
+// The passes for a segment with an end beyond the frame and no side both
+// ends lie beyond.
+__attribute__((noinline)) int32_t clip_crossing(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
 {
     int32_t w = frame_width, h = frame_height;
     int32_t x[2] = {*x0, *x1}, y[2] = {*y0, *y1};
@@ -48,7 +48,7 @@ int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
 
     // Three passes, each moving the first end point and then the second.
     for (int move = 0; move < 6; move++) {
-        int c[2] = {r3d_outcode(x[0], y[0], w, h), r3d_outcode(x[1], y[1], w, h)};
+        int c[2] = {r3d_clip_code_of(x[0], y[0], w, h), r3d_clip_code_of(x[1], y[1], w, h)};
         if (!(c[0] | c[1])) {
             *x0 = x[0];
             *y0 = y[0];
@@ -63,4 +63,20 @@ int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
             move_point(&x[end], &y[end], c[end], dx, dy, w, h);
     }
     return -1;
+}
+
+}  // namespace
+
+// Segments inside the frame or wholly beyond one side (most of those a
+// scene hands over) are settled from the end points' outcodes alone, as the
+// first pass would settle them.
+int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
+{
+    const int32_t w = frame_width, h = frame_height;
+    const int c0 = r3d_clip_code_of(*x0, *y0, w, h), c1 = r3d_clip_code_of(*x1, *y1, w, h);
+    if (!(c0 | c1))
+        return 0;
+    if (c0 & c1)
+        return -1;
+    return clip_crossing(x0, y0, x1, y1);
 }

@@ -11,8 +11,9 @@ enum r3d_clip_code : uint8_t {
     R3D_CLIP_LEFT = 8,    // x < 0
 };
 
-// A point's outcode against a frame of w x h: top or bottom, right or left.
-inline int r3d_outcode(int32_t x, int32_t y, int32_t w, int32_t h)
+// The outcode of (x, y) against a frame of w x h (each bit one side the
+// point lies beyond; none inside).
+inline int r3d_clip_code_of(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     int c = 0;
     if (y < 0)
@@ -24,6 +25,14 @@ inline int r3d_outcode(int32_t x, int32_t y, int32_t w, int32_t h)
     else if (x < 0)
         c |= R3D_CLIP_LEFT;
     return c;
+}
+
+// Whether both end points lie beyond one side of the render frame: the clip
+// then rejects the segment at once. Callers that would only hand such a
+// segment to the clip may leave it out first.
+inline bool r3d_clip_apart(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t w, int32_t h)
+{
+    return (r3d_clip_code_of(x0, y0, w, h) & r3d_clip_code_of(x1, y1, w, h)) != 0;
 }
 
 // Clips the segment (x0, y0)-(x1, y1) in place. Returns 0 when something is

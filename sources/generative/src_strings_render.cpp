@@ -81,7 +81,7 @@ void line(uint32_t* frame, const strings_sample& a, const strings_sample& b, uin
 {
     const int32_t x0 = engine_trunc32(a.sx), y0 = engine_trunc32(a.sy);
     const int32_t x1 = engine_trunc32(b.sx), y1 = engine_trunc32(b.sy);
-    if (r3d_outcode(x0, y0, frame_width, frame_height) & r3d_outcode(x1, y1, frame_width, frame_height))
+    if (r3d_clip_apart(x0, y0, x1, y1, frame_width, frame_height))
         return;
     gfx_line_aa(frame, x0, y0, x1, y1, white, opacity, 0);
 }

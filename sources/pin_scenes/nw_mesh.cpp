@@ -3,11 +3,14 @@
 // a line to each of those neighbours; the dark pre-pass mesh besides. Screen
 // points are the whole numbers the render stored.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
+#include "app/engine_state.h"
 #include "app/engine_trunc.h"
 #include "gfx/gfx_geom.h"
 #include "gfx/gfx_line.h"
+#include "r3d/r3d_clip.h"
 #include "r3d/r3d_tri_flat.h"
 #include "sources/pin_scenes/nw_draw.h"
 
@@ -56,6 +59,37 @@ void fill(uint32_t* frame, int32_t slot, int32_t p, int32_t a, int32_t b, double
     nw_tri(frame, slot, sx, sy, rgb);
 }
 
+// Whether every sample shaded_line projects between p and n lies beyond one
+// side of the frame, so that it draws nothing. Only for two ends deeper
+// than 50: the samples' exact screen points then lie on the screen segment
+// between the ends' (a straight line seen in front of the viewer), and each
+// computed point is off its exact place by well under 2^-16 of reach (the
+// reach bounds the size of every term of the projection). Both ends at
+// least that margin past a side, and small enough for a 32-bit cut, put
+// every sample past it too; otherwise (non-numbers among them) the samples
+// are walked.
+bool shaded_line_apart(const nw_pin& p, const nw_pin& n, float focal)
+{
+    const float x0 = p.view_x, y0 = p.view_y, z0 = p.view_z;
+    const float dx = n.view_x - x0, dy = n.view_y - y0, dz = n.view_z - z0;
+    const float z1 = z0 + dz * 1.0f;
+    if (!(z0 > NW_LINE_NEAREST && z1 > NW_LINE_NEAREST))
+        return false;
+    const gfx_projected_point a = gfx_projected(x0, y0, z0, focal);
+    const gfx_projected_point b = gfx_projected(x0 + dx * 1.0f, y0 + dy * 1.0f, z1, focal);
+    const double reach = ((double)std::fabs(x0) + std::fabs(dx) + std::fabs(y0) + std::fabs(dy) + 1.0) *
+                             std::fabs(focal) / std::min(z0, z1) +
+                         std::fabs((double)frame_width) + std::fabs((double)frame_height);
+    const double m = 1.0 + reach / 65536.0;
+    if (!(m < 1e6))
+        return false;
+    const double lo_x = std::min(a.x, b.x), hi_x = std::max(a.x, b.x);
+    const double lo_y = std::min(a.y, b.y), hi_y = std::max(a.y, b.y);
+    if (!(hi_x < 1e9 && lo_x > -1e9 && hi_y < 1e9 && lo_y > -1e9))
+        return false;
+    return lo_x >= frame_width + m || hi_x <= -1.0 - m || lo_y >= frame_height + m || hi_y <= -1.0 - m;
+}
+
 // Scenes 0 and 1: ten depth-shaded pieces from the pin to the neighbour,
 // each drawn only where both its ends lie deeper than 50. A sample not
 // deeper than 50 ends and starts no piece, so its screen point is not
@@ -66,6 +100,8 @@ void shaded_line(uint32_t* frame, const nw_pin& p, const nw_pin& n, const nw_sta
     const float dx = n.view_x - x0, dy = n.view_y - y0, dz = n.view_z - z0;
     const float focal = st->focal;
     const double depth_max = st->depth_max;
+    if (shaded_line_apart(p, n, focal))
+        return;
     float prev_z = -1.0f;
     int32_t px = 0, py = 0;
     for (int32_t i = 0; i < NW_LINE_SAMPLES; i++) {
@@ -79,7 +115,9 @@ void shaded_line(uint32_t* frame, const nw_pin& p, const nw_pin& n, const nw_sta
         }
         const gfx_projected_point q = gfx_projected(x0 + dx * t, y0 + dy * t, z, focal);
         const int32_t qx = engine_trunc32(q.x), qy = engine_trunc32(q.y);
-        if (prev_z > NW_LINE_NEAREST) {
+        // A piece beyond one side of the frame draws nothing: its grey is
+        // not worked out.
+        if (prev_z > NW_LINE_NEAREST && !r3d_clip_apart(px, py, qx, qy, frame_width, frame_height)) {
             const uint8_t g = grey_byte(engine_trunc32(255.0 - ((prev_z + q.z) * 0.5 * 240.0) / depth_max));
             const uint8_t rgb[3] = {g, g, g};
             gfx_line_aa(frame, px, py, qx, qy, rgb, 255, 1);

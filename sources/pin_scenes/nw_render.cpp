@@ -15,6 +15,7 @@
 #include "gfx/img_mix.h"
 #include "gfx/pix_ops.h"
 #include "platform/plat_thread.h"
+#include "r3d/r3d_depth_order.h"
 #include "sources/frame/src_frame.h"
 #include "sources/pin_scenes/nw_draw.h"
 #include "sources/pin_scenes/nw_frame.h"
@@ -36,13 +37,10 @@ namespace {
 
 plat_mutex nw_render_lock;
 
-// The list entry with its place before the sort, the tie-break that makes
-// the sort stable without a buffer of its own.
-struct nw_placed {
-    nw_draw_entry e;
-    int32_t place;
-};
-nw_placed nw_sort_scratch[NW_SORTED];
+// The sort's working room: the list as it was, its keys and order.
+nw_draw_entry nw_sort_scratch[NW_SORTED];
+uint32_t nw_sort_keys[NW_SORTED];
+int32_t nw_sort_order[NW_SORTED], nw_sort_spare[NW_SORTED];
 
 
 // The frame's turn: sines and cosines of the three angles, the camera and
@@ -152,16 +150,16 @@ bool farther(float a, float b)
     return a > b;
 }
 
+// Far first, equal keys in list order (a stable sort by nw_depth_desc_cmp).
 void sort_list(nw_state* st)
 {
+    for (int32_t i = 0; i < NW_SORTED; i++) {
+        nw_sort_scratch[i] = st->draw_list[i];
+        nw_sort_keys[i] = r3d_far_first_key(st->draw_list[i].key);
+    }
+    r3d_key_order(nw_sort_keys, NW_SORTED, nw_sort_order, nw_sort_spare);
     for (int32_t i = 0; i < NW_SORTED; i++)
-        nw_sort_scratch[i] = {st->draw_list[i], i};
-    std::sort(nw_sort_scratch, nw_sort_scratch + NW_SORTED, [](const nw_placed& a, const nw_placed& b) {
-        const int c = nw_depth_desc_cmp(&a.e, &b.e);
-        return c != 0 ? c < 0 : a.place < b.place;
-    });
-    for (int32_t i = 0; i < NW_SORTED; i++)
-        st->draw_list[i] = nw_sort_scratch[i].e;
+        st->draw_list[i] = nw_sort_scratch[nw_sort_order[i]];
 }
 
 }  // namespace

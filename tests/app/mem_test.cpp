@@ -37,13 +37,14 @@ TEST_F(MemTest, CountFlagDecidesWhatIsCounted)
     free(b);
 }
 
-// Every size comes zero-filled and counted, touched or not, also where freed
-// memory full of other bytes is handed out again (huge-page sizes among them).
+// Every size comes zero-filled and counted, touched, untouched or mapped,
+// also where freed memory full of other bytes is handed out again
+// (huge-page sizes among them); a mapped block is writable to its last byte.
 TEST_F(MemTest, BlocksComeZeroFilledWhateverTheHeapHeldBefore)
 {
     const size_t huge = (size_t)2 << 20;
     const size_t sizes[] = {1, 4095, 65535, 65536, 65537, huge - 1, huge, huge + 1, (size_t)1920 * 4 * 1081, 3 * huge};
-    for (int untouched = 0; untouched < 2; untouched++) {
+    for (int untouched = 0; untouched < 3; untouched++) {
         for (size_t size : sizes) {
             // Freed memory of the same size full of other bytes first.
             void* old = malloc(size);
@@ -52,15 +53,26 @@ TEST_F(MemTest, BlocksComeZeroFilledWhateverTheHeapHeldBefore)
             free(old);
             loaded_bytes = 0;
             void* p = nullptr;
-            ASSERT_EQ(untouched ? mem_alloc_untouched(&p, size, 1) : mem_alloc_bytes(&p, size, 1), 1) << size;
+            const int got = untouched == 2 ? mem_map_untouched(&p, size, 1)
+                            : untouched      ? mem_alloc_untouched(&p, size, 1)
+                                             : mem_alloc_bytes(&p, size, 1);
+            ASSERT_EQ(got, 1) << size;
             EXPECT_EQ(loaded_bytes.load(), (int64_t)size);
             static const uint8_t zero[65536] = {};
             const uint8_t* b = (const uint8_t*)p;
             bool zeroed = true;
             for (size_t at = 0; at < size; at += sizeof zero)
                 zeroed = zeroed && memcmp(b + at, zero, std::min(sizeof zero, size - at)) == 0;
-            EXPECT_TRUE(zeroed) << size << (untouched ? " untouched" : "");
-            free(p);
+            EXPECT_TRUE(zeroed) << size << " mode " << untouched;
+            if (untouched == 2) {
+                ((uint8_t*)p)[0] = 1;
+                ((uint8_t*)p)[size - 1] = 2;
+                EXPECT_EQ(b[0], size > 1 ? 1 : 2);
+                EXPECT_EQ(b[size - 1], 2);
+                mem_unmap(p, size);
+            } else {
+                free(p);
+            }
         }
     }
 }
@@ -81,6 +93,18 @@ TEST_F(MemTest, FailureGivesNullFlagAndOneLogLine)
     EXPECT_EQ(mem_alloc(&p, 8, 1), 1);
     EXPECT_EQ(error_flag.load(), 1);
     free(p);
+
+    // A mapped block fails alike.
+    error_flag = 0;
+    void* m = (void*)1;
+    LogCapture mapped;
+    mem_fail_countdown = 1;
+    EXPECT_EQ(mem_map_untouched(&m, 4096, 1), 0);
+    EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(mem_map_untouched(&m, (size_t)INT32_MAX + 1, 1), 0);
+    EXPECT_EQ(error_flag.load(), 1);
+    EXPECT_EQ(mapped.lines(), (std::vector<std::string>{"ALLOC_MEM ERROR [size:4096]", "ALLOC_MEM ERROR [size:-2147483648]"}));
+    EXPECT_EQ(loaded_bytes.load(), 8);
 }
 
 TEST_F(MemTest, SwapExchangesAndSelfSwapKeeps)

@@ -38,6 +38,7 @@ int32_t cubrik_next_row(int32_t r)
 }
 
 #define ROW_BYTES ((size_t)CUBRIK_SIDE * sizeof(izo_cell))
+#define GRID_BYTES ((size_t)CUBRIK_CELLS * sizeof(izo_cell))
 
 int32_t cubrik_grid_alloc()
 {
@@ -45,7 +46,7 @@ int32_t cubrik_grid_alloc()
         return 1;
     index_reset();
     void* p = nullptr;
-    if (!mem_alloc_untouched(&p, (size_t)CUBRIK_CELLS * sizeof(izo_cell), 1))
+    if (!mem_map_untouched(&p, GRID_BYTES, 1))
         return 0;
     cubrik_grid = (izo_cell*)p;
     return 1;
@@ -53,7 +54,7 @@ int32_t cubrik_grid_alloc()
 
 void cubrik_grid_free()
 {
-    free(cubrik_grid);
+    mem_unmap(cubrik_grid, GRID_BYTES);
     cubrik_grid = nullptr;
     index_reset();
 }

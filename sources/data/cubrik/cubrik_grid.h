@@ -66,8 +66,8 @@ inline int32_t cubrik_index(int32_t x, int32_t y, int32_t z)
     return x | y << 8 | z << 16;
 }
 
-// Allocates the grid zero-filled on first use (its pages are mapped as they
-// are written); 0 when there is no grid.
+// Allocates the grid zero-filled on first use, mapped from the kernel (its
+// pages take memory as they are written); 0 when there is no grid.
 int32_t cubrik_grid_alloc();
 // Frees the grid (tests only: the source never frees it).
 void cubrik_grid_free();

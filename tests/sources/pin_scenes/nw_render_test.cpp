@@ -55,6 +55,31 @@ struct NeedlewoodRenderTest : NeedlewoodTest {
     {
         return memcmp(a, b, (size_t)width() * height() * 4) == 0;
     }
+    // The shaded lines of pins 0 .. count - 1 with every sample projected
+    // and every piece between deep ends drawn.
+    void shaded_by_every_sample(uint32_t* want, int32_t s, int32_t count, float focal, float depth_max)
+    {
+        for (int32_t i = 0; i < count; i++)
+            for (int32_t k = 0; k < 3; k++) {
+                const nw_pin &p = nw_pins[i], &n = nw_pins[nw_pins[i].near_id[k][s]];
+                float pz = -1.0f;
+                int32_t px = 0, py = 0;
+                for (int32_t j = 0; j <= 10; j++) {
+                    const float t = (float)j / 10.0f;
+                    float x = p.view_x + (n.view_x - p.view_x) * t, y = p.view_y + (n.view_y - p.view_y) * t;
+                    float z = p.view_z + (n.view_z - p.view_z) * t;
+                    gfx_project(&x, &y, &z, focal);
+                    const int32_t qx = engine_trunc32(x), qy = engine_trunc32(y);
+                    if (z > 50.0f && pz > 50.0f) {
+                        const int32_t g = engine_trunc32(255.0 - ((pz + z) * 0.5 * 240.0) / depth_max);
+                        const uint8_t b = (uint8_t)std::clamp(g, 0, 255);
+                        const uint8_t rgb[3] = {b, b, b};
+                        gfx_line_aa(want, px, py, qx, qy, rgb, 255, 1);
+                    }
+                    px = qx, py = qy, pz = z;
+                }
+            }
+    }
 };
 
 TEST_F(NeedlewoodRenderTest, TheListCountFollowsFacesAndLinks)
@@ -423,31 +448,60 @@ TEST_F(NeedlewoodRenderTest, ShadedLinesDrawWhatProjectingEverySampleDraws)
             std::vector<uint32_t> got = black(), want = black();
             for (int32_t i = 0; i < count; i++)
                 nw_draw_pin(got.data(), 0, i, 0, &state);
-            for (int32_t i = 0; i < count; i++)
-                for (int32_t k = 0; k < 3; k++) {
-                    const nw_pin &p = nw_pins[i], &n = nw_pins[nw_pins[i].near_id[k][s]];
-                    float pz = -1.0f;
-                    int32_t px = 0, py = 0;
-                    for (int32_t j = 0; j <= 10; j++) {
-                        const float t = (float)j / 10.0f;
-                        float x = p.view_x + (n.view_x - p.view_x) * t, y = p.view_y + (n.view_y - p.view_y) * t;
-                        float z = p.view_z + (n.view_z - p.view_z) * t;
-                        gfx_project(&x, &y, &z, 512.0f);
-                        const int32_t qx = engine_trunc32(x), qy = engine_trunc32(y);
-                        if (z > 50.0f && pz > 50.0f) {
-                            const int32_t g = engine_trunc32(255.0 - ((pz + z) * 0.5 * 240.0) / depth_max);
-                            const uint8_t b = (uint8_t)std::clamp(g, 0, 255);
-                            const uint8_t rgb[3] = {b, b, b};
-                            gfx_line_aa(want.data(), px, py, qx, qy, rgb, 255, 1);
-                        }
-                        px = qx, py = qy, pz = z;
-                    }
-                }
+            shaded_by_every_sample(want.data(), s, count, 512.0f, depth_max);
             EXPECT_TRUE(same(got.data(), want.data()));
             for (int32_t i = 0; i < width() * height(); i++)
                 lit += (want[i] & 0xFFFFFF) != 0;
         }
     EXPECT_GT(lit, 200) << "the deep pieces reach the frame";
+}
+
+// Lines whose ends both lie past one side of the frame are left out whole:
+// pins seen just inside, on and just past every edge and corner, and far
+// off, at depths from just past 50 on, with either sign of focal length;
+// the frame must be what walking every sample draws.
+TEST_F(NeedlewoodRenderTest, ShadedLinesPastAnEdgeDrawWhatEverySampleDraws)
+{
+    const float w = (float)width(), h = (float)height();
+    const float xs[] = {-300.0f, -2.0f, -1.001f, -1.0f, -0.999f, -0.5f, 0.0f, 0.5f, 5.0f,
+                        w - 1.0f, w - 0.5f, w, w + 0.001f, w + 1.0f, w + 2.0f, w + 300.0f};
+    const float ys[] = {-300.0f, -2.0f, -1.001f, -1.0f, -0.5f, 0.0f, 7.0f,
+                        h - 1.0f, h - 0.5f, h, h + 0.001f, h + 2.0f, h + 300.0f};
+    const float zs[] = {std::nextafter(50.0f, 99.0f), 50.5f, 64.0f, 333.0f, 2500.0f, 1e5f};
+    const int32_t count = 600;
+    uint32_t seed = 4919;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    int32_t lit = 0;
+    for (float focal : {512.0f, -300.0f})
+        for (int32_t s : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "scene " << s << " focal " << focal);
+            nw_clear_data();
+            for (int32_t i = 0; i < count; i++) {
+                // Neighbours near in the list: their ends often share a side.
+                const int32_t a = (i + 1 + (int32_t)next(5)) % count, b = (i + 1 + (int32_t)next(40)) % count;
+                const float z = zs[next(6)];
+                put_pin(i, 0, 0, z, s, a, b, (int32_t)next(count));
+                // The view place whose projection lands on the chosen point.
+                const float sx = xs[next(16)], sy = ys[next(13)];
+                nw_pins[i].view_x = (sx - (float)(width() >> 1)) * z / focal;
+                nw_pins[i].view_y = ((float)(height() >> 1) - sy) * z / focal;
+            }
+            nw_state state{};
+            state.scene = s;
+            state.focal = focal;
+            state.depth_max = 3000.0f;
+            std::vector<uint32_t> got = black(), want = black();
+            for (int32_t i = 0; i < count; i++)
+                nw_draw_pin(got.data(), 0, i, 0, &state);
+            shaded_by_every_sample(want.data(), s, count, focal, 3000.0f);
+            EXPECT_TRUE(same(got.data(), want.data()));
+            for (int32_t i = 0; i < width() * height(); i++)
+                lit += (want[i] & 0xFFFFFF) != 0;
+        }
+    EXPECT_GT(lit, 1000);
 }
 
 TEST_F(NeedlewoodRenderTest, ThePrepassFillsNearBlackBetweenPinsInFront)
