@@ -9,6 +9,7 @@
 #include "gfx/gfx_fill.h"
 #include "gfx/gfx_ramp.h"
 #include "gfx/sprite.h"
+#include "r3d/r3d_depth_order.h"
 #include "sources/client_logo/particles_data.h"
 #include "sources/client_logo/particles_shapes.h"
 #include "sources/frame/src_frame.h"
@@ -112,39 +113,17 @@ void particles_depth_order(const float* depth, int32_t n, int32_t* order)
 {
     // Keys that grow as the depth falls: the float's bits made to grow with
     // its value (negatives' bits turned over, positives' sign set), then all
-    // turned over. Each pass is a stable counting sort by one byte, lowest
-    // byte first, so the last leaves equal keys in index order. The four
-    // bytes' counts are taken in one read of the keys.
+    // turned over; the stable byte-pass sort keeps equal keys in index order.
     static uint32_t key[PARTICLES_COUNT];
     static int32_t spare[PARTICLES_COUNT];
     n = std::min(std::max(n, 0), (int32_t)PARTICLES_COUNT);
-    int32_t counts[4][257] = {};
     for (int32_t i = 0; i < n; i++) {
         const float z = depth[i] == 0.0f ? 0.0f : depth[i];
         uint32_t b;
         memcpy(&b, &z, sizeof b);
-        const uint32_t k = ~(b & 0x80000000u ? ~b : b | 0x80000000u);
-        key[i] = k;
-        order[i] = i;
-        counts[0][(k & 255) + 1]++;
-        counts[1][(k >> 8 & 255) + 1]++;
-        counts[2][(k >> 16 & 255) + 1]++;
-        counts[3][(k >> 24) + 1]++;
+        key[i] = ~(b & 0x80000000u ? ~b : b | 0x80000000u);
     }
-    int32_t* from = order;
-    int32_t* to = spare;
-    for (int shift = 0; shift < 32; shift += 8) {
-        int32_t* start = counts[shift / 8];
-        if (start[(key[0] >> shift & 255) + 1] == n)
-            continue;   // one byte throughout: the pass would change nothing
-        for (int k = 0; k < 256; k++)
-            start[k + 1] += start[k];
-        for (int32_t i = 0; i < n; i++)
-            to[start[key[from[i]] >> shift & 255]++] = from[i];
-        std::swap(from, to);
-    }
-    if (from != order)
-        memcpy(order, from, (size_t)n * sizeof *order);
+    r3d_key_order(key, n, order, spare);
 }
 
 void particles_reveal_forget()
