@@ -2,7 +2,6 @@
 // the major axis, step one pixel at a time along it with the minor coordinate
 // in 16.16 fixed point.
 #pragma once
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -34,16 +33,8 @@ struct gfx_walk_line {
 [[gnu::always_inline]] static inline bool gfx_line_begin(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                                          gfx_walk_opts o, gfx_walk_line* l)
 {
-    // Both ends on the frame: the clip would hand them back unchanged.
-    const uint32_t fw = (uint32_t)std::max(frame_width, 0), fh = (uint32_t)std::max(frame_height, 0);
-    const bool on_frame = (uint32_t)x0 < fw && (uint32_t)x1 < fw && (uint32_t)y0 < fh && (uint32_t)y1 < fh;
-    if (!on_frame) {
-        // Both ends past one edge: the clip's first test, without the call.
-        if (r3d_clip_apart(x0, y0, x1, y1, frame_width, frame_height))
-            return false;
-        if (r3d_clip_line(&x0, &y0, &x1, &y1) == -1)
-            return false;
-    }
+    if (r3d_clip_line(&x0, &y0, &x1, &y1) == -1)
+        return false;
     if (o.aa) {
         // The second pixel of a point lies one row down or one column right.
         int32_t xm = frame_width - 2, ym = frame_height - 2;

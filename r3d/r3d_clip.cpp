@@ -36,9 +36,9 @@ void move_point(int32_t* x, int32_t* y, int code, float dx, float dy, int32_t w,
     }
 }
 
-// The passes for a segment with an end beyond the frame and no side both
-// ends lie beyond.
-__attribute__((noinline)) int32_t clip_crossing(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
+}  // namespace
+
+int32_t r3d_clip_crossing(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
 {
     int32_t w = frame_width, h = frame_height;
     int32_t x[2] = {*x0, *x1}, y[2] = {*y0, *y1};
@@ -65,18 +65,3 @@ __attribute__((noinline)) int32_t clip_crossing(int32_t* x0, int32_t* y0, int32_
     return -1;
 }
 
-}  // namespace
-
-// Segments inside the frame or wholly beyond one side (most of those a
-// scene hands over) are settled from the end points' outcodes alone, as the
-// first pass would settle them.
-int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
-{
-    const int32_t w = frame_width, h = frame_height;
-    const int c0 = r3d_clip_code_of(*x0, *y0, w, h), c1 = r3d_clip_code_of(*x1, *y1, w, h);
-    if (!(c0 | c1))
-        return 0;
-    if (c0 & c1)
-        return -1;
-    return clip_crossing(x0, y0, x1, y1);
-}

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "app/engine_state.h"
+
 // Outcode bits of a point against the render frame.
 enum r3d_clip_code : uint8_t {
     R3D_CLIP_TOP = 1,     // y < 0
@@ -35,8 +37,23 @@ inline bool r3d_clip_apart(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32
     return (r3d_clip_code_of(x0, y0, w, h) & r3d_clip_code_of(x1, y1, w, h)) != 0;
 }
 
+// The clip of a segment with an end beyond the frame and no side both ends
+// lie beyond (r3d_clip_line's passes).
+int32_t r3d_clip_crossing(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
+
 // Clips the segment (x0, y0)-(x1, y1) in place. Returns 0 when something is
 // left to draw (both end points then lie inside the frame) and -1 when the
-// segment is rejected (the coordinates then keep the values passed in); its
-// first test rejects a segment whose end points' outcodes share a bit.
-int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
+// segment is rejected (the coordinates then keep the values passed in).
+// Segments inside the frame or wholly beyond one side (most of those a scene
+// hands over) are settled here from the end points' outcodes, as the first
+// pass would settle them, with no call.
+inline int32_t r3d_clip_line(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
+{
+    const int32_t w = frame_width, h = frame_height;
+    const int c0 = r3d_clip_code_of(*x0, *y0, w, h), c1 = r3d_clip_code_of(*x1, *y1, w, h);
+    if (!(c0 | c1))
+        return 0;
+    if (c0 & c1)
+        return -1;
+    return r3d_clip_crossing(x0, y0, x1, y1);
+}

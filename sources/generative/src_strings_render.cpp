@@ -12,7 +12,6 @@
 #include "gfx/gfx_line.h"
 #include "platform/plat_rand.h"
 #include "r3d/model3d.h"
-#include "r3d/r3d_clip.h"
 #include "r3d/r3d_tri_flat.h"
 #include "sources/frame/src_frame.h"
 #include "sources/generative/src_strings.h"
@@ -75,15 +74,10 @@ void white_ring(uint32_t* frame, const strings_sample& p)
     ring(frame, p, white, (uint8_t)(o / 2));
 }
 
-// A line between two samples; one whose ends lie past the same edge of the
-// frame is left out, as the line's clip would leave it.
 void line(uint32_t* frame, const strings_sample& a, const strings_sample& b, uint8_t opacity)
 {
-    const int32_t x0 = engine_trunc32(a.sx), y0 = engine_trunc32(a.sy);
-    const int32_t x1 = engine_trunc32(b.sx), y1 = engine_trunc32(b.sy);
-    if (r3d_clip_apart(x0, y0, x1, y1, frame_width, frame_height))
-        return;
-    gfx_line_aa(frame, x0, y0, x1, y1, white, opacity, 0);
+    gfx_line_aa(frame, engine_trunc32(a.sx), engine_trunc32(a.sy), engine_trunc32(b.sx), engine_trunc32(b.sy), white,
+                opacity, 0);
 }
 
 void five_strings(const strings_state* st, uint32_t* frame)
