@@ -265,6 +265,14 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
     }
 }
 
+// The most pixels a frame may have: PLAT_CLIP_PIXELS_MAX unless lowered.
+static int64_t clip_pixels_max = PLAT_CLIP_PIXELS_MAX;
+
+void plat_clip_set_pixels_max(int64_t pixels)
+{
+    clip_pixels_max = pixels > 0 && pixels < PLAT_CLIP_PIXELS_MAX ? pixels : PLAT_CLIP_PIXELS_MAX;
+}
+
 void plat_clip_set_allowance(plat_clip* c, int64_t pixels)
 {
     if (c)
@@ -282,7 +290,7 @@ static int find_stream_info(AVFormatContext* fmt)
     if (n && !opts)
         return -1;
     for (unsigned i = 0; i < n; i++)
-        av_dict_set_int(&opts[i], "max_pixels", PLAT_CLIP_PIXELS_MAX, 0);
+        av_dict_set_int(&opts[i], "max_pixels", clip_pixels_max, 0);
     const int r = avformat_find_stream_info(fmt, opts);
     for (unsigned i = 0; i < n; i++)
         av_dict_free(&opts[i]);
@@ -331,7 +339,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->width = st->codecpar->width;
     c->height = st->codecpar->height;
     if (c->width <= 0 || c->height <= 0 || c->width > PLAT_CLIP_SIDE_MAX || c->height > PLAT_CLIP_SIDE_MAX ||
-        (int64_t)c->width * c->height > PLAT_CLIP_PIXELS_MAX)
+        (int64_t)c->width * c->height > clip_pixels_max)
         return fail(c, PLAT_CLIP_NO_INFO);
     AVRational rate = av_guess_frame_rate(c->fmt, st, nullptr);
     c->fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
@@ -349,7 +357,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->codec->thread_count = 1;   // no threads of the codec's own
     // A stream may change its size on the way: a frame past the largest a
     // clip may have is not decoded (its call gives no frame).
-    c->codec->max_pixels = PLAT_CLIP_PIXELS_MAX;
+    c->codec->max_pixels = clip_pixels_max;
     if (avcodec_open2(c->codec, dec, nullptr) < 0)
         return fail(c, PLAT_CLIP_NO_DECODER);
 

@@ -54,5 +54,12 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n);
 // The pixels one call may decode (PLAT_CLIP_DECODE_PIXELS when not set;
 // at least one frame is always decoded).
 void plat_clip_set_allowance(plat_clip* c, int64_t pixels);
+// Lowers the most pixels a frame may have, for clips opened after the call
+// (0 or more than PLAT_CLIP_PIXELS_MAX: back to PLAT_CLIP_PIXELS_MAX). Clips
+// past it are refused and frames past it not decoded, as past the largest.
+// For tests that open many damaged clips: a few header bytes can announce
+// the largest frame, and one such clip costs as much as a hundred small ones.
+// Call it before clips are opened on other threads.
+void plat_clip_set_pixels_max(int64_t pixels);
 // Closes the handle (nothing for null).
 void plat_clip_close(plat_clip* c);

@@ -34,18 +34,34 @@ void check(bool ok)
 
 }  // namespace
 
-// Once: the folder, removed at exit. A block FFmpeg allocates is at most
-// 32 MB here. The reader's decoders already refuse frames past
-// PLAT_CLIP_PIXELS_MAX; this bounds whatever else a few header bytes can ask
-// for (tables of gigabytes), since the sanitizer zeroes and faults in every
-// page of a block, hundreds of milliseconds for one input. A whole plane of
-// the largest frame taken at 16 bits a sample (4096 x 2160 x 2, 17.7 MB) and
-// a decoder's tables for it still fit; a refused block is a failed open or a
-// frame that cannot be decoded, paths the reader has for any damaged clip.
+// Once: the folder, removed at exit, and two limits.
+// - Frames of at most 128 x 128 pixels (a side may still be up to the
+//   largest): a few header bytes can announce a 4K frame, and one such input
+//   cost 200 ms, as much as a hundred small clips (in one 20 s run, 40 inputs
+//   of over a megapixel took 42 % of the time). Decoding and conversion are
+//   the same code at every size; past the limit, the open's refusal and the
+//   decoders' own are taken as past the largest frame in the show.
+// - A block FFmpeg allocates is at most 32 MB: this bounds whatever else a
+//   few header bytes can ask for (tables of gigabytes), since the sanitizer
+//   zeroes and faults in every page of a block. A refused block is a failed
+//   open or a frame that cannot be decoded, paths the reader has for any
+//   damaged clip.
+// The sanitizer keeps freed blocks out of use until 64 MB more have been
+// freed, not its default 256 MB. Opening and decoding a clip makes some 540
+// allocations in FFmpeg (0.3 to 1 MB an input); behind a 256 MB quarantine
+// every input works in memory last touched hundreds of inputs ago, and an
+// input cost three times the CPU (a fixed corpus, run 20 times over). A use
+// after free within an input, or within the next dozens, is still caught.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=64";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     av_log_set_level(AV_LOG_QUIET);
     av_max_alloc((size_t)32 << 20);
+    plat_clip_set_pixels_max(128 * 128);
     fuzz_folder_enter("clip");
     return 0;
 }

@@ -273,6 +273,38 @@ TEST_F(Clip, ClipsPastTheLargestFrameAreRefused)
     }
 }
 
+// A lowered limit on a frame's pixels: clips past it are refused as past the
+// largest, a clip at it gives the frames it gives without one, and 0 or
+// less gives the largest back.
+TEST_F(Clip, ALoweredPixelLimitRefusesClipsPastIt)
+{
+    struct restore_limit {
+        ~restore_limit() { plat_clip_set_pixels_max(0); }
+    } restore;
+    ASSERT_TRUE(clip_write_encoded("c.mkv", "matroska", 64, 48, 2, 25));
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    ASSERT_EQ(plat_clip_open("c.mkv", &c, &info), PLAT_CLIP_OK);
+    const std::vector<uint32_t> frames[2] = {copy_frame(c, 0, info), copy_frame(c, 1, info)};
+    plat_clip_close(c);
+    ASSERT_FALSE(frames[1].empty());
+    const struct {
+        int64_t limit;
+        int opens;
+    } cases[] = {{64 * 48, PLAT_CLIP_OK}, {64 * 48 - 1, PLAT_CLIP_NO_INFO}, {0, PLAT_CLIP_OK}, {-5, PLAT_CLIP_OK}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.limit);
+        plat_clip_set_pixels_max(k.limit);
+        c = nullptr;
+        ASSERT_EQ(plat_clip_open("c.mkv", &c, &info), k.opens);
+        if (c) {
+            for (int32_t n : {1, 0})
+                EXPECT_EQ(copy_frame(c, n, info), frames[n]) << n;
+        }
+        plat_clip_close(c);
+    }
+}
+
 // A bare stream whose last frame grows past the largest a clip may have,
 // played forward: that frame is not decoded at all (its call gives no frame,
 // as for a damaged one), and every frame before it is still given whole.
