@@ -19,6 +19,7 @@ ttf_face_slot ttf_faces[TTF_FACES_MAX];
 int32_t ttf_face_count;
 FT_Library ttf_engine;
 std::atomic<uint8_t> ttf_ready;
+uint8_t ttf_draw_every_glyph;
 
 // Guards the slots, the count and FreeType's face creation and release.
 static std::mutex ttf_cache_lock;
@@ -174,6 +175,28 @@ struct ttf_target {
     int64_t rows;
 };
 
+// Whether the loaded glyph, with its origin at pen x and baseline b, can put a
+// pixel into the target. Its bitmap covers the outline's box rounded out to
+// whole pixels; one more pixel on every side is kept as a spare. A glyph
+// wholly outside is not rasterised: text pushed off the picture by a negative
+// advance, margin or line step would otherwise have a bitmap made, zeroed and
+// filled for each glyph, only to be cut away whole. Glyphs that are not
+// outlines are always drawn.
+static bool ttf_glyph_reaches(FT_Face face, const ttf_target* t, int64_t pen_x, int64_t b)
+{
+    FT_GlyphSlot g = face->glyph;
+    if (g->format != FT_GLYPH_FORMAT_OUTLINE)
+        return true;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&g->outline, &box);
+    // 26.6 units to pixels: the shift floors, also below zero.
+    const int64_t left = pen_x + ((int64_t)box.xMin >> 6) - 1;
+    const int64_t right = pen_x + (((int64_t)box.xMax + 63) >> 6) + 1;
+    const int64_t top = t->rows - b - (((int64_t)box.yMax + 63) >> 6) - 1;
+    const int64_t bottom = t->rows - b - ((int64_t)box.yMin >> 6) + 1;
+    return right > 0 && left < t->cols && bottom > 0 && top < t->rows;
+}
+
 // Draws the loaded glyph with its origin at pen x and baseline b (pixels up
 // from the bottom edge); coverage keeps the larger of the glyph's and what is
 // there, so touching glyph edges do not cut into each other. What falls
@@ -181,6 +204,8 @@ struct ttf_target {
 static void ttf_draw_glyph(FT_Face face, const ttf_target* t, int64_t pen_x, int64_t b)
 {
     FT_GlyphSlot g = face->glyph;
+    if (!ttf_draw_every_glyph && !ttf_glyph_reaches(face, t, pen_x, b))
+        return;
     if (g->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) != 0)
         return;
     const FT_Bitmap& bm = g->bitmap;

@@ -32,6 +32,10 @@ extern int32_t ttf_face_count;
 extern FT_Library ttf_engine;
 extern std::atomic<uint8_t> ttf_ready;
 
+// Test seam: when set, every glyph is rasterised and drawn, also one wholly
+// outside the picture (the plain way the skipping is checked against).
+extern uint8_t ttf_draw_every_glyph;
+
 // Starts FreeType; once, at engine start.
 void font_ttf_init();
 

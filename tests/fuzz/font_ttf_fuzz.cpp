@@ -70,7 +70,16 @@ static float scale_of(uint8_t b)
 // shadow, fault in and poison again. Sizes and scales are the parameters
 // here, not what the renderer parses (the text lists hold their pictures
 // under 8 MB before they ask for them).
-#define PICTURE_CAP (1u << 20)
+//
+// The cap is 128 KB: above the 64 KB from which a new picture has its pages
+// touched at once, so both ways of allocating are still taken, and within
+// the blocks the sanitizer keeps in its own heap rather than mapping and
+// unmapping one by one. Under the sanitizer every block is fresh memory until
+// its quarantine turns over, and each new page's first touch is a fault:
+// pictures of up to 1 MB were most of an input's time, more than laying out
+// and drawing the glyphs. Glyphs of every size are still drawn (a 255-point
+// glyph fits the cap with a small advance scale, or cut at the edges).
+#define PICTURE_CAP (1u << 17)
 
 static double picture_bound(const uint8_t* text, int64_t n, uint8_t two_byte, uint8_t points, float advance_scale,
                             float line_scale, int32_t margin_x, int32_t margin_y)

@@ -101,6 +101,7 @@ struct FontTtfTest : TempDirTest {
         TempDirTest::SetUp();
         memset(&dpack_directory, 0, sizeof dpack_directory);
         mem_fail_countdown = 0;
+        ttf_draw_every_glyph = 0;
         error_flag = 0;
         link_font("arial.ttf", "arial.ttf");
         link_font("default.ttf", "default.ttf");
@@ -111,6 +112,7 @@ struct FontTtfTest : TempDirTest {
     {
         font_ttf_done();
         mem_fail_countdown = 0;
+        ttf_draw_every_glyph = 0;
         memset(&dpack_directory, 0, sizeof dpack_directory);
         TempDirTest::TearDown();
     }
@@ -345,6 +347,57 @@ TEST_F(FontTtfTest, AllocationFailure)
     ASSERT_EQ(lines.size(), 2u) << "the allocation's line and the text's";
     EXPECT_EQ(lines_with(lines, "ALLOC_MEM ERROR [size:"), 1) << testing::PrintToString(lines);
     EXPECT_EQ(lines_with(lines, "!! freetype"), 1) << testing::PrintToString(lines);
+}
+
+// Glyphs wholly outside the picture are not rasterised; with the seam set
+// every glyph is. Each case is swept over margins that move glyphs across
+// every edge, one pixel at a time, and both ways give the same picture.
+TEST_F(FontTtfTest, GlyphsOutsideThePictureAreSkippedWithTheSamePicture)
+{
+    struct {
+        const char* name;
+        text_args a;
+        int32_t x_from, x_to, y_from, y_to;
+    } cases[] = {
+        {"backwards advance", {.text = bytes("AgWj"), .advance_scale = -3.0f}, 0, 12, 0, 3},
+        {"backwards, less than a glyph", {.text = bytes("Hgjy"), .advance_scale = -0.4f}, 0, 6, 0, 2},
+        {"cut at the left and top", {.text = bytes("Hg|W"), .size = 16}, -40, 0, -12, 0},
+        {"cut at the right and bottom", {.text = bytes("jQ\ny"), .size = 16}, -24, 2, -24, 0},
+        {"lines stepping up", {.text = bytes("A\nB\nC\nD"), .line_scale = -0.5f}, 0, 2, 10, 40},
+        {"lines stepping down", {.text = bytes("A\ngy\nC"), .line_scale = 1.0f}, -4, 0, -40, 0},
+        {"two-byte units", {.text = {'W', 1, 'g', 0, 'y', 0}, .two_byte = 1, .advance_scale = -1.0f}, 0, 10, 0, 1},
+        {"large glyphs backwards", {.text = bytes("MW@j"), .size = 200, .advance_scale = -0.5f}, 0, 80, 0, 0},
+        {"mono font", {.text = bytes("MMM\nMM"), .font = mono, .size = 12, .advance_scale = -2.0f}, -8, 8, -8, 0},
+    };
+    for (auto& c : cases)
+        for (int32_t mx = c.x_from; mx <= c.x_to; mx++)
+            for (int32_t my = c.y_from; my <= c.y_to; my++) {
+                text_args a = c.a;
+                a.margin_x = mx;
+                a.margin_y = my;
+                ttf_draw_every_glyph = 1;
+                text_pic plain = render(a);
+                ttf_draw_every_glyph = 0;
+                text_pic skipping = render(a);
+                ASSERT_EQ(skipping, plain) << c.name << " margins " << mx << "," << my;
+            }
+
+    // The last glyph of a text going backwards lies left of the picture: it
+    // is left loaded, not rasterised, unless the seam asks for every glyph.
+    FT_Face* face = font_ttf_face(sans);
+    ASSERT_TRUE(face && *face);
+    text_args a = cases[0].a;
+    text_pic p = render(a);
+    ASSERT_EQ(p.result, 0);
+    EXPECT_GT(p.sum(), 0u);
+    EXPECT_EQ((*face)->glyph->format, FT_GLYPH_FORMAT_OUTLINE);
+    ttf_draw_every_glyph = 1;
+    EXPECT_EQ(render(a), p);
+    ttf_draw_every_glyph = 0;
+    EXPECT_EQ((*face)->glyph->format, FT_GLYPH_FORMAT_BITMAP);
+    // A glyph in the picture is rasterised either way.
+    EXPECT_EQ(render_text("A").result, 0);
+    EXPECT_EQ((*face)->glyph->format, FT_GLYPH_FORMAT_BITMAP);
 }
 
 TEST_F(FontTtfTest, OddArgumentsFailOrDrawNothingButNeverCrash)
