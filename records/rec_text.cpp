@@ -16,9 +16,12 @@ uint8_t rec_text_line(std::string_view text, size_t* pos, char line[REC_LINE_SIZ
     return got;
 }
 
-// Reads one trimmed, lower-case, non-empty part that is no end line.
-static void script_part(int32_t* time_ms, std::string_view part)
+// Reads one trimmed, lower-case, non-empty part that is no end line. The
+// part ends with its 0 byte, so the arguments, which run to its end, are
+// handed on where they are.
+static void script_part(int32_t* time_ms, const char* part_text)
 {
+    const std::string_view part(part_text);
     std::string_view rest = part;
     if (rec_line_is_absolute(part)) {
         int64_t t = parse_time_ms(std::string(part.substr(0, REC_TIME_TEXT_LEN)).c_str());
@@ -43,8 +46,7 @@ static void script_part(int32_t* time_ms, std::string_view part)
     if (comma == std::string_view::npos) {
         rec_event_add(*time_ms, command.c_str(), nullptr, 0);
     } else {
-        std::string args(rest.substr(comma + 1));
-        rec_event_add(*time_ms, command.c_str(), args.c_str(), 0);
+        rec_event_add(*time_ms, command.c_str(), rest.data() + comma + 1, 0);
     }
 }
 
@@ -69,7 +71,7 @@ int32_t script_line_parse(int32_t* time_ms, std::string& line, uint8_t split)
             return 1;
         if (part == "eof")
             return 0;
-        script_part(time_ms, part);
+        script_part(time_ms, part.c_str());
         if (stop == std::string::npos)
             return 1;
         start = stop + 1;

@@ -25,9 +25,17 @@ namespace {
 struct template_parts {
     std::string prefix, suffix;
     char field[TEMPLATE_FIELDS][TEMPLATE_TEXT_MAX + 1];   // keyword, then the values
+    std::string result;   // the last text made, its block kept for the next
+                          // (a series makes one text an event)
 
-    std::string with(const std::string& value) const { return prefix + value + suffix; }
-    std::string with(int64_t value) const { return with(std::to_string(value)); }
+    const std::string& with(const std::string& value)
+    {
+        result.assign(prefix);
+        result.append(value);
+        result.append(suffix);
+        return result;
+    }
+    const std::string& with(int64_t value) { return with(std::to_string(value)); }
     bool fits(size_t value_len) const { return prefix.size() + value_len + suffix.size() <= TEMPLATE_RESULT_MAX; }
     int32_t number(int i, int32_t min, int32_t max) const { return parse_int_or_define_clamped(field[i], min, max); }
 };
@@ -48,18 +56,23 @@ bool template_split(const std::string& text, template_parts* t)
     size_t open = text.find('{'), close = text.find('}');
     if (open == std::string::npos || close == std::string::npos || close < open)
         return false;
-    std::string body = text.substr(open + 1, close - open - 1);
+    // The text is at most TEMPLATE_TEXT_MAX long, and so is what lies between
+    // its braces.
+    char body[TEMPLATE_TEXT_MAX + 1];
+    const size_t body_len = close - open - 1;
+    memcpy(body, text.data() + open + 1, body_len);
+    body[body_len] = 0;
     for (int i = 0; i < TEMPLATE_FIELDS; i++) {
-        parse_field(body.c_str(), t->field[i], sizeof t->field[i], i, ',', 1);
+        parse_field(body, t->field[i], sizeof t->field[i], i, ',', 1);
         if (strlen(t->field[i]) > TEMPLATE_FIELD_MAX)
             return false;
     }
-    t->prefix = text.substr(0, open);
-    t->suffix = text.substr(close + 1);
+    t->prefix.assign(text, 0, open);
+    t->suffix.assign(text, close + 1, std::string::npos);
     return true;
 }
 
-void expand_rnd(rec_event* e, const template_parts& t)
+void expand_rnd(rec_event* e, template_parts& t)
 {
     int32_t lo = t.number(1, -RND_VALUE_MAX, RND_VALUE_MAX);
     int32_t hi = t.number(2, -RND_VALUE_MAX, RND_VALUE_MAX);
@@ -68,7 +81,7 @@ void expand_rnd(rec_event* e, const template_parts& t)
     e->args = t.with(lo + crt_rand() % (hi - lo + 1));
 }
 
-void expand_str(rec_event* e, const template_parts& t)
+void expand_str(rec_event* e, template_parts& t)
 {
     const std::string* value = script_str_get(t.field[1]);
     std::string v = value ? *value : std::string();
@@ -79,7 +92,7 @@ void expand_str(rec_event* e, const template_parts& t)
 // A series from a towards b: the running event takes a, the passes short of
 // b are added at even times over the span, and b closes the span. A step of
 // 0 gives no passes.
-void expand_series(rec_event* e, const template_parts& t, bool draw)
+void expand_series(rec_event* e, template_parts& t, bool draw)
 {
     int32_t a = t.number(1, -SERIES_VALUE_MAX, SERIES_VALUE_MAX);
     int32_t b = t.number(2, -SERIES_VALUE_MAX, SERIES_VALUE_MAX);

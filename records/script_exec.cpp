@@ -14,7 +14,7 @@ int32_t (*script_clock_ms)() = engine_clock_ms;
 
 // Every word, grouped by what it works on. Words that read fields, the rest
 // or the whole text need a text; the others run whatever their arguments.
-static const script_word script_words[] = {
+static constexpr script_word script_words[] = {
     // the mixer, the faders and the effects
     {"mixer", script_word_mixer, 0, 1},
     {"value", script_word_mixer, 0, 1},
@@ -77,13 +77,40 @@ static const script_word script_words[] = {
     {"eof", nullptr, 0, 0},
 };
 
+#define SCRIPT_WORD_COUNT ((int32_t)(sizeof script_words / sizeof script_words[0]))
+static_assert(SCRIPT_WORD_COUNT < 128, "rows are counted in a signed byte");
+
+// For each first byte the first row whose word starts with it, and for each
+// row the next one whose word starts the same way (-1: none), in table order:
+// a look-up compares only the words that begin like the one it looks for
+// (every event run looks its word up).
+struct script_word_chains {
+    int8_t first[256];
+    int8_t next[SCRIPT_WORD_COUNT];
+};
+
+static constexpr script_word_chains script_word_chains_make()
+{
+    script_word_chains x{};
+    for (int32_t c = 0; c < 256; c++)
+        x.first[c] = -1;
+    for (int32_t i = SCRIPT_WORD_COUNT - 1; i >= 0; i--) {
+        const uint8_t c = (uint8_t)script_words[i].word[0];
+        x.next[i] = x.first[c];
+        x.first[c] = (int8_t)i;
+    }
+    return x;
+}
+
+static constexpr script_word_chains script_words_by_first = script_word_chains_make();
+
 const script_word* script_word_find(const char* word)
 {
     if (!word)
         return nullptr;
-    for (const script_word& w : script_words)
-        if (w.word[0] == word[0] && strcmp(w.word, word) == 0)
-            return &w;
+    for (int32_t i = script_words_by_first.first[(uint8_t)word[0]]; i >= 0; i = script_words_by_first.next[i])
+        if (strcmp(script_words[i].word, word) == 0)
+            return &script_words[i];
     return nullptr;
 }
 

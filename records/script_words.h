@@ -26,6 +26,19 @@ void script_word_insert(rec_event* e, int32_t plus);
 void script_word_insert_rand(rec_event* e, int32_t);
 void script_word_cmd(rec_event* e, int32_t);
 void script_word_define(rec_event* e, int32_t);
+// How "insert" and "insert_rand" get a state script's text, a seam for tests
+// and the fuzz target. `read` reads it whole: with loose 0 a copy saved below
+// "dat/" before the pack's entry, else the path on disk; its length with the
+// text and one 0 byte after it in *text, -1 when it cannot be read. The
+// words are done with the text when they hand it to `release`.
+// script_text_files (script_read_text and free()) unless a test puts others.
+struct script_text_source_rec {
+    int32_t (*read)(const char* path, uint8_t loose, uint8_t** text);
+    void (*release)(uint8_t* text);
+};
+int32_t script_read_text(const char* path, uint8_t loose, uint8_t** text);
+extern script_text_source_rec script_text_source;
+extern const script_text_source_rec script_text_files;
 
 // Time and the show (script_words_show.cpp).
 void script_word_goto(rec_event* e, int32_t);

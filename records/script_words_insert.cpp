@@ -16,6 +16,19 @@
 #include "records/script_words.h"
 #include "records/state_snap.h"
 
+int32_t script_read_text(const char* path, uint8_t loose, uint8_t** text)
+{
+    return loose ? dpack_read_file(path, text, 1) : file_list_read_text(path, text);
+}
+
+static void script_release_text(uint8_t* text)
+{
+    free(text);
+}
+
+const script_text_source_rec script_text_files = {script_read_text, script_release_text};
+script_text_source_rec script_text_source = {script_read_text, script_release_text};
+
 // Reads a state script whole (a copy saved below "dat/" before the pack's
 // entry, or with loose from the path on disk) and posts its lines as events
 // from the event's time; with plus the script's absolute times count from the
@@ -23,7 +36,7 @@
 static void insert_script(const rec_event* e, const char* name, const char* path, uint8_t loose, int32_t plus)
 {
     uint8_t* text = nullptr;
-    int32_t length = loose ? dpack_read_file(path, &text, 1) : file_list_read_text(path, &text);
+    int32_t length = script_text_source.read(path, loose, &text);
     if (length < 0) {
         log_printf("script > can't insert %s", name);
         return;
@@ -32,7 +45,7 @@ static void insert_script(const rec_event* e, const char* name, const char* path
         script_time_offset = e->time;
     script_load_text(std::string_view((const char*)text, (size_t)length), e->time);
     script_time_offset = -1;
-    free(text);
+    script_text_source.release(text);
 }
 
 // "insert" and "insert+": the whole text names a state file below "dat/" or

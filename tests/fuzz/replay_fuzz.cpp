@@ -10,6 +10,8 @@
 // chain and re-insert themselves (forty such frames, as there were, reached
 // no edge on the saved inputs that eight miss, while an input that keeps
 // re-inserting scripts read them again in every one of them).
+// A script is read once an input by the executor's own reader; inserted
+// again in the same input it gets that read's text (see fuzz_read_script).
 // Bounded: the list holds at most 128 events and a walk takes at most 64
 // added due events (a few template series or inserts fill either, so both
 // refusals are reached often). The bounds keep
@@ -34,6 +36,7 @@
 #include "records/replay.h"
 #include "records/script_exec.h"
 #include "records/script_str.h"
+#include "records/script_words.h"
 #include "records/trig.h"
 #include "tests/fuzz/fuzz_reader.h"
 
@@ -83,6 +86,60 @@ int32_t fixed_clock()
     return 3600000;
 }
 
+// The scripts this input has read, by name and kind of read. The pack and
+// the folders stay the same all run, so a script inserted again within an
+// input (a script inserting itself reads itself at every link of its
+// chain, hundreds of times in some inputs) is given the text its first read
+// got, kept until the input ends; every name an input inserts is still read
+// by the executor's own reader once, failures included.
+struct fuzz_script {
+    std::string path;
+    uint8_t loose;
+    int32_t length;     // -1: the read failed
+    uint8_t* text;      // the text and its 0 byte, or null
+};
+
+#define FUZZ_SCRIPTS 8
+fuzz_script fuzz_scripts[FUZZ_SCRIPTS];
+int32_t fuzz_script_count;
+
+int32_t fuzz_read_script(const char* path, uint8_t loose, uint8_t** text)
+{
+    for (int32_t i = 0; i < fuzz_script_count; i++) {
+        const fuzz_script& s = fuzz_scripts[i];
+        if (s.loose == loose && s.path == path) {
+            *text = s.text;
+            return s.length;
+        }
+    }
+    const int32_t length = script_text_files.read(path, loose, text);
+    if (fuzz_script_count < FUZZ_SCRIPTS)
+        fuzz_scripts[fuzz_script_count++] = fuzz_script{path, loose, length, *text};
+    return length;
+}
+
+// Texts of the list stay until the input ends; one read past a full list
+// is the caller's.
+void fuzz_release_script(uint8_t* text)
+{
+    for (int32_t i = 0; i < fuzz_script_count; i++)
+        if (fuzz_scripts[i].text == text)
+            return;
+    script_text_files.release(text);
+}
+
+// The list ends with the input and holds no memory after it (an emptied
+// string keeps its buffer; a swap with a fresh one frees it).
+void fuzz_scripts_clear()
+{
+    for (int32_t i = 0; i < fuzz_script_count; i++) {
+        script_text_files.release(fuzz_scripts[i].text);
+        std::string().swap(fuzz_scripts[i].path);
+        fuzz_scripts[i].text = nullptr;
+    }
+    fuzz_script_count = 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -93,6 +150,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     mod_table = fuzz_modules;
     mod_slots[MOD_SLOT_TOOL].module = 2;
     trig_joy_reader = fuzz_joystick;
+    script_text_source = {fuzz_read_script, fuzz_release_script};
     return 0;
 }
 
@@ -133,5 +191,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // for good after a while (every later set refused) and their growth
     // made inputs look like leaks.
     script_str_clear();
+    fuzz_scripts_clear();
     return 0;
 }

@@ -32,6 +32,12 @@ TEST_F(ReplayTemplate, WorkedExamples)
         {"x,{for,0,10,20,500}", {{1000, "m", "x,0", 0}, {1500, "m", "x,10", 0}}},
         // Prefix and suffix join the value with nothing between.
         {"a{for,-2,2,2,100}b", {{1000, "m", "a-2b", 0}, {1050, "m", "a0b", 0}, {1100, "m", "a2b", 0}}},
+        // Texts too long to be kept inside a string's own bytes, growing
+        // with the value.
+        {"fader2_param_seq,{for,8,12,2,50},cross_fade_on_beat",
+         {{1000, "m", "fader2_param_seq,8,cross_fade_on_beat", 0},
+          {1025, "m", "fader2_param_seq,10,cross_fade_on_beat", 0},
+          {1050, "m", "fader2_param_seq,12,cross_fade_on_beat", 0}}},
     };
     for (auto& c : cases)
         EXPECT_EQ(expand(c.args), c.events) << c.args;

@@ -35,6 +35,37 @@ TEST_F(ScriptExec, WordsMatchWholeAndCaseSensitively)
     EXPECT_EQ(mixer_state.cross_fade, 101);
 }
 
+// Every word of the table, in its order.
+const char* const all_words[] = {
+    "mixer", "value", "fader", "fader2", "fader3", "fader_param", "fader2_param", "fader3_param", "fader_seq",
+    "fader2_seq", "fader3_seq", "fader_param_seq", "fader2_param_seq", "fader3_param_seq", "blur", "blur_seq",
+    "fx_scene_fade", "fx_overlay", "preset", "shader", "engine", "insert", "insert+", "insert_rand", "cmd",
+    "$define", "goto", "timeline_delete_up", "music", "music_play", "music_replay", "music_stop", "log", "time",
+    "date", "screen_snap", "screenshot", "state_snap", "record", "end", "korvalt", "source", "state",
+    "posteffect", "combo", "key_down", "key_up", "mouse_position", "mouse_buttons", "mouse_wheel",
+    "mouse_wheel_button", "midiOFF", "module_position", "module_instrument", "nop", "eof",
+};
+
+TEST_F(ScriptExec, EveryWordIsFoundAsItselfAndNothingElseIs)
+{
+    // Each word finds its own row, each row once, in table order.
+    const script_word* last = nullptr;
+    for (const char* word : all_words) {
+        const script_word* w = script_word_find(word);
+        ASSERT_NE(w, nullptr) << word;
+        EXPECT_STREQ(w->word, word);
+        if (last)
+            EXPECT_EQ(w, last + 1) << word;
+        last = w;
+    }
+    // Texts that begin like words, or are words with a byte more or less or
+    // in another case, find nothing.
+    for (const char* word : {"", "m", "mixe", "mixers", "Mixer", "fader4", "fader_", "insert++", "insert_",
+                             "midioff", "MIDIOFF", "eo", "eof ", " nop", "$", "$defined", "x", "\xff", "zz"})
+        EXPECT_EQ(script_word_find(word), nullptr) << word;
+    EXPECT_EQ(script_word_find(nullptr), nullptr);
+}
+
 TEST_F(ScriptExec, FieldsAreTrimmedAndLowerCasedAndTheRestIsKept)
 {
     rec_event e = event_with(" S1 , Blur,1,,Four Five ,six");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/dpack.h"
+#include "records/script_words.h"
 #include "tests/config/pack_test_util.h"
 #include "tests/records/script_fixture.h"
 
@@ -144,6 +145,47 @@ TEST_F(ScriptInsert, AScriptInsertingItselfStopsAtTheChainBound)
     for (const ev& e : events)
         EXPECT_EQ(e.done, 1);
     EXPECT_EQ(rec_event_list.recording, 1) << "recording stays on";
+}
+
+// A text source of the test's own: what it was asked for, what it gave back.
+std::vector<std::string> source_reads;
+std::vector<const uint8_t*> source_released;
+uint8_t source_text[] = "nop,from source\r\n+5,mixer,cross_fade,1\r\n";
+
+int32_t source_read(const char* path, uint8_t loose, uint8_t** text)
+{
+    source_reads.push_back(std::string(path) + (loose ? " loose" : ""));
+    *text = nullptr;
+    if (strcmp(path, "missing.zrs") == 0)
+        return -1;
+    *text = source_text;
+    return (int32_t)strlen((const char*)source_text);
+}
+
+void source_release(uint8_t* text)
+{
+    source_released.push_back(text);
+}
+
+TEST_F(ScriptInsert, TheWordsReadThroughTheTextSourceAndGiveEveryTextBack)
+{
+    pack();
+    source_reads.clear();
+    source_released.clear();
+    script_text_source = {source_read, source_release};
+    LogCapture log;
+    exec("insert", "States\\A.zrs", 100);
+    exec("insert+", "missing.zrs", 200);
+    script_text_source = script_text_files;
+    EXPECT_EQ(source_reads, (std::vector<std::string>{"States\\A.zrs", "missing.zrs"}));
+    EXPECT_EQ(source_released, (std::vector<const uint8_t*>{source_text})) << "a failed read gives nothing back";
+    EXPECT_EQ(rec_events(), (std::vector<ev>{{100, "nop", "from source", 0}, {105, "mixer", "cross_fade,1", 0}}));
+    EXPECT_EQ(lines_with(log.lines(), "script > can't insert missing.zrs"), 1);
+
+    // The files' own source again: the pack's script.
+    rec_event_clear();
+    exec("insert", "states\\a.zrs", 60000);
+    EXPECT_EQ(rec_events().size(), 3u);
 }
 
 using ScriptLines = ScriptFixture;
