@@ -124,7 +124,7 @@ static const midi_map_entry* midi_map_row(const char* key)
     for (row_memo* m : place) {
         if (m->table == table && m->key == key && memo_reaches(table, m->row)) {
             const midi_map_entry* e = table + m->row;
-            if (e->name == key || strcmp(e->name, key) == 0)
+            if (e->name && (e->name == key || strcmp(e->name, key) == 0))
                 return e;
         }
     }
