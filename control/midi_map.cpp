@@ -85,36 +85,57 @@ const midi_map_entry* midi_map = midi_map_table;
 
 // The same key texts are asked for over and over (the mixer alone reads
 // some seventy keys for every controller applied), so each thread remembers
-// where it last found a text, by the text's address and the table's. A
+// where it last found a text, by the text's address and the table's (some
+// two hundred texts: the table's own and the callers' copies of them). A text
+// is remembered in one of two neighbouring places, so that two texts whose
+// addresses fall on the same place do not keep pushing each other out. A
 // remembered row is taken again only when the table still reaches that far
 // and the row still carries the text; otherwise the table is walked. The
-// rows' names stay as they are while a table is in use.
+// program's own table always reaches its last row (its names are never
+// cleared), so only another table is walked up to the row to see that it
+// does. The rows' names stay as they are while a table is in use.
 namespace {
 struct row_memo {
     const midi_map_entry* table;
     const char* key;
     int32_t row;
 };
-#define MIDI_MAP_MEMOS 256
+#define MIDI_MAP_MEMOS 1024
 thread_local row_memo row_memos[MIDI_MAP_MEMOS];
 }  // namespace
+
+static bool memo_reaches(const midi_map_entry* table, int32_t row)
+{
+    if (table == midi_map_table)
+        return row >= 0 && row < MIDI_MAP_ROWS;
+    const midi_map_entry* e = table;
+    while (e - table < row && e->name)
+        e++;
+    return e - table == row && e->name;
+}
 
 static const midi_map_entry* midi_map_row(const char* key)
 {
     const midi_map_entry* table = midi_map;
     if (!key || !table)
         return nullptr;
-    row_memo& m = row_memos[(((uintptr_t)key * 0x9E3779B97F4A7C15ull) >> 56) % MIDI_MAP_MEMOS];
-    if (m.table == table && m.key == key) {
-        const midi_map_entry* e = table;
-        while (e - table < m.row && e->name)
-            e++;
-        if (e - table == m.row && e->name && (e->name == key || strcmp(e->name, key) == 0))
-            return e;
+    const size_t at = (((uintptr_t)key * 0x9E3779B97F4A7C15ull) >> 54) % MIDI_MAP_MEMOS;
+    row_memo* place[2] = {&row_memos[at], &row_memos[at ^ 1]};
+    for (row_memo* m : place) {
+        if (m->table == table && m->key == key && memo_reaches(table, m->row)) {
+            const midi_map_entry* e = table + m->row;
+            if (e->name && (e->name == key || strcmp(e->name, key) == 0))
+                return e;
+        }
     }
     for (const midi_map_entry* e = table; e->name; e++)
         if (strcmp(e->name, key) == 0) {
-            m = {table, key, (int32_t)(e - table)};
+            // The first place unless it holds another text of this table
+            // and the second does not.
+            row_memo* m = place[0]->table == table && place[0]->key != key && place[1]->table != table
+                              ? place[1]
+                              : place[0];
+            *m = {table, key, (int32_t)(e - table)};
             return e;
         }
     return nullptr;

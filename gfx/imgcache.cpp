@@ -34,6 +34,26 @@ static void entry_free(imgcache_entry* e)
     free(e);
 }
 
+// The thumbnail of a one-pixel picture: every sample of the shrink is that
+// pixel and the average of four equal values is the value, so the shrink
+// would write it everywhere (with the fourth byte of a 32-bit thumbnail 0,
+// as a fresh slot has it). Lists of placeholders make many of these. The
+// 32-bit pixels are copied in doubling runs: ten copies, not a step per
+// pixel.
+static void thumb_fill(picture* thumb, const picture* pic)
+{
+    const size_t n = IMGCACHE_THUMB_W * IMGCACHE_THUMB_H;
+    if (thumb->kind != PIC_32BIT) {
+        memset(thumb->pixels, pic_px8(pic)[0], n);
+        return;
+    }
+    const uint32_t v = pic_px32(pic)[0] & 0x00FFFFFFu;
+    uint32_t* px = pic_px32(thumb);
+    px[0] = v;
+    for (size_t done = 1; done < n; done *= 2)
+        memcpy(px + done, px, (done < n - done ? done : n - done) * 4);
+}
+
 // Entry n with its texts and thumbnail, or null when memory ran out.
 static imgcache_entry* entry_make(int n, picture* pic, const char* name, const char* source)
 {
@@ -56,10 +76,14 @@ static imgcache_entry* entry_make(int n, picture* pic, const char* name, const c
     e->thumb.width = IMGCACHE_THUMB_W;
     e->thumb.height = IMGCACHE_THUMB_H;
     e->thumb.pixels = thumb_block + (size_t)n * IMGCACHE_THUMB_BYTES;
+    loaded_bytes.fetch_add((int64_t)thumb_bytes(e));
+    if (pic->pixels && pic->width == 1 && pic->height == 1) {
+        thumb_fill(&e->thumb, pic);
+        return e;
+    }
     // A slot an earlier entry of a cleared cache wrote starts zero-filled
     // again: the shrink keeps the fourth byte of 32-bit pixels.
     memset(e->thumb.pixels, 0, thumb_bytes(e));
-    loaded_bytes.fetch_add((int64_t)thumb_bytes(e));
     if (pic->pixels) {
         img_scale_fn shrink = rgb ? img_shrink_rgb32 : img_shrink_gray8;
         shrink(e->thumb.pixels, IMGCACHE_THUMB_W, IMGCACHE_THUMB_H, pic->pixels, pic->width,

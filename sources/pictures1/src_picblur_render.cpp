@@ -18,6 +18,7 @@
 #include "gfx/scalers.h"
 #include "platform/plat_rand.h"
 #include "sources/frame/src_frame.h"
+#include "sources/pictures1/picblur_finish.h"
 #include "sources/pictures1/src_picblur.h"
 
 int32_t picblur_scale_wid[PICBLUR_SLOTS];
@@ -217,18 +218,10 @@ static int zoom_fill(const picture* p, int32_t slot, const source_view* v, bool 
     return 1;
 }
 
-// What a frame does to the kept frame after the fire and the blend: the
-// flash and the colour cut. The cut level is drawn once a frame, where the
-// whole-frame cut drew it.
-struct frame_finish {
-    bool fire, flash;
-    int32_t type;
-    uint32_t mask, raise, limit;
-};
-
-static frame_finish finish_of(const picblur_state* st)
+// The cut level is drawn once a frame, where the whole-frame cut drew it.
+static picblur_finish finish_of(const picblur_state* st)
 {
-    frame_finish f{};
+    picblur_finish f{};
     f.fire = st->fire && frame_height > 3;
     f.flash = st->flash != 0;
     f.type = st->color_cut_type;
@@ -246,59 +239,11 @@ static frame_finish finish_of(const picblur_state* st)
     return f;
 }
 
-// Every colour byte from the four pixels below: the picture rises and
-// softens. In place, top row first; the outer columns and the last three
-// rows stay.
-static void fire(uint32_t* k)
-{
-    const int64_t W = frame_width, H = frame_height;
-    const uint32_t m = 0x003F3F3F;
-    for (int64_t y = 0; y <= H - 4; y++) {
-        uint32_t* row = k + y * W;
-        const uint32_t* r1 = row + W;
-        const uint32_t* r2 = row + 2 * W;
-        const uint32_t* r3 = row + 3 * W;
-        for (int64_t x = 1; x <= W - 2; x++)
-            row[x] = (row[x] & 0xFF000000) + ((r1[x] >> 2) & m) + ((r2[x - 1] >> 2) & m) + ((r2[x + 1] >> 2) & m) +
-                     ((r3[x] >> 2) & m);
-    }
-}
-
-// Rows y0 .. y1 - 1 of the kept frame inverted when flashing, then cut in
-// colour into the target (the rows lie back to back: one run of pixels).
-static void finish_rows(const frame_finish& f, uint32_t* k, uint32_t* t, int64_t y0, int64_t y1)
-{
-    const size_t n = (size_t)(y1 - y0) * (size_t)frame_width;
-    uint32_t* kr = k + (size_t)y0 * (size_t)frame_width;
-    uint32_t* tr = t + (size_t)y0 * (size_t)frame_width;
-    if (f.flash)
-        for (size_t i = 0; i < n; i++)
-            kr[i] ^= 0xFFFFFF;
-    switch (f.type) {
-    case 0:
-        for (size_t i = 0; i < n; i++)
-            tr[i] = (kr[i] | f.raise) & f.mask;
-        break;
-    case 1:
-        for (size_t i = 0; i < n; i++)
-            tr[i] = kr[i] & f.mask;
-        break;
-    case 2:
-        for (size_t i = 0; i < n; i++) {
-            const uint32_t p = kr[i];
-            tr[i] = (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) > f.limit ? 0xFFFFFFFFu : 0;
-        }
-        break;
-    default:
-        break;
-    }
-}
-
 // The crop of the zoom shrunk a piece of a row at a time and blended into
 // the kept frame as blend() would from the filled work picture: the pieces'
 // fourth bytes stay 0, as the work picture's are. Each row is finished
 // (flash and cut) straight after its blend, while it is in the cache.
-static void zoom_blend(const picblur_state* st, uint32_t* k, uint32_t* t, const frame_finish& ff, const picture* p,
+static void zoom_blend(const picblur_state* st, uint32_t* k, uint32_t* t, const picblur_finish& ff, const picture* p,
                        int32_t slot, const source_view* v)
 {
     enum { PIECE = 1024 };
@@ -317,7 +262,7 @@ static void zoom_blend(const picblur_state* st, uint32_t* k, uint32_t* t, const 
                 gfx_shrink32_rect(piece, PIECE, wf->w, wf->h, pic_px32(p), pw, ph, at_x, at_y, n, 1);
             kern->blend((uint8_t*)(k + (size_t)y * W + x), (const uint8_t*)piece, f, (size_t)n * 4);
         }
-        finish_rows(ff, k, t, y, y + 1);
+        picblur_finish_rows(ff, k, t, y, y + 1);
     }
 }
 
@@ -431,14 +376,14 @@ static void render_frame(picblur_state* st, int32_t slot, uint32_t* t)
     }
     picblur_scale_wid[slot] = (int32_t)v.sw;
     picblur_scale_hei[slot] = (int32_t)v.sh;
-    const frame_finish ff = finish_of(st);
+    const picblur_finish ff = finish_of(st);
     if (ff.fire)
-        fire(k);
+        picblur_fire(k);
     if (direct) {
         zoom_blend(st, k, t, ff, direct, slot, &v);
     } else {
         blend(st, k, &v);
-        finish_rows(ff, k, t, 0, frame_height);
+        picblur_finish_rows(ff, k, t, 0, frame_height);
     }
     st->dirty = 0;
 }

@@ -7,6 +7,7 @@
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "gfx/imgcache.h"
+#include "gfx/scalers.h"
 #include "platform/plat_rand.h"
 #include "tests/log_capture.h"
 
@@ -107,6 +108,51 @@ TEST_F(ImgCache, ThumbnailSlotsStartCleanAfterAClear)
         // A clear gives back exactly the thumbnails' bytes.
         gfx_imgcache_clear();
         EXPECT_EQ(added - (loaded_bytes.load() - before), round[0].bytes + round[1].bytes);
+    }
+}
+
+// A one-pixel picture's thumbnail is filled, not shrunk: it must be what the
+// shrink makes into a zero-filled slot, for either kind, whatever the pixel
+// (its fourth byte included), and also after a clear refills the same slots
+// with thumbnails of other pictures.
+TEST_F(ImgCache, OnePixelThumbnailsAreTheShrinks)
+{
+    struct one_pixel {
+        uint8_t kind;
+        uint32_t px;
+    };
+    const one_pixel cases[] = {
+        {PIC_32BIT, 0x00000000u}, {PIC_32BIT, 0xFF665544u}, {PIC_32BIT, 0x80FFFFFFu}, {PIC_32BIT, 0x00010203u},
+        {PIC_8BIT, 0x00}, {PIC_8BIT, 0x5E}, {PIC_8BIT, 0xFF}, {PIC_8BIT, 0x01},
+    };
+    for (int round = 0; round < 2; round++) {
+        // The second round first leaves other thumbnails in the slots.
+        if (round == 1) {
+            for (size_t i = 0; i < std::size(cases); i++)
+                ASSERT_EQ(gfx_imgcache_add(i % 2 ? &grey : &rgb, "big", "s"), 1);
+            gfx_imgcache_clear();
+        }
+        std::vector<uint32_t> pixels(std::size(cases));
+        std::vector<picture> pics(std::size(cases));
+        for (size_t i = 0; i < std::size(cases); i++) {
+            pixels[i] = cases[i].px;
+            pics[i] = picture{cases[i].kind, 1, 1, (uint8_t*)&pixels[i], nullptr, nullptr, 0};
+            ASSERT_EQ(gfx_imgcache_add(&pics[i], "one", "s"), 1);
+        }
+        for (size_t i = 0; i < std::size(cases); i++) {
+            const picture* t = gfx_imgcache_thumb((int)i);
+            ASSERT_NE(t, nullptr);
+            ASSERT_EQ(t->kind, cases[i].kind);
+            std::vector<uint8_t> plain(IMGCACHE_THUMB_BYTES, 0);
+            if (cases[i].kind == PIC_32BIT) {
+                img_shrink_rgb32(plain.data(), 32, 24, pics[i].pixels, 1, 1, 1);
+                ASSERT_EQ(memcmp(t->pixels, plain.data(), 32 * 24 * 4), 0) << round << " " << i;
+            } else {
+                img_shrink_gray8(plain.data(), 32, 24, pics[i].pixels, 1, 1, 1);
+                ASSERT_EQ(memcmp(t->pixels, plain.data(), 32 * 24), 0) << round << " " << i;
+            }
+        }
+        gfx_imgcache_clear();
     }
 }
 
