@@ -10,6 +10,7 @@
 #include "app/engine_trunc.h"
 #include "gfx/gfx_circle.h"
 #include "gfx/gfx_circle_octant.h"
+#include "r3d/r3d_depth_order.h"
 #include "sources/pin_scenes/nw_draw.h"
 
 #define NW_LINK_OFFSET_STEP 77.0f
@@ -78,13 +79,23 @@ static bool near_pin(const nw_link& l, const nw_hit_pin& p)
     return fabsf(l.view_x - p.x) + fabsf(l.view_y - p.y) + fabsf(l.view_z - p.z) < NW_HIT_DISTANCE;
 }
 
+// The order by x comes from the shared key sort's byte passes (x's key
+// turned over: least first, -0 and 0 one key); pins of one x may come in
+// any order, since the run found by halving is the same set either way.
 static int32_t hit_pins_sort()
 {
+    static nw_hit_pin found[NW_PINS];
+    static uint32_t keys[NW_PINS];
+    static int32_t order[NW_PINS], spare[NW_PINS];
     int32_t n = 0;
     for (const nw_pin& p : nw_pins)
-        if (!std::isnan(p.view_x))
-            hit_pins[n++] = {p.view_x, p.view_y, p.view_z};
-    std::sort(hit_pins, hit_pins + n, [](const nw_hit_pin& a, const nw_hit_pin& b) { return a.x < b.x; });
+        if (!std::isnan(p.view_x)) {
+            found[n] = {p.view_x, p.view_y, p.view_z};
+            keys[n++] = ~r3d_far_first_key(p.view_x);
+        }
+    r3d_key_order(keys, n, order, spare);
+    for (int32_t i = 0; i < n; i++)
+        hit_pins[i] = found[order[i]];
     return n;
 }
 

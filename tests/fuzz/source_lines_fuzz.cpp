@@ -213,8 +213,8 @@ void prepare()
     // the same at any value.
     picmaze_circle_work_max = 1 << 13;
     // Genetron's allowance likewise: eight frames of 1920 x 1080 pixels a
-    // frame at any size; here about twenty frames of 64 x 48.
-    genetron_work_max = 1 << 16;
+    // frame at any size; here about five frames of 64 x 48.
+    genetron_work_max = 1 << 14;
     gfx_bilinear_weights_init();
     img_bilinear_weights_init();
 
