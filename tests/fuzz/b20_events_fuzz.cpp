@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "app/engine_state.h"
 #include "gfx/coltab.h"
+#include "platform/plat_rand.h"
 #include "sources/b20/src_b20.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -27,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     frame_width = 64;
     frame_height = 48;
+    // Stars, bursts, rays and beads draw from crt_rand: seeded from the bytes,
+    // so an input draws the same whatever ran before it.
+    crt_srand((uint32_t)std::hash<std::string_view>{}(std::string_view((const char*)data, size)));
     src_b20_forget();
     const int32_t records = src_b20_events_load(data, size);
     engine_time_ms = 0;
