@@ -1,8 +1,9 @@
 // The b20 note-event file: the input is the file's bytes. The source is
 // reset at 64 x 48, the input's last four bytes pressed as keys (letters
 // start their channels, other bytes are ignored), then rendered once a record
-// (at least twice, at most eight times) at engine times spread from the first
-// record's time to the last one's, ticked by steps taken from the bytes.
+// (at least twice, at most eight times, as the byte before the keys says) at
+// engine times spread from the first record's time to the last one's, ticked
+// by steps taken from the bytes.
 // Eight frames reach everything ten did: the first frame never brings a star,
 // each later one may, so the eighth is the first that can hold seven stars
 // (the lines drawn only then). The frame stays 64 x 48: beads start 32 pixels
@@ -55,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     env.kind = MOD_EVENT_NONE;
     const int64_t first = records ? src_b20_events[0].time : 0;
     const int64_t last = records ? src_b20_events[records - 1].time : 0;
-    const int32_t frames = std::clamp<int32_t>(records, 2, 8);
+    // A frame a record, at least two, and at most what the byte before the
+    // keys asks for (two to eight): an input that needs its eight frames
+    // asks for them, one that does not costs fewer.
+    const int32_t most = size > 4 ? 2 + data[size - 5] % 7 : 8;
+    const int32_t frames = std::clamp<int32_t>(records, 2, most);
     for (int32_t k = 0; k < frames; k++) {
         const int64_t t = first + (last - first) * k / (frames - 1);
         engine_time_ms = (int32_t)std::clamp<int64_t>(t, INT32_MIN, INT32_MAX);
