@@ -1,18 +1,13 @@
 // The b20 frame: the events that fell due go into their channels, then each
-// running channel's effect draws in the fixed order. Effect 1, the red trail
-// over the point table, lives here too.
+// running channel's effect draws in the fixed order.
 #include <cstdint>
 
 #include "app/engine_state.h"
 #include "gfx/gfx_fill.h"
-#include "gfx/gfx_line.h"
 #include "sources/b20/b20_fx.h"
 #include "sources/b20/src_b20.h"
 
 const int32_t src_b20_channel_order[B20_ORDER] = {5, 1, 2, 3, 10, 6, 9, 7, 8, 13, 12};
-
-int32_t src_b20_e1_pos;
-int32_t src_b20_e1_fade;
 
 // Events whose time has come since the reset, in file order; the cursor only
 // moves on. Elapsed time and the comparison are in 64 bits, so a seek before
@@ -67,33 +62,4 @@ void src_b20_render(src_b20_state* st, uint32_t* frame)
         ch.running = run_effect(c, st, frame, ch, st->step_count);
         ch.trigger = 0;
     }
-}
-
-int32_t src_b20_fx_trail(src_b20_state* st, uint32_t* frame, int32_t trigger, int32_t n)
-{
-    const int32_t tp = st->trail_points;
-    // The position is shared by every slot; a table of another length wraps it.
-    int32_t pos = ((src_b20_e1_pos % tp) + tp) % tp;
-    if (trigger) {
-        pos = (pos + 200) % tp;
-        src_b20_e1_fade = 32;
-    }
-    for (int32_t i = 0; i < n; i++) {
-        if (src_b20_e1_fade > 0)
-            src_b20_e1_fade--;
-        pos = (pos + 1) % tp;
-    }
-    src_b20_e1_pos = pos;
-    const uint8_t colour[3] = {(uint8_t)(src_b20_e1_fade * 6), 0, 0};
-    int32_t j1 = pos;
-    for (int32_t k = 0; k < 300; k++) {
-        const int32_t i = pos + k;
-        const int32_t j = i < tp ? i : i - tp;
-        j1 = (j + 1) % tp;
-        gfx_line_aa(frame, src_b20_points[j].x, src_b20_points[j].y, src_b20_points[j1].x, src_b20_points[j1].y,
-                    colour, 255, 0);
-    }
-    st->trail_head_x = src_b20_points[j1].x;
-    st->trail_head_y = src_b20_points[j1].y;
-    return src_b20_e1_fade != 0;
 }
