@@ -187,7 +187,10 @@ void decimal_adjust(table_writer& t)
             for (uint32_t al = 0; al < 256; al++) {
                 for (uint32_t sub = 0; sub < 2; sub++) {
                     uint32_t a = al, new_cf = 0, new_af = 0;
+                    // The low digit's carry (DAA) or borrow (DAS) out of
+                    // AL counts towards the new CF as well as the old CF.
                     if ((al & 0x0F) > 9 || af) {
+                        new_cf = cf | (sub ? al < 6 : al + 6 > 0xFF);
                         a = sub ? a - 6 : a + 6;
                         new_af = 1;
                     }
