@@ -211,5 +211,4 @@ void pcemu_run_slice()
             pcemu_key_deliver();
         }
     }
-    pcemu_console_flush();
 }

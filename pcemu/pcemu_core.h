@@ -74,6 +74,7 @@ inline uint32_t pcemu_reg_addr(uint32_t r, uint32_t w)
 uint8_t pcemu_table(uint32_t i, uint32_t j);
 
 // Runs one slice: 65536 steps, or until the fetch address is 0000:0000.
+// What the guest wrote to the console stays in the ring for the caller.
 void pcemu_run_slice();
 // One step at CS:IP (decode, handler, IP advance, flag update), without the
 // slice's counter, trap and tick.

@@ -1,15 +1,21 @@
 #include "pcemu/pcemu_host.h"
 
+#include <limits.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "app/log.h"
 #include "pcemu/pcemu_core.h"
 
 uint8_t pcemu_console[PCEMU_CONSOLE_SIZE];
 uint32_t pcemu_console_count;
 void (*pcemu_clock)(plat_local_time* out) = plat_local_now;
+std::atomic<uint64_t> pcemu_console_dropped;
 static uint32_t console_flushed;
+// Set while writes are being dropped, so that a run of drops logs once.
+static std::atomic<bool> console_dropping;
 
 void pcemu_console_put(uint8_t c)
 {
@@ -35,20 +41,46 @@ static uint8_t console_shown(uint8_t c)
     return c;
 }
 
-void pcemu_console_flush()
+void pcemu_console_take(pcemu_console_out* out)
 {
     uint32_t n = pcemu_console_count - console_flushed;
-    if (n == 0)
-        return;
     if (n > PCEMU_CONSOLE_SIZE)
         n = PCEMU_CONSOLE_SIZE;
-    uint8_t out[PCEMU_CONSOLE_SIZE];
     uint32_t first = pcemu_console_count - n;
     for (uint32_t i = 0; i < n; i++)
-        out[i] = console_shown(pcemu_console[(first + i) % PCEMU_CONSOLE_SIZE]);
+        out->bytes[i] = console_shown(pcemu_console[(first + i) % PCEMU_CONSOLE_SIZE]);
+    out->n = n;
     console_flushed = pcemu_console_count;
-    ssize_t r = write(1, out, n);
-    (void)r;
+}
+
+// A pipe that reports room takes a write of up to PIPE_BUF bytes whole,
+// without waiting; what descriptor 1 has no room for is dropped.
+static_assert(PCEMU_CONSOLE_SIZE <= PIPE_BUF, "one console write must fit a pipe's free buffer");
+
+void pcemu_console_write(const pcemu_console_out* out)
+{
+    if (out->n == 0)
+        return;
+    uint32_t written = 0;
+    pollfd p = {1, POLLOUT, 0};
+    if (poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) && !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+        ssize_t w = write(1, out->bytes, out->n);
+        written = w > 0 ? (uint32_t)w : 0;
+    }
+    if (written == out->n) {
+        console_dropping.store(false, std::memory_order_relaxed);
+        return;
+    }
+    pcemu_console_dropped.fetch_add(out->n - written, std::memory_order_relaxed);
+    if (!console_dropping.exchange(true, std::memory_order_relaxed))
+        log_msg("WARNING (ms-dos) >> standard output takes no more: console output dropped");
+}
+
+void pcemu_console_flush()
+{
+    pcemu_console_out out;
+    pcemu_console_take(&out);
+    pcemu_console_write(&out);
 }
 
 static void put32(uint32_t a, int32_t v)

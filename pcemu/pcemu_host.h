@@ -1,6 +1,7 @@
 // Host services to emulated programs (instruction 0F nn): character output,
 // local time and the disk calls, which always fail.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "platform/plat_time.h"
@@ -14,8 +15,22 @@ extern uint32_t pcemu_console_count;
 extern void (*pcemu_clock)(plat_local_time* out);
 
 void pcemu_console_put(uint8_t c);
-// Writes the bytes put since the last flush to descriptor 1 in one write,
-// terminal controls shown as '?'; the slice calls it at its end.
+
+// Console bytes taken out of the ring while the machine is held, to be
+// written once it is let go.
+struct pcemu_console_out {
+    uint32_t n;
+    uint8_t bytes[PCEMU_CONSOLE_SIZE];
+};
+// The bytes put since the last take (the newest 4096), terminal controls
+// shown as '?'.
+void pcemu_console_take(pcemu_console_out* out);
+// Writes them to descriptor 1 without ever waiting: when it has no room
+// (a pipe nobody reads, a stopped terminal) they are dropped and counted in
+// pcemu_console_dropped, and the first drop of a run is logged.
+void pcemu_console_write(const pcemu_console_out* out);
+extern std::atomic<uint64_t> pcemu_console_dropped;
+// Take and write in one; the render takes under pcemu_lock and writes after.
 void pcemu_console_flush();
 // Empties the ring, nothing left to write.
 void pcemu_console_reset();

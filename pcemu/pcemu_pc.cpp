@@ -34,6 +34,11 @@ static void close_image(int* fd)
     *fd = -1;
 }
 
+uint64_t pcemu_image_sectors(int64_t length)
+{
+    return length > 0 ? (uint64_t)length >> 9 : 0;
+}
+
 void pcemu_reset_locked()
 {
     pcemu_set_reg(PCEMU_CS, 0xF000);
@@ -43,16 +48,19 @@ void pcemu_reset_locked()
     close_image(&pcemu_fd_floppy);
     close_image(&pcemu_fd_bios);
     pcemu_fd_hd = open_image("hd.img");
+    uint64_t sectors = pcemu_fd_hd >= 0 ? pcemu_image_sectors(plat_file_length(pcemu_fd_hd)) : 0;
+    if (sectors > PCEMU_HD_MAX_SECTORS) {
+        // CX:AX cannot carry the count: the machine starts without the disk.
+        log_msg("WARNING (ms-dos) >> hd.img: %llu sectors, more than the %llu the BIOS can address; not used",
+                (unsigned long long)sectors, (unsigned long long)PCEMU_HD_MAX_SECTORS);
+        close_image(&pcemu_fd_hd);
+        sectors = 0;
+    }
     pcemu_fd_floppy = open_image("floppy.img");
     pcemu_fd_bios = open_image("bios");
     log_msg("bios: %d floppy: %d disk: %d (%s)", pcemu_fd_bios, pcemu_fd_floppy, pcemu_fd_hd, "hd.img");
-    uint32_t sectors = 0;
-    if (pcemu_fd_hd >= 0) {
-        int64_t len = plat_file_length(pcemu_fd_hd);
-        sectors = len > 0 ? (uint32_t)(len >> 9) : 0;
-    }
-    pcemu_set_reg(PCEMU_AX, sectors & 0xFFFF);
-    pcemu_set_reg(PCEMU_CX, sectors >> 16);
+    pcemu_set_reg(PCEMU_AX, (uint32_t)(sectors & 0xFFFF));
+    pcemu_set_reg(PCEMU_CX, (uint32_t)(sectors >> 16));
     pcemu_cpu.ip = 0x0100;
     if (pcemu_fd_bios >= 0) {
         int64_t len = plat_file_length(pcemu_fd_bios);

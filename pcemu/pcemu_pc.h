@@ -23,6 +23,12 @@ extern int pcemu_fd_bios;
 // turns.
 extern std::mutex pcemu_lock;
 
+// The hard disk's size reaches the BIOS in CX:AX as 512-byte sectors; a
+// larger image is refused (logged, descriptor -1, CX:AX = 0).
+constexpr uint64_t PCEMU_HD_MAX_SECTORS = 0xFFFFFFFFull;
+// Whole 512-byte sectors in a file of the given length (0 for none).
+uint64_t pcemu_image_sectors(int64_t length);
+
 // Starts or restarts the machine: reopens "hd.img", "floppy.img" and "bios"
 // (the earlier descriptors closed first), loads the BIOS at F000:0100,
 // clears the text screen; memory, registers and counters are kept.

@@ -9,6 +9,7 @@
 #include "gui/kit/core/gui_window.h"
 #include "gui/kit/elements/gui_choice.h"
 #include "pcemu/pcemu_core.h"
+#include "pcemu/pcemu_host.h"
 #include "pcemu/pcemu_pc.h"
 
 // Backgrounds by attribute bits 4-6, characters by bits 0-3.
@@ -28,10 +29,8 @@ static uint8_t ms_dos_state;
 static gui_window ms_dos_window;
 static gui_button reset_button_item = {"reset", pcemu_reset, ""};
 
-void src_ms_dos_render(uint32_t* frame)
+static void draw_machine(uint32_t* frame)
 {
-    std::lock_guard<std::mutex> hold(pcemu_lock);
-    pcemu_run_slice();
     if (!frame || frame_width <= 0 || frame_height <= 0)
         return;
     gfx_clear(frame);
@@ -49,6 +48,21 @@ void src_ms_dos_render(uint32_t* frame)
         }
     int32_t cx = CELL_W * pcemu_cursor_col, cy = CELL_H * pcemu_cursor_row;
     gfx_fill_rect(frame, cx + 2, cy + 26, cx + 14, cy + 28, cursor_colour);
+}
+
+// The slice and the drawing hold the machine; the console goes out after
+// it is let go and never waits, so a stdout nobody reads stalls neither
+// this render nor the key feed.
+void src_ms_dos_render(uint32_t* frame)
+{
+    pcemu_console_out console;
+    {
+        std::lock_guard<std::mutex> hold(pcemu_lock);
+        pcemu_run_slice();
+        pcemu_console_take(&console);
+        draw_machine(frame);
+    }
+    pcemu_console_write(&console);
 }
 
 // The window is built once; asked again, the source hands out the same one

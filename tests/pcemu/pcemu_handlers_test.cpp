@@ -262,7 +262,7 @@ TEST(PcemuHandlers, HostServices)
     pcemu_clock = plat_local_now;
 }
 
-TEST(PcemuHandlers, ConsoleOutputGoesOutAtTheSliceEndWithControlsShown)
+TEST(PcemuHandlers, ConsoleOutputGoesOutAfterTheSliceWithControlsShown)
 {
     // MOV AL, c; 0F 00 for "A", ESC, CR, LF, 0x9B, "z"; then JMP FAR 0000:0000
     machine_clear();
@@ -274,6 +274,8 @@ TEST(PcemuHandlers, ConsoleOutputGoesOutAtTheSliceEndWithControlsShown)
     machine_load(code);
     StdoutCapture out;
     pcemu_run_slice();
+    EXPECT_EQ(pcemu_console_count, 8u);
+    pcemu_console_flush();
     EXPECT_EQ(out.text(), "A?\r\n??\tz");
     EXPECT_EQ(pcemu_console_count, 8u);
     EXPECT_EQ(memcmp(pcemu_console, "A\x1b\r\n\x9b\x07\tz", 8), 0);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -70,8 +72,13 @@ TEST_F(PcemuPc, BootsTheBiosAndEchoesKeysAtThePrompt)
     EXPECT_EQ(pcemu_reg(PCEMU_AX), 40960);
     EXPECT_EQ(pcemu_reg(PCEMU_CX), 0);
     StdoutCapture out;
-    for (int s = 0; s < 3; s++)
+    // each slice's console goes out after it, as the render writes it
+    auto slice = [] {
         pcemu_run_slice();
+        pcemu_console_flush();
+    };
+    for (int s = 0; s < 3; s++)
+        slice();
     const std::vector<std::string> booted = {"boot disk: not ready", "ZELVANE 8086 BIOS", "hd.img: 40960 sectors",
                                              "time: 18:05:59", ">"};
     for (uint32_t r = 0; r < booted.size(); r++)
@@ -85,7 +92,7 @@ TEST_F(PcemuPc, BootsTheBiosAndEchoesKeysAtThePrompt)
     // one key a slice
     for (uint8_t key : std::vector<uint8_t>{'d', 'i', 'r', 'x', 8, 13}) {
         pcemu_key_feed(key, 0, 0, 0);
-        pcemu_run_slice();
+        slice();
     }
     EXPECT_EQ(screen_row(4), "> dir");
     EXPECT_EQ(screen_row(5), ">");
@@ -305,4 +312,41 @@ TEST(PcemuPcKeys, FeedAndDelivery)
     pcemu_mem[0x4A6] = 0;
     pcemu_key_deliver();
     EXPECT_EQ(pcemu_mem[0x4A6], 0);
+}
+
+// Sparse hard-disk images of several sizes: the sector count in CX:AX, or
+// the image refused with a log line when CX:AX cannot carry it.
+TEST_F(PcemuPc, HardDiskSizeReachesCxAxOrIsRefused)
+{
+    struct size_case {
+        uint64_t bytes;
+        bool refused;
+        uint16_t ax, cx;
+    };
+    static const size_case cases[] = {
+        {(1ull << 40) + 512 + 511, false, 0x0001, 0x8000},  // 1 TiB and a sector: the top bit of CX
+        {(1ull << 41) - 1, false, 0xFFFF, 0xFFFF},          // the largest count the BIOS can take
+        {1ull << 41, true, 0, 0},                            // 2^32 sectors
+        {3ull << 40, true, 0, 0},                            // 3 TiB
+    };
+    for (const size_case& c : cases) {
+        pc_clear();
+        put_text("hd.img", "");
+        std::error_code err;
+        std::filesystem::resize_file("hd.img", c.bytes, err);
+        if (err)
+            GTEST_SKIP() << "this file system holds no sparse file of " << c.bytes << " bytes";
+        pcemu_set_reg(PCEMU_AX, 0x1234);
+        pcemu_set_reg(PCEMU_CX, 0x5678);
+        LogCapture log;
+        pcemu_reset();
+        std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(pcemu_reg(PCEMU_AX), c.ax) << c.bytes;
+        EXPECT_EQ(pcemu_reg(PCEMU_CX), c.cx) << c.bytes;
+        EXPECT_EQ(pcemu_fd_hd >= 0, !c.refused) << c.bytes;
+        std::string refusal = "WARNING (ms-dos) >> hd.img: " + std::to_string(c.bytes >> 9) +
+                              " sectors, more than the 4294967295 the BIOS can address; not used";
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), refusal), c.refused ? 1 : 0) << c.bytes;
+    }
+    std::filesystem::remove("hd.img");
 }
