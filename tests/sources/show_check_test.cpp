@@ -246,11 +246,12 @@ const row_source row_sources[] = {
     // The two head styles bend layer 0's previous frame.
     {"extra3d", nullptr, {"type,1"}, 1, 0.5, true, nullptr},
     {"extra3d", nullptr, {"type,4"}, 1, 0.5, true, nullptr},
-    // Graded facets, curved outlines of figures, walk curves on the titles:
-    // the line styles light little.
-    {"extra3d", nullptr, {"type,0"}, 1, 0.0, false, nullptr},
-    {"extra3d", nullptr, {"type,2"}, 1, 0.0, false, nullptr},
-    {"extra3d", nullptr, {"type,6"}, 1, 0.0, false, nullptr},
+    // Graded facets (about 30% lit at both shots), curved outlines of
+    // figures (4.1% and 3.2%), walk curves on the titles (1.25% and 1.29%):
+    // floors at about half of what they light.
+    {"extra3d", nullptr, {"type,0"}, 1, 0.15, false, nullptr},
+    {"extra3d", nullptr, {"type,2"}, 1, 0.015, false, nullptr},
+    {"extra3d", nullptr, {"type,6"}, 1, 0.006, false, nullptr},
     {"capture", capture_camera, {}, 0, 0.5, false, capture_shot},
     // Discs of the logo on white, flying in.
     {"vexlogo", nullptr, {}, 0, 0.9, false, nullptr},

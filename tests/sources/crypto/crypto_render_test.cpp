@@ -18,6 +18,32 @@
 
 namespace {
 
+// The M figure's midlines worked out here from the picture's description:
+// point i halfway between point i of the two outlines, mapped at three
+// quarters onto a w x h frame and moved up 16 pixels; the distance from
+// (x, y) to the nearest of the six lines through consecutive points, each
+// taken as infinite.
+float reference_distance(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    static const int32_t a[7][2] = {{614, 662}, {731, 662}, {731, 334}, {985, 588},
+                                    {1239, 334}, {1239, 662}, {1357, 662}};
+    static const int32_t b[7][2] = {{651, 740}, {814, 740}, {814, 533}, {984, 704},
+                                    {1155, 531}, {1155, 740}, {1320, 740}};
+    int64_t px[7], py[7];
+    for (int i = 0; i < 7; i++) {
+        const int32_t mx = (a[i][0] + b[i][0]) >> 1, my = (a[i][1] + b[i][1]) >> 1;
+        px[i] = ((mx * 192 - 960 * 192) >> 8) + (w >> 1);
+        py[i] = ((my * 192 - 540 * 192) >> 8) + (h >> 1) - 16;
+    }
+    double d = 1111111.0;
+    for (int k = 0; k < 6; k++) {
+        const int64_t dx = px[k + 1] - px[k], dy = py[k + 1] - py[k];
+        const int64_t n = x * dy - y * dx + px[k + 1] * py[k] - py[k + 1] * px[k];
+        d = std::min(d, std::fabs((double)n) / std::sqrt((double)(dx * dx + dy * dy)));
+    }
+    return (float)d;
+}
+
 struct CryptoRender : SourceTest {
     void SetUp() override
     {
@@ -52,35 +78,46 @@ TEST_F(CryptoRender, TheFrameMatchesItsGolden)
     }
 }
 
+// On a 1920 x 1080 frame with every bit a dash: the first row's cells stand
+// at x = 8, 24, .., 1896 (119 of them), each clear of the midlines holding a
+// dash and nothing between or after them; the next cell is (8, 32).
 TEST_F(CryptoRender, ARowHolds119Cells)
 {
-    int32_t x = 8, y = 16, cells = 1, last = x;
-    while (true) {
-        src_crypto_cell_next(&x, &y, 1920);
-        if (y != 16)
-            break;
-        last = x;
-        cells++;
+    for (int32_t e = 0; e < st()->sequence_len; e++)
+        st()->sequence[e] = 0x7FF;
+    ASSERT_GT(st()->sequence_len * 11, 2 * 119);
+    fill(frame(0), 0);
+    src_crypto_draw_codes(frame(0), st());
+    ASSERT_GT(reference_distance(1896, 16, 1920, 1080), 50.0f) << "the last cell of the row takes a bit";
+    ASSERT_GT(reference_distance(8, 32, 1920, 1080), 50.0f) << "the first cell of the next row takes a bit";
+    int32_t cells = 0, dashes = 0;
+    for (int32_t x = 8; x < 1920; x += 16) {
+        const bool clear = reference_distance(x, 16, 1920, 1080) > 50.0f;
+        EXPECT_EQ(lit_at(x, 16), clear && x <= 1896) << "cell " << x;
+        EXPECT_FALSE(lit_at(x + 8, 16)) << "between cells at " << x + 8;
+        cells += x <= 1896;
+        dashes += clear && x <= 1896;
     }
     EXPECT_EQ(cells, 119);
-    EXPECT_EQ(last, 1896);
-    EXPECT_EQ(x, 8);
-    EXPECT_EQ(y, 32);
+    EXPECT_GT(dashes, 60);
+    for (int32_t y = 8; y <= 24; y++)
+        for (int32_t x = 1901; x < 1920; x++)
+            ASSERT_FALSE(lit_at(x, y)) << "past the last cell at " << x << "," << y;
+    EXPECT_TRUE(lit_at(8, 32));
 }
 
 // Every cell the codes walk: within 50.0 of a midline it stays empty,
-// beyond it shows the next bit, a dash for 1 and a dot for 0.
+// beyond it shows the next bit, a dash for 1 and a dot for 0 (the walk and
+// the distances from the reference above, not from the render's own).
 TEST_F(CryptoRender, CellsNearTheMidlinesStayEmptyAndTheOthersCarryTheBits)
 {
     fill(frame(0), 0);
     const int32_t drawn = src_crypto_draw_codes(frame(0), st());
     ASSERT_EQ(drawn, 11 * st()->sequence_len);
-    crypto_mid_lines lines;
-    src_crypto_mid_lines(&lines);
     int32_t x = 8, y = 16, empty = 0, bits = 0;
     for (int32_t e = 0; e < st()->sequence_len; e++)
         for (int32_t b = 0; b < 11;) {
-            const float d = src_crypto_mid_distance(&lines, x, y);
+            const float d = reference_distance(x, y, width(), height());
             bool any = false;
             for (int32_t dy = -4; dy <= 4; dy++)
                 for (int32_t dx = -4; dx <= 4; dx++)
@@ -95,7 +132,11 @@ TEST_F(CryptoRender, CellsNearTheMidlinesStayEmptyAndTheOthersCarryTheBits)
                 b++;
                 bits++;
             }
-            src_crypto_cell_next(&x, &y, width());
+            x += 16;
+            if (x > width() - 16) {
+                x = 8;
+                y += 16;
+            }
         }
     EXPECT_EQ(bits, drawn);
     EXPECT_GT(empty, 119) << "bands cross the grid";

@@ -72,12 +72,26 @@ TEST_F(Extra3dStyles, GoldenFramesOfEachStyle)
 }
 
 // Corners behind, at and just before the viewer project far outside the
-// frame; every callback keeps its writes inside (a frame without a spare
-// row, so that the address checker sees any step past it).
+// frame; every callback keeps its writes inside: the frame stands between
+// two guard bands of a frame's size each, which must keep their pattern
+// (and the address checker sees any step past the bands).
 TEST_F(Extra3dStyles, FacesCrossingTheViewerStayInTheFrame)
 {
     size(64, 48);
-    std::vector<uint32_t> f((size_t)64 * 48, 0);
+    const size_t pixels = (size_t)64 * 48;
+    const uint32_t guard = 0xA5C3E1F0u;
+    std::vector<uint32_t> bands(3 * pixels, guard);
+    std::fill_n(bands.begin() + (ptrdiff_t)pixels, pixels, 0u);
+    uint32_t* const f = bands.data() + pixels;
+    auto guards_kept = [&](const char* what) {
+        for (size_t i = 0; i < pixels; i++) {
+            if (bands[i] != guard)
+                return std::string(what) + " wrote " + std::to_string(pixels - i) + " pixels before the frame";
+            if (bands[2 * pixels + i] != guard)
+                return std::string(what) + " wrote at pixel " + std::to_string(pixels + i) + " of the frame";
+        }
+        return std::string();
+    };
     const float depths[][3] = {{-50, 20, 30}, {0, 0, 0}, {1e-6f, -1e-6f, 5}, {-3, -4, -5}, {0.00005f, 300, -300}};
     std::vector<model3d_vertex> verts(32);
     std::vector<model3d_face> faces(1);
@@ -131,13 +145,16 @@ TEST_F(Extra3dStyles, FacesCrossingTheViewerStayInTheFrame)
         faces[0].normal = &n;
         faces[0].index = 0;
         for (int32_t shrink : {0, 1})
-            for (r3d_face_callback cb : all) {
+            for (size_t c = 0; c < sizeof all / sizeof all[0]; c++) {
                 extra3d_fly_shrink = shrink;
                 times[0] = 5;
-                cb(f.data(), 1, &faces[0]);
+                all[c](f, 1, &faces[0]);
+                const std::string wrong = guards_kept(("style " + std::to_string(c)).c_str());
+                ASSERT_EQ(wrong, "") << "depths " << d[0] << "," << d[1] << "," << d[2] << " shrink " << shrink;
             }
-        extra3d_face_subdivide(f.data(), 1, -1e30f, 1e30f, 255, 3e9f, -3e9f, 255, 10, 10, 255,
+        extra3d_face_subdivide(f, 1, -1e30f, 1e30f, 255, 3e9f, -3e9f, 255, 10, 10, 255,
                                (const uint8_t*)"\xff\xff\xff", 1, 8);
+        ASSERT_EQ(guards_kept("the subdivision"), "") << "depths " << d[0] << "," << d[1] << "," << d[2];
     }
     extra3d_reveal = saved_reveal;
     extra3d_stamp_len = saved_len;

@@ -232,15 +232,4 @@ TEST_F(NeedlewoodTest, ThePanelIsOneWindowWithOnlyTheBackground)
     }
 }
 
-// Until the render is built it clears the slot's frame.
-TEST_F(NeedlewoodTest, TheStandInRenderClears)
-{
-    place(src_needlewood_proc, 1);
-    fill(frame(1), 0x12345678);
-    tick(src_needlewood_proc, 1, 40);
-    render(src_needlewood_proc, 1);
-    for (int32_t i = 0; i < width() * height(); i++)
-        ASSERT_EQ(frame(1)[i], 0u) << i;
-}
-
 }  // namespace
