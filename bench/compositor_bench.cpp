@@ -7,6 +7,7 @@
 // workers the engine thread's copy of layer 0), copied in the same iterations.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,7 +21,6 @@
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
-#include "modules/module_standin.h"
 #include "records/replay.h"
 
 namespace {
@@ -32,8 +32,36 @@ void no_effects(uint8_t, module_ctx* ctx)
     ctx->state_size = sizeof work;
 }
 
+// The layers' source: a ramp from black to the slot's colour in diagonal
+// stripes that move with the engine time, each row one copy of a window of
+// the ramp (so a layer costs about a frame's copy).
+#define PATTERN_PERIOD 256
+
+void pattern_proc(uint8_t cmd, module_ctx* ctx)
+{
+    static uint8_t state[16];
+    static const uint8_t colour[3][3] = {{255, 96, 0}, {0, 255, 128}, {64, 128, 255}};
+    if (cmd == MOD_CMD_RENDER && ctx->target && *ctx->target) {
+        uint32_t* frame = *ctx->target;
+        const uint8_t* c = colour[(uint32_t)ctx->slot % 3];
+        uint32_t ramp[2 * PATTERN_PERIOD];
+        for (uint32_t v = 0; v < PATTERN_PERIOD; v++)
+            ramp[v] = ramp[v + PATTERN_PERIOD] =
+                0xFF000000u | (c[0] * v / 255) << 16 | (c[1] * v / 255) << 8 | c[2] * v / 255;
+        const int64_t t = (int64_t)engine_time_ms / 8, dir = (ctx->slot & 1) ? -1 : 1;
+        for (int32_t y = 0; y < frame_height; y++) {
+            uint32_t* row = frame + (size_t)y * frame_width;
+            const int32_t start = (int32_t)(((dir * (y + t)) % PATTERN_PERIOD + PATTERN_PERIOD) % PATTERN_PERIOD);
+            for (int32_t x = 0; x < frame_width; x += PATTERN_PERIOD)
+                memcpy(row + x, ramp + start, (size_t)std::min(frame_width - x, PATTERN_PERIOD) * 4);
+        }
+    }
+    ctx->state_block = state;
+    ctx->state_size = (int32_t)sizeof state;
+}
+
 module_desc pattern_table[] = {
-    {mod_standin_proc, "pattern", "pattern", MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
+    {pattern_proc, "pattern", "pattern", MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
     {},
 };
 

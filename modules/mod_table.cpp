@@ -8,7 +8,6 @@
 #include "gui/tools/tool_launchpad.h"
 #include "gui/tools/tool_painter.h"
 #include "gui/tools/tool_shaders.h"
-#include "modules/module_standin.h"
 #include "sources/b20/src_b20.h"
 #include "sources/b20/src_b20intro.h"
 #include "sources/client_logo/src_particles.h"
@@ -56,10 +55,8 @@
 #include "sources/view3d/src_tq_3d.h"
 #include "pcemu/src_ms_dos.h"
 
-// Each row gets its module's own entry function (src_<name>_proc for sources,
-// tool_<name>_proc for tools, "-" written as "_") when that module is built;
-// until then it answers through the stand-in entry.
-#define SOURCE(name, short_name) {mod_standin_proc, name, short_name, MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
+// Each row holds its module's own entry function (src_<name>_proc for
+// sources, tool_<name>_proc for tools, "-" written as "_").
 #define BUILT_SOURCE(proc, name, short_name) {proc, name, short_name, MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 #define BUILT_TOOL(proc, name, short_name) {proc, name, short_name, MOD_KIND_TOOL, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0}
 

@@ -45,7 +45,6 @@
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
-#include "modules/module_standin.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_main.h"
 #include "platform/plat_rand.h"
@@ -795,8 +794,24 @@ TEST_F(EngineWorkers, SplitsDuringAndBetweenLayerPhases)
     engine_workers_stop();
 }
 
+// A source that tells its slots apart and moves with the engine time: the
+// slot's number in the high byte, x + y + time / 8 in the low two bytes.
+void pattern_proc(uint8_t cmd, module_ctx* ctx)
+{
+    static uint8_t state[16];
+    if (cmd == MOD_CMD_RENDER && ctx->target && *ctx->target) {
+        uint32_t* f = *ctx->target;
+        const uint32_t t = (uint32_t)engine_time_ms / 8, slot = (uint32_t)ctx->slot & 0xFF;
+        for (int32_t y = 0; y < frame_height; y++)
+            for (int32_t x = 0; x < frame_width; x++)
+                f[(size_t)y * frame_width + x] = 0xFF000000u | slot << 16 | (((uint32_t)(x + y) + t) & 0xFFFF);
+    }
+    ctx->state_block = state;
+    ctx->state_size = (int32_t)sizeof state;
+}
+
 module_desc pattern_table[] = {
-    {mod_standin_proc, "pattern", "pattern", MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
+    {pattern_proc, "pattern", "pattern", MOD_KIND_SOURCE, MOD_NOT_LOADED, nullptr, nullptr, nullptr, 0},
     {},
 };
 

@@ -21,7 +21,6 @@
 #include "mixer/mixer_param.h"
 #include "mixer/overlay.h"
 #include "modules/mod_table.h"
-#include "modules/module_standin.h"
 #include "records/replay.h"
 #include "records/script_exec.h"
 #include "records/rec_keys.h"
@@ -80,7 +79,7 @@ struct ShowTimeline : TempDirTest {
     }
     // Every event names a word of the executor; "source" events name a
     // source that the configuration loads (or "<none>"), with built one
-    // that is no stand-in.
+    // that has its entry.
     static void expect_known(const std::vector<ev>& events, const std::string& name, bool built)
     {
         for (const ev& e : events) {
@@ -96,7 +95,7 @@ struct ShowTimeline : TempDirTest {
                     row = &mod_table_rows[i];
             ASSERT_NE(row, nullptr) << name << ": " << module;
             if (built)
-                EXPECT_NE(row->proc, mod_standin_proc) << name << ": " << module;
+                EXPECT_NE(row->proc, nullptr) << name << ": " << module;
             EXPECT_TRUE(confman_has(("source_" + module).c_str())) << name << ": " << module;
         }
     }

@@ -20,7 +20,6 @@
 #include "config/dpack.h"
 #include "config/picture_load.h"
 #include "modules/mod_table.h"
-#include "modules/module_standin.h"
 #include "platform/plat_rand.h"
 #include "sources/data/cubrik/src_cubrik.h"
 #include "sources/pictures1/src_alfapic.h"
@@ -458,7 +457,7 @@ TEST_P(ShowCheckRow, DrawsThroughItsRow)
         if (strcmp(r->name, s.name) == 0)
             row = r;
     ASSERT_NE(row, nullptr);
-    ASSERT_NE(row->proc, mod_standin_proc);
+    ASSERT_NE(row->proc, nullptr);
     // Started as the host starts a source: its key present, sources on.
     const std::string key = std::string("source_") + s.name;
     confman_set_line(key.c_str());

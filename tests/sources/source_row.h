@@ -12,7 +12,6 @@
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "modules/mod_table.h"
-#include "modules/module_standin.h"
 #include "tests/sources/source_harness.h"
 
 inline const module_desc* source_row(const char* name)
@@ -43,7 +42,7 @@ void expect_row_resets(SourceTest& test, const char* name, mod_proc proc, const 
 
 // Starts the source's built row as the host does when its "source_<name>"
 // key is set: commands 0 and 10 without a failure. Returns what the start
-// wrote to stderr (empty when the row is missing, a stand-in or failed,
+// wrote to stderr (empty when the row is missing, has no entry or failed,
 // which the assertions report).
 inline std::string start_row_by_key(SourceTest& test, const char* name)
 {
@@ -51,7 +50,7 @@ inline std::string start_row_by_key(SourceTest& test, const char* name)
     EXPECT_NE(row, nullptr);
     if (!row)
         return {};
-    EXPECT_NE(row->proc, mod_standin_proc);
+    EXPECT_NE(row->proc, nullptr);
     const std::string key = std::string("source_") + name;
     confman_set_line(key.c_str());
     EXPECT_TRUE(confman_has(key.c_str()) && !confman_has("sources_off"));

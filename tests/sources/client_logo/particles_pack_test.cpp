@@ -15,7 +15,6 @@
 #include "config/dpack.h"
 #include "config/picture_load.h"
 #include "modules/mod_table.h"
-#include "modules/module_standin.h"
 #include "sources/client_logo/particles_data.h"
 #include "sources/client_logo/particles_render.h"
 #include "sources/client_logo/particles_shapes.h"

@@ -13,7 +13,6 @@
 #include "config/confman.h"
 #include "config/dpack.h"
 #include "modules/mod_table.h"
-#include "modules/module_standin.h"
 #include "tests/sources/client_logo/vexlogo_fixture.h"
 #include "tests/sources/source_row.h"
 #include "tests/test_paths.h"
