@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "demokit/mesh/kit3d_mesh.h"
+#include "platform/plat_file.h"
 #include "platform/plat_path.h"
 #include "platform/plat_rand.h"
 
@@ -382,9 +383,17 @@ bool kit3d_mesh::load_obj(const char* path, bool force_normals)
     else
         mirror_vertices = false;
     char resolved[PLAT_PATH_MAX];
-    FILE* f = plat_path_resolve(name, resolved, sizeof resolved) == 0 ? fopen(resolved, "r") : nullptr;
-    if (!f)
+    int32_t reason = PLAT_FILE_MISSING;
+    FILE* f = plat_path_resolve(name, resolved, sizeof resolved) == 0
+                  ? plat_file_open_stream(resolved, "r", INT64_MAX, &reason)
+                  : nullptr;
+    if (!f) {
+        if (reason != PLAT_FILE_MISSING) {
+            printf("Obj Load: refused, %s %s\n", name, plat_file_reason_text(reason));
+            fflush(stdout);
+        }
         return false;
+    }
     const bool read = load_file(f, force_normals);
     fclose(f);
     const char* cut = strrchr(path, '\\');
