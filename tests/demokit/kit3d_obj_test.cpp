@@ -438,15 +438,8 @@ TEST(ObjWriter, GeneratedTextReadsBack)
 // reuses them all.
 TEST(ObjLarge, TwoHundredThousandDistinctCornersOnThreePositions)
 {
-    const int32_t corners = 200000, faces = corners / 3;
-    std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
-    text.reserve((size_t)corners * 40);
-    for (int32_t i = 0; i < corners; i++)
-        text += "vt " + std::to_string(i) + " 0\n";
-    for (int32_t f = 0; f < faces; f++) {
-        const int32_t t = 3 * f + 1;
-        text += "f 1/" + std::to_string(t) + " 2/" + std::to_string(t + 1) + " 3/" + std::to_string(t + 2) + "\n";
-    }
+    const int32_t corners = 200001, faces = corners / 3;
+    std::string text = mg_obj_seam_text(corners);
     text += "f 3/3 1/1 2/2\n";
     kit3d_mesh m;
     mesh_from_text(m, text);
