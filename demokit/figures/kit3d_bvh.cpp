@@ -2,8 +2,10 @@
 #include "demokit/figures/kit3d_bvh.h"
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
+#include "demokit/files/kit3d_file_text.h"
+#include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
 namespace kit3d {
@@ -84,13 +86,18 @@ void bvh_motion::reset_channels()
 void bvh_motion::load(std::string path)
 {
     char resolved[PLAT_PATH_MAX];
-    std::ifstream in;
+    std::string text;
+    int32_t reason = PLAT_FILE_MISSING;
     if (plat_path_resolve(path.c_str(), resolved, sizeof resolved) == 0)
-        in.open(resolved);
-    if (!in.is_open()) {
-        printf("File \"%s\" not found.\n", path.c_str());
+        kit3d_file_text(resolved, BVH_MAX_FILE_BYTES, text, &reason);
+    if (reason != PLAT_FILE_TAKEN) {
+        if (reason == PLAT_FILE_MISSING)
+            printf("File \"%s\" not found.\n", path.c_str());
+        else
+            printf("File \"%s\" refused: it %s.\n", path.c_str(), plat_file_reason_text(reason));
         throw fileNotFound();
     }
+    std::istringstream in(text);
     if (verbose)
         printf("File \"%s\" found.\n", path.c_str());
     load_stream(in, path);

@@ -33,6 +33,9 @@ enum bvh_channel {
 #define BVH_MAX_JOINTS 1024
 #define BVH_MAX_CHANNELS 6
 #define BVH_MAX_MATRICES (1 << 20)
+// The longest BVH file read; a folder, a FIFO or a longer file is refused
+// with a line and fileNotFound.
+#define BVH_MAX_FILE_BYTES (64 << 20)
 
 struct bvh_joint {
     std::string name;  // empty for an End Site
