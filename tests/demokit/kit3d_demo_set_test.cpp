@@ -25,11 +25,25 @@ struct DemoSetTest : Kit3dGlTest, ::testing::WithParamInterface<scene_case> {};
 
 struct FigureSceneTest : Kit3dGlTest {};
 
-void put_kit3d_set()
-{
-    for (const mg_kit3d_file& f : mg_kit3d_files())
-        TempDirTest::put_file(KIT3D_DEMO_FOLDER + f.name, std::vector<uint8_t>(f.text.begin(), f.text.end()));
-}
+// The generated set written and loaded the way a host loads it, the two
+// walks as figures A and B.
+struct loaded_set {
+    kit3d_demo demo;
+    std::unique_ptr<body> a, b;
+
+    loaded_set()
+    {
+        for (const mg_kit3d_file& f : mg_kit3d_files())
+            TempDirTest::put_file(KIT3D_DEMO_FOLDER + f.name, std::vector<uint8_t>(f.text.begin(), f.text.end()));
+        StdoutCapture quiet;
+        demo.load_assets(KIT3D_FRAME_W, KIT3D_FRAME_H);
+        demo.load_set();
+        a = std::make_unique<body>(KIT3D_DEMO_FOLDER "walk_a.bvh");
+        b = std::make_unique<body>(KIT3D_DEMO_FOLDER "walk_b.bvh");
+        demo.figures[0] = a.get();
+        demo.figures[1] = b.get();
+    }
+};
 
 void cursor_at_origin(plat_window*, int32_t* x, int32_t* y)
 {
@@ -40,19 +54,9 @@ void cursor_at_origin(plat_window*, int32_t* x, int32_t* y)
 
 TEST_P(DemoSetTest, SceneDrawsAtTheHostSize)
 {
-    put_kit3d_set();
-    kit3d_demo demo;
-    std::unique_ptr<body> a, b;
-    {
-        StdoutCapture quiet;
-        demo.load_assets(KIT3D_FRAME_W, KIT3D_FRAME_H);
-        demo.load_set();
-        a = std::make_unique<body>(KIT3D_DEMO_FOLDER "walk_a.bvh");
-        b = std::make_unique<body>(KIT3D_DEMO_FOLDER "walk_b.bvh");
-    }
-    demo.figures[0] = a.get();
-    demo.figures[1] = b.get();
-    ASSERT_GT(a->motion_frames(), 0);
+    loaded_set set;
+    kit3d_demo& demo = set.demo;
+    ASSERT_GT(set.a->motion_frames(), 0);
     ASSERT_TRUE(demo.targets_complete);
     for (int32_t slot = 1; slot <= 9; slot++)
         ASSERT_NE(demo.shader_manager.program_ids[slot], 0u) << slot;
@@ -87,18 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, DemoSetTest,
 // twentieth; in scenes 2 and 4 no one colour covers more than 97 % of it.
 TEST_F(FigureSceneTest, FiguresStandInTheScenesAsTheShotToolDrawsThem)
 {
-    put_kit3d_set();
-    kit3d_demo demo;
-    std::unique_ptr<body> a, b;
-    {
-        StdoutCapture quiet;
-        demo.load_assets(KIT3D_FRAME_W, KIT3D_FRAME_H);
-        demo.load_set();
-        a = std::make_unique<body>(KIT3D_DEMO_FOLDER "walk_a.bvh");
-        b = std::make_unique<body>(KIT3D_DEMO_FOLDER "walk_b.bvh");
-    }
-    demo.figures[0] = a.get();
-    demo.figures[1] = b.get();
+    loaded_set set;
+    kit3d_demo& demo = set.demo;
     ASSERT_TRUE(demo.targets_complete);
     void (*saved_cursor)(plat_window*, int32_t*, int32_t*) = kit3d_cursor_read;
     kit3d_cursor_read = cursor_at_origin;
