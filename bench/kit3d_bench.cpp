@@ -5,6 +5,10 @@
 // second); "x_memcpy", the frame's time over the best memcpy of the
 // 3,686,400 bytes it hands back. Needs an X display with OpenGL (xvfb-run:
 // Mesa's software renderer); without one it measures nothing.
+// BM_kit3d_obj_seam reads an OBJ text of n corners that all share three
+// position indices (mg_obj_seam_text) from memory, n = 200,000 and twice
+// that: "ms" a load, whose ratio between the two rows shows the reader's
+// growth with the file (about 2 when linear). No display needed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,6 +24,7 @@
 #include "demokit/figures/kit3d_body.h"
 #include "platform/plat_window.h"
 #include "tools/modelgen/modelgen_kit3d.h"
+#include "tools/modelgen/modelgen_obj.h"
 
 namespace fs = std::filesystem;
 
@@ -99,8 +104,32 @@ void BM_kit3d_readback(benchmark::State& state)
     run(state, 8);
 }
 
+void BM_kit3d_obj_seam(benchmark::State& state)
+{
+    std::string text = mg_obj_seam_text((int32_t)state.range(0));
+    double seconds = 0.0;
+    size_t vertices = 0;
+    for (auto _ : state) {
+        FILE* f = fmemopen(text.data(), text.size(), "r");
+        if (!f) {
+            state.SkipWithError("no memory stream");
+            return;
+        }
+        kit3d::kit3d_mesh m;
+        m.mirror_vertices = false;
+        auto t0 = std::chrono::steady_clock::now();
+        m.load_file(f, false);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        fclose(f);
+        vertices = m.vertices.size();
+    }
+    state.counters["ms"] = state.iterations() > 0 ? seconds / (double)state.iterations() * 1000.0 : 0.0;
+    state.counters["vertices"] = (double)vertices;
+}
+
 }  // namespace
 
+BENCHMARK(BM_kit3d_obj_seam)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_kit3d_scene7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_kit3d_scene9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_kit3d_readback)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,8 +7,10 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "app/log.h"
 #include "app/mem.h"
 #include "config/zip_reader.h"
+#include "platform/plat_file.h"
 
 uint32_t zip_last_error;
 
@@ -372,12 +374,17 @@ static int zip_read_end(zip_reader* r, uint64_t size)
 zip_archive* zip_open_handle(int fd, const char* password)
 {
     zip_last_error = ZIPR_NO_FILE;
-    off_t start = lseek(fd, 0, SEEK_CUR);
-    if (start < 0)
+    // Sized by fstat, not by seeking to the end: only a regular file is
+    // read, and one no longer than an archive's 32-bit offsets reach.
+    int64_t end = 0;
+    const int32_t why = plat_file_check(fd, ZIP_MAX_ARCHIVE, &end);
+    if (why != PLAT_FILE_TAKEN) {
+        if (fd >= 0)
+            log_msg("zip: archive handle refused: it %s", plat_file_reason_text(why));
         return nullptr;
-    off_t end = lseek(fd, 0, SEEK_END);
-    lseek(fd, start, SEEK_SET);
-    if (end < start)
+    }
+    off_t start = lseek(fd, 0, SEEK_CUR);
+    if (start < 0 || end < start)
         return nullptr;
     zip_reader* r = nullptr;
     zip_archive* archive = nullptr;

@@ -57,8 +57,11 @@ struct zip_archive {
 // Result of the last zip_open_handle, zip_find_entry or zip_unzip_to_handle.
 extern uint32_t zip_last_error;
 
+// The longest archive file read: what its 32-bit offsets reach.
+#define ZIP_MAX_ARCHIVE ((int64_t)1 << 32)
 // Reads the archive that starts at the file's current position. The file
-// must be seekable and stays the caller's. The base folder for extraction by
+// must be a regular file of at most ZIP_MAX_ARCHIVE bytes (anything else is
+// refused with a log line) and stays the caller's. The base folder for extraction by
 // name is the current folder. Null when the archive cannot be opened.
 zip_archive* zip_open_handle(int fd, const char* password);
 // Closes an open entry and frees the reader.

@@ -19,6 +19,9 @@ struct kit3d_demo;
 void kit3d_run_frame(int32_t scene, float position, float time, float p1, float p2, float p3);
 uint8_t* kit3d_frame_pixels();
 // Attaches the scene drawn each frame and the demo whose pixels are handed
-// out, on the calling thread (the GL context's); detach undoes it.
-void kit3d_attach(kit3d::kit3d_scene* scene, kit3d::kit3d_demo* target);
+// out, on the calling thread (the GL context's); detach undoes it. A demo
+// whose frame is not KIT3D_FRAME_W x KIT3D_FRAME_H is refused with a line
+// (false, and nothing stays attached); the pixels are only handed out while
+// the demo keeps that size.
+bool kit3d_attach(kit3d::kit3d_scene* scene, kit3d::kit3d_demo* target);
 void kit3d_detach();

@@ -6,23 +6,63 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int plat_file_open_read_length(const char* path, int64_t* length)
+const char* plat_file_reason_text(int32_t reason)
+{
+    switch (reason) {
+    case PLAT_FILE_TAKEN: return "taken";
+    case PLAT_FILE_NOT_REGULAR: return "is not a regular file";
+    case PLAT_FILE_TOO_LARGE: return "is too large";
+    default: return "cannot be opened";
+    }
+}
+
+int32_t plat_file_check(int fd, int64_t max_bytes, int64_t* length)
+{
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0)
+        return PLAT_FILE_MISSING;
+    if (!S_ISREG(st.st_mode))
+        return PLAT_FILE_NOT_REGULAR;
+    if ((int64_t)st.st_size > max_bytes)
+        return PLAT_FILE_TOO_LARGE;
+    if (length)
+        *length = (int64_t)st.st_size;
+    return PLAT_FILE_TAKEN;
+}
+
+int plat_file_open_limited(const char* path, int64_t max_bytes, int64_t* length, int32_t* reason)
 {
     // Opened without waiting, so that a FIFO or a device cannot block the
     // opener; only regular files are kept. The flag stays set: reads of a
     // regular file never wait on it, so clearing it would be one more call
     // for every file opened.
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    int fd = path ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY) : -1;
+    const int32_t why = plat_file_check(fd, max_bytes, length);
+    if (reason)
+        *reason = why;
+    if (why != PLAT_FILE_TAKEN) {
+        if (fd >= 0)
+            close(fd);
         return -1;
     }
-    if (length)
-        *length = (int64_t)st.st_size;
     return fd;
+}
+
+FILE* plat_file_open_stream(const char* path, const char* mode, int64_t max_bytes, int32_t* reason)
+{
+    int fd = plat_file_open_limited(path, max_bytes, nullptr, reason);
+    FILE* f = fd >= 0 ? fdopen(fd, mode) : nullptr;
+    if (fd >= 0 && !f) {
+        close(fd);
+        if (reason)
+            *reason = PLAT_FILE_MISSING;
+    }
+    return f;
+}
+
+int plat_file_open_read_length(const char* path, int64_t* length)
+{
+    return plat_file_open_limited(path, INT64_MAX, length, nullptr);
 }
 
 int plat_file_open_read(const char* path)

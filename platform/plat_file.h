@@ -3,6 +3,28 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+
+// Why a file given to a reader was not taken (plat_file_check,
+// plat_file_open_limited).
+#define PLAT_FILE_TAKEN 0
+#define PLAT_FILE_MISSING 1      // it does not open (missing, unreadable)
+#define PLAT_FILE_NOT_REGULAR 2  // a folder, a FIFO, a device
+#define PLAT_FILE_TOO_LARGE 3    // longer than the reader takes
+// The words of a reason for a refusal line: "taken", "cannot be opened",
+// "is not a regular file", "is too large".
+const char* plat_file_reason_text(int32_t reason);
+// Whether an open descriptor is a regular file of at most max_bytes bytes:
+// PLAT_FILE_TAKEN (its length in *length when given) or the reason it is not.
+int32_t plat_file_check(int fd, int64_t max_bytes, int64_t* length);
+// Every reader of outside files opens through this rather than sizing a
+// stream by seeking to its end (which for a folder gives a nonsense length
+// and for a FIFO blocks): an existing regular file of at most max_bytes,
+// opened for reading without ever blocking, its length in *length. -1 when
+// refused, with the reason in *reason (when given).
+int plat_file_open_limited(const char* path, int64_t max_bytes, int64_t* length, int32_t* reason);
+// The same as a stdio stream for text or word readers (mode "r" or "rb").
+FILE* plat_file_open_stream(const char* path, const char* mode, int64_t max_bytes, int32_t* reason);
 
 // Opens an existing regular file for reading; -1 when missing, unreadable or
 // anything else (a folder, a FIFO, a device), without ever blocking.

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "config/file_save.h"
+#include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
 namespace kit3d {
@@ -293,8 +295,13 @@ void kit3d_curve::load(const std::string& name)
 {
     char path[PLAT_PATH_MAX];
     FILE* f = nullptr;
+    int32_t reason = PLAT_FILE_MISSING;
     if (plat_path_resolve(name.c_str(), path, sizeof path) == 0)
-        f = fopen(path, "r");
+        f = plat_file_open_stream(path, "r", INT64_MAX, &reason);
+    if (!f && reason != PLAT_FILE_MISSING) {
+        printf("Curve file \"%s\" refused: it %s.\n", name.c_str(), plat_file_reason_text(reason));
+        fflush(stdout);
+    }
     load_stream(f);
     if (f)
         fclose(f);

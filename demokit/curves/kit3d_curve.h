@@ -58,7 +58,8 @@ public:
     void smooth_y();
 
     // Replaces the points by a curve file's (nothing when it cannot be
-    // opened); the tracks are emptied, track_count becomes 3.
+    // opened, or is a folder or a FIFO: refused with a line); the tracks are
+    // emptied, track_count becomes 3.
     void load(const std::string& name);
     // The same from an open stream.
     void load_stream(FILE* f);

@@ -1,6 +1,7 @@
 // The frame driver and the host's frame calls.
 #include "demokit/demo/kit3d_framework.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/gl_window.h"
@@ -86,7 +87,8 @@ void kit3d_framework::step_frame(int32_t scene_number, float position, float tim
 
 uint8_t* kit3d_framework::frame_pixels() const
 {
-    if (!scene || !target || !on_owner_thread() || target->frames_ended < 1)
+    if (!scene || !target || !on_owner_thread() || target->frames_ended < 1 || target->width != KIT3D_FRAME_W ||
+        target->height != KIT3D_FRAME_H)
         return nullptr;
     return target->pixels[0];
 }
@@ -105,11 +107,21 @@ uint8_t* kit3d_frame_pixels()
     return kit3d::framework.frame_pixels();
 }
 
-void kit3d_attach(kit3d::kit3d_scene* scene, kit3d::kit3d_demo* target)
+bool kit3d_attach(kit3d::kit3d_scene* scene, kit3d::kit3d_demo* target)
 {
+    // The host copies KIT3D_FRAME_W x KIT3D_FRAME_H pixels from the demo's
+    // read-back, so a demo of any other size would be read past its end.
+    if (target && (target->width != KIT3D_FRAME_W || target->height != KIT3D_FRAME_H)) {
+        printf("kit3d_attach: refused, the demo's frame is %d x %d, not %d x %d.\n", target->width, target->height,
+               KIT3D_FRAME_W, KIT3D_FRAME_H);
+        fflush(stdout);
+        kit3d_detach();
+        return false;
+    }
     kit3d::framework.scene = scene;
     kit3d::framework.target = target;
     kit3d::framework.owner = std::this_thread::get_id();
+    return true;
 }
 
 void kit3d_detach()

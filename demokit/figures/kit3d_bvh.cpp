@@ -2,8 +2,10 @@
 #include "demokit/figures/kit3d_bvh.h"
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
+#include "demokit/files/kit3d_file_text.h"
+#include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
 namespace kit3d {
@@ -84,13 +86,18 @@ void bvh_motion::reset_channels()
 void bvh_motion::load(std::string path)
 {
     char resolved[PLAT_PATH_MAX];
-    std::ifstream in;
+    std::string text;
+    int32_t reason = PLAT_FILE_MISSING;
     if (plat_path_resolve(path.c_str(), resolved, sizeof resolved) == 0)
-        in.open(resolved);
-    if (!in.is_open()) {
-        printf("File \"%s\" not found.\n", path.c_str());
+        kit3d_file_text(resolved, BVH_MAX_FILE_BYTES, text, &reason);
+    if (reason != PLAT_FILE_TAKEN) {
+        if (reason == PLAT_FILE_MISSING)
+            printf("File \"%s\" not found.\n", path.c_str());
+        else
+            printf("File \"%s\" refused: it %s.\n", path.c_str(), plat_file_reason_text(reason));
         throw fileNotFound();
     }
+    std::istringstream in(text);
     if (verbose)
         printf("File \"%s\" found.\n", path.c_str());
     load_stream(in, path);
@@ -103,7 +110,7 @@ void bvh_motion::load_stream(std::istream& in, const std::string&)
     state = 0;
     std::string word;
     try {
-        while (!too_deep_ && in >> word)
+        while (!too_deep_ && !refused && in >> word)
             parse_word(word);
     } catch (const fileNotFound&) {
         // No motion is made: the parts built so far go with it.
@@ -117,6 +124,13 @@ void bvh_motion::load_stream(std::istream& in, const std::string&)
         long long parts = frame_count > 0 ? (long long)values_read / ((long long)frame_count * 3) - 1 : 0;
         printf("%lld bodyparts\n", parts);
     }
+}
+
+void bvh_motion::refuse(const char* what, int32_t limit)
+{
+    printf("BVH: more than %d %s, the rest of the file is not read.\n", limit, what);
+    fflush(stdout);
+    refused = true;
 }
 
 bvh_joint* bvh_motion::make_joint(bvh_joint* parent)
@@ -141,6 +155,10 @@ void bvh_motion::parse_word(std::string word)
         state = 1;
         return;
     } else if (word == "ROOT") {
+        if (made_.size() >= BVH_MAX_JOINTS) {
+            refuse("joints", BVH_MAX_JOINTS);
+            return;
+        }
         root = current = make_joint(nullptr);
         state = 4;
         return;
@@ -158,6 +176,10 @@ void bvh_motion::parse_word(std::string word)
             return;
         if (current->depth >= BVH_MAX_DEPTH) {
             too_deep_ = true;
+            return;
+        }
+        if (made_.size() >= BVH_MAX_JOINTS) {
+            refuse("joints", BVH_MAX_JOINTS);
             return;
         }
         current = make_joint(current);
@@ -197,9 +219,17 @@ void bvh_motion::parse_word(std::string word)
             break;
         if (channel_count == 0) {
             channel_count = kit3d_atoi32(word);
+            if (channel_count > BVH_MAX_CHANNELS) {
+                refuse("channels on a joint", BVH_MAX_CHANNELS);
+                return;
+            }
         } else {
             for (int32_t c = 0; c < 6; c++)
                 if (word == channel_words[c]) {
+                    if (current->channels.size() >= BVH_MAX_CHANNELS) {
+                        refuse("channels on a joint", BVH_MAX_CHANNELS);
+                        return;
+                    }
                     current->channels.push_back(c);
                     break;
                 }
@@ -295,7 +325,12 @@ void bvh_motion::motion_value(const std::string& word)
     channel_index++;
     if ((size_t)channel_index >= j->channels.size()) {
         mat4 m = mat4::multiply(translation, mat4::multiply(mat4::multiply(rotation_z, rotation_x), rotation_y));
-        j->frames.push_back(m);
+        if (matrices_made < BVH_MAX_MATRICES) {
+            j->frames.push_back(m);
+            matrices_made++;
+        } else {
+            values_dropped += (int32_t)j->channels.size();
+        }
         reset_channels();
         channel_index = 0;
         joint_index++;

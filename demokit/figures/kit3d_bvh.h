@@ -26,6 +26,16 @@ enum bvh_channel {
 
 // Joints deeper than this end the reading (the tree's walks recurse).
 #define BVH_MAX_DEPTH 256
+// Bounds that keep a motion's memory in proportion to a real figure: past
+// BVH_MAX_JOINTS joints (End Sites included) or a CHANNELS count above
+// BVH_MAX_CHANNELS the reading ends with a line; motion matrices past
+// BVH_MAX_MATRICES (all joints together) are dropped and counted.
+#define BVH_MAX_JOINTS 1024
+#define BVH_MAX_CHANNELS 6
+#define BVH_MAX_MATRICES (1 << 20)
+// The longest BVH file read; a folder, a FIFO or a longer file is refused
+// with a line and fileNotFound.
+#define BVH_MAX_FILE_BYTES (64 << 20)
 
 struct bvh_joint {
     std::string name;  // empty for an End Site
@@ -77,6 +87,10 @@ public:
     int32_t frame_count = 0;
     // Motion values with no joint or channel to take them (counted, dropped).
     int32_t values_dropped = 0;
+    // Set when the file went past BVH_MAX_JOINTS or BVH_MAX_CHANNELS.
+    bool refused = false;
+    // Motion matrices made so far, all joints together.
+    int32_t matrices_made = 0;
 
 private:
     bvh_joint* make_joint(bvh_joint* parent);
@@ -87,6 +101,7 @@ private:
     std::vector<std::unique_ptr<bvh_joint>> made_;
     bool collected_ = false;
     bool too_deep_ = false;
+    void refuse(const char* what, int32_t limit);
 };
 
 // The model path of a joint name in the part table, null when it has none.

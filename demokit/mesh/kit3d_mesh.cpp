@@ -50,6 +50,7 @@ void kit3d_mesh::clear()
     normals.clear();
     material_index.clear();
     vertex_key_map.clear();
+    vertex_table.clear();
 }
 
 void kit3d_mesh::draw_objects(int32_t o)

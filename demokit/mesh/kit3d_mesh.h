@@ -33,6 +33,13 @@ struct kit3d_vertex {
 };
 static_assert(sizeof(kit3d_vertex) == 60, "kit3d_vertex is 60 bytes");
 
+// One entry of the vertex index: the vertex and the position index it was
+// made from.
+struct kit3d_vertex_slot {
+    int32_t position;
+    int32_t vertex;
+};
+
 struct kit3d_material {
     float ambient[4];
     float diffuse[4];
@@ -63,6 +70,13 @@ bool batch_alpha_greater(const kit3d_batch& a, const kit3d_batch& b);
 // pass and every 2000th of the reading pass.
 extern void (*progress_hook)(double);
 
+// The reader's limits: lines of one kind (positions, texture coordinates,
+// normals) and triangles; material-library lines; bytes of the raw lists,
+// triangle lists, materials and vertex records together.
+#define KIT3D_OBJ_MAX_ENTRIES 4000000
+#define KIT3D_OBJ_MAX_MATERIALS 4096
+#define KIT3D_OBJ_MAX_BYTES (64 << 20)
+
 // The file a mesh with use_fixed_file reads in place of its path.
 #define KIT3D_FIXED_OBJ "dat/demos/kit3d/fixed.obj"
 
@@ -78,6 +92,8 @@ struct kit3d_mesh {
     bool has_texcoords = false;
     bool has_normals = false;
     bool has_tangents = false;
+    // Set by a load whose file is past the reader's limits.
+    bool refused = false;
     int32_t position_count = 0;
     int32_t texcoord_count = 0;
     int32_t normal_count = 0;
@@ -98,6 +114,11 @@ struct kit3d_mesh {
     std::vector<float> normals;
     std::map<std::string, int32_t> material_index;
     std::map<int32_t, std::vector<int32_t>> vertex_key_map;
+    // Open-addressed index of the unique vertices by (position index, the
+    // record's 60 bytes), so that a corner finds its vertex in constant time
+    // however many vertices one position index has; a power of two in size,
+    // at most half full, empty slots with vertex -1.
+    std::vector<kit3d_vertex_slot> vertex_table;
 
     kit3d_mesh() = default;
     ~kit3d_mesh();
@@ -111,11 +132,13 @@ struct kit3d_mesh {
     void draw_objects(int32_t o);
 
     // OBJ reader. Prints "Obj Load: <path>"; false when the file does not
-    // open (the mesh is then unchanged).
+    // open (the mesh is then unchanged) or is refused.
     bool load_obj(const char* path, bool force_normals);
     // The load on an open file: loaded, clear, both passes with a rewind between,
-    // batches, box, normals (forced or absent) and tangent frames.
-    void load_file(FILE* f, bool force_normals);
+    // batches, box, normals (forced or absent) and tangent frames. A file past
+    // the limits prints a refusal line, leaves the mesh as an empty file
+    // would and gives false.
+    bool load_file(FILE* f, bool force_normals);
     void count_pass(FILE* f);
     void read_pass(FILE* f);
 

@@ -12,11 +12,18 @@
 // many-word object line). The position//normal form keeps its clamp of
 // negative indices to the first entry. The triangle lists and
 // triangle_count end trimmed to the triangles built.
+//
+// A model past the reader's limits (KIT3D_OBJ_MAX_ENTRIES lines or
+// triangles of a kind, KIT3D_OBJ_MAX_MATERIALS material libraries,
+// KIT3D_OBJ_MAX_BYTES of lists and vertex records) is refused with a line:
+// the mesh is left as an empty file leaves it, so memory stays bounded
+// whatever the file says.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "demokit/mesh/kit3d_mesh.h"
+#include "platform/plat_file.h"
 #include "platform/plat_path.h"
 #include "platform/plat_rand.h"
 
@@ -137,6 +144,24 @@ void progress(int64_t words, int64_t every)
 
 }  // namespace
 
+namespace {
+
+// The bytes the lists of a counted model take before any vertex is made.
+int64_t counted_bytes(const kit3d_mesh& m)
+{
+    return 12 * (int64_t)m.position_count + 8 * (int64_t)m.texcoord_count + 12 * (int64_t)m.normal_count +
+           16 * (int64_t)m.triangle_count + (int64_t)sizeof(kit3d_material) * (int64_t)m.materials.size();
+}
+
+bool over_counts(const kit3d_mesh& m)
+{
+    return m.position_count > KIT3D_OBJ_MAX_ENTRIES || m.texcoord_count > KIT3D_OBJ_MAX_ENTRIES ||
+           m.normal_count > KIT3D_OBJ_MAX_ENTRIES || m.triangle_count > KIT3D_OBJ_MAX_ENTRIES ||
+           m.material_count > KIT3D_OBJ_MAX_MATERIALS;
+}
+
+}  // namespace
+
 void kit3d_mesh::count_pass(FILE* f)
 {
     char word[OBJ_WORD_MAX];
@@ -144,7 +169,8 @@ void kit3d_mesh::count_pass(FILE* f)
     position_count = texcoord_count = normal_count = triangle_count = 0;
     int64_t words = 0;
     obj_form form;
-    while (next_word(f, word)) {
+    refused = false;
+    while (!refused && next_word(f, word)) {
         progress(++words, 1500);
         switch (word[0]) {
         case 'f': {
@@ -156,6 +182,8 @@ void kit3d_mesh::count_pass(FILE* f)
         case 'm':
             skip_line(f, word);
             material_count++;
+            if (material_count > KIT3D_OBJ_MAX_MATERIALS)
+                break;
             materials.resize((size_t)material_count, kit3d_zero_material());
             break;
         case 'v':
@@ -174,6 +202,11 @@ void kit3d_mesh::count_pass(FILE* f)
             skip_line(f, word);
             break;
         }
+        refused = over_counts(*this);
+    }
+    if (refused || counted_bytes(*this) > KIT3D_OBJ_MAX_BYTES) {
+        refused = true;
+        return;
     }
     has_positions = position_count > 0;
     has_normals = normal_count > 0;
@@ -203,7 +236,9 @@ void kit3d_mesh::read_pass(FILE* f)
     std::vector<obj_corner> conv;
     obj_form form;
     float scratch[3];
-    while (next_word(f, word)) {
+    // Each triangle adds at most three vertex records.
+    const int64_t vertex_room = (KIT3D_OBJ_MAX_BYTES - counted_bytes(*this)) / (int64_t)sizeof(kit3d_vertex);
+    while (!refused && next_word(f, word)) {
         progress(++words, 2000);
         switch (word[0]) {
         case 'f': {
@@ -228,6 +263,10 @@ void kit3d_mesh::read_pass(FILE* f)
             }
             if (!ok)
                 break;
+            if ((int64_t)vertices.size() + 3 * ((int64_t)conv.size() - 2) > vertex_room) {
+                refused = true;
+                break;
+            }
             for (size_t j = 2; j < conv.size(); j++) {
                 const obj_corner &a = conv[0], &b = conv[j - 1], &c = conv[j];
                 switch (form) {
@@ -294,13 +333,34 @@ void kit3d_mesh::read_pass(FILE* f)
     triangle_materials.resize((size_t)built);
 }
 
-void kit3d_mesh::load_file(FILE* f, bool force_normals)
+// What an empty file leaves: no lists, one object start, the default material.
+static void leave_empty(kit3d_mesh& m)
+{
+    m.clear();
+    m.object_starts.assign(1, 0);
+    m.quad_corners.clear();
+    m.spare_points.clear();
+    m.materials.push_back(kit3d_default_material());
+    m.material_index["default"] = 0;
+}
+
+bool kit3d_mesh::load_file(FILE* f, bool force_normals)
 {
     loaded = true;
     clear();
     count_pass(f);
-    rewind(f);
-    read_pass(f);
+    if (!refused) {
+        rewind(f);
+        read_pass(f);
+    }
+    if (refused) {
+        printf("Obj Load: refused, the model is past the reader's limits (%d entries of a kind, %d material "
+               "libraries, %d MB)\n",
+               KIT3D_OBJ_MAX_ENTRIES, KIT3D_OBJ_MAX_MATERIALS, KIT3D_OBJ_MAX_BYTES >> 20);
+        fflush(stdout);
+        leave_empty(*this);
+        return false;
+    }
     build_batches();
     kit3d_mesh_box(vertices, center, size, max_size);
     if (force_normals || !has_normals)
@@ -310,6 +370,7 @@ void kit3d_mesh::load_file(FILE* f, bool force_normals)
             build_tangents();
             break;
         }
+    return true;
 }
 
 bool kit3d_mesh::load_obj(const char* path, bool force_normals)
@@ -322,16 +383,24 @@ bool kit3d_mesh::load_obj(const char* path, bool force_normals)
     else
         mirror_vertices = false;
     char resolved[PLAT_PATH_MAX];
-    FILE* f = plat_path_resolve(name, resolved, sizeof resolved) == 0 ? fopen(resolved, "r") : nullptr;
-    if (!f)
+    int32_t reason = PLAT_FILE_MISSING;
+    FILE* f = plat_path_resolve(name, resolved, sizeof resolved) == 0
+                  ? plat_file_open_stream(resolved, "r", INT64_MAX, &reason)
+                  : nullptr;
+    if (!f) {
+        if (reason != PLAT_FILE_MISSING) {
+            printf("Obj Load: refused, %s %s\n", name, plat_file_reason_text(reason));
+            fflush(stdout);
+        }
         return false;
-    load_file(f, force_normals);
+    }
+    const bool read = load_file(f, force_normals);
     fclose(f);
     const char* cut = strrchr(path, '\\');
     if (!cut)
         cut = strrchr(path, '/');
     folder = cut ? std::string(path, (size_t)(cut - path) + 1) : std::string();
-    return true;
+    return read;
 }
 
 }  // namespace kit3d

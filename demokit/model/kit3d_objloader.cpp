@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
+#include "demokit/files/kit3d_file_text.h"
+#include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
 namespace kit3d {
@@ -75,13 +77,18 @@ void objloader::load_mtl(std::string name)
 {
     const std::string full = folder + name;
     char path[PLAT_PATH_MAX];
-    std::ifstream in;
+    std::string text;
+    int32_t reason = PLAT_FILE_MISSING;
     if (plat_path_resolve_data(full.c_str(), path, sizeof path) == 0)
-        in.open(path);
-    if (!in.is_open()) {
-        printf("file \"%s\" not found\n", full.c_str());
+        kit3d_file_text(path, KIT3D_MTL_MAX_BYTES, text, &reason);
+    if (reason != PLAT_FILE_TAKEN) {
+        if (reason == PLAT_FILE_MISSING)
+            printf("file \"%s\" not found\n", full.c_str());
+        else
+            printf("file \"%s\" refused: it %s\n", full.c_str(), plat_file_reason_text(reason));
         throw fileNotFound();
     }
+    std::istringstream in(text);
     load_mtl_stream(in, name);
 }
 

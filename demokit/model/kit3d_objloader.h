@@ -16,6 +16,9 @@
 
 namespace kit3d {
 
+// The longest material file read.
+#define KIT3D_MTL_MAX_BYTES (1 << 20)
+
 class fileNotFound {
 };
 
@@ -51,7 +54,8 @@ public:
     void compute_bounds() override;
     // Appends one material named after the file, read from folder + name (a
     // name from model data). A missing file: a line on stdout, fileNotFound,
-    // materials unchanged.
+    // materials unchanged; a folder, a FIFO or a file past
+    // KIT3D_MTL_MAX_BYTES the same with a line saying so.
     void load_mtl(std::string name);
     // The same from words already open.
     void load_mtl_stream(std::istream& in, const std::string& name);

@@ -1,5 +1,7 @@
 // Shader slots on GL 2.0 shader objects through GLEW; the source files are
-// read as stored (carriage returns kept).
+// read as stored (carriage returns kept). Only regular files of at most
+// KIT3D_SHADER_MAX_BYTES are read; a folder, a FIFO or a longer file is
+// refused with a line naming it.
 #include "demokit/shaders/kit3d_shader_manager.h"
 
 #include <GL/glew.h>
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
 namespace kit3d {
@@ -52,21 +55,23 @@ kit3d_shader_manager::kit3d_shader_manager()
 char* kit3d_shader_manager::read_source_file(std::string file)
 {
     char path[PLAT_PATH_MAX];
-    FILE* f = plat_path_resolve(file.c_str(), path, sizeof path) == 0 ? fopen(path, "rb") : nullptr;
-    long length = -1;
-    if (f && fseek(f, 0, SEEK_END) == 0)
-        length = ftell(f);
-    if (!f || length < 0 || fseek(f, 0, SEEK_SET) != 0) {
-        if (f)
-            fclose(f);
-        printf("Cannot open shader source file.\n");
+    int64_t length = 0;
+    int32_t reason = PLAT_FILE_MISSING;
+    int fd = plat_path_resolve(file.c_str(), path, sizeof path) == 0
+                 ? plat_file_open_limited(path, KIT3D_SHADER_MAX_BYTES, &length, &reason)
+                 : -1;
+    if (fd < 0) {
+        if (reason == PLAT_FILE_MISSING)
+            printf("Cannot open shader source file.\n");
+        else
+            printf("Shader source file %s %s (at most %d bytes).\n", file.c_str(), plat_file_reason_text(reason),
+                   KIT3D_SHADER_MAX_BYTES);
         fflush(stdout);
         return nullptr;
     }
     char* text = new char[(size_t)length + 1];
-    size_t got = fread(text, 1, (size_t)length, f);
-    text[got] = 0;
-    fclose(f);
+    text[plat_file_read_at(fd, 0, text, (size_t)length) == 0 ? length : 0] = 0;
+    plat_file_close(fd);
     return text;
 }
 

@@ -8,6 +8,8 @@
 namespace kit3d {
 
 #define KIT3D_SHADER_SLOTS 128
+// The longest shader source file read.
+#define KIT3D_SHADER_MAX_BYTES (1 << 20)
 
 class kit3d_shader_manager {
 public:
@@ -28,7 +30,9 @@ public:
     // ignored.
     void load_pair(std::string vertex_file, std::string fragment_file, int32_t slot);
     // The whole file and a terminating zero (array delete), or null after
-    // "Cannot open shader source file.".
+    // "Cannot open shader source file." (or, for a folder, a FIFO or a file
+    // past KIT3D_SHADER_MAX_BYTES, a line naming the file and why). A short
+    // read gives the empty text.
     char* read_source_file(std::string file);
     void bind(int32_t slot);
     void unbind();

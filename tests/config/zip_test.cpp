@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "config/zip.h"
+#include "tests/log_capture.h"
 #include "tests/test_files.h"
 #include "tests/test_paths.h"
 
@@ -1085,3 +1086,37 @@ TEST_F(ZipTest, ArchivesMadeWithTheZipProgram)
 }
 
 }  // namespace
+
+// A handle on a folder, on a FIFO or on a file longer than an archive can be
+// (sparse) is refused with a log line before anything is read.
+TEST(ReadersRefuse, ZipArchiveHandles)
+{
+    char folder[] = "/tmp/zelvane-zip-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/fifo", big = std::string(folder) + "/big";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int fd = open(big.c_str(), O_CREAT | O_RDWR | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, (off_t)ZIP_MAX_ARCHIVE + 1), 0);
+    struct {
+        const char* what;
+        int fd;
+        const char* line;
+    } cases[] = {
+        {"folder", open(folder, O_RDONLY | O_DIRECTORY), "zip: archive handle refused: it is not a regular file"},
+        {"fifo", open(fifo.c_str(), O_RDONLY | O_NONBLOCK), "zip: archive handle refused: it is not a regular file"},
+        {"big", fd, "zip: archive handle refused: it is too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(c.fd, 0);
+        LogCapture log;
+        zip_last_error = 12345;
+        EXPECT_EQ(zip_open_handle(c.fd, nullptr), nullptr);
+        EXPECT_EQ(zip_last_error, (uint32_t)ZIPR_NO_FILE);
+        const std::vector<std::string> lines = log.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.line), 1);
+        close(c.fd);
+    }
+    std::filesystem::remove_all(folder);
+}

@@ -2,6 +2,7 @@
 // console lines, and files that break the format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -261,4 +262,58 @@ TEST(Kit3dBvh, TheWritersWalkLoads)
     EXPECT_EQ(m->values_dropped, 0);
     EXPECT_EQ(m->values_read, 12 * (6 + 3 * (count - 1)));
     EXPECT_NEAR(m->frame_time, 1.0 / 30.0, 1e-6);
+}
+
+// One joint or channel past its bound ends the reading with a line; at the
+// bound the file reads whole. Motion matrices past their bound are dropped
+// and counted, the ones before kept.
+TEST(Kit3dBvh, PastTheBoundsTheReadingEndsWithALine)
+{
+    const std::string head = "HIERARCHY ROOT r { OFFSET 0 0 0 CHANNELS 1 Xrotation ";
+    auto joints = [&](int32_t n) {
+        std::string t = head;
+        for (int32_t i = 0; i < n; i++)
+            t += "JOINT j } ";
+        return t + "} MOTION Frames: 1 Frame Time: 0.5 1";
+    };
+    const std::string six = "HIERARCHY ROOT r { OFFSET 0 0 0 CHANNELS 6 Xrotation Yrotation Zrotation Xposition "
+                            "Yposition Zposition ";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool refused;
+        const char* line;
+    } cases[] = {
+        {"joints at the bound", joints(BVH_MAX_JOINTS - 1), false, nullptr},
+        {"one joint more", joints(BVH_MAX_JOINTS), true, "BVH: more than 1024 joints, the rest of the file is not read."},
+        {"six channels", six + "End Site { OFFSET 0 1 0 } } MOTION Frames: 1 Frame Time: 0.5 1 2 3 4 5 6", false,
+         nullptr},
+        {"a count of seven", head + "JOINT j { CHANNELS 7 Xrotation } }", true,
+         "BVH: more than 6 channels on a joint, the rest of the file is not read."},
+        {"a seventh channel", six + "CHANNELS 1 Xrotation } MOTION Frames: 1 Frame Time: 0.5 1 2 3 4 5 6", true,
+         "BVH: more than 6 channels on a joint, the rest of the file is not read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines;
+        auto m = motion_of(c.text, &lines);
+        EXPECT_EQ(m->refused, c.refused);
+        const bool said = std::find(lines.begin(), lines.end(), c.line ? c.line : "") != lines.end();
+        EXPECT_EQ(said, c.refused);
+        ASSERT_NE(m->root, nullptr);
+        EXPECT_LE(m->root->children.size(), (size_t)BVH_MAX_JOINTS - 1);
+        EXPECT_LE(m->root->channels.size(), (size_t)BVH_MAX_CHANNELS);
+        if (!c.refused)
+            EXPECT_EQ(m->frame_count, 2);
+    }
+    std::string many = "HIERARCHY ROOT r { OFFSET 0 0 0 CHANNELS 1 Xposition End Site { OFFSET 0 1 0 } } "
+                       "MOTION Frames: 1 Frame Time: 0.5 ";
+    many.reserve(many.size() + 2 * ((size_t)BVH_MAX_MATRICES + 3));
+    for (int32_t i = 0; i < BVH_MAX_MATRICES + 3; i++)
+        many += "1 ";
+    auto m = motion_of(many);
+    EXPECT_FALSE(m->refused);
+    EXPECT_EQ(m->root->frames.size(), 1 + (size_t)BVH_MAX_MATRICES);
+    EXPECT_EQ(m->matrices_made, BVH_MAX_MATRICES);
+    EXPECT_EQ(m->values_dropped, 3);
 }

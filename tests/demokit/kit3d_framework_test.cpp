@@ -10,6 +10,7 @@
 #include "demokit/demo/kit3d_framework.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_window.h"
+#include "tests/stdout_capture.h"
 
 using namespace kit3d;
 
@@ -166,8 +167,10 @@ TEST_F(FrameworkTest, UnattachedOnlyCountsAndTimes)
 
 TEST_F(FrameworkTest, PixelsOnlyAfterAnEndedFrameOnTheAttachedThread)
 {
-    demo.pixels[0] = new uint8_t[16]();
-    kit3d_attach(&scene, &demo);
+    demo.width = KIT3D_FRAME_W;
+    demo.height = KIT3D_FRAME_H;
+    demo.pixels[0] = new uint8_t[(size_t)KIT3D_FRAME_W * KIT3D_FRAME_H * 4]();
+    EXPECT_TRUE(kit3d_attach(&scene, &demo));
     EXPECT_EQ(kit3d_frame_pixels(), nullptr);  // no frame ended yet
     demo.frames_ended = 1;
     EXPECT_EQ(kit3d_frame_pixels(), demo.pixels[0]);
@@ -189,6 +192,35 @@ TEST_F(FrameworkTest, PixelsOnlyAfterAnEndedFrameOnTheAttachedThread)
     EXPECT_EQ(scene.last_scene, 4);
     kit3d_detach();
     EXPECT_EQ(kit3d_frame_pixels(), nullptr);
+}
+
+// The host copies KIT3D_FRAME_W x KIT3D_FRAME_H pixels: a demo of another
+// size is refused with a line and hands out nothing; one that changes size
+// after the attach stops handing out its pixels.
+TEST_F(FrameworkTest, DemoOfAnotherSizeIsRefused)
+{
+    demo.pixels[0] = new uint8_t[(size_t)KIT3D_FRAME_W * KIT3D_FRAME_H * 4]();
+    demo.frames_ended = 1;
+    const int32_t sizes[][2] = {{640, 480}, {KIT3D_FRAME_W, KIT3D_FRAME_H - 1}, {KIT3D_FRAME_W + 1, KIT3D_FRAME_H}, {0, 0}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s[0] << " x " << s[1]);
+        demo.width = s[0];
+        demo.height = s[1];
+        StdoutCapture out;
+        EXPECT_FALSE(kit3d_attach(&scene, &demo));
+        EXPECT_EQ(out.lines(), std::vector<std::string>{"kit3d_attach: refused, the demo's frame is " +
+                                                        std::to_string(s[0]) + " x " + std::to_string(s[1]) +
+                                                        ", not 1280 x 720."});
+        EXPECT_EQ(kit3d_frame_pixels(), nullptr);
+        EXPECT_EQ(framework.target, nullptr);
+    }
+    demo.width = KIT3D_FRAME_W;
+    demo.height = KIT3D_FRAME_H;
+    EXPECT_TRUE(kit3d_attach(&scene, &demo));
+    EXPECT_EQ(kit3d_frame_pixels(), demo.pixels[0]);
+    demo.width = 640;
+    EXPECT_EQ(kit3d_frame_pixels(), nullptr);
+    kit3d_detach();
 }
 
 TEST(PlatWindowCursor, NoWindowGivesTheOrigin)

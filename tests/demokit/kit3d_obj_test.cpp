@@ -431,3 +431,78 @@ TEST(ObjWriter, GeneratedTextReadsBack)
     }
     EXPECT_EQ(m.triangle_corners, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 3, 5, 6}));
 }
+
+// 200,000 corners on three position indices, each with its own texture
+// coordinate: every corner is a vertex of its own, listed under its
+// position index in file order, and a second face over the same corners
+// reuses them all.
+TEST(ObjLarge, TwoHundredThousandDistinctCornersOnThreePositions)
+{
+    const int32_t corners = 200001, faces = corners / 3;
+    std::string text = mg_obj_seam_text(corners);
+    text += "f 3/3 1/1 2/2\n";
+    kit3d_mesh m;
+    mesh_from_text(m, text);
+    expect_mesh_whole(m);
+    EXPECT_FALSE(m.refused);
+    ASSERT_EQ(m.triangle_count, faces + 1);
+    ASSERT_EQ(m.vertices.size(), (size_t)3 * faces);
+    for (int32_t k = 0; k < 3 * faces; k++)
+        ASSERT_EQ(m.triangle_corners[(size_t)k], k) << k;
+    for (size_t v = 0; v < m.vertices.size(); v++)
+        ASSERT_EQ(m.vertices[v].texcoord[0], (float)v) << v;
+    const int32_t* last = &m.triangle_corners[3 * (size_t)faces];
+    EXPECT_EQ(std::vector<int32_t>(last, last + 3), (std::vector<int32_t>{2, 0, 1}));
+    ASSERT_EQ(m.vertex_key_map.size(), 3u);
+    for (int32_t p = 0; p < 3; p++) {
+        const std::vector<int32_t>& list = m.vertex_key_map[p];
+        ASSERT_EQ(list.size(), (size_t)faces) << p;
+        for (int32_t f = 0; f < faces; f++)
+            ASSERT_EQ(list[(size_t)f], 3 * f + p) << p;
+    }
+}
+
+// A file past a limit is refused with a line and leaves the mesh as an empty
+// file does; the same file one step inside the limit loads.
+TEST(ObjLarge, PastTheLimitsIsRefusedWithALine)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        int32_t limit;
+    } cases[] = {
+        {"material libraries", "mtllib a.mtl\n", KIT3D_OBJ_MAX_MATERIALS},
+        {"texture coordinates", "vt\n", KIT3D_OBJ_MAX_ENTRIES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        text.reserve(c.line.size() * ((size_t)c.limit + 1) + 64);
+        for (int32_t i = 0; i < c.limit; i++)
+            text += c.line;
+        std::string inside = text + "v 0 0 0\nf 1 1 1\n";
+        kit3d_mesh m;
+        mesh_from_text(m, inside);
+        EXPECT_FALSE(m.refused);
+        EXPECT_EQ(m.triangle_count, 1);
+        text += c.line + "v 0 0 0\nf 1 1 1\n";
+        kit3d_mesh past;
+        StdoutCapture out;
+        FILE* f = fmemopen(text.data(), text.size(), "r");
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(past.load_file(f, false));
+        fclose(f);
+        const std::vector<std::string> lines = out.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Obj Load: refused", 0), 0u) << lines[0];
+        EXPECT_TRUE(past.refused);
+        expect_mesh_whole(past);
+        EXPECT_EQ(past.triangle_count, 0);
+        EXPECT_TRUE(past.vertices.empty());
+        EXPECT_TRUE(past.texcoords.empty());
+        EXPECT_EQ(past.object_starts, std::vector<int32_t>{0});
+        ASSERT_EQ(past.materials.size(), 1u);
+        EXPECT_EQ(past.materials[0].name, "default");
+        EXPECT_EQ(past.material_count, 0);
+    }
+}

@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         quiet = true;
     }
+    if (size > (1u << 20))
+        return 0;
     std::istringstream in(std::string((const char*)data, size));
     body b(in, "fuzz.bvh");
     int32_t n = b.motion_frames();

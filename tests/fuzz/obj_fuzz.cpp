@@ -11,7 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2 || size > (1u << 16))
+    // Up to 1 MB, so that files large enough to show a reader that grows
+    // faster than its input are fuzzed too.
+    if (size < 2 || size > (1u << 20))
         return 0;
     const uint8_t flags = data[0];
     std::vector<uint8_t> text(data + 1, data + size);

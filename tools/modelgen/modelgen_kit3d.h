@@ -58,13 +58,19 @@ inline mg_object mg_kit3d_ball(float r, int rings, int segs)
     return o;
 }
 
+// The body draws the joint mesh scaled by 44.16 (figure set 1; set 2 by 46)
+// into a walk whose joints lie a few units apart, so the bones are made that
+// much smaller: 4 to 10 walk units long, 2.4 thick (object 0, 6 units).
+#define MG_KIT3D_BONE_SCALE (1.0f / 44.16f)
+
 // The figures' joint mesh: object k is bone k, a slim box along +y whose
 // length steps through a few sizes.
 inline std::vector<mg_object> mg_kit3d_figure()
 {
     std::vector<mg_object> bones(19);
     for (int k = 0; k < 19; k++) {
-        float len = 4.0f + (float)(k % 4) * 2.0f, w = k == 0 ? 3.0f : 1.2f;
+        float len = (4.0f + (float)(k % 4) * 2.0f) * MG_KIT3D_BONE_SCALE,
+              w = (k == 0 ? 3.0f : 1.2f) * MG_KIT3D_BONE_SCALE;
         mg_kit3d_box(bones[k], -w, 0, -w, w, len, w);
     }
     return bones;
@@ -130,7 +136,7 @@ inline std::vector<mg_kit3d_file> mg_kit3d_files()
     mg_object slab;
     mg_kit3d_box(slab, -2, -0.1f, -2, 2, 0.1f, 2);
     mesh("mesh05.obj", {slab});
-    mesh("mesh06.obj", {mg_kit3d_ring(2.0f, 0.5f, 16, 8)});
+    mesh("mesh06.obj", {mg_kit3d_ring(4.5f, 1.2f, 32, 16)});
     mg_object gate;
     mg_kit3d_box(gate, -3, 0, -0.3f, -2.4f, 5, 0.3f);
     mg_kit3d_box(gate, 2.4f, 0, -0.3f, 3, 5, 0.3f);

@@ -35,3 +35,23 @@ inline std::string mg_obj_text(const std::vector<mg_object>& objects)
     }
     return out;
 }
+
+// A seam-heavy model for the reader's tests and benches: three positions and
+// one texture coordinate per corner (u = its number), corners 1.. in faces
+// of three in order, so every corner is a vertex of its own while all of
+// them share three position indices.
+inline std::string mg_obj_seam_text(int32_t corners)
+{
+    std::string out = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    out.reserve((size_t)corners * 32);
+    char line[96];
+    for (int32_t i = 0; i < corners; i++) {
+        snprintf(line, sizeof line, "vt %d 0\n", i);
+        out += line;
+    }
+    for (int32_t t = 1; t + 2 <= corners; t += 3) {
+        snprintf(line, sizeof line, "f 1/%d 2/%d 3/%d\n", t, t + 1, t + 2);
+        out += line;
+    }
+    return out;
+}
