@@ -1,0 +1,95 @@
+// The source shot tool (tools/sourceshot): a source the show does not load,
+// started through its row on the program's pack, gives the frame the source
+// harness renders from the same steps; an unknown source writes nothing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/engine_state.h"
+#include "config/tga.h"
+#include "platform/plat_rand.h"
+#include "sources/generative/src_plasma.h"
+#include "tests/sources/source_harness.h"
+#include "tests/test_paths.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kTool = std::string(test_binary_dir()) + "/tools/sourceshot/zelvane_sourceshot";
+const std::string kProgram = std::string(test_binary_dir()) + "/zelvane";
+
+// The tool's exit status, its output thrown away; -1 when it did not run.
+int run_tool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), kTool);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int r = posix_spawn(&pid, kTool.c_str(), &io, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&io);
+    int status = 0;
+    if (r != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+struct SourceShot : SourceTest {
+    void SetUp() override
+    {
+        SourceTest::SetUp();
+        if (!std::filesystem::exists(kTool) || !std::filesystem::exists(kProgram))
+            GTEST_SKIP() << "zelvane_sourceshot or the program is not built";
+    }
+};
+
+TEST_F(SourceShot, PlasmaThroughItsRowIsTheHarnesssFrame)
+{
+    ASSERT_EQ(run_tool({kProgram, "plasma", "shot.tga", "100", "plasma1_tx,1500"}), 0);
+    picture shot{};
+    ASSERT_EQ(tga_load("shot.tga", 0, &shot), 0);
+    ASSERT_EQ(shot.width, 1920);
+    ASSERT_EQ(shot.height, 1080);
+
+    // The same steps in the harness: placed in slot 0, the line, then a
+    // tick and a render every 20 ms.
+    size(1920, 1080);
+    start(src_plasma_proc, "plasma");
+    crt_srand(1);
+    place(src_plasma_proc, 0);
+    load(src_plasma_proc, 0, "plasma1_tx,1500");
+    for (engine_time_ms = 20; engine_time_ms <= 100; engine_time_ms += 20) {
+        tick(src_plasma_proc, 0, 20);
+        render(src_plasma_proc, 0);
+    }
+    const uint32_t* want = frame(0);
+    const uint32_t* got = (const uint32_t*)shot.pixels;
+    size_t differ = 0;
+    for (size_t i = 0; i < (size_t)1920 * 1080; i++)
+        differ += ((got[i] ^ want[i]) & 0xFFFFFF) != 0;
+    EXPECT_EQ(differ, 0u);
+    free(shot.pixels);
+}
+
+TEST_F(SourceShot, AnUnknownSourceWritesNothing)
+{
+    EXPECT_EQ(run_tool({kProgram, "no-such-source", "shot.tga", "20"}), 1);
+    EXPECT_FALSE(std::filesystem::exists("shot.tga"));
+    EXPECT_EQ(run_tool({kProgram}), 1);
+}
+
+}  // namespace

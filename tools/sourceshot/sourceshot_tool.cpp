@@ -1,0 +1,141 @@
+// zelvane_sourceshot <program> <source> <out.tga> [ms [line ...]]: one frame
+// of any source, the ones the built-in show does not load included. The
+// program's own pack and built-in configuration are started headless (no
+// display, no sound, no GL pass, no timeline or event log) with the source's
+// "source_<name>" key added, in a scratch folder without loose files (the
+// emulated PC's "bios" and "hd.img" are taken from beside the program). The
+// source goes into slot 0 as a state script's "source,down,<name>" puts it,
+// takes the parameter lines given (as "state,down,<line>" gives them), and
+// runs in the show's 20 ms steps (the mixer's tick, then slot 0's layer with
+// its posteffects) with the pointer in the middle of the frame; its layer at
+// ms (default 1500) is written as a 24-bit TGA at 1920 x 1080. The random
+// numbers start from one seed, so a shot is the same every time. Exit status
+// 0 when written, 1 otherwise.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_shell.h"
+#include "app/engine_init.h"
+#include "app/engine_state.h"
+#include "app/mem.h"
+#include "config/confman.h"
+#include "config/dpack.h"
+#include "config/tga.h"
+#include "mixer/mixer.h"
+#include "modules/mod_input.h"
+#include "modules/mod_slot.h"
+#include "modules/mod_startup.h"
+#include "modules/mod_table.h"
+#include "platform/plat_rand.h"
+#include "records/rec_event.h"
+#include "records/script_exec.h"
+
+namespace fs = std::filesystem;
+
+static int usage()
+{
+    fprintf(stderr, "usage: zelvane_sourceshot <program> <source> <out.tga> [ms [line ...]]\n");
+    return 1;
+}
+
+// A state-script word run at once with its argument text.
+static void run_word(const char* word, const std::string& args)
+{
+    const script_word* w = script_word_find(word);
+    if (!w || !w->fn)
+        return;
+    rec_event e;
+    e.command = word;
+    e.args = args;
+    e.has_args = 1;
+    w->fn(&e, w->arg);
+}
+
+// A scratch folder of our own as the working folder, with the emulated PC's
+// files from beside the program.
+static bool scratch_folder(const fs::path& program)
+{
+    char dir[] = "/tmp/zelvane-sourceshot-XXXXXX";
+    if (!mkdtemp(dir))
+        return false;
+    std::error_code ec;
+    for (const char* f : {"bios", "hd.img"})
+        if (fs::is_regular_file(program.parent_path() / f, ec))
+            fs::copy_file(program.parent_path() / f, fs::path(dir) / f, ec);
+    fs::current_path(dir, ec);
+    return !ec;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 4)
+        return usage();
+    const fs::path program = fs::absolute(argv[1]);
+    const std::string name = argv[2];
+    const fs::path out = fs::absolute(argv[3]);
+    const int32_t at = argc > 4 ? atoi(argv[4]) : 1500;
+    if (at < 0 || at > 600000)
+        return usage();
+    const fs::path start = fs::current_path();
+    if (!scratch_folder(program)) {
+        fprintf(stderr, "sourceshot: no scratch folder\n");
+        return 1;
+    }
+    if (dpack_init_file(program.c_str()) != 0 || dpack_directory.count <= 0) {
+        fprintf(stderr, "sourceshot: %s carries no data pack\n", program.c_str());
+        return 1;
+    }
+    mod_table = mod_table_rows;
+    confman_clear();
+    confman_load_builtin(APP_CONFIG_FILE);
+    for (const char* key : {"glgpu", "replay", "timeline", "timeline_music", "resolution"})
+        confman_remove(key);
+    for (const char* line : {"nosound", "noloader", "resolution_x=1920", "resolution_y=1080"})
+        confman_add_line(line);
+    confman_add_line(("source_" + name).c_str());
+    app_settle_resolution();
+    engine_init();
+    display_primary_role = DISPLAY_ROLE_NONE;
+    display_secondary_role = DISPLAY_ROLE_NONE;
+    if (mod_init_all() != 1 || mod_init_posteffects() != 1) {
+        fprintf(stderr, "sourceshot: the modules could not be started\n");
+        return 1;
+    }
+    run_word("source", "down," + name);
+    if (mod_slots[0].module == MOD_NONE) {
+        fprintf(stderr, "sourceshot: no source \"%s\" in the module table\n", name.c_str());
+        return 1;
+    }
+    for (int i = 5; i < argc; i++)
+        run_word("state", std::string("down,") + argv[i]);
+    crt_srand(1);
+    mod_input.x = frame_width / 2;
+    mod_input.y = frame_height / 2;
+    std::vector<uint32_t> layer((size_t)frame_width * (frame_height + 1));
+    uint32_t* frame = layer.data();
+    for (engine_time_ms = 0; engine_time_ms < at;) {
+        engine_time_ms += 20;
+        mixer_tick(20);
+        mod_layer_render(0, &frame);
+    }
+    const fs::path scratch = fs::current_path();
+    fs::current_path(start);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    if (tga_save(out.c_str(), frame, frame_width, frame_height, 2, 0) != 0) {
+        fprintf(stderr, "sourceshot: can't write %s\n", out.c_str());
+        return 1;
+    }
+    size_t lit = 0;
+    for (size_t i = 0; i < (size_t)frame_width * frame_height; i++)
+        lit += (frame[i] & 0xFFFFFF) != 0;
+    printf("%s at %d ms: %.1f%% of the frame lit, written to %s\n", name.c_str(), at,
+           100.0 * (double)lit / ((double)frame_width * frame_height), out.c_str());
+    return 0;
+}
