@@ -381,3 +381,146 @@ TEST_F(ShowReplay, EveryLineOfTheShowsFilesDoesWhatItNames)
 }
 
 }  // namespace
+
+namespace {
+
+// The show played as the engine plays it: the event log loaded at start,
+// the timeline started, a frame each 20 ms. The executor notes at which
+// frame each event ran and runs the log's own words (the states' inserts
+// and fades are only noted: no sources here).
+struct ReplayRestart : ShowReplay {
+    struct ran {
+        int32_t frame;
+        int32_t time;
+        std::string command, args;
+        bool operator==(const ran&) const = default;
+    };
+    static inline std::vector<ran> runs;
+    static inline int32_t frame_now = 0;
+    std::vector<int32_t> fader;   // fader 1 at each half second
+
+    void SetUp() override
+    {
+        ShowReplay::SetUp();
+        ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);
+        start_show();
+    }
+    // The engine's start: the event log loaded, the timeline read.
+    void start_show()
+    {
+        RecFixture::reset();
+        overlays_idle();
+        mixer_state = *saved_mixer;
+        timeline_state = timeline_state_rec{};
+        runs.clear();
+        fader.clear();
+        replay_load(confman_get("replay"));
+        timeline_load();
+        ASSERT_EQ(timeline_row_count, 9);
+    }
+    static int32_t exec(rec_event* e)
+    {
+        runs.push_back({frame_now, e->time, e->command, e->args});
+        if (e->command != "insert" && e->command != "fx_scene_fade")
+            script_exec(e);
+        return 0;
+    }
+    // Frames from..to; the log's lines and the overlays' starts of them.
+    void play(int32_t from, int32_t to)
+    {
+        for (int32_t now = from; now <= to; now += 20) {
+            frame_now = engine_time_ms = now;
+            replay_step(now, no_trigger, exec);
+            overlay_frame_snapshots();
+            overlay_frame_step();
+            if (now % 500 == 260)
+                fader.push_back(mixer_state.cross_fade);
+        }
+    }
+    // What ran from a frame on.
+    static std::vector<ran> runs_from(int32_t frame)
+    {
+        std::vector<ran> out;
+        for (const ran& r : runs)
+            if (r.frame >= frame)
+                out.push_back(r);
+        return out;
+    }
+};
+
+std::ostream& operator<<(std::ostream& o, const ReplayRestart::ran& r)
+{
+    return o << "{" << r.frame << ": " << r.time << " " << r.command << " " << r.args << "}";
+}
+
+// Stopped at 45 s and started again from the window's play, the show runs
+// again from its start exactly as it ran the first time: each line of the
+// log at its own frame (no section's line at once), the overlays at the
+// section starts, fader 1 on the beat.
+TEST_F(ReplayRestart, AStopAndAStartFromTheWindowReplayTheWholeShowAgain)
+{
+    timeline_start();
+    play(0, 146000);
+    const std::vector<ran> first = runs;
+    const std::vector<int32_t> first_fader = fader;
+    ASSERT_GT(first.size(), 150u);
+
+    // A fresh start of the same show, stopped at 45 s and started again.
+    start_show();
+    timeline_start();
+    play(0, 45000);
+    timeline_stop();
+    runs.clear();
+    fader.clear();
+    overlays_idle();
+    timeline_start();
+    EXPECT_EQ(engine_time_ms, 0);
+    play(0, 146000);
+    EXPECT_EQ(runs, first);
+    // From the first beat on (before it, the states' inserts set the
+    // fader, which run here only as notes).
+    ASSERT_EQ(fader.size(), first_fader.size());
+    EXPECT_EQ(std::vector<int32_t>(fader.begin() + 64, fader.end()),
+              std::vector<int32_t>(first_fader.begin() + 64, first_fader.end()));
+    // The checks a user makes: the breakdown's line and its overlay at 64 s,
+    // the flash at 16 s, the fader moving on the beat after 32 s.
+    int32_t breakdown = -1;
+    for (const ran& r : runs)
+        if (r.command == "log" && r.args == "morunda: breakdown")
+            breakdown = r.frame;
+    EXPECT_EQ(breakdown, 64000);
+    ASSERT_EQ(fader.size(), 292u);
+    EXPECT_NE(fader[64], fader[65]) << "32.26 s and 32.76 s";
+    EXPECT_NE(fader[162], fader[163]) << "81.26 s and 81.76 s";
+}
+
+// Started again in loop mode from 60 s: the log's lines before 60 s are done
+// and never run, the rest run at their own frames; a live recording stays;
+// the log's "$define" keeps one value.
+TEST_F(ReplayRestart, AStartFromTheLoopStartSkipsWhatLiesBeforeIt)
+{
+    timeline_start();
+    play(0, 45000);
+    rec_event_add(45000, "mixer", "blur,1", 1);   // recorded live
+    timeline_stop();
+    runs.clear();
+    timeline_state.loop = 1;
+    timeline_state.loop_start = 60000;
+    timeline_state.loop_end = 200000;
+    timeline_start();
+    EXPECT_EQ(engine_time_ms, 60000);
+    play(60000, 90000);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs[0].time, 60000) << runs[0].command;
+    for (const ran& r : runs) {
+        EXPECT_GE(r.time, 60000) << r.command << " " << r.args;
+        EXPECT_EQ(r.frame, r.time) << r.command << " " << r.args;
+    }
+    int32_t live = 0;
+    for (const ev& e : rec_events())
+        live += e == ev{45000, "mixer", "blur,1", 1};
+    EXPECT_EQ(live, 1);
+    EXPECT_EQ(parse_define_count, 1);
+}
+
+}  // namespace
