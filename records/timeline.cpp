@@ -77,7 +77,9 @@ static picture* timeline_thumb(const std::string& preset)
     file_copy_change_ext(name, sizeof name, preset.c_str(), ".tga");
     picture& pic = timeline_thumbs[preset];
     pic = picture{};
-    if (!file_has_ext(name, "tga") || !dpack_file_exists(name) || dpack_load_picture(name, &pic, -1, -1) != 0) {
+    // A state saved below "dat/" has its thumbnail saved there too.
+    if (!file_has_ext(name, "tga") || !dpack_file_exists(name) ||
+        dpack_load_saved_picture(name, &pic, -1, -1) != 0) {
         dpack_picture_release(&pic);
         return nullptr;
     }
