@@ -15,6 +15,7 @@
 #include "config/list_file.h"
 #include "config/picture_load.h"
 #include "mixer/gen.h"
+#include "mixer/overlay.h"
 #include "mixer/preset.h"
 #include "mixer/xfade.h"
 #include "records/rec_event.h"
@@ -187,6 +188,15 @@ static void timeline_drop_events()
     timeline_log_dropped = 1;
 }
 
+// The effect overlays the show started end with it (the outro's fade to
+// black holds until then).
+static void timeline_end_overlays()
+{
+    for (const overlay_type* row = overlay_types; row->name; row++)
+        if (row->active)
+            fx_overlay((std::string("end,") + row->name).c_str());
+}
+
 void timeline_begin()
 {
     xfade_run.state = XFADE_IDLE;
@@ -207,6 +217,7 @@ void timeline_halt()
     if (s.music_loaded && s.music_on)
         sound_stop(SOUND_SLOT_TIMELINE);
     timeline_drop_events();
+    timeline_end_overlays();
     xfade_run.state = XFADE_IDLE;
     engine_set_time(0);
     s.playing = 0;

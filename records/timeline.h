@@ -80,8 +80,8 @@ void timeline_save();
 // replays as at its first start.
 void timeline_begin();
 // Stops the music, removes the timeline's own events and the show's event
-// log (live recordings and other events stay), ends a preset transition,
-// clock to 0, not playing.
+// log (live recordings and other events stay), ends the running effect
+// overlays and a preset transition, clock to 0, not playing.
 void timeline_halt();
 
 // The start position: loop_start in loop mode, else "timeline_time" or 0.

@@ -276,12 +276,41 @@ TEST_F(ShowReplay, TheEventLogStartsItsOverlaysAtTheSectionStarts)
     }
     const std::vector<start> expected = {
         {16000, "flash", 100, 300, 600, 60}, {32000, "flash", 50, 200, 400, 100}, {64000, "fade", 500, 1000, 1500, 50},
-        {80000, "flash", 50, 200, 400, 100}, {142000, "fade", 1000, 1000, 2000, 100},
+        {80000, "flash", 50, 200, 400, 100}, {128000, "fade", 18000, 9999999, 0, 0},
     };
     EXPECT_EQ(starts, expected);
-    // In its first frame a flash is at level 0 (nothing added) and a fade at
-    // level 0 is black.
-    EXPECT_EQ(first_frame, (std::vector<uint32_t>{kGrey, kGrey, 0, kGrey, 0}));
+    // In its first frame a flash is at level 0 (nothing added), the
+    // breakdown's fade at level 0 is black, the outro's at level 100 keeps
+    // the picture (each byte x 255 / 256).
+    EXPECT_EQ(first_frame, (std::vector<uint32_t>{kGrey, kGrey, 0, kGrey, 0x003F3F3Fu}));
+}
+
+// The show's end: from the outro's start at 128 s the picture darkens a
+// little more every second to black at the end of the music (146 s), and
+// stays black after it, with no frame brighter than the one before.
+TEST_F(ShowReplay, TheOutroDarkensSteadilyToBlackAndStaysThere)
+{
+    ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);
+    ASSERT_EQ(rec_load_text(text_of("timeline-morunda.ztl")), 1);
+    std::vector<uint32_t> grey;   // the frame's grey byte, frame by frame from 128 s
+    for (int32_t now = 0; now <= 160000; now += 20) {
+        engine_time_ms = now;
+        std::fill(frame.begin(), frame.end(), kGrey);
+        replay_step(now, no_trigger, script_exec);
+        overlay_frame_snapshots();
+        overlay_frame_step();
+        if (now >= 128000)
+            grey.push_back(frame[0] & 0xFF);
+    }
+    ASSERT_EQ(grey.size(), 1601u);
+    EXPECT_GE(grey[0], 0x3Fu) << "the outro starts at full brightness";
+    for (size_t i = 1; i < grey.size(); i++)
+        ASSERT_LE(grey[i], grey[i - 1]) << "no frame brighter than the one before, at " << 128000 + 20 * i << " ms";
+    for (size_t s = 1; s <= 18; s++)
+        EXPECT_LT(grey[s * 50], grey[(s - 1) * 50]) << "darker at " << 128 + s << " s";
+    EXPECT_GT(grey[17 * 50], 0u) << "not black before the music ends";
+    for (size_t i = 18 * 50; i < grey.size(); i++)
+        ASSERT_EQ(grey[i], 0u) << "black from the end of the music on, at " << 128000 + 20 * i << " ms";
 }
 
 // Every line of the show's own files (the event log, the nine states and the
@@ -358,7 +387,7 @@ TEST_F(ShowReplay, EveryLineOfTheShowsFilesDoesWhatItNames)
                 EXPECT_EQ(r->active, 1);
                 EXPECT_EQ(overlay_count, 1);
                 EXPECT_GT(r->total, 0);
-                EXPECT_GT(r->level_end, r->level_start);
+                EXPECT_NE(r->level_end, r->level_start) << "the level moves";
             } else if (e.command == "source") {
                 const int32_t slot = rec_slot_index(f0.c_str());
                 ASSERT_GE(slot, 0);
@@ -425,10 +454,11 @@ struct ReplayRestart : ShowReplay {
             script_exec(e);
         return 0;
     }
-    // Frames from..to; the log's lines and the overlays' starts of them.
+    // Frames from..to over a grey picture.
     void play(int32_t from, int32_t to)
     {
         for (int32_t now = from; now <= to; now += 20) {
+            std::fill(frame.begin(), frame.end(), kGrey);
             frame_now = engine_time_ms = now;
             replay_step(now, no_trigger, exec);
             overlay_frame_snapshots();
@@ -436,15 +466,6 @@ struct ReplayRestart : ShowReplay {
             if (now % 500 == 260)
                 fader.push_back(mixer_state.cross_fade);
         }
-    }
-    // What ran from a frame on.
-    static std::vector<ran> runs_from(int32_t frame)
-    {
-        std::vector<ran> out;
-        for (const ran& r : runs)
-            if (r.frame >= frame)
-                out.push_back(r);
-        return out;
     }
 };
 
@@ -492,6 +513,24 @@ TEST_F(ReplayRestart, AStopAndAStartFromTheWindowReplayTheWholeShowAgain)
     ASSERT_EQ(fader.size(), 292u);
     EXPECT_NE(fader[64], fader[65]) << "32.26 s and 32.76 s";
     EXPECT_NE(fader[162], fader[163]) << "81.26 s and 81.76 s";
+}
+
+// Stopped after the music's end, with the outro's fade to black holding,
+// and started again: the picture is back from the first frame, and the
+// breakdown's fade starts at 64 s as the first time.
+TEST_F(ReplayRestart, AStopAfterTheOutroEndsItsFadeToBlack)
+{
+    timeline_start();
+    play(0, 150000);
+    EXPECT_EQ(frame[0], 0u) << "black after the music";
+    timeline_stop();
+    timeline_start();
+    play(0, 30000);
+    EXPECT_EQ(frame[0], kGrey) << "the picture as it is";
+    play(30020, 64500);
+    EXPECT_EQ(overlay_row("fade")->start_time, 64000);
+    EXPECT_EQ(overlay_row("fade")->fade_in, 500);
+    EXPECT_LT(frame[0] & 0xFF, 0x40u) << "the breakdown's fade";
 }
 
 // Started again in loop mode from 60 s: the log's lines before 60 s are done
