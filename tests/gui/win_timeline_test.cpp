@@ -362,6 +362,46 @@ TEST_F(WinTimeline, DraggingARowMovesItAndTheEditorFollows)
     EXPECT_EQ(timeline_state.edit_time, moved);
 }
 
+// While the timeline plays the cursor follows the clock, so a click or a
+// drag of the cursor is taken back at the next refresh (parked at the
+// ruler's end after the music as well); the rows still take their clicks
+// and drags (a row selected by the press that drags it stays where it was
+// dragged), and the loop flags theirs. Stopped, a click moves the cursor
+// again, wherever it was parked.
+TEST_F(WinTimeline, WhilePlayingTheCursorFollowsTheClockAndRowsStillMove)
+{
+    build({0, 60000});
+    timeline_state.loop_start = 30000;
+    timeline_begin();
+    engine_time_ms = 10000;
+    paint_passes();
+    click(kRulerX + 600, kRulerY + 30);
+    EXPECT_EQ(timeline_cursor, 10000) << "the clock's";
+    // The press selects the row and drags it.
+    const int32_t x = ruler_x(60000);
+    mouse(x + 10, kRulerY + 26, 0, 0);
+    mouse(x + 10, kRulerY + 26, 1, 1);
+    mouse(x + 60, kRulerY + 26, 1, 0);
+    mouse(x + 60, kRulerY + 26, 0, 0);
+    paint_passes();
+    EXPECT_EQ(timeline_rows[1].time, 50 * 60000 / 262 + 60000) << "a row dragged while playing";
+    EXPECT_EQ(timeline_state.selected, 1);
+    const int32_t flag = ruler_x(30000);
+    mouse(flag + 2, kRulerY + 60, 1, 1);
+    mouse(flag + 102, kRulerY + 60, 1, 0);
+    mouse(flag + 102, kRulerY + 60, 0, 0);
+    EXPECT_EQ(timeline_state.loop_start, (int32_t)((int64_t)(flag - kRulerX + 100) * 355419 / TIMELINE_RULER_PIXELS));
+
+    engine_time_ms = 400000;
+    paint_passes();
+    ASSERT_EQ(timeline_cursor, 300000);
+    click(kRulerX + 600, kRulerY + 30);
+    EXPECT_EQ(timeline_cursor, 300000) << "parked while playing";
+    timeline_halt();
+    click(kRulerX + 600, kRulerY + 30);
+    EXPECT_EQ(timeline_cursor, (int32_t)((int64_t)600 * 355419 / TIMELINE_RULER_PIXELS)) << "stopped";
+}
+
 TEST_F(WinTimeline, TheMusicSwitchNeedsTheMusic)
 {
     build({});
