@@ -79,6 +79,17 @@ struct WinTimeline : GuiFixture {
         const int64_t start = win_timeline_scale_pos(&timeline_ruler), span = win_timeline_scale_time(&timeline_ruler);
         return kRulerX + (int32_t)(TIMELINE_RULER_PIXELS * (t - start) / span);
     }
+    // The row at time t dragged 50 pixels on (pointed at, pressed, moved,
+    // let go).
+    void drag_row(int32_t t)
+    {
+        const int32_t x = ruler_x(t);
+        mouse(x + 10, kRulerY + 26, 0, 0);
+        mouse(x + 10, kRulerY + 26, 1, 1);
+        mouse(x + 60, kRulerY + 26, 1, 0);
+        mouse(x + 60, kRulerY + 26, 0, 0);
+        paint_passes();
+    }
     // A left click at a surface pixel.
     void click(int32_t x, int32_t y)
     {
@@ -351,12 +362,7 @@ TEST_F(WinTimeline, DraggingARowMovesItAndTheEditorFollows)
     build({0, 60000});
     timeline_window_select(1);
     paint_passes();
-    const int32_t x = ruler_x(60000);
-    mouse(x + 10, kRulerY + 26, 0, 0);
-    mouse(x + 10, kRulerY + 26, 1, 1);
-    mouse(x + 60, kRulerY + 26, 1, 0);
-    mouse(x + 60, kRulerY + 26, 0, 0);
-    paint_passes();
+    drag_row(60000);
     const int32_t moved = 50 * 60000 / 262 + 60000;
     EXPECT_EQ(timeline_rows[1].time, moved);
     EXPECT_EQ(timeline_state.edit_time, moved);
@@ -378,12 +384,7 @@ TEST_F(WinTimeline, WhilePlayingTheCursorFollowsTheClockAndRowsStillMove)
     click(kRulerX + 600, kRulerY + 30);
     EXPECT_EQ(timeline_cursor, 10000) << "the clock's";
     // The press selects the row and drags it.
-    const int32_t x = ruler_x(60000);
-    mouse(x + 10, kRulerY + 26, 0, 0);
-    mouse(x + 10, kRulerY + 26, 1, 1);
-    mouse(x + 60, kRulerY + 26, 1, 0);
-    mouse(x + 60, kRulerY + 26, 0, 0);
-    paint_passes();
+    drag_row(60000);
     EXPECT_EQ(timeline_rows[1].time, 50 * 60000 / 262 + 60000) << "a row dragged while playing";
     EXPECT_EQ(timeline_state.selected, 1);
     const int32_t flag = ruler_x(30000);

@@ -186,6 +186,11 @@ TEST_F(ShowTimeline, TheWindowsPicturesHaveTheirSizes)
     }
 }
 
+int32_t no_trigger(rec_event*)
+{
+    return 0;
+}
+
 // The overlay table, the mixer, the slots and the frame kept and put back
 // around a replay of the show's files; a small grey output frame.
 struct ShowReplay : ShowTimeline {
@@ -227,6 +232,16 @@ struct ShowReplay : ShowTimeline {
         }
         overlay_count = 0;
     }
+    // One frame as the engine runs it over a grey picture: the due events,
+    // then the overlays.
+    void run_frame(int32_t now, replay_callback exec = script_exec)
+    {
+        engine_time_ms = now;
+        std::fill(frame.begin(), frame.end(), kGrey);
+        replay_step(now, no_trigger, exec);
+        overlay_frame_snapshots();
+        overlay_frame_step();
+    }
     static overlay_type* overlay_row(const std::string& name)
     {
         for (overlay_type* r = overlay_types; r->name; r++)
@@ -235,11 +250,6 @@ struct ShowReplay : ShowTimeline {
         return nullptr;
     }
 };
-
-int32_t no_trigger(rec_event*)
-{
-    return 0;
-}
 
 // The event log replayed frame by frame as the engine runs it (a frame each
 // 20 ms, the overlay walk after the events): the five overlays start at
@@ -258,11 +268,7 @@ TEST_F(ShowReplay, TheEventLogStartsItsOverlaysAtTheSectionStarts)
     std::vector<start> starts;
     std::vector<uint32_t> first_frame;   // the pixel of each start's frame
     for (int32_t now = 0; now <= 146000; now += 20) {
-        engine_time_ms = now;
-        std::fill(frame.begin(), frame.end(), kGrey);
-        replay_step(now, no_trigger, script_exec);
-        overlay_frame_snapshots();
-        overlay_frame_step();
+        run_frame(now);
         for (overlay_type* r = overlay_types; r->name; r++)
             if (r->active && r->start_time == now) {
                 starts.push_back({now, r->name, r->fade_in, r->hold, r->fade_out, r->level_end});
@@ -294,11 +300,7 @@ TEST_F(ShowReplay, TheOutroDarkensSteadilyToBlackAndStaysThere)
     ASSERT_EQ(rec_load_text(text_of("timeline-morunda.ztl")), 1);
     std::vector<uint32_t> grey;   // the frame's grey byte, frame by frame from 128 s
     for (int32_t now = 0; now <= 160000; now += 20) {
-        engine_time_ms = now;
-        std::fill(frame.begin(), frame.end(), kGrey);
-        replay_step(now, no_trigger, script_exec);
-        overlay_frame_snapshots();
-        overlay_frame_step();
+        run_frame(now);
         if (now >= 128000)
             grey.push_back(frame[0] & 0xFF);
     }
@@ -458,11 +460,8 @@ struct ReplayRestart : ShowReplay {
     void play(int32_t from, int32_t to)
     {
         for (int32_t now = from; now <= to; now += 20) {
-            std::fill(frame.begin(), frame.end(), kGrey);
-            frame_now = engine_time_ms = now;
-            replay_step(now, no_trigger, exec);
-            overlay_frame_snapshots();
-            overlay_frame_step();
+            frame_now = now;
+            run_frame(now, exec);
             if (now % 500 == 260)
                 fader.push_back(mixer_state.cross_fade);
         }
