@@ -233,7 +233,7 @@ void preset_drop_file(const char* path)
 {
     if (!file_has_ext(path, "zrs")) {
         // Said, so a drop that does nothing is not taken for a fault.
-        log_msg("PRESET DROP ignored, not a state script (.zrs): %s", path);
+        log_msg("PRESET DROP ignored, not a state script (.zrs): %s", path ? path : "");
         return;
     }
     std::string text;
