@@ -210,12 +210,17 @@ static int32_t transport_lit(int32_t icon)
 }
 
 // Play, stop, loop start and loop end at the cursor; the loop never ends
-// before it starts. Play while playing only rewinds, as a second start does.
+// before it starts. Play while playing starts the show again from its start
+// position, as a stop and a play do: the rows and the event log replay.
 static void transport_press(int32_t icon)
 {
     timeline_state_rec& s = timeline_state;
     switch (icon) {
-    case 0: timeline_start(); break;
+    case 0:
+        if (s.playing)
+            timeline_halt();
+        timeline_start();
+        break;
     case 1: timeline_halt(); break;
     case 2: s.loop_start = timeline_cursor; break;
     case 3: s.loop_end = timeline_cursor; break;

@@ -273,11 +273,19 @@ TEST_F(WinTimeline, TheLoopIconsKeepTheEndAfterTheStart)
     click(icon_x(3), icons_y);
     EXPECT_EQ(timeline_state.loop_end, 45000);
 
-    // Play lights the first icon; play again only rewinds; stop ends it.
+    // Play lights the first icon; play again starts again, the rows' events
+    // waiting once more (not twice); stop ends it.
+    timeline_rows[timeline_row_count++] = timeline_row{5000, 0, 1, 0, 0, 0, 0, nullptr, "a.zrs"};
     click(icon_x(0), icons_y);
     EXPECT_EQ(timeline_state.playing, 1);
+    ASSERT_EQ(rec_event_list.count, 1);
+    replay_skip_until(9000);
+    engine_time_ms = 9000;
     click(icon_x(0), icons_y);
     EXPECT_EQ(timeline_state.playing, 1);
+    EXPECT_EQ(engine_time_ms, 0);
+    ASSERT_EQ(rec_event_list.count, 1);
+    EXPECT_EQ(rec_event_list.first->done, 0) << "the row runs again";
     engine_time_ms = 7000;
     paint_passes();
     EXPECT_EQ(timeline_cursor, 7000) << "the cursor follows the clock while playing";
