@@ -69,8 +69,12 @@ int32_t dpack_mark_check(const char* path, const dpack_mark_rec& mark, char* wha
     uint32_t crc = 0;
     if (length < 0) {
         snprintf(what, size, "%s", "it cannot be read");
+    } else if (length == want - 1) {
+        snprintf(what, size, "%s", "cut short: the last byte of its data pack is missing");
     } else if (length < want) {
         snprintf(what, size, "cut short: the last %" PRId64 " bytes of its data pack are missing", want - length);
+    } else if (length == want + 1) {
+        snprintf(what, size, "%s", "1 byte added after its data pack");
     } else if (length > want) {
         snprintf(what, size, "%" PRId64 " bytes added after its data pack", length - want);
     } else if (mark.span > (uint64_t)length || dpack_mark_crc(fd, length, mark.span, &crc) != 0) {

@@ -88,8 +88,8 @@ struct picture_source {
 };
 
 // Steps shared by loading and the size query: the lower-case name looked up
-// in the pack, else (with a log line) the loose file.
-static bool picture_find(const char* name, picture_source* src)
+// in the pack, else (with a log line unless quiet) the loose file.
+static bool picture_find(const char* name, picture_source* src, bool quiet = false)
 {
     src->entry = -1;
     src->loose[0] = 0;
@@ -102,7 +102,8 @@ static bool picture_find(const char* name, picture_source* src)
         src->entry = i;
         return true;
     }
-    log_printf("Datapack picture not found: %s", src->lower);
+    if (!quiet)
+        log_printf("Datapack picture not found: %s", src->lower);
     // A loose file that the look-up saw is not there fails here: the
     // decoders would look for it again, part by part, to fail all the same.
     // One the look-up found (or could not tell about) is left to the
@@ -197,17 +198,19 @@ static int32_t load_done(const char* name, picture* pic, int32_t width, int32_t 
 }
 
 // A name that names something to read from.
-static bool picture_found(const char* name, picture_source* src)
+static bool picture_found(const char* name, picture_source* src, bool quiet = false)
 {
-    return picture_find(name, src) && (src->entry >= 0 || src->loose[0]);
+    return picture_find(name, src, quiet) && (src->entry >= 0 || src->loose[0]);
 }
 
-static int32_t load_picture(const char* name, picture* pic, int32_t width, int32_t height, pic_pool* pool)
+static int32_t load_picture(const char* name, picture* pic, int32_t width, int32_t height, pic_pool* pool,
+                            bool quiet = false)
 {
     // The call's own status decides its result: a flag left by another load
     // (or another thread) does not fail it.
     picture_source src;
-    const bool ok = picture_found(name, &src) && picture_decode(&src, picture_format_of(src.ext), pic, pool);
+    const bool ok =
+        picture_found(name, &src, quiet) && picture_decode(&src, picture_format_of(src.ext), pic, pool);
     return load_done(name, pic, width, height, ok);
 }
 
@@ -258,6 +261,11 @@ void dpack_load_picture_stop(picture* pic, pic_pool* pool, jpeg_steps** steps)
 int32_t dpack_load_picture(const char* name, picture* pic, int32_t width, int32_t height)
 {
     return load_picture(name, pic, width, height, nullptr);
+}
+
+int32_t dpack_load_saved_picture(const char* name, picture* pic, int32_t width, int32_t height)
+{
+    return load_picture(name, pic, width, height, nullptr, true);
 }
 
 int32_t dpack_load_picture_pooled(const char* name, picture* pic, pic_pool* pool)

@@ -231,8 +231,11 @@ void preset_insert_by_name(const char* path)
 
 void preset_drop_file(const char* path)
 {
-    if (!file_has_ext(path, "zrs"))
+    if (!file_has_ext(path, "zrs")) {
+        // Said, so a drop that does nothing is not taken for a fault.
+        log_msg("PRESET DROP ignored, not a state script (.zrs): %s", path ? path : "");
         return;
+    }
     std::string text;
     if (read_state(path, 0, &text) != 0) {
         log_msg("FILEREAD ERROR: %s", path);

@@ -78,7 +78,7 @@ void preset_insert(int32_t bank, int32_t entry, int32_t delay);
 // The first used entry of that path, due now; nothing when there is none.
 void preset_insert_by_name(const char* path);
 // A file dropped on a window: a ".zrs" file (any case) becomes the pending
-// script, its due time unchanged; other files are ignored.
+// script, its due time unchanged; other files are ignored with a log line.
 void preset_drop_file(const char* path);
 // Once the pending insert is due at engine time now: its script into
 // *script, the insert cleared, 1. Otherwise 0.

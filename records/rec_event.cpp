@@ -260,6 +260,13 @@ void replay_skip_until(int32_t time)
             e->done = 1;
 }
 
+void replay_skip_owned_until(uint8_t owner, int32_t time)
+{
+    for (rec_event* e = rec_event_list.first; e != rec_event_list.end; e = e->next)
+        if (!e->done && e->owner == owner && e->time <= time)
+            e->done = 1;
+}
+
 void replay_rearm_from(int32_t time)
 {
     rec_event_list_rec& l = rec_event_list;

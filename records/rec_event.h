@@ -19,11 +19,13 @@
 #define REC_EVENT_CHAIN_DEPTH 16
 #define REC_EVENT_CHAIN_BUDGET (1 << 20)
 
-// Who posted an event: the timeline removes its own events when it stops,
-// and everything else (live recordings above all) stays.
+// Who posted an event: the timeline removes its own events and the show's
+// event log when it stops (a start loads the log again), and everything else
+// (live recordings above all) stays.
 enum rec_owner : uint8_t {
     REC_OWNER_NONE = 0,
     REC_OWNER_TIMELINE = 1,
+    REC_OWNER_REPLAY = 2,   // the configured event log and what its events post
 };
 
 struct rec_event {
@@ -101,6 +103,8 @@ void rec_event_delete_after(int32_t time);
 int32_t rec_event_find_time(const char* command);
 // Marks done every waiting event at or before time.
 void replay_skip_until(int32_t time);
+// The same for the events of one owner only.
+void replay_skip_owned_until(uint8_t owner, int32_t time);
 // Marks waiting again every done event at or after time.
 void replay_rearm_from(int32_t time);
 void rec_event_clear();

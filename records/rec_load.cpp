@@ -35,7 +35,7 @@ static int32_t rec_load_amount(const char* amount, const char* line)
 
 // Appends the event of one trimmed, lower-case line; 0 when the list takes
 // no more.
-static int32_t rec_load_line(int32_t* time_ms, const char* line)
+static int32_t rec_load_line(int32_t* time_ms, const char* line, uint8_t once)
 {
     const char* command = line;
     if (rec_line_is_absolute(line)) {
@@ -57,13 +57,14 @@ static int32_t rec_load_line(int32_t* time_ms, const char* line)
     if (!rec_event_append(*time_ms, word.c_str(), args, define ? 1 : 0))
         return 0;
     if (define)
-        rec_define_line(args ? args : "", 0);
+        rec_define_line(args ? args : "", once);
     return 1;
 }
 
-int32_t rec_load_text(std::string_view text)
+// Appends the events of a log's text; with once, names already defined keep
+// their value.
+static void rec_load_lines(std::string_view text, uint8_t once)
 {
-    rec_event_clear();
     int32_t t = 0;
     size_t pos = 0;
     char line[REC_LINE_SIZE];
@@ -72,20 +73,38 @@ int32_t rec_load_text(std::string_view text)
             break;
         if (!line[0] || line[0] == '#' || line[0] == ';')
             continue;
-        if (!rec_load_line(&t, line))
+        if (!rec_load_line(&t, line, once))
             break;
     }
+}
+
+int32_t rec_load_text(std::string_view text)
+{
+    rec_event_clear();
+    rec_load_lines(text, 0);
+    return 1;
+}
+
+// Reads the log and appends its events, the list cleared first or not.
+static int32_t rec_load_file(const char* name, uint8_t again)
+{
+    if (!again)
+        rec_event_clear();
+    uint8_t* text = nullptr;
+    int32_t length = dpack_read_file(name, &text, 0);
+    if (length < 0)
+        return 0;
+    rec_load_lines(std::string_view((const char*)text, (size_t)length), again);
+    free(text);
     return 1;
 }
 
 int32_t rec_load(const char* name)
 {
-    rec_event_clear();
-    uint8_t* text = nullptr;
-    int32_t length = dpack_read_file(name, &text, 0);
-    if (length < 0)
-        return 0;
-    rec_load_text(std::string_view((const char*)text, (size_t)length));
-    free(text);
-    return 1;
+    return rec_load_file(name, 0);
+}
+
+int32_t rec_load_again(const char* name)
+{
+    return rec_load_file(name, 1);
 }

@@ -59,7 +59,11 @@ void rec_save(const char* name);
 // Fills the event list from an event log in the data pack, in file order:
 // 1 when it was read, 0 when not (the list is then empty).
 int32_t rec_load(const char* name);
-// The same on a text in memory; 1.
+// The same without emptying the list first: the log's events follow the
+// events already there, and its "$define" names already defined keep their
+// value (a timeline start loads the show's log again). 1 when read, else 0.
+int32_t rec_load_again(const char* name);
+// rec_load on a text in memory; 1.
 int32_t rec_load_text(std::string_view text);
 // A "$define" line's arguments: the first field names a value, the leading
 // integer of the second gives it. Lookups take a name's first value; with

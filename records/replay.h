@@ -57,6 +57,13 @@ extern script_instrument script_instruments[SCRIPT_INSTRUMENTS];
 // "start" event or the "restart_time", reads the folder and recording keys
 // and restarts the clocks.
 void replay_setup();
+// Loads an event log into the event list and places the clock at its
+// "start" event, or at the "restart_time"; whatever lies before that is done.
+void replay_load(const char* name);
+// The configured event log ("replay") once more, as a timeline start plays
+// the show again: its events still in the list go, the log is read again
+// after every other event, and what lies before start is done.
+void replay_reload(int32_t start);
 // Every exit of the engine thread: saves the events under "record" (unless
 // "norecord"), then shuts the modules down.
 void rec_shutdown();

@@ -15,10 +15,12 @@
 #include "records/rec_text.h"
 
 // Loads the event log and places the clock at its "start" event, or at the
-// restart time; whatever lies before that never runs.
-static void replay_load(const char* name)
+// restart time; whatever lies before that never runs. The log's events are
+// the replay's own, so a timeline start can load them again.
+void replay_load(const char* name)
 {
     log_printf("> REPLAY < %s", name);
+    rec_event_adding_owner = REC_OWNER_REPLAY;
     rec_load(name);
     int32_t start = rec_event_find_time("start");
     engine_time_ms = start;
@@ -35,8 +37,20 @@ static void replay_load(const char* name)
             log_msg("!! NO_RESTART_TIME !!");
         }
     }
+    rec_event_adding_owner = REC_OWNER_NONE;
     if (time_offset_ms > 0)
         replay_skip_until(time_offset_ms - 1);
+}
+
+void replay_reload(int32_t start)
+{
+    rec_event_remove_owned(REC_OWNER_REPLAY);
+    if (!confman_has("replay"))
+        return;
+    rec_event_adding_owner = REC_OWNER_REPLAY;
+    rec_load_again(confman_get("replay"));
+    rec_event_adding_owner = REC_OWNER_NONE;
+    replay_skip_owned_until(REC_OWNER_REPLAY, start - 1);
 }
 
 void replay_setup()

@@ -15,9 +15,11 @@
 #include "config/list_file.h"
 #include "config/picture_load.h"
 #include "mixer/gen.h"
+#include "mixer/overlay.h"
 #include "mixer/preset.h"
 #include "mixer/xfade.h"
 #include "records/rec_event.h"
+#include "records/replay.h"
 
 timeline_row timeline_rows[TIMELINE_MAX_ROWS];
 int32_t timeline_row_count;
@@ -28,6 +30,10 @@ int32_t timeline_cursor;
 // next load (rows point into it). The store lives for the run: it is never
 // destroyed at exit, so the pictures it holds stay reachable to the end.
 static std::map<std::string, picture>& timeline_thumbs = *new std::map<std::string, picture>;
+
+// A stop took the show's event log out of the list; the next start loads it
+// again.
+static uint8_t timeline_log_dropped;
 
 // The table's fields as the list reader and writer see them.
 static struct {
@@ -72,7 +78,9 @@ static picture* timeline_thumb(const std::string& preset)
     file_copy_change_ext(name, sizeof name, preset.c_str(), ".tga");
     picture& pic = timeline_thumbs[preset];
     pic = picture{};
-    if (!file_has_ext(name, "tga") || !dpack_file_exists(name) || dpack_load_picture(name, &pic, -1, -1) != 0) {
+    // A state saved below "dat/" has its thumbnail saved there too.
+    if (!file_has_ext(name, "tga") || !dpack_file_exists(name) ||
+        dpack_load_saved_picture(name, &pic, -1, -1) != 0) {
         dpack_picture_release(&pic);
         return nullptr;
     }
@@ -93,6 +101,7 @@ void timeline_clear()
 void timeline_load()
 {
     timeline_state = timeline_state_rec{};
+    timeline_log_dropped = 0;
     if (confman_has("timeline_music")) {
         const char* music = confman_get("timeline_music");
         if (sound_open(SOUND_SLOT_TIMELINE, music) == 0) {
@@ -170,9 +179,33 @@ static void timeline_post_rows()
     rec_event_adding_owner = REC_OWNER_NONE;
 }
 
+// Takes the timeline's events and the show's event log out of the list
+// (what both posted with them); live recordings and the rest stay.
+static void timeline_drop_events()
+{
+    rec_event_remove_owned(REC_OWNER_TIMELINE);
+    rec_event_remove_owned(REC_OWNER_REPLAY);
+    timeline_log_dropped = 1;
+}
+
+// The effect overlays the show started end with it (the outro's fade to
+// black holds until then).
+static void timeline_end_overlays()
+{
+    for (const overlay_type* row = overlay_types; row->name; row++)
+        if (row->active)
+            fx_overlay((std::string("end,") + row->name).c_str());
+}
+
 void timeline_begin()
 {
     xfade_run.state = XFADE_IDLE;
+    // Started again, the show replays its log as the first start did, from
+    // the start position on.
+    if (timeline_log_dropped) {
+        timeline_log_dropped = 0;
+        replay_reload(timeline_start_time());
+    }
     timeline_post_rows();
     timeline_state.playing = 1;
     timeline_rewind();
@@ -183,7 +216,8 @@ void timeline_halt()
     timeline_state_rec& s = timeline_state;
     if (s.music_loaded && s.music_on)
         sound_stop(SOUND_SLOT_TIMELINE);
-    rec_event_remove_owned(REC_OWNER_TIMELINE);
+    timeline_drop_events();
+    timeline_end_overlays();
     xfade_run.state = XFADE_IDLE;
     engine_set_time(0);
     s.playing = 0;
@@ -217,7 +251,7 @@ void timeline_loop_check()
     const timeline_state_rec& s = timeline_state;
     if (!s.playing || !s.loop || s.loop_end <= s.loop_start || engine_time_ms < s.loop_end)
         return;
-    rec_event_remove_owned(REC_OWNER_TIMELINE);
+    timeline_drop_events();
     timeline_begin();
 }
 

@@ -66,8 +66,8 @@ void timeline_stop();
 // Playing: halt; else begin, then the beat phase restarts.
 void timeline_toggle();
 // Playing in loop mode with the engine time at or past loop_end (after
-// loop_start): the timeline's own events are removed and posted again, and
-// clock and music go back to loop_start.
+// loop_start): the timeline's own events and the show's event log are
+// removed and posted again, and clock and music go back to loop_start.
 void timeline_loop_check();
 // Writes the table under "dat/" (making the folders, through a temporary
 // and a rename) and logs "timeline saved" once it is written; a failure is
@@ -75,10 +75,13 @@ void timeline_loop_check();
 void timeline_save();
 // Posts the active rows' events (the timeline owns them), moves the clock to
 // the start position ("timeline_time", or loop_start in loop mode) and starts
-// the music there.
+// the music there. After a stop it first loads the show's event log
+// ("replay") again, what lies before the start position done, so the show
+// replays as at its first start.
 void timeline_begin();
-// Stops the music, removes the timeline's own events (live recordings and
-// other events stay), ends a preset transition, clock to 0, not playing.
+// Stops the music, removes the timeline's own events and the show's event
+// log (live recordings and other events stay), ends the running effect
+// overlays and a preset transition, clock to 0, not playing.
 void timeline_halt();
 
 // The start position: loop_start in loop mode, else "timeline_time" or 0.

@@ -69,10 +69,16 @@ static void rows_get(int32_t index, gui_timeline_marker* m)
     m->picture = r.icon && r.icon->pixels ? r.icon : tml_pics.no_icon.pixels ? &tml_pics.no_icon : nullptr;
 }
 
+// The row editor's time field follows a dragged selected row at once: a
+// press that selects a row shows the editor, whose first refresh gives the
+// row the field's time, which would otherwise undo the drag.
 static void rows_move(int32_t index, int32_t time)
 {
-    if (index >= 0 && index < timeline_row_count)
-        timeline_rows[index].time = time;
+    if (index < 0 || index >= timeline_row_count)
+        return;
+    timeline_rows[index].time = time;
+    if (index == timeline_state.selected)
+        timeline_state.edit_time = time;
 }
 
 static void rows_mark(gui_timeline_marker* m, int32_t x, int32_t y)
@@ -204,12 +210,17 @@ static int32_t transport_lit(int32_t icon)
 }
 
 // Play, stop, loop start and loop end at the cursor; the loop never ends
-// before it starts. Play while playing only rewinds, as a second start does.
+// before it starts. Play while playing starts the show again from its start
+// position, as a stop and a play do: the rows and the event log replay.
 static void transport_press(int32_t icon)
 {
     timeline_state_rec& s = timeline_state;
     switch (icon) {
-    case 0: timeline_start(); break;
+    case 0:
+        if (s.playing)
+            timeline_halt();
+        timeline_start();
+        break;
     case 1: timeline_halt(); break;
     case 2: s.loop_start = timeline_cursor; break;
     case 3: s.loop_end = timeline_cursor; break;

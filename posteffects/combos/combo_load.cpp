@@ -91,7 +91,9 @@ static void load_icon(combo_entry* e, const char* icon)
     if (icon[0]) {
         char path[FILE_PATH_MAX];
         snprintf(path, sizeof path, COMBO_FOLDER "%s", icon);
-        if (dpack_load_picture(path, &e->icon, -1, -1) == 0)
+        // Icons are read as their combo files are: the combo window saves
+        // them below "dat/".
+        if (dpack_load_saved_picture(path, &e->icon, -1, -1) == 0)
             return;
         dpack_picture_release(&e->icon);
     }

@@ -14,6 +14,7 @@
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "config/dpack.h"
+#include "config/dpack_mark.h"
 #include "config/picture_load.h"
 #include "tests/config/pack_test_util.h"
 #include "tests/temp_dir.h"
@@ -640,6 +641,31 @@ TEST(DpackChild, ReadsItsOwnPack)
     ASSERT_EQ(n, (int32_t)want.size());
     EXPECT_EQ(std::vector<uint8_t>(buf, buf + n), want);
     free(buf);
+}
+
+// A program file whose length differs from its mark's says by how much, in
+// the singular for one byte.
+TEST_F(DpackTest, AProgramFileOfTheWrongLengthSaysByHowMuch)
+{
+    const struct {
+        size_t length;
+        const char* what;
+    } cases[] = {
+        {90, "cut short: the last 10 bytes of its data pack are missing"},
+        {99, "cut short: the last byte of its data pack is missing"},
+        {101, "1 byte added after its data pack"},
+        {102, "2 bytes added after its data pack"},
+    };
+    dpack_mark_rec mark{};
+    mark.carries = 1;
+    mark.span = 50;
+    mark.file_length = 100;
+    for (const auto& c : cases) {
+        put_file("program", std::vector<uint8_t>(c.length, 7));
+        char what[128] = {};
+        EXPECT_EQ(dpack_mark_check("program", mark, what, sizeof what), -1) << c.length;
+        EXPECT_STREQ(what, c.what) << c.length;
+    }
 }
 
 }   // namespace

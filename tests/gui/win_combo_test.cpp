@@ -365,3 +365,44 @@ TEST_F(WinCombo, GoldenPanelWithFixtureCombos)
 }
 
 }  // namespace
+
+namespace {
+
+// A saved combo read back at the next start: its file and its thumbnail.
+struct ComboThumbReload : WinCombo {};
+
+// Saved in a fresh folder (no "dat/" before), the combo comes back at the
+// next start in its slot with the very thumbnail it was saved with, and the
+// start says nothing of a picture not found.
+TEST_F(ComboThumbReload, ASavedCombosThumbnailIsFoundAtTheNextStart)
+{
+    std::filesystem::remove_all("dat");
+    save_as("thumb");
+    ASSERT_EQ(combo_count, 1);
+    const picture& saved = combo_table[0].icon;
+    ASSERT_EQ(saved.width, 64);
+    ASSERT_EQ(saved.height, 24);
+    const std::vector<uint32_t> pixels(pic_px32(&saved), pic_px32(&saved) + 64 * 24);
+    ASSERT_EQ(combo_files(".tga").size(), 1u);
+
+    combo_table_clear();
+    std::vector<std::string> lines;
+    {
+        LogCapture log;
+        combo_load();
+        lines = log.lines();
+    }
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.find("not found"), std::string::npos) << l;
+    ASSERT_EQ(combo_count, 1);
+    const combo_entry& e = combo_table[0];
+    EXPECT_STREQ(e.name, "THUMB");
+    ASSERT_EQ(e.icon.width, 64);
+    ASSERT_EQ(e.icon.height, 24);
+    ASSERT_EQ(e.icon.kind, PIC_32BIT);
+    // The colour bytes the file keeps (alpha is not saved).
+    for (int32_t i = 0; i < 64 * 24; i++)
+        ASSERT_EQ(pic_px32(&e.icon)[i] & 0xFFFFFFu, pixels[(size_t)i] & 0xFFFFFFu) << "pixel " << i;
+}
+
+}  // namespace

@@ -79,6 +79,17 @@ struct WinTimeline : GuiFixture {
         const int64_t start = win_timeline_scale_pos(&timeline_ruler), span = win_timeline_scale_time(&timeline_ruler);
         return kRulerX + (int32_t)(TIMELINE_RULER_PIXELS * (t - start) / span);
     }
+    // The row at time t dragged 50 pixels on (pointed at, pressed, moved,
+    // let go).
+    void drag_row(int32_t t)
+    {
+        const int32_t x = ruler_x(t);
+        mouse(x + 10, kRulerY + 26, 0, 0);
+        mouse(x + 10, kRulerY + 26, 1, 1);
+        mouse(x + 60, kRulerY + 26, 1, 0);
+        mouse(x + 60, kRulerY + 26, 0, 0);
+        paint_passes();
+    }
     // A left click at a surface pixel.
     void click(int32_t x, int32_t y)
     {
@@ -262,11 +273,19 @@ TEST_F(WinTimeline, TheLoopIconsKeepTheEndAfterTheStart)
     click(icon_x(3), icons_y);
     EXPECT_EQ(timeline_state.loop_end, 45000);
 
-    // Play lights the first icon; play again only rewinds; stop ends it.
+    // Play lights the first icon; play again starts again, the rows' events
+    // waiting once more (not twice); stop ends it.
+    timeline_rows[timeline_row_count++] = timeline_row{5000, 0, 1, 0, 0, 0, 0, nullptr, "a.zrs"};
     click(icon_x(0), icons_y);
     EXPECT_EQ(timeline_state.playing, 1);
+    ASSERT_EQ(rec_event_list.count, 1);
+    replay_skip_until(9000);
+    engine_time_ms = 9000;
     click(icon_x(0), icons_y);
     EXPECT_EQ(timeline_state.playing, 1);
+    EXPECT_EQ(engine_time_ms, 0);
+    ASSERT_EQ(rec_event_list.count, 1);
+    EXPECT_EQ(rec_event_list.first->done, 0) << "the row runs again";
     engine_time_ms = 7000;
     paint_passes();
     EXPECT_EQ(timeline_cursor, 7000) << "the cursor follows the clock while playing";
@@ -351,15 +370,45 @@ TEST_F(WinTimeline, DraggingARowMovesItAndTheEditorFollows)
     build({0, 60000});
     timeline_window_select(1);
     paint_passes();
-    const int32_t x = ruler_x(60000);
-    mouse(x + 10, kRulerY + 26, 0, 0);
-    mouse(x + 10, kRulerY + 26, 1, 1);
-    mouse(x + 60, kRulerY + 26, 1, 0);
-    mouse(x + 60, kRulerY + 26, 0, 0);
-    paint_passes();
+    drag_row(60000);
     const int32_t moved = 50 * 60000 / 262 + 60000;
     EXPECT_EQ(timeline_rows[1].time, moved);
     EXPECT_EQ(timeline_state.edit_time, moved);
+}
+
+// While the timeline plays the cursor follows the clock, so a click or a
+// drag of the cursor is taken back at the next refresh (parked at the
+// ruler's end after the music as well); the rows still take their clicks
+// and drags (a row selected by the press that drags it stays where it was
+// dragged), and the loop flags theirs. Stopped, a click moves the cursor
+// again, wherever it was parked.
+TEST_F(WinTimeline, WhilePlayingTheCursorFollowsTheClockAndRowsStillMove)
+{
+    build({0, 60000});
+    timeline_state.loop_start = 30000;
+    timeline_begin();
+    engine_time_ms = 10000;
+    paint_passes();
+    click(kRulerX + 600, kRulerY + 30);
+    EXPECT_EQ(timeline_cursor, 10000) << "the clock's";
+    // The press selects the row and drags it.
+    drag_row(60000);
+    EXPECT_EQ(timeline_rows[1].time, 50 * 60000 / 262 + 60000) << "a row dragged while playing";
+    EXPECT_EQ(timeline_state.selected, 1);
+    const int32_t flag = ruler_x(30000);
+    mouse(flag + 2, kRulerY + 60, 1, 1);
+    mouse(flag + 102, kRulerY + 60, 1, 0);
+    mouse(flag + 102, kRulerY + 60, 0, 0);
+    EXPECT_EQ(timeline_state.loop_start, (int32_t)((int64_t)(flag - kRulerX + 100) * 355419 / TIMELINE_RULER_PIXELS));
+
+    engine_time_ms = 400000;
+    paint_passes();
+    ASSERT_EQ(timeline_cursor, 300000);
+    click(kRulerX + 600, kRulerY + 30);
+    EXPECT_EQ(timeline_cursor, 300000) << "parked while playing";
+    timeline_halt();
+    click(kRulerX + 600, kRulerY + 30);
+    EXPECT_EQ(timeline_cursor, (int32_t)((int64_t)600 * 355419 / TIMELINE_RULER_PIXELS)) << "stopped";
 }
 
 TEST_F(WinTimeline, TheMusicSwitchNeedsTheMusic)

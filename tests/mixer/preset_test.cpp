@@ -201,6 +201,8 @@ TEST_F(PresetTest, DroppedStateFilesBecomeThePendingScript)
     EXPECT_EQ(preset_pending.due, 1000) << "a drop keeps the due time";
     EXPECT_EQ(lines_with(lines, "PRESET DROP drop/A.ZRS"), 1);
     EXPECT_EQ(lines_with(lines, "PRESET DROP drop/b.tga"), 0);
+    EXPECT_EQ(lines_with(lines, "PRESET DROP ignored, not a state script (.zrs): drop/b.tga"), 1)
+        << "another file is ignored with a line";
     EXPECT_EQ(lines_with(lines, "drop/none.zrs"), 1) << "an unreadable drop is named";
 }
 

@@ -185,6 +185,11 @@ TEST_F(ShowTimeline, TheWindowsPicturesHaveTheirSizes)
     }
 }
 
+int32_t no_trigger(rec_event*)
+{
+    return 0;
+}
+
 // The overlay table, the mixer, the slots and the frame kept and put back
 // around a replay of the show's files; a small grey output frame.
 struct ShowReplay : ShowTimeline {
@@ -226,6 +231,16 @@ struct ShowReplay : ShowTimeline {
         }
         overlay_count = 0;
     }
+    // One frame as the engine runs it over a grey picture: the due events,
+    // then the overlays.
+    void run_frame(int32_t now, replay_callback exec = script_exec)
+    {
+        engine_time_ms = now;
+        std::fill(frame.begin(), frame.end(), kGrey);
+        replay_step(now, no_trigger, exec);
+        overlay_frame_snapshots();
+        overlay_frame_step();
+    }
     static overlay_type* overlay_row(const std::string& name)
     {
         for (overlay_type* r = overlay_types; r->name; r++)
@@ -234,11 +249,6 @@ struct ShowReplay : ShowTimeline {
         return nullptr;
     }
 };
-
-int32_t no_trigger(rec_event*)
-{
-    return 0;
-}
 
 // The event log replayed frame by frame as the engine runs it (a frame each
 // 20 ms, the overlay walk after the events): the five overlays start at
@@ -257,11 +267,7 @@ TEST_F(ShowReplay, TheEventLogStartsItsOverlaysAtTheSectionStarts)
     std::vector<start> starts;
     std::vector<uint32_t> first_frame;   // the pixel of each start's frame
     for (int32_t now = 0; now <= 146000; now += 20) {
-        engine_time_ms = now;
-        std::fill(frame.begin(), frame.end(), kGrey);
-        replay_step(now, no_trigger, script_exec);
-        overlay_frame_snapshots();
-        overlay_frame_step();
+        run_frame(now);
         for (overlay_type* r = overlay_types; r->name; r++)
             if (r->active && r->start_time == now) {
                 starts.push_back({now, r->name, r->fade_in, r->hold, r->fade_out, r->level_end});
@@ -275,12 +281,37 @@ TEST_F(ShowReplay, TheEventLogStartsItsOverlaysAtTheSectionStarts)
     }
     const std::vector<start> expected = {
         {16000, "flash", 100, 300, 600, 60}, {32000, "flash", 50, 200, 400, 100}, {64000, "fade", 500, 1000, 1500, 50},
-        {80000, "flash", 50, 200, 400, 100}, {142000, "fade", 1000, 1000, 2000, 100},
+        {80000, "flash", 50, 200, 400, 100}, {128000, "fade", 18000, 9999999, 0, 0},
     };
     EXPECT_EQ(starts, expected);
-    // In its first frame a flash is at level 0 (nothing added) and a fade at
-    // level 0 is black.
-    EXPECT_EQ(first_frame, (std::vector<uint32_t>{kGrey, kGrey, 0, kGrey, 0}));
+    // In its first frame a flash is at level 0 (nothing added), the
+    // breakdown's fade at level 0 is black, the outro's at level 100 keeps
+    // the picture (each byte x 255 / 256).
+    EXPECT_EQ(first_frame, (std::vector<uint32_t>{kGrey, kGrey, 0, kGrey, 0x003F3F3Fu}));
+}
+
+// The show's end: from the outro's start at 128 s the picture darkens a
+// little more every second to black at the end of the music (146 s), and
+// stays black after it, with no frame brighter than the one before.
+TEST_F(ShowReplay, TheOutroDarkensSteadilyToBlackAndStaysThere)
+{
+    ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);
+    ASSERT_EQ(rec_load_text(text_of("timeline-morunda.ztl")), 1);
+    std::vector<uint32_t> grey;   // the frame's grey byte, frame by frame from 128 s
+    for (int32_t now = 0; now <= 160000; now += 20) {
+        run_frame(now);
+        if (now >= 128000)
+            grey.push_back(frame[0] & 0xFF);
+    }
+    ASSERT_EQ(grey.size(), 1601u);
+    EXPECT_GE(grey[0], 0x3Fu) << "the outro starts at full brightness";
+    for (size_t i = 1; i < grey.size(); i++)
+        ASSERT_LE(grey[i], grey[i - 1]) << "no frame brighter than the one before, at " << 128000 + 20 * i << " ms";
+    for (size_t s = 1; s <= 18; s++)
+        EXPECT_LT(grey[s * 50], grey[(s - 1) * 50]) << "darker at " << 128 + s << " s";
+    EXPECT_GT(grey[17 * 50], 0u) << "not black before the music ends";
+    for (size_t i = 18 * 50; i < grey.size(); i++)
+        ASSERT_EQ(grey[i], 0u) << "black from the end of the music on, at " << 128000 + 20 * i << " ms";
 }
 
 // Every line of the show's own files (the event log, the nine states and the
@@ -357,7 +388,7 @@ TEST_F(ShowReplay, EveryLineOfTheShowsFilesDoesWhatItNames)
                 EXPECT_EQ(r->active, 1);
                 EXPECT_EQ(overlay_count, 1);
                 EXPECT_GT(r->total, 0);
-                EXPECT_GT(r->level_end, r->level_start);
+                EXPECT_NE(r->level_end, r->level_start) << "the level moves";
             } else if (e.command == "source") {
                 const int32_t slot = rec_slot_index(f0.c_str());
                 ASSERT_GE(slot, 0);
@@ -377,6 +408,156 @@ TEST_F(ShowReplay, EveryLineOfTheShowsFilesDoesWhatItNames)
     }
     EXPECT_EQ(words, (std::set<std::string>{"$define", "log", "mixer", "fx_overlay", "source", "fader", "fader2",
                                             "fader3", "value"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The show played as the engine plays it: the event log loaded at start,
+// the timeline started, a frame each 20 ms. The executor notes at which
+// frame each event ran and runs the log's own words (the states' inserts
+// and fades are only noted: no sources here).
+struct ReplayRestart : ShowReplay {
+    struct ran {
+        int32_t frame;
+        int32_t time;
+        std::string command, args;
+        bool operator==(const ran&) const = default;
+    };
+    static inline std::vector<ran> runs;
+    static inline int32_t frame_now = 0;
+    std::vector<int32_t> fader;   // fader 1 at each half second
+
+    void SetUp() override
+    {
+        ShowReplay::SetUp();
+        ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);
+        start_show();
+    }
+    // The engine's start: the event log loaded, the timeline read.
+    void start_show()
+    {
+        RecFixture::reset();
+        overlays_idle();
+        mixer_state = *saved_mixer;
+        timeline_state = timeline_state_rec{};
+        runs.clear();
+        fader.clear();
+        replay_load(confman_get("replay"));
+        timeline_load();
+        ASSERT_EQ(timeline_row_count, 9);
+    }
+    static int32_t exec(rec_event* e)
+    {
+        runs.push_back({frame_now, e->time, e->command, e->args});
+        if (e->command != "insert" && e->command != "fx_scene_fade")
+            script_exec(e);
+        return 0;
+    }
+    // Frames from..to over a grey picture.
+    void play(int32_t from, int32_t to)
+    {
+        for (int32_t now = from; now <= to; now += 20) {
+            frame_now = now;
+            run_frame(now, exec);
+            if (now % 500 == 260)
+                fader.push_back(mixer_state.cross_fade);
+        }
+    }
+};
+
+std::ostream& operator<<(std::ostream& o, const ReplayRestart::ran& r)
+{
+    return o << "{" << r.frame << ": " << r.time << " " << r.command << " " << r.args << "}";
+}
+
+// Stopped at 45 s and started again from the window's play, the show runs
+// again from its start exactly as it ran the first time: each line of the
+// log at its own frame (no section's line at once), the overlays at the
+// section starts, fader 1 on the beat.
+TEST_F(ReplayRestart, AStopAndAStartFromTheWindowReplayTheWholeShowAgain)
+{
+    timeline_start();
+    play(0, 146000);
+    const std::vector<ran> first = runs;
+    const std::vector<int32_t> first_fader = fader;
+    ASSERT_GT(first.size(), 150u);
+
+    // A fresh start of the same show, stopped at 45 s and started again.
+    start_show();
+    timeline_start();
+    play(0, 45000);
+    timeline_stop();
+    runs.clear();
+    fader.clear();
+    overlays_idle();
+    timeline_start();
+    EXPECT_EQ(engine_time_ms, 0);
+    play(0, 146000);
+    EXPECT_EQ(runs, first);
+    // From the first beat on (before it, the states' inserts set the
+    // fader, which run here only as notes).
+    ASSERT_EQ(fader.size(), first_fader.size());
+    EXPECT_EQ(std::vector<int32_t>(fader.begin() + 64, fader.end()),
+              std::vector<int32_t>(first_fader.begin() + 64, first_fader.end()));
+    // The checks a user makes: the breakdown's line and its overlay at 64 s,
+    // the flash at 16 s, the fader moving on the beat after 32 s.
+    int32_t breakdown = -1;
+    for (const ran& r : runs)
+        if (r.command == "log" && r.args == "morunda: breakdown")
+            breakdown = r.frame;
+    EXPECT_EQ(breakdown, 64000);
+    ASSERT_EQ(fader.size(), 292u);
+    EXPECT_NE(fader[64], fader[65]) << "32.26 s and 32.76 s";
+    EXPECT_NE(fader[162], fader[163]) << "81.26 s and 81.76 s";
+}
+
+// Stopped after the music's end, with the outro's fade to black holding,
+// and started again: the picture is back from the first frame, and the
+// breakdown's fade starts at 64 s as the first time.
+TEST_F(ReplayRestart, AStopAfterTheOutroEndsItsFadeToBlack)
+{
+    timeline_start();
+    play(0, 150000);
+    EXPECT_EQ(frame[0], 0u) << "black after the music";
+    timeline_stop();
+    timeline_start();
+    play(0, 30000);
+    EXPECT_EQ(frame[0], kGrey) << "the picture as it is";
+    play(30020, 64500);
+    EXPECT_EQ(overlay_row("fade")->start_time, 64000);
+    EXPECT_EQ(overlay_row("fade")->fade_in, 500);
+    EXPECT_LT(frame[0] & 0xFF, 0x40u) << "the breakdown's fade";
+}
+
+// Started again in loop mode from 60 s: the log's lines before 60 s are done
+// and never run, the rest run at their own frames; a live recording stays;
+// the log's "$define" keeps one value.
+TEST_F(ReplayRestart, AStartFromTheLoopStartSkipsWhatLiesBeforeIt)
+{
+    timeline_start();
+    play(0, 45000);
+    rec_event_add(45000, "mixer", "blur,1", 1);   // recorded live
+    timeline_stop();
+    runs.clear();
+    timeline_state.loop = 1;
+    timeline_state.loop_start = 60000;
+    timeline_state.loop_end = 200000;
+    timeline_start();
+    EXPECT_EQ(engine_time_ms, 60000);
+    play(60000, 90000);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs[0].time, 60000) << runs[0].command;
+    for (const ran& r : runs) {
+        EXPECT_GE(r.time, 60000) << r.command << " " << r.args;
+        EXPECT_EQ(r.frame, r.time) << r.command << " " << r.args;
+    }
+    int32_t live = 0;
+    for (const ev& e : rec_events())
+        live += e == ev{45000, "mixer", "blur,1", 1};
+    EXPECT_EQ(live, 1);
+    EXPECT_EQ(parse_define_count, 1);
 }
 
 }  // namespace

@@ -418,7 +418,12 @@ TEST_F(TimelineTest, RowsShowTheThumbnailBesideTheirStateFile)
     std::vector<uint8_t> grey(40 * 40, 90);
     TempDirTest::put_text("dat/states/a.zrs", "nop\r\n");
     ASSERT_EQ(tga_save("states/a.tga", grey.data(), 40, 40, 1, 1), 0);
-    load(ROWS);
+    {
+        LogCapture log;
+        load(ROWS);
+        for (const std::string& l : log.lines())
+            EXPECT_EQ(l.find("not found"), std::string::npos) << "a saved thumbnail is found: " << l;
+    }
     ASSERT_NE(timeline_rows[0].icon, nullptr);
     EXPECT_EQ(timeline_rows[0].icon->kind, PIC_32BIT);
     EXPECT_EQ(timeline_rows[0].icon->width, 40);
