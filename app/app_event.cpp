@@ -25,9 +25,14 @@ static void mouse_message(uint32_t wparam, int32_t lparam)
 {
     win_mouse.x = low_signed((uint32_t)lparam);
     win_mouse.y = high_signed((uint32_t)lparam);
-    win_mouse.left = (wparam & PLAT_MK_LBUTTON) ? 1 : 0;
-    win_mouse.right = (wparam & PLAT_MK_RBUTTON) ? 1 : 0;
-    win_mouse.middle = (wparam & PLAT_MK_MBUTTON) ? 1 : 0;
+    const int32_t left = (wparam & PLAT_MK_LBUTTON) ? 1 : 0;
+    const int32_t right = (wparam & PLAT_MK_RBUTTON) ? 1 : 0;
+    const int32_t middle = (wparam & PLAT_MK_MBUTTON) ? 1 : 0;
+    win_mouse.pressed |= (left & ~win_mouse.left) | (right & ~win_mouse.right) << 1 |
+                         (middle & ~win_mouse.middle) << 2;
+    win_mouse.left = left;
+    win_mouse.right = right;
+    win_mouse.middle = middle;
 }
 
 static void app_command(int32_t lparam)

@@ -12,6 +12,10 @@ struct win_mouse_rec {
     int32_t left;     // 1 while held
     int32_t right;
     int32_t middle;
+    // Buttons pressed since the GUI mouse last looked (bit 0 left, 1 right,
+    // 2 middle): a press and its release queued within one frame still
+    // give that frame a click, and the next frame the release.
+    int32_t pressed;
 };
 
 extern win_mouse_rec win_mouse;

@@ -180,9 +180,12 @@ void app_gui_mouse()
     m.x = clamp_to(m.x, gui_width - 4);
     m.y = win_mouse.y < 0 ? (int32_t)((int64_t)win_mouse.y + gui_height) : win_mouse.y;
     m.y = clamp_to(m.y, gui_height - 5);
-    m.left = win_mouse.left;
-    m.right = win_mouse.right;
-    m.middle = win_mouse.middle;
+    // A button pressed and let go again since the last frame is held for
+    // this frame: the release comes with the next.
+    m.left = win_mouse.left | (win_mouse.pressed & 1);
+    m.right = win_mouse.right | (win_mouse.pressed >> 1 & 1);
+    m.middle = win_mouse.middle | (win_mouse.pressed >> 2 & 1);
+    win_mouse.pressed = 0;
     m.wheel = win_mouse.wheel;
     m.held = m.left || m.right || m.middle;
     m.changed = m.left != s.prev_left || m.right != s.prev_right || m.middle != s.prev_middle;

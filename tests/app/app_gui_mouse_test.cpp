@@ -12,6 +12,7 @@
 #include "gui/win_main.h"
 #include "mixer/mixer.h"
 #include "modules/mod_input.h"
+#include "platform/plat_msg.h"
 #include "tests/app/input_calls_fake.h"
 
 namespace {
@@ -219,6 +220,50 @@ TEST_F(GuiMouse, GuiEventsCarryClicksOnce)
     EXPECT_EQ(gui_seen[0].right_click, 1);
     EXPECT_EQ(gui_seen[0].middle, 1);
     EXPECT_EQ(gui_input_state.middle, 0);
+}
+
+// A quick click (a touchpad's tap) queues its press and its release before
+// one frame takes them: that frame still sees the press, the next the
+// release; a press still held is a click once.
+TEST_F(GuiMouse, APressAndReleaseWithinOneFrameStillClick)
+{
+    struct click_case {
+        uint32_t down, up, mk;
+        int32_t gui_input_state_rec::*click;   // null: the middle button (no click flag)
+    };
+    const click_case cases[] = {
+        {PLAT_WM_LBUTTONDOWN, PLAT_WM_LBUTTONUP, PLAT_MK_LBUTTON, &gui_input_state_rec::left_click},
+        {PLAT_WM_RBUTTONDOWN, PLAT_WM_RBUTTONUP, PLAT_MK_RBUTTON, &gui_input_state_rec::right_click},
+        // The middle button's release reaches the show with the next move.
+        {PLAT_WM_MBUTTONDOWN, PLAT_WM_MOUSEMOVE, PLAT_MK_MBUTTON, nullptr},
+    };
+    for (const click_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "button " << std::hex << c.mk);
+        size_frame(1920, 1080);
+        step(300, 300);
+        gui_seen.clear();
+        app_handle_event(7, c.down, c.mk, plat_pack_xy(300, 300));
+        app_handle_event(7, c.up, 0, plat_pack_xy(300, 300));
+        app_gui_mouse();
+        ASSERT_EQ(gui_seen.size(), 1u);
+        if (c.click)
+            EXPECT_EQ(gui_seen[0].*c.click, 1);
+        EXPECT_EQ(gui_seen[0].left + gui_seen[0].right + gui_seen[0].middle, 1);
+        gui_seen.clear();
+        app_gui_mouse();
+        ASSERT_EQ(gui_seen.size(), 1u) << "the release comes with the next frame";
+        EXPECT_EQ(gui_seen[0].left + gui_seen[0].right + gui_seen[0].middle, 0);
+        gui_seen.clear();
+        app_gui_mouse();
+        EXPECT_TRUE(gui_seen.empty());
+    }
+    // Held over two frames: one click, then nothing new.
+    app_handle_event(7, PLAT_WM_LBUTTONDOWN, PLAT_MK_LBUTTON, plat_pack_xy(300, 300));
+    gui_seen.clear();
+    app_gui_mouse();
+    app_gui_mouse();
+    ASSERT_EQ(gui_seen.size(), 1u);
+    EXPECT_EQ(gui_seen[0].left_click, 1);
 }
 
 TEST_F(GuiMouse, TheWindowedMainScreenTakesTheMouseWithoutAGuiDisplay)
