@@ -354,8 +354,12 @@ static SwsContext* converter_for(plat_clip* c, const AVFrame* f)
         v.dst_h == c->height)
         return v.sws;
     sws_freeContext(v.sws);
+    // Frames of another size than the clip's (a stream that changed its size
+    // on the way) are scaled by the nearest pixel: their filter would cost
+    // as much as their decoding.
+    const int flags = f->width == c->width && f->height == c->height ? SWS_BILINEAR : SWS_POINT;
     v = clip_converter{sws_getContext(f->width, f->height, (AVPixelFormat)f->format, c->width, c->height,
-                                      AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr),
+                                      AV_PIX_FMT_BGR0, flags, nullptr, nullptr, nullptr),
                        f->width, f->height, f->format, c->width, c->height};
     return v.sws;
 }
