@@ -11,6 +11,7 @@
 
 #include "platform/plat_clip.h"
 #include "tests/clip_writer.h"
+#include "tests/log_capture.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -379,6 +380,64 @@ TEST_F(ClipSeek, JumpsAndJitterReachTheirFrames)
         if (allowance > 0)
             EXPECT_GE(t.exact * 2, (int32_t)jitter.size()) << t.held;
     });
+}
+
+// The allowance counts the pixels of the frames decoded, not the header's
+// size: a stream whose header says 64 x 48 and whose frames are 512 x 384,
+// at most two such frames a call, reaches a frame 16 on in 8 to 16 calls,
+// holding meanwhile.
+TEST_F(ClipSeek, TheAllowanceCountsTheFramesOwnPixels)
+{
+    const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
+    ASSERT_TRUE(clip_write_encoded("small.m4v", "m4v", 64, 48, 2, 25, black));
+    ASSERT_TRUE(clip_write_encoded("big.m4v", "m4v", 512, 384, 20, 25, clip_pattern, 40));
+    std::vector<uint8_t> both = get_file("small.m4v");
+    const std::vector<uint8_t> big = get_file("big.m4v");
+    both.insert(both.end(), big.begin(), big.end());
+    put_file("lies.m4v", both);
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    ASSERT_EQ(plat_clip_open("lies.m4v", &c, &info), PLAT_CLIP_OK);
+    ASSERT_EQ(info.width, 64);
+    ASSERT_EQ(info.length, 22);
+    plat_clip_set_allowance(c, 2 * 512 * 384);
+    for (int32_t i = 0; i < 10 && plat_clip_shown(c) != 2; i++)
+        plat_clip_frame(c, 2);
+    ASSERT_EQ(plat_clip_shown(c), 2);
+    int32_t calls = 0;
+    while (plat_clip_shown(c) != 18 && calls < 40) {
+        plat_clip_frame(c, 18);
+        calls++;
+    }
+    EXPECT_EQ(plat_clip_shown(c), 18);
+    EXPECT_GE(calls, 8);
+    EXPECT_LE(calls, 16);
+    plat_clip_close(c);
+}
+
+// FFmpeg's messages: errors only, each once a clip. A clip damaged all
+// through writes its decoder's complaints once, not for every frame.
+TEST_F(Clip, ADamagedClipWritesEachMessageOnce)
+{
+    ASSERT_TRUE(clip_write_encoded("c.m4v", "m4v", 64, 48, 40, 25));
+    std::vector<uint8_t> bytes = get_file("c.m4v");
+    for (size_t i = 64; i < bytes.size(); i += 23)
+        bytes[i] ^= 0x5A;
+    put_file("bad.m4v", bytes);
+    plat_clip_lib_init();
+    LogCapture log;
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    if (plat_clip_open("bad.m4v", &c, &info) == PLAT_CLIP_OK) {
+        for (int round = 0; round < 2; round++)
+            for (int32_t n = 0; n < info.length; n++)
+                plat_clip_frame(c, n);
+    }
+    plat_clip_close(c);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_LE(lines.size(), 16u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
 }
 
 // Clips of more pixels than a frame can afford to decode are refused.
