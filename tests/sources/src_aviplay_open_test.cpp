@@ -96,4 +96,29 @@ TEST_F(ClipOpenRefuses, AFifoWithinASecond)
     EXPECT_NE(opened.get(), 0);
 }
 
+// A stream whose frames grow past the widest a clip may have (its header
+// says 64 x 48): the first frame is given, the first such frame ends the
+// clip's frames, and one line says so, however often frames are asked for.
+TEST_F(ClipOpenRefuses, FramesPastTheWidestEndTheClipWithOneLine)
+{
+    const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
+    ASSERT_TRUE(clip_write_encoded("small.m4v", "m4v", 64, 48, 2, 25, black));
+    ASSERT_TRUE(clip_write_encoded("wide.m4v", "m4v", 4100, 16, 2, 25, black));
+    std::vector<uint8_t> both = get_file("small.m4v");
+    const std::vector<uint8_t> wide = get_file("wide.m4v");
+    both.insert(both.end(), wide.begin(), wide.end());
+    put_file("dat/aviplay/grows.m4v", both);
+    avi_reader r;
+    ASSERT_EQ(avi_reader_open("dat\\aviplay\\grows.m4v", &r), 0);
+    EXPECT_EQ(r.width, 64);
+    LogCapture log;
+    EXPECT_NE(avi_reader_frame_whole(&r, 0), nullptr);
+    avi_reader_frame_whole(&r, 1);   // the small stream's last frame, or the wide one after it
+    for (int32_t n : {2, 3, 2, 0})
+        EXPECT_EQ(avi_reader_frame_whole(&r, n), nullptr) << n;
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(lines_with(lines, "aviplay: frames past 4096 x 2160 refused (64 x 48 clip)"), 1);
+    avi_reader_close(&r);
+}
+
 }  // namespace
