@@ -41,21 +41,6 @@ const int32_t kLongGopFrames = 210;
 // 3840 x 2160 ones in the same bare MPEG-4 stream.
 const int32_t kLargeFrames = 16;
 
-// A 64 x 48 stream followed by 3840 x 2160 frames: the header tells the
-// small size, the frames are 4K.
-bool write_large_frames_clip(const char* path)
-{
-    if (!clip_write_encoded("small.m4v", "m4v", 64, 48, 2, 25) ||
-        !clip_write_encoded("big.m4v", "m4v", 3840, 2160, kLargeFrames, 25))
-        return false;
-    std::ofstream out(path, std::ios::binary);
-    for (const char* part : {"small.m4v", "big.m4v"}) {
-        std::ifstream in(part, std::ios::binary);
-        out << in.rdbuf();
-    }
-    return (bool)out;
-}
-
 struct bench_scene : bench_source_frames {
     std::vector<uint32_t> keep;
 
@@ -78,7 +63,7 @@ struct bench_scene : bench_source_frames {
                                 kWorstFrames, 25, clip_pattern, kWorstFrames) ||
             !clip_write_encoded("dat/aviplay/longgop.mp4", "mp4", 1920, 1080, kLongGopFrames, 25, clip_pattern,
                                 250) ||
-            !write_large_frames_clip("dat/aviplay/large.m4v"))
+            !clip_write_grown("dat/aviplay/large.m4v", 3840, 2160, kLargeFrames))
             abort();
         std::ofstream("dat/aviplay/list.txt", std::ios::binary)
             << "0 q fit.avi\r\n0 w full.avi\r\n0 e half.avi\r\n0 r full.mp4 name=mp4\r\n"

@@ -388,13 +388,7 @@ TEST_F(ClipSeek, JumpsAndJitterReachTheirFrames)
 // holding meanwhile.
 TEST_F(ClipSeek, TheAllowanceCountsTheFramesOwnPixels)
 {
-    const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
-    ASSERT_TRUE(clip_write_encoded("small.m4v", "m4v", 64, 48, 2, 25, black));
-    ASSERT_TRUE(clip_write_encoded("big.m4v", "m4v", 512, 384, 20, 25, clip_pattern, 40));
-    std::vector<uint8_t> both = get_file("small.m4v");
-    const std::vector<uint8_t> big = get_file("big.m4v");
-    both.insert(both.end(), big.begin(), big.end());
-    put_file("lies.m4v", both);
+    ASSERT_TRUE(clip_write_grown("lies.m4v", 512, 384, 20, clip_pattern, 40));
     plat_clip* c = nullptr;
     plat_clip_info info{};
     ASSERT_EQ(plat_clip_open("lies.m4v", &c, &info), PLAT_CLIP_OK);
@@ -497,12 +491,7 @@ TEST_F(Clip, ALoweredPixelLimitRefusesClipsPastIt)
 TEST_F(Clip, AFramePastTheLargestInAGrowingStreamIsNotDecoded)
 {
     const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
-    ASSERT_TRUE(clip_write_encoded("small.m4v", "m4v", 64, 48, 2, 25, black));
-    ASSERT_TRUE(clip_write_encoded("big.m4v", "m4v", 4096, 2162, 1, 25, black));
-    std::vector<uint8_t> both = get_file("small.m4v");
-    const std::vector<uint8_t> big = get_file("big.m4v");
-    both.insert(both.end(), big.begin(), big.end());
-    put_file("grows.m4v", both);
+    ASSERT_TRUE(clip_write_grown("grows.m4v", 4096, 2162, 1, black));
     plat_clip* c = nullptr;
     plat_clip_info info{};
     ASSERT_EQ(plat_clip_open("grows.m4v", &c, &info), PLAT_CLIP_OK);

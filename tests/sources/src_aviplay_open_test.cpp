@@ -102,12 +102,7 @@ TEST_F(ClipOpenRefuses, AFifoWithinASecond)
 TEST_F(ClipOpenRefuses, FramesPastTheWidestEndTheClipWithOneLine)
 {
     const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
-    ASSERT_TRUE(clip_write_encoded("small.m4v", "m4v", 64, 48, 2, 25, black));
-    ASSERT_TRUE(clip_write_encoded("wide.m4v", "m4v", 4100, 16, 2, 25, black));
-    std::vector<uint8_t> both = get_file("small.m4v");
-    const std::vector<uint8_t> wide = get_file("wide.m4v");
-    both.insert(both.end(), wide.begin(), wide.end());
-    put_file("dat/aviplay/grows.m4v", both);
+    ASSERT_TRUE(clip_write_grown("dat/aviplay/grows.m4v", 4100, 16, 2, black));
     avi_reader r;
     ASSERT_EQ(avi_reader_open("dat\\aviplay\\grows.m4v", &r), 0);
     EXPECT_EQ(r.width, 64);
