@@ -460,9 +460,12 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
         // Where the decoder goes: on to n when that is the way there; on to
         // the frame an earlier call set out for, so that every call gets
         // somewhere; else a seek for n.
+        // On its way: a goal ahead of the frame decoded last, or a seek
+        // made for it that has given no frame yet.
+        const bool on_way = c->goal >= 0 && (c->last < 0 || c->goal > c->last);
         if (c->last >= 0 && n > c->last && (n == c->goal || decoding_on_reaches(c, n))) {
             c->goal = n;
-        } else if (!(c->goal > c->last && c->last >= 0)) {
+        } else if (!on_way) {
             if (!seek_for(c, n)) {
                 c->goal = -1;
                 return hold(c);
