@@ -25,6 +25,9 @@ extern "C" {
 // by decoding on.
 #define CLIP_DECODE_ON_MAX 32
 #define CLIP_DEFAULT_FPS 25.0
+// A seek that lands past its frame is made again this many frames earlier,
+// then twice as many each time.
+#define CLIP_SEEK_BACK 16
 // libswscale's vector code writes whole blocks of pixels, past the end of a
 // row that is not a multiple of them (a 2-pixel row takes 8 or more): the
 // converter writes into rows with this many pixels of room after the width.
@@ -79,7 +82,8 @@ struct plat_clip {
     int32_t held;        // index of the frame in pixels, -1 none
     int32_t goal;        // the frame the decoder is on its way to, -1 none
     int32_t run_first;   // the first frame decoded since the last seek, -1 none
-    int from_start;      // the run began at the stream's start (after a seek that landed late)
+    int from_start;      // the run began at the stream's start
+    int32_t seek_back;   // frames before its frame the last seek aimed at
     int draining;        // the file is read; the decoder gives its last frames
     int at_start;        // sought to the first frame's time, nothing read since
     int refused;         // a frame past the largest was met: no more frames
@@ -425,19 +429,22 @@ static bool decoding_on_reaches(const plat_clip* c, int32_t n)
     return e && index_of(c, e->timestamp) <= c->last + 1;
 }
 
-// Seeks to the key frame at or before frame n; false when the stream can be
-// neither sought nor rewound.
-static bool seek_for(plat_clip* c, int32_t n)
+// Seeks to the key frame at or before frame n - back (the stream's start
+// when that is 0 or less); false when the stream can be neither sought nor
+// rewound.
+static bool seek_for(plat_clip* c, int32_t n, int32_t back)
 {
     c->from_start = 0;
-    if (n == 0 && c->at_start) {
+    c->seek_back = back;
+    const int32_t aim = n - back;
+    if (aim <= 0 && c->at_start) {
         // The stream is where this seek would put it (the length scan at
         // the open ends so): decoding starts there.
         c->from_start = 1;
         restart_decoding(c);
         return true;
     }
-    if (av_seek_frame(c->fmt, c->stream, pts_of(c, n), AVSEEK_FLAG_BACKWARD) >= 0) {
+    if (aim > 0 && av_seek_frame(c->fmt, c->stream, pts_of(c, aim), AVSEEK_FLAG_BACKWARD) >= 0) {
         restart_decoding(c);
         return true;
     }
@@ -466,7 +473,7 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
         if (c->last >= 0 && n > c->last && (n == c->goal || decoding_on_reaches(c, n))) {
             c->goal = n;
         } else if (!on_way) {
-            if (!seek_for(c, n)) {
+            if (!seek_for(c, n, 0)) {
                 c->goal = -1;
                 return hold(c);
             }
@@ -496,12 +503,13 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
             if (got == n)
                 return show(c, c->frame, n);
             if (got > n && c->goal == n) {
-                // A run that began after n: the seek landed late, so once more
-                // from the start. One that began at or before it: the stream
-                // has no frame n, and the next one stands for it.
+                // A run that began after n: the seek landed late (a key
+                // frame's time is not its place in showing order), so once
+                // more, aiming further back each time, at last from the
+                // start. One that began at or before it: the stream has no
+                // frame n, and the next one stands for it.
                 if (c->run_first > n && !c->from_start) {
-                    c->from_start = 1;
-                    if (rewind_stream(c) != 0) {
+                    if (!seek_for(c, n, c->seek_back ? 2 * c->seek_back : CLIP_SEEK_BACK)) {
                         c->goal = -1;
                         return hold(c);
                     }

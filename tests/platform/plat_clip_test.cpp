@@ -382,6 +382,30 @@ TEST_F(ClipSeek, JumpsAndJitterReachTheirFrames)
     });
 }
 
+// Backward from the end of a long clip of small frames, whose seeks land
+// past their frame (key frames at their decoding time, shown later): a seek
+// made again a little earlier, not a pass from the start, so with the
+// default allowance every call but the first one or two gives its own frame.
+TEST_F(ClipSeek, BackwardNearTheEndOfALongClip)
+{
+    // Flat frames, each a grey of its own: the encoder makes many of them
+    // key frames.
+    const clip_pixel_fn flat = [](int32_t n, int32_t, int32_t) { return (uint32_t)(n * 7 & 0xFF) * 0x010101u; };
+    ASSERT_TRUE(clip_write_encoded("l.mp4", "mp4", 16, 16, 1500, 25, flat, 600));
+    const std::vector<std::vector<uint32_t>> all = pass_of("l.mp4");
+    ASSERT_EQ(all.size(), 1500u);
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    ASSERT_EQ(plat_clip_open("l.mp4", &c, &info), PLAT_CLIP_OK);
+    std::vector<int32_t> asks;
+    for (int32_t n = 1499; n >= 1400; n--)
+        asks.push_back(n);
+    const seek_tally t = play(c, asks, all, info);
+    EXPECT_EQ(t.wrong, 0);
+    EXPECT_LE(t.held, 2) << "the first frame may take a second call";
+    plat_clip_close(c);
+}
+
 // The allowance counts the pixels of the frames decoded, not the header's
 // size: a stream whose header says 64 x 48 and whose frames are 512 x 384,
 // at most two such frames a call, reaches a frame 16 on in 8 to 16 calls,
