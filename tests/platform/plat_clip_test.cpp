@@ -262,6 +262,16 @@ std::vector<std::vector<uint32_t>> pass_of(const char* path)
     return seq;
 }
 
+// Every frame of a clip of `frames` frames by one pass, then the clip opened
+// anew for the test's calls; false when either fails.
+bool pass_then_open(const char* path, int32_t frames, std::vector<std::vector<uint32_t>>* seq, plat_clip** c,
+                    plat_clip_info* info)
+{
+    *seq = pass_of(path);
+    *c = nullptr;
+    return seq->size() == (size_t)frames && plat_clip_open(path, c, info) == PLAT_CLIP_OK;
+}
+
 // A clip of one key frame, one frame decoded a call: a call holds the frame
 // given last until its own is reached, then gives it exactly; a frame
 // decoded on the way comes back at once; with the default allowance a frame
@@ -269,11 +279,10 @@ std::vector<std::vector<uint32_t>> pass_of(const char* path)
 TEST_F(Clip, ACallHoldsTheFrameGivenLastUntilItsOwnIsReached)
 {
     ASSERT_TRUE(clip_write_encoded("k.mp4", "mp4", 64, 48, 40, 25, clip_pattern, 40));
-    const std::vector<std::vector<uint32_t>> seq = pass_of("k.mp4");
-    ASSERT_EQ(seq.size(), 40u);
-    plat_clip* c = nullptr;
+    std::vector<std::vector<uint32_t>> seq;
+    plat_clip* c;
     plat_clip_info info{};
-    ASSERT_EQ(plat_clip_open("k.mp4", &c, &info), PLAT_CLIP_OK);
+    ASSERT_TRUE(pass_then_open("k.mp4", 40, &seq, &c, &info));
     plat_clip_set_allowance(c, 0);
     const struct {
         int32_t asked, most_calls;
@@ -392,11 +401,10 @@ TEST_F(ClipSeek, BackwardNearTheEndOfALongClip)
     // key frames.
     const clip_pixel_fn flat = [](int32_t n, int32_t, int32_t) { return (uint32_t)(n * 7 & 0xFF) * 0x010101u; };
     ASSERT_TRUE(clip_write_encoded("l.mp4", "mp4", 16, 16, 1500, 25, flat, 600));
-    const std::vector<std::vector<uint32_t>> all = pass_of("l.mp4");
-    ASSERT_EQ(all.size(), 1500u);
-    plat_clip* c = nullptr;
+    std::vector<std::vector<uint32_t>> all;
+    plat_clip* c;
     plat_clip_info info{};
-    ASSERT_EQ(plat_clip_open("l.mp4", &c, &info), PLAT_CLIP_OK);
+    ASSERT_TRUE(pass_then_open("l.mp4", 1500, &all, &c, &info));
     std::vector<int32_t> asks;
     for (int32_t n = 1499; n >= 1400; n--)
         asks.push_back(n);
