@@ -465,10 +465,9 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
     int32_t frames = 0;
     for (;;) {
         // Where the decoder goes: on to n when that is the way there; on to
-        // the frame an earlier call set out for, so that every call gets
-        // somewhere; else a seek for n.
-        // On its way: a goal ahead of the frame decoded last, or a seek
-        // made for it that has given no frame yet.
+        // the frame an earlier call set out for (a goal ahead of the frame
+        // decoded last, or a seek made for it that has given no frame yet),
+        // so that every call gets somewhere; else a seek for n.
         const bool on_way = c->goal >= 0 && (c->last < 0 || c->goal > c->last);
         if (c->last >= 0 && n > c->last && (n == c->goal || decoding_on_reaches(c, n))) {
             c->goal = n;
@@ -509,7 +508,8 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
                 // start. One that began at or before it: the stream has no
                 // frame n, and the next one stands for it.
                 if (c->run_first > n && !c->from_start) {
-                    if (!seek_for(c, n, c->seek_back ? 2 * c->seek_back : CLIP_SEEK_BACK)) {
+                    const int64_t back = c->seek_back ? 2 * (int64_t)c->seek_back : CLIP_SEEK_BACK;
+                    if (!seek_for(c, n, back < n ? (int32_t)back : n)) {
                         c->goal = -1;
                         return hold(c);
                     }
