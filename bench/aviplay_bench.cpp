@@ -4,6 +4,9 @@
 // frame of a 1920 x 1080 MP4 clip, and the dearest settings on the largest
 // clip taken, next to memcpy of one frame in the same run. Counters: "ms",
 // milliseconds an iteration; "x_frame", its time over that of the frame copy.
+// Two rows held to a frame's time report the slowest render, "worst_ms":
+// backward play of a long group of pictures, and a clip whose frames are far
+// larger than its header says.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include "app/mem.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_source.h"
+#include "bench/bench_worst.h"
 #include "config/confman.h"
 #include "gfx/bilinear_weights.h"
 #include "gfx/coltab.h"
@@ -30,6 +34,12 @@ const int32_t kW = bench_source_w, kH = bench_source_h;
 // The worst row's clip: two seconds from one key frame (the first frames
 // of a long group of pictures).
 const int32_t kWorstFrames = 50;
+// The long-GOP clip: 1920 x 1080, one key frame every 250 frames (so all of
+// these hang on the first), as a clip made with an encoder's defaults.
+const int32_t kLongGopFrames = 210;
+// The clip of small header and large frames: two 64 x 48 frames, then
+// 3840 x 2160 ones in the same bare MPEG-4 stream.
+const int32_t kLargeFrames = 16;
 
 struct bench_scene : bench_source_frames {
     std::vector<uint32_t> keep;
@@ -50,11 +60,15 @@ struct bench_scene : bench_source_frames {
             !clip_write_avi("dat/aviplay/half.avi", 960, 540, 4, 25) ||
             !clip_write_encoded("dat/aviplay/full.mp4", "mp4", 1920, 1080, 24, 25) ||
             !clip_write_encoded("dat/aviplay/worst.mp4", "mp4", 4096, 2160,
-                                kWorstFrames, 25, clip_pattern, kWorstFrames))
+                                kWorstFrames, 25, clip_pattern, kWorstFrames) ||
+            !clip_write_encoded("dat/aviplay/longgop.mp4", "mp4", 1920, 1080, kLongGopFrames, 25, clip_pattern,
+                                250) ||
+            !clip_write_grown("dat/aviplay/large.m4v", 3840, 2160, kLargeFrames))
             abort();
         std::ofstream("dat/aviplay/list.txt", std::ios::binary)
             << "0 q fit.avi\r\n0 w full.avi\r\n0 e half.avi\r\n0 r full.mp4 name=mp4\r\n"
-            << "0 t worst.mp4 name=worst deinterlace\r\n";
+            << "0 t worst.mp4 name=worst deinterlace\r\n0 y longgop.mp4 name=longgop\r\n"
+            << "0 u large.m4v name=large\r\n";
         confman_clear();
         gui_shown = 0;
         module_ctx ctx{};
@@ -183,6 +197,43 @@ void BM_AviplayDecode(benchmark::State& state)
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 
+// Backward play of the long-GOP clip from frame 200, one frame back a
+// render (40 ms ticks of a 25 fps clip), 100 renders from a freshly opened
+// reader: the reader decodes from the key frame within each render's share
+// and holds the last right frame until it gets there. worst_ms: the
+// slowest render.
+void BM_ClipBackwardLongGop(benchmark::State& state)
+{
+    bench_scene& s = scene();
+    bench_worst worst;
+    for (auto _ : state) {
+        instance in("file,longgop");
+        for (int32_t k = 0; k < 100; k++) {
+            in.st.frame = 200 - k;
+            worst.step([&] { render_once(s, in); });
+        }
+    }
+    worst.report(state);
+}
+
+// The clip whose header says 64 x 48 and whose frames are 3840 x 2160,
+// played forward, then backward from its end, one frame a render. worst_ms:
+// the slowest render.
+void BM_ClipLargeFramesSmallHeader(benchmark::State& state)
+{
+    bench_scene& s = scene();
+    bench_worst worst;
+    for (auto _ : state) {
+        instance in("file,large");
+        const int32_t n = in.st.frame_count;
+        for (int32_t k = 0; k < 2 * n; k++) {
+            in.st.frame = k < n ? k : 2 * n - 1 - k;
+            worst.step([&] { render_once(s, in); });
+        }
+    }
+    worst.report(state);
+}
+
 BENCHMARK(BM_AviplayFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayOneToOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayDoubled)->Unit(benchmark::kMillisecond);
@@ -190,5 +241,7 @@ BENCHMARK(BM_AviplayPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayPaintRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayWorst)->ArgName("paint")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipBackwardLongGop)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipLargeFramesSmallHeader)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,12 +3,17 @@
 // (bytes B, G, R, x; rows bottom row first, width x 4 bytes apart), as the
 // clip player places them.
 //
-// A clip is read through the file protocol only. Frame n is the frame shown
-// n / fps seconds after the stream's start. Asking for the frame after the
-// one given last (or a little further on) decodes on; any other frame seeks
-// to the key frame at or before it and decodes forward, within the call's
-// allowance of decoded pixels. A handle is used by
-// one thread at a time; different handles work at the same time.
+// A clip is one regular file in a container of video files (no playlists,
+// no other files or protocols opened on its behalf). Frame n is the frame
+// shown n / fps seconds after the stream's start, and a call gives frame n
+// or, while the decoder is still on its way there, the frame the handle
+// showed last (never another): the frames decoded last are kept (a bounded
+// ring), a frame after the one decoded last (or a little further on, when
+// no key frame lies between) is reached by decoding on, any other by a seek
+// to the key frame at or before it; a call decodes within its allowance of
+// pixels of the frames it actually decodes (and packets it reads), and the
+// next calls go on from there. A handle is used by one thread at a time;
+// different handles work at the same time.
 #pragma once
 #include <cstdint>
 
@@ -23,8 +28,8 @@ struct plat_clip;
 #define PLAT_CLIP_PIXELS_MAX (4096 * 2160)
 // Pixels one call for a frame may decode (at least one frame): a frame
 // far from its key frame (a long group of pictures played backward or
-// jumped into) is reached over several calls, each showing the frame it
-// got to; the next call for a later frame goes on from there.
+// jumped into) is reached over several calls, which hold the frame shown
+// last until it is there.
 #define PLAT_CLIP_DECODE_PIXELS ((int64_t)4096 * 2160)
 
 // Why an open failed.
@@ -45,12 +50,22 @@ struct plat_clip_info {
     int32_t height;
 };
 
-// Opens path. PLAT_CLIP_OK with *out and *info set, or one of the failures
+// Once, before clips are opened: FFmpeg's log turned down to errors, and a
+// clip's errors written once each, not for every frame.
+void plat_clip_lib_init();
+// Opens path (a regular file; anything else is refused without waiting). PLAT_CLIP_OK with *out and *info set, or one of the failures
 // above with *out null.
 int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info);
 // Frame n (0 .. length - 1): width x height pixels, valid until the next call
-// on the handle or its close; null past the end or when it cannot be decoded.
+// on the handle or its close; while n is not reached yet, the frame shown
+// last (null when none); null past the end, when it cannot be decoded, and
+// from a frame past the largest on.
 const uint32_t* plat_clip_frame(plat_clip* c, int32_t n);
+// The frame number of the pixels the last call gave (-1 none).
+int32_t plat_clip_shown(const plat_clip* c);
+// 1 once a frame past the largest a clip may have was met (the handle gives
+// no more frames).
+int plat_clip_refused_frames(const plat_clip* c);
 // The pixels one call may decode (PLAT_CLIP_DECODE_PIXELS when not set;
 // at least one frame is always decoded).
 void plat_clip_set_allowance(plat_clip* c, int64_t pixels);

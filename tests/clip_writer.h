@@ -3,6 +3,8 @@
 // (mpeg4, a key frame every 12 frames, B-frames) or Matroska (ffv1).
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,5 +137,27 @@ inline bool clip_write_encoded(const std::string& path, const char* container, i
     av_frame_free(&frame);
     avcodec_free_context(&cc);
     avformat_free_context(fmt);
+    return ok;
+}
+
+// A bare mpeg4 stream that changes its size on the way: two black 64 x 48
+// frames (the size its header tells), then frames of w x h. True when written.
+inline bool clip_write_grown(const std::string& path, int32_t w, int32_t h, int32_t frames,
+                             const clip_pixel_fn& fn = clip_pattern, int32_t gop = 12)
+{
+    const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
+    const std::string small = path + ".small", big = path + ".big";
+    bool ok = clip_write_encoded(small, "m4v", 64, 48, 2, 25, black) &&
+              clip_write_encoded(big, "m4v", w, h, frames, 25, fn, gop);
+    if (ok) {
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string* part : {&small, &big}) {
+            std::ifstream in(*part, std::ios::binary);
+            out << in.rdbuf();
+        }
+        ok = (bool)out;
+    }
+    std::remove(small.c_str());
+    std::remove(big.c_str());
     return ok;
 }

@@ -7,8 +7,9 @@
 // A call may decode two frames here (the show's allowance is a whole 4K
 // frame's pixels, hundreds of small frames): a call that reaches its frame
 // within two, one that decodes on past its first, and one that stops short
-// and shows the frame it got to (then the next call goes on from there) are
-// all still taken, at a fraction of the decoding a small clip would cost.
+// and holds the frame given last (the next calls go on from there) are all
+// still taken, at a fraction of the decoding a small clip would cost. A
+// frame given is the one asked for or the one given before.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -35,12 +36,11 @@ void check(bool ok)
 }  // namespace
 
 // Once: the folder, removed at exit, and two limits.
-// - Frames of at most 128 x 128 pixels (a side may still be up to the
-//   largest): a few header bytes can announce a 4K frame, and one such input
-//   cost 200 ms, as much as a hundred small clips (in one 20 s run, 40 inputs
-//   of over a megapixel took 42 % of the time). Decoding and conversion are
-//   the same code at every size; past the limit, the open's refusal and the
-//   decoders' own are taken as past the largest frame in the show.
+// - Frames of at most 1920 x 1080 pixels (a side may still be up to the
+//   largest): sizes up to a show's frame are in reach, with their rows,
+//   strides and scaling; past it, the open's refusal and the decoders' own
+//   are the paths the show takes for frames past the largest. (A few header
+//   bytes announcing a 4K frame cost 200 ms an input.)
 // - A block FFmpeg allocates is at most 32 MB: this bounds whatever else a
 //   few header bytes can ask for (tables of gigabytes), since the sanitizer
 //   zeroes and faults in every page of a block. A refused block is a failed
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     av_log_set_level(AV_LOG_QUIET);
     av_max_alloc((size_t)32 << 20);
-    plat_clip_set_pixels_max(128 * 128);
+    plat_clip_set_pixels_max(1920 * 1080);
     fuzz_folder_enter("clip");
     return 0;
 }
@@ -83,9 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     plat_clip_set_allowance(c, 2 * (int64_t)pixels);
     uint32_t sum = 0;
     for (int32_t n : {0, info.length / 2, info.length - 1, 1, info.length}) {
+        const int32_t before = plat_clip_shown(c);
         const uint32_t* px = plat_clip_frame(c, n);
         if (n >= info.length)
             check(px == nullptr);
+        else if (px)
+            check(plat_clip_shown(c) == n || plat_clip_shown(c) == before);
         if (px)
             sum += px[0] + px[pixels - 1];   // the whole frame is there
     }

@@ -3,6 +3,7 @@
 // frames of sequential decoding, the end, and files that are no clips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "platform/plat_clip.h"
 #include "tests/clip_writer.h"
+#include "tests/log_capture.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -214,44 +216,254 @@ TEST_F(Clip, FirstFramesAfterTheLengthCountEqualThoseAfterASeek)
     }
 }
 
-// A clip of one key frame: a call decodes at most its allowance of pixels
-// and shows the frame it got to; a later call for a later frame goes on
-// from there, and the frame asked for, once reached, is exact.
-TEST_F(Clip, ACallDecodesWithinItsAllowanceAndTheNextGoesOn)
+// Calls for frames in turn, each checked: it gives the frame asked for or,
+// while that is not reached yet, the frame given last (nothing before the
+// first), never another one.
+struct seek_tally {
+    int32_t exact = 0, held = 0, wrong = 0, longest_wait = 0;
+};
+
+seek_tally play(plat_clip* c, const std::vector<int32_t>& asks, const std::vector<std::vector<uint32_t>>& seq,
+                const plat_clip_info& info)
 {
-    ASSERT_TRUE(clip_write_encoded("k.mp4", "mp4", 64, 48, 40, 25, clip_pattern, 40));
+    seek_tally t;
+    std::vector<uint32_t> last = plat_clip_shown(c) >= 0 ? seq[plat_clip_shown(c)] : std::vector<uint32_t>{};
+    int32_t wait = 0;
+    for (size_t i = 0; i < asks.size(); i++) {
+        const std::vector<uint32_t> px = copy_frame(c, asks[i], info);
+        if (px == seq[asks[i]]) {
+            EXPECT_EQ(plat_clip_shown(c), asks[i]);
+            t.exact++;
+            wait = 0;
+            last = px;
+        } else if (px == last) {
+            t.held++;
+            t.longest_wait = std::max(t.longest_wait, ++wait);
+        } else {
+            ADD_FAILURE() << "call " << i << " for " << asks[i] << " gave frame " << plat_clip_shown(c);
+            t.wrong++;
+            last = px;
+        }
+    }
+    return t;
+}
+
+// Every frame of a clip by one pass from the start.
+std::vector<std::vector<uint32_t>> pass_of(const char* path)
+{
+    std::vector<std::vector<uint32_t>> seq;
     plat_clip* c = nullptr;
     plat_clip_info info{};
-    ASSERT_EQ(plat_clip_open("k.mp4", &c, &info), PLAT_CLIP_OK);
-    std::vector<std::vector<uint32_t>> seq;
+    if (plat_clip_open(path, &c, &info) != PLAT_CLIP_OK)
+        return seq;
     for (int32_t n = 0; n < info.length; n++)
         seq.push_back(copy_frame(c, n, info));
     plat_clip_close(c);
-    const int64_t frame = 64 * 48;
+    return seq;
+}
+
+// Every frame of a clip of `frames` frames by one pass, then the clip opened
+// anew for the test's calls; false when either fails.
+bool pass_then_open(const char* path, int32_t frames, std::vector<std::vector<uint32_t>>* seq, plat_clip** c,
+                    plat_clip_info* info)
+{
+    *seq = pass_of(path);
+    *c = nullptr;
+    return seq->size() == (size_t)frames && plat_clip_open(path, c, info) == PLAT_CLIP_OK;
+}
+
+// A clip of one key frame, one frame decoded a call: a call holds the frame
+// given last until its own is reached, then gives it exactly; a frame
+// decoded on the way comes back at once; with the default allowance a frame
+// a whole group away is there in one call.
+TEST_F(Clip, ACallHoldsTheFrameGivenLastUntilItsOwnIsReached)
+{
+    ASSERT_TRUE(clip_write_encoded("k.mp4", "mp4", 64, 48, 40, 25, clip_pattern, 40));
+    std::vector<std::vector<uint32_t>> seq;
+    plat_clip* c;
+    plat_clip_info info{};
+    ASSERT_TRUE(pass_then_open("k.mp4", 40, &seq, &c, &info));
+    plat_clip_set_allowance(c, 0);
     const struct {
-        int64_t allowance;
-        std::vector<int32_t> asked, shown;
-    } cases[] = {
-        {frame, {3, 3, 3, 3, 3}, {0, 1, 2, 3, 3}},
-        {4 * frame, {10, 10, 10, 10}, {3, 7, 10, 10}},
-        {4 * frame, {10, 9, 8, 5, 20}, {3, 7, 8, 3, 7}},   // back: from the key frame again
-        {4 * frame - 1, {5, 5}, {3, 5}},
-        {4 * frame + 1, {5}, {4}},
-        {40 * frame, {39, 20, 38}, {39, 20, 38}},
-        {0, {2, 2, 2}, {0, 1, 2}},   // at least one frame a call
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.allowance);
-        ASSERT_EQ(plat_clip_open("k.mp4", &c, &info), PLAT_CLIP_OK);
-        plat_clip_set_allowance(c, k.allowance);
-        for (size_t i = 0; i < k.asked.size(); i++)
-            EXPECT_EQ(copy_frame(c, k.asked[i], info), seq[k.shown[i]]) << "call " << i << " for " << k.asked[i];
-        plat_clip_close(c);
+        int32_t asked, most_calls;
+    } steps[] = {{3, 4}, {20, 17}, {19, 1}, {5, 1}, {0, 1}, {39, 40}, {10, 1}, {2, 1}};
+    for (const auto& k : steps) {
+        SCOPED_TRACE(k.asked);
+        std::vector<int32_t> asks(40, k.asked);
+        int32_t calls = 0;
+        std::vector<uint32_t> before = plat_clip_shown(c) >= 0 ? seq[plat_clip_shown(c)] : std::vector<uint32_t>{};
+        for (; calls < 40; calls++) {
+            const std::vector<uint32_t> px = copy_frame(c, k.asked, info);
+            if (px == seq[k.asked])
+                break;
+            ASSERT_EQ(px, before) << "call " << calls;
+        }
+        EXPECT_LT(calls, k.most_calls);
     }
-    // Opened, a handle has the default allowance: a frame a GOP away is exact.
+    plat_clip_close(c);
     ASSERT_EQ(plat_clip_open("k.mp4", &c, &info), PLAT_CLIP_OK);
     EXPECT_EQ(copy_frame(c, 39, info), seq[39]);
     plat_clip_close(c);
+}
+
+// A long group of pictures (key frames 0 and 250 of 300): backward play,
+// jumps, the jitter of the random-frame mode and ping-pong over the key
+// frame. Every call gives its own frame or holds the last right one, and
+// the frames asked for are reached.
+struct ClipSeek : TempDirTest {
+    std::vector<std::vector<uint32_t>> seq;
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        ASSERT_TRUE(clip_write_encoded("g.mp4", "mp4", 32, 16, 300, 25, clip_pattern, 250));
+        seq = pass_of("g.mp4");
+        ASSERT_EQ(seq.size(), 300u);
+    }
+    // Every play at each allowance: the fewest and most pixels a call may
+    // decode, and one between.
+    template <class F> void each_allowance(F&& check)
+    {
+        for (int64_t allowance : {(int64_t)0, (int64_t)400000, PLAT_CLIP_DECODE_PIXELS}) {
+            SCOPED_TRACE(allowance);
+            plat_clip* c = nullptr;
+            plat_clip_info info{};
+            ASSERT_EQ(plat_clip_open("g.mp4", &c, &info), PLAT_CLIP_OK);
+            plat_clip_set_allowance(c, allowance);
+            check(c, info, allowance);
+            plat_clip_close(c);
+        }
+    }
+};
+
+TEST_F(ClipSeek, BackwardAndPingPongOverAKeyFrame)
+{
+    std::vector<int32_t> backward, pingpong;
+    for (int32_t n = 280; n >= 0; n--)
+        backward.push_back(n);
+    for (int32_t turn = 0; turn < 3; turn++) {
+        for (int32_t n = 235; n < 265; n++)
+            pingpong.push_back(n);
+        for (int32_t n = 265; n > 235; n--)
+            pingpong.push_back(n);
+    }
+    each_allowance([&](plat_clip* c, const plat_clip_info& info, int64_t allowance) {
+        for (const auto* asks : {&backward, &pingpong}) {
+            const seek_tally t = play(c, *asks, seq, info);
+            EXPECT_EQ(t.wrong, 0);
+            if (allowance == PLAT_CLIP_DECODE_PIXELS)
+                EXPECT_EQ(t.held, 0) << "a whole group in one call";
+            // A few frames a call show most of them (one a call never
+            // catches up with forward play).
+            if (allowance > 0)
+                EXPECT_GE(t.exact * 2, (int32_t)asks->size()) << t.held;
+            EXPECT_LE(t.longest_wait, 250);
+        }
+    });
+}
+
+TEST_F(ClipSeek, JumpsAndJitterReachTheirFrames)
+{
+    // Jumps the mouse makes: each target held until it shows.
+    uint32_t r = 12345;
+    auto next = [&r](uint32_t n) {
+        r = r * 1103515245u + 12345u;
+        return (int32_t)((r >> 16) % n);
+    };
+    std::vector<int32_t> jumps;
+    for (int i = 0; i < 12; i++)
+        jumps.push_back(next(300));
+    // Forward play with the jitter: 16 to 47 frames behind the position.
+    std::vector<int32_t> jitter;
+    for (int32_t p = 60; p < 299; p += 1)
+        jitter.push_back(p - 16 - next(32));
+    each_allowance([&](plat_clip* c, const plat_clip_info& info, int64_t allowance) {
+        for (int32_t target : jumps) {
+            SCOPED_TRACE(target);
+            const seek_tally t = play(c, std::vector<int32_t>(260, target), seq, info);
+            EXPECT_EQ(t.wrong, 0);
+            EXPECT_LE(t.longest_wait, allowance == PLAT_CLIP_DECODE_PIXELS ? 0 : 252);
+            EXPECT_EQ(plat_clip_shown(c), target);
+        }
+        const seek_tally t = play(c, jitter, seq, info);
+        EXPECT_EQ(t.wrong, 0);
+        if (allowance > 0)
+            EXPECT_GE(t.exact * 2, (int32_t)jitter.size()) << t.held;
+    });
+}
+
+// Backward from the end of a long clip of small frames, whose seeks land
+// past their frame (key frames at their decoding time, shown later): a seek
+// made again a little earlier, not a pass from the start, so with the
+// default allowance every call but the first one or two gives its own frame.
+TEST_F(ClipSeek, BackwardNearTheEndOfALongClip)
+{
+    // Flat frames, each a grey of its own: the encoder makes many of them
+    // key frames.
+    const clip_pixel_fn flat = [](int32_t n, int32_t, int32_t) { return (uint32_t)(n * 7 & 0xFF) * 0x010101u; };
+    ASSERT_TRUE(clip_write_encoded("l.mp4", "mp4", 16, 16, 1500, 25, flat, 600));
+    std::vector<std::vector<uint32_t>> all;
+    plat_clip* c;
+    plat_clip_info info{};
+    ASSERT_TRUE(pass_then_open("l.mp4", 1500, &all, &c, &info));
+    std::vector<int32_t> asks;
+    for (int32_t n = 1499; n >= 1400; n--)
+        asks.push_back(n);
+    const seek_tally t = play(c, asks, all, info);
+    EXPECT_EQ(t.wrong, 0);
+    EXPECT_LE(t.held, 2) << "the first frame may take a second call";
+    plat_clip_close(c);
+}
+
+// The allowance counts the pixels of the frames decoded, not the header's
+// size: a stream whose header says 64 x 48 and whose frames are 512 x 384,
+// at most two such frames a call, reaches a frame 16 on in 8 to 16 calls,
+// holding meanwhile.
+TEST_F(ClipSeek, TheAllowanceCountsTheFramesOwnPixels)
+{
+    ASSERT_TRUE(clip_write_grown("lies.m4v", 512, 384, 20, clip_pattern, 40));
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    ASSERT_EQ(plat_clip_open("lies.m4v", &c, &info), PLAT_CLIP_OK);
+    ASSERT_EQ(info.width, 64);
+    ASSERT_EQ(info.length, 22);
+    plat_clip_set_allowance(c, 2 * 512 * 384);
+    for (int32_t i = 0; i < 10 && plat_clip_shown(c) != 2; i++)
+        plat_clip_frame(c, 2);
+    ASSERT_EQ(plat_clip_shown(c), 2);
+    int32_t calls = 0;
+    while (plat_clip_shown(c) != 18 && calls < 40) {
+        plat_clip_frame(c, 18);
+        calls++;
+    }
+    EXPECT_EQ(plat_clip_shown(c), 18);
+    EXPECT_GE(calls, 8);
+    EXPECT_LE(calls, 16);
+    plat_clip_close(c);
+}
+
+// FFmpeg's messages: errors only, each once a clip. A clip damaged all
+// through writes its decoder's complaints once, not for every frame.
+TEST_F(Clip, ADamagedClipWritesEachMessageOnce)
+{
+    ASSERT_TRUE(clip_write_encoded("c.m4v", "m4v", 64, 48, 40, 25));
+    std::vector<uint8_t> bytes = get_file("c.m4v");
+    for (size_t i = 64; i < bytes.size(); i += 23)
+        bytes[i] ^= 0x5A;
+    put_file("bad.m4v", bytes);
+    plat_clip_lib_init();
+    LogCapture log;
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    if (plat_clip_open("bad.m4v", &c, &info) == PLAT_CLIP_OK) {
+        for (int round = 0; round < 2; round++)
+            for (int32_t n = 0; n < info.length; n++)
+                plat_clip_frame(c, n);
+    }
+    plat_clip_close(c);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_LE(lines.size(), 16u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
 }
 
 // Clips of more pixels than a frame can afford to decode are refused.
@@ -311,12 +523,7 @@ TEST_F(Clip, ALoweredPixelLimitRefusesClipsPastIt)
 TEST_F(Clip, AFramePastTheLargestInAGrowingStreamIsNotDecoded)
 {
     const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
-    ASSERT_TRUE(clip_write_encoded("small.m4v", "m4v", 64, 48, 2, 25, black));
-    ASSERT_TRUE(clip_write_encoded("big.m4v", "m4v", 4096, 2162, 1, 25, black));
-    std::vector<uint8_t> both = get_file("small.m4v");
-    const std::vector<uint8_t> big = get_file("big.m4v");
-    both.insert(both.end(), big.begin(), big.end());
-    put_file("grows.m4v", both);
+    ASSERT_TRUE(clip_write_grown("grows.m4v", 4096, 2162, 1, black));
     plat_clip* c = nullptr;
     plat_clip_info info{};
     ASSERT_EQ(plat_clip_open("grows.m4v", &c, &info), PLAT_CLIP_OK);

@@ -315,6 +315,36 @@ TEST_F(AviplayPanel, ThePreviewComesFromTheRender)
         ASSERT_EQ(p, 0x77777777u);
 }
 
+// The preview shows the clip frame as placed, not the painted strokes or a
+// running cross-fade's blend over it.
+TEST_F(AviplayPanel, ThePreviewIsThePlacedFrameBeforePaintAndFade)
+{
+    with("0 q c0.avi\r\n", 1);
+    line("file,c0", 0);
+    gui_area_state = {{0, 1}, 0, {-1, -1}};
+    st(0)->frame = 7;
+    st(0)->xfade_start = -1;
+    draw(0);
+    std::vector<uint32_t> placed(80 * 60);
+    gfx_thumb80x60(placed.data(), frame(0));
+    const struct {
+        int32_t paint, fade;
+    } cases[] = {{1, 0}, {0, 1}, {1, 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "paint " << k.paint << " fade " << k.fade);
+        std::fill(keep_frames[0], keep_frames[0] + 160 * 120, 0xFF00FFu);   // the last output, far from the clip
+        st(0)->paint = k.paint;
+        st(0)->xfade = k.fade;
+        st(0)->xfade_time = 1000;
+        st(0)->xfade_start = k.fade ? (int32_t)engine_time_ms : -1;
+        draw(0);
+        std::vector<uint32_t> out(80 * 60);
+        gfx_thumb80x60(out.data(), frame(0));
+        ASSERT_NE(out, placed) << "the output differs from the placed frame";
+        EXPECT_EQ(memcmp(placed.data(), aviplay_previews[0].pixels, 80 * 60 * 4), 0);
+    }
+}
+
 // Both windows: layer 0 playing a clip of bank 3 with two more in the grid,
 // and layer 1 without a clip.
 TEST_F(AviplayPanel, BothPanelsAsPictures)

@@ -10,6 +10,7 @@
 
 #include "gfx/gfx_upscale.h"
 #include "gfx/pix_ops.h"
+#include "platform/plat_clip.h"
 #include "platform/plat_rand.h"
 #include "sources/frame/src_frame.h"
 #include "tests/sources/aviplay_fixture.h"
@@ -430,6 +431,67 @@ TEST_F(AviplayPlay, EncodedClipsPlay)
         EXPECT_NEAR((int)(a[(size_t)24 * 64 + 32] & 0xFF), 30, 4);
         EXPECT_NE(a, b);
         EXPECT_EQ(a, c);
+    }
+}
+
+// A clip of one long group of pictures (key frames 0 and 250 of 300), the
+// reader given a few frames' decoding a render: with the jitter, the mouse's
+// shift and ping-pong over the second key frame, every render shows the
+// frame at the position it asked for or, while that is not reached, keeps
+// the picture of the last render; most renders show their own frame.
+TEST_F(AviplayPlay, JitterMouseAndPingPongShowTheFrameAskedFor)
+{
+    std::filesystem::create_directories("dat/aviplay");
+    ASSERT_TRUE(clip_write_encoded("dat/aviplay/g.mp4", "mp4", 64, 48, 300, 25, clip_pattern, 250));
+    // Every frame by one pass, turned upright as the 1:1 placement shows it.
+    std::vector<std::vector<uint32_t>> upright;
+    {
+        plat_clip* c = nullptr;
+        plat_clip_info info{};
+        ASSERT_EQ(plat_clip_open("dat/aviplay/g.mp4", &c, &info), PLAT_CLIP_OK);
+        for (int32_t n = 0; n < info.length; n++) {
+            const uint32_t* px = plat_clip_frame(c, n);
+            ASSERT_NE(px, nullptr) << n;
+            std::vector<uint32_t> f((size_t)64 * 48);
+            for (int32_t y = 0; y < 48; y++)
+                for (int32_t x = 0; x < 64; x++)
+                    f[(size_t)y * 64 + x] = px[(size_t)(47 - y) * 64 + x] & 0xFFFFFF;
+            upright.push_back(f);
+        }
+        plat_clip_close(c);
+    }
+    list("0 q g.mp4\r\n");
+    begin();
+    line("file,g");
+    ASSERT_EQ(st()->clip, 0);
+    plat_clip_set_allowance(st()->reader.clip, 400000);
+    const struct {
+        const char* name;
+        int32_t rand_frame, mouse_pos;
+    } modes[] = {{"jitter", 1, 0}, {"mouse", 0, 1}, {"ping-pong", 0, 0}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        st()->rand_frame = m.rand_frame;
+        st()->mouse_pos = m.mouse_pos;
+        std::vector<uint32_t> last = colours(frame(0), 64, 48);
+        int32_t exact = 0;
+        for (int32_t i = 0; i < 120; i++) {
+            // Forward from 200 for the jitter and the mouse (which sweeps
+            // across the frame every 40 renders); ping-pong over 250.
+            const int32_t leg = i % 60;
+            st()->frame = m.rand_frame || m.mouse_pos ? 200 + i : leg < 30 ? 236 + leg : 295 - leg;
+            env.x = (i % 40) * 63 / 39;
+            draw();
+            const std::vector<uint32_t> out = colours(frame(0), 64, 48);
+            const int32_t at = st()->reader.position;
+            ASSERT_TRUE(at >= 0 && at < 300) << i;
+            if (out == upright[at])
+                exact++;
+            else
+                ASSERT_EQ(out, last) << "render " << i << " for frame " << at;
+            last = out;
+        }
+        EXPECT_GE(exact, 40);
     }
 }
 

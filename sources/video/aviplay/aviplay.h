@@ -46,6 +46,7 @@ struct avi_reader {
     int32_t width;
     int32_t height;
     int32_t position;    // stream frame the render asked for last
+    int32_t told;        // the refusal of too large frames is logged
 };
 
 struct aviplay_clip {
@@ -157,8 +158,13 @@ void avi_reader_lib_exit();
 // 0 when open; the failing step's code (and its log line) otherwise.
 int32_t avi_reader_open(const char* path, avi_reader* r);
 void avi_reader_close(avi_reader* r);
-// Stream frame f of an open reader (the start added), or null.
+// Stream frame f of an open reader (the start added), or null; within a
+// frame's share of decoding: while f is not reached yet, the frame given
+// last (the next calls go on towards it).
 const uint32_t* avi_reader_frame(avi_reader* r, int32_t f);
+// Stream frame f however much decoding it takes (thumbnails, made outside
+// the frame's time), or null.
+const uint32_t* avi_reader_frame_whole(avi_reader* r, int32_t f);
 
 // ---- lists -----------------------------------------------------------------
 void src_aviplay_init(module_ctx* ctx);

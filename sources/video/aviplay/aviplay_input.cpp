@@ -118,7 +118,7 @@ static void thumb_remake(const aviplay_state* s, aviplay_clip* c)
     {
         std::lock_guard<plat_mutex> hold(aviplay_lock);
         if (n >= 0 && n < r.length)
-            px = avi_reader_frame(&r, n);
+            px = avi_reader_frame_whole(&r, n);
     }
     if (px) {
         gfx_grid_from_frame(px, r.width, r.height, &c->thumb, 1);

@@ -1,5 +1,9 @@
 // The clip player's reader: one clip opened through the platform's clip
-// reader, with the numbers the playback reads.
+// reader, with the numbers the playback reads. Clips are regular files
+// under "dat/aviplay/" only: a name resolving elsewhere (through a link, a
+// folder above) is refused before the file is opened.
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/log.h"
@@ -8,6 +12,17 @@
 
 void avi_reader_lib_init()
 {
+    plat_clip_lib_init();
+}
+
+// The real path of a clip file when it lies inside the clip folder.
+static bool in_clip_folder(const char* file, char* real)
+{
+    char folder[PATH_MAX];
+    if (!realpath("dat/aviplay", folder) || !realpath(file, real))
+        return false;
+    const size_t n = strlen(folder);
+    return strncmp(real, folder, n) == 0 && real[n] == '/';
 }
 
 void avi_reader_lib_exit()
@@ -18,12 +33,13 @@ int32_t avi_reader_open(const char* path, avi_reader* r)
 {
     *r = avi_reader{};
     r->owner = -1;
-    char file[PLAT_PATH_MAX];
+    char file[PLAT_PATH_MAX], real[PATH_MAX];
     plat_clip_info info{};
     int32_t why = PLAT_CLIP_NO_FILE;
-    // Clip paths come from lists: they stay below the current folder.
-    if (path && plat_path_resolve_data(path, file, sizeof file) == 0)
-        why = plat_clip_open(file, &r->clip, &info);
+    // Clip paths come from lists: they stay below the current folder, and
+    // the file they name inside the clip folder.
+    if (path && plat_path_resolve_data(path, file, sizeof file) == 0 && in_clip_folder(file, real))
+        why = plat_clip_open(real, &r->clip, &info);
     switch (why) {
     case PLAT_CLIP_OK:
         break;
@@ -64,5 +80,21 @@ const uint32_t* avi_reader_frame(avi_reader* r, int32_t f)
 {
     if (!r->is_open || f < 0 || f >= r->length)
         return nullptr;
-    return plat_clip_frame(r->clip, f + r->start);
+    const uint32_t* px = plat_clip_frame(r->clip, f + r->start);
+    if (!px && !r->told && plat_clip_refused_frames(r->clip)) {
+        r->told = 1;
+        log_msg("aviplay: frames past %d x %d refused (%d x %d clip)", PLAT_CLIP_SIDE_MAX,
+                (int)(PLAT_CLIP_PIXELS_MAX / PLAT_CLIP_SIDE_MAX), (int)r->width, (int)r->height);
+    }
+    return px;
+}
+
+const uint32_t* avi_reader_frame_whole(avi_reader* r, int32_t f)
+{
+    if (!r->is_open)
+        return nullptr;
+    plat_clip_set_allowance(r->clip, INT64_MAX);
+    const uint32_t* px = avi_reader_frame(r, f);
+    plat_clip_set_allowance(r->clip, PLAT_CLIP_DECODE_PIXELS);
+    return px;
 }

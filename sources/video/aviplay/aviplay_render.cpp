@@ -1,8 +1,9 @@
 // The clip player's frame: the position wrapped into the loop range, the
 // frame decoded by the instance's own reader (outside the lock, which only
 // covers the positions), deinterlaced into the slot's buffer, placed into
-// the render frame through the clip's fit table or a direct copy, then
-// painted, cross-faded from the slot's last output and kept for the next one.
+// the render frame through the clip's fit table or a direct copy (the
+// panel's preview is made from it here), then painted, cross-faded from the
+// slot's last output and kept for the next one.
 //
 // Slot frames: the hold frame is keep_frames[s], the fade's scratch
 // fx_frames[s], the paint thumbnail tmp_frames[s]; slots without a kept
@@ -162,6 +163,12 @@ void src_aviplay_render(module_ctx* ctx)
     }
     if (!aviplay_place(f, src, w, h, c))
         return;
+    // The panel's preview of the layer, while a panel shows it: the placed
+    // clip frame, before paint and cross-fade.
+    if (gui_shown && slot < AVIPLAY_PREVIEWS && aviplay_previews[slot].pixels && src_panel_shows(slot)) {
+        gfx_thumb80x60(pic_px32(&aviplay_previews[slot]), f);
+        aviplay_preview_fresh[slot].store(1);
+    }
 
     const size_t bytes = engine_frame_pixels() * 4;
     uint32_t** keep = src_keep_frame(slot);
@@ -192,11 +199,6 @@ void src_aviplay_render(module_ctx* ctx)
         } else {
             s->xfade_start = -1;
         }
-    }
-    // The panel's preview of the layer, while a panel shows it.
-    if (gui_shown && slot < AVIPLAY_PREVIEWS && aviplay_previews[slot].pixels && src_panel_shows(slot)) {
-        gfx_thumb80x60(pic_px32(&aviplay_previews[slot]), f);
-        aviplay_preview_fresh[slot].store(1);
     }
     if (held)
         memcpy(*keep, f, bytes);

@@ -63,7 +63,7 @@ static void thumb_make(aviplay_clip* c)
     {
         std::lock_guard<plat_mutex> hold(aviplay_lock);
         if (r.length > 0)
-            px = avi_reader_frame(&r, r.length / 2);
+            px = avi_reader_frame_whole(&r, r.length / 2);
     }
     if (!px) {
         log_msg("AVI %s CORRUPTED ? can't create thumbnail..", c->path);

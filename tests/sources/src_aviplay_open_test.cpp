@@ -1,0 +1,119 @@
+// Where clips come from: regular files inside "dat/aviplay/" only. A
+// playlist named like a clip that names a file elsewhere, a FIFO, a folder
+// and a link leading out are refused at once (the open never waits for a
+// writer), with the reader's message, and their slot stays black.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "tests/sources/aviplay_fixture.h"
+
+namespace {
+
+struct ClipOpenRefuses : AviplayTest {
+    std::string outside;   // a good clip outside "dat/"
+
+    void SetUp() override
+    {
+        AviplayTest::SetUp();
+        std::filesystem::create_directories("elsewhere");
+        std::filesystem::create_directories("dat/aviplay");
+        ASSERT_TRUE(clip_write_encoded("elsewhere/c.mp4", "mp4", 64, 48, 10, 25));
+        outside = std::filesystem::absolute("elsewhere/c.mp4").string();
+        put_text("dat/aviplay/hls.avi", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + outside +
+                                            "\n#EXT-X-ENDLIST\n");
+        put_text("dat/aviplay/concat.avi", "ffconcat version 1.0\nfile '" + outside + "'\n");
+        put_text("dat/aviplay/redirect.avi", "file:" + outside + "\n");
+        std::filesystem::create_directories("dat/aviplay/dir.avi");
+        std::filesystem::create_symlink(outside, "dat/aviplay/out.avi");
+        std::filesystem::create_symlink("/dev/zero", "dat/aviplay/zero.avi");
+        ASSERT_TRUE(clip_write_encoded("dat/aviplay/ok.mp4", "mp4", 64, 48, 10, 25));
+        std::filesystem::create_symlink("ok.mp4", "dat/aviplay/in.avi");
+    }
+};
+
+// Each refused name: the reader's message; through the player (the lists
+// already leave out the folder and the device) no clip and a black slot.
+// The good clip and a link to it inside the folder play.
+TEST_F(ClipOpenRefuses, PlaylistsFoldersAndLinksOutside)
+{
+    list("0 q hls.avi\r\n0 w concat.avi\r\n0 e redirect.avi\r\n0 r dir.avi\r\n0 t out.avi\r\n0 y zero.avi\r\n"
+         "0 u ok.mp4 name=ok\r\n0 i in.avi\r\n");
+    begin();
+    for (const char* name : {"hls", "concat", "redirect", "dir", "out", "zero"}) {
+        SCOPED_TRACE(name);
+        line("file,ok");
+        ASSERT_NE(st()->clip, -1);
+        avi_reader r;
+        {
+            LogCapture log;
+            EXPECT_NE(avi_reader_open((std::string("dat\\aviplay\\") + name + ".avi").c_str(), &r), 0);
+            EXPECT_EQ(lines_with(log.lines(), "error AVIFileOpen"), 1);
+        }
+        EXPECT_EQ(r.is_open, 0);
+        if (!strcmp(name, "dir") || !strcmp(name, "zero"))
+            continue;
+        line(std::string("file,") + name);
+        EXPECT_EQ(st()->clip, -1);
+        fill(frame(0), 0x00FFFFFF);
+        draw();
+        for (int32_t i = 0; i < 64 * 48; i++)
+            ASSERT_EQ(frame(0)[i] & 0xFFFFFF, 0u) << i;
+    }
+    for (const char* name : {"ok", "in"}) {
+        SCOPED_TRACE(name);
+        line(std::string("file,") + name);
+        EXPECT_NE(st()->clip, -1);
+        EXPECT_EQ(st()->reader.is_open, 1);
+    }
+}
+
+// A FIFO is refused within a second; should an open wait for a writer, the
+// test writes to it so that the open ends and the test fails, not hangs.
+TEST_F(ClipOpenRefuses, AFifoWithinASecond)
+{
+    ASSERT_EQ(mkfifo("dat/aviplay/fifo.avi", 0600), 0);
+    auto opened = std::async(std::launch::async, [] {
+        avi_reader r;
+        const int32_t why = avi_reader_open("dat\\aviplay\\fifo.avi", &r);
+        avi_reader_close(&r);
+        return why;
+    });
+    const bool in_time = opened.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    if (!in_time) {
+        const int fd = open("dat/aviplay/fifo.avi", O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            close(fd);
+    }
+    EXPECT_TRUE(in_time) << "the open waited for a writer";
+    EXPECT_NE(opened.get(), 0);
+}
+
+// A stream whose frames grow past the widest a clip may have (its header
+// says 64 x 48): the first frame is given, the first such frame ends the
+// clip's frames, and one line says so, however often frames are asked for.
+TEST_F(ClipOpenRefuses, FramesPastTheWidestEndTheClipWithOneLine)
+{
+    const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
+    ASSERT_TRUE(clip_write_grown("dat/aviplay/grows.m4v", 4100, 16, 2, black));
+    avi_reader r;
+    ASSERT_EQ(avi_reader_open("dat\\aviplay\\grows.m4v", &r), 0);
+    EXPECT_EQ(r.width, 64);
+    LogCapture log;
+    EXPECT_NE(avi_reader_frame_whole(&r, 0), nullptr);
+    avi_reader_frame_whole(&r, 1);   // the small stream's last frame, or the wide one after it
+    for (int32_t n : {2, 3, 2, 0})
+        EXPECT_EQ(avi_reader_frame_whole(&r, n), nullptr) << n;
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(lines_with(lines, "aviplay: frames past 4096 x 2160 refused (64 x 48 clip)"), 1);
+    avi_reader_close(&r);
+}
+
+}  // namespace
