@@ -173,27 +173,37 @@ void BM_RenderCopy(benchmark::State& state)
 }
 BENCHMARK(BM_RenderCopy)->Unit(benchmark::kMillisecond);
 
+// Runs f in a scratch folder whose "dat" leads to the show's assets (their
+// files then load as loose files), then goes back and removes the folder.
+template <class F> void with_assets_as_dat(const char* name, F f)
+{
+    namespace fs = std::filesystem;
+    const fs::path home = fs::current_path();
+    const fs::path scratch = fs::temp_directory_path() / (std::string("zelvane-bench-") + name);
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    fs::create_directory_symlink(std::string(test_source_dir()) + "/assets", scratch / "dat");
+    fs::current_path(scratch);
+    f();
+    fs::current_path(home);
+    fs::remove_all(scratch);
+}
+
 // One frame of the about screen on the show's assets, read as loose files
 // (the model straight from its file) from a scratch folder whose "dat" leads
 // to the assets.
 void BM_AboutScreen(benchmark::State& state)
 {
     frames();
-    namespace fs = std::filesystem;
-    const fs::path home = fs::current_path();
-    const fs::path scratch = fs::temp_directory_path() / "zelvane-bench-korvalt";
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    fs::create_directory_symlink(std::string(test_source_dir()) + "/assets", scratch / "dat");
-    fs::current_path(scratch);
-    module_ctx init{};
-    src_korvalt_proc(MOD_CMD_INIT, &init);
-    uint8_t* bytes = nullptr;
-    const int32_t n = dpack_read_file("dat/zelvane/korvalt/korvalt.3d", &bytes, 1);
-    korvalt_model_ok = n > 0 && model3d_parse(bytes, (size_t)n, &korvalt_model) && korvalt_model.object_count > 0;
-    free(bytes);
-    fs::current_path(home);
-    fs::remove_all(scratch);
+    with_assets_as_dat("korvalt", [] {
+        module_ctx init{};
+        src_korvalt_proc(MOD_CMD_INIT, &init);
+        uint8_t* bytes = nullptr;
+        const int32_t n = dpack_read_file("dat/zelvane/korvalt/korvalt.3d", &bytes, 1);
+        korvalt_model_ok =
+            n > 0 && model3d_parse(bytes, (size_t)n, &korvalt_model) && korvalt_model.object_count > 0;
+        free(bytes);
+    });
     if (!korvalt_model_ok || !korvalt_texture_ok || !korvalt_font_ok || !korvalt_logo_ok) {
         state.SkipWithError("the screen's assets did not load");
         return;
@@ -288,19 +298,12 @@ BENCHMARK(BM_Nightmural)->Unit(benchmark::kMillisecond);
 void BM_NightmuralShowMinute(benchmark::State& state)
 {
     bench_frames& f = frames();
-    namespace fs = std::filesystem;
-    const fs::path home = fs::current_path();
-    const fs::path scratch = fs::temp_directory_path() / "zelvane-bench-nightmural";
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    fs::create_directory_symlink(std::string(test_source_dir()) + "/assets", scratch / "dat");
-    fs::current_path(scratch);
     for (picture& p : nightmural_layer)
         dpack_picture_release(&p);
-    module_ctx init{};
-    src_nightmural_proc(MOD_CMD_INIT, &init);
-    fs::current_path(home);
-    fs::remove_all(scratch);
+    with_assets_as_dat("nightmural", [] {
+        module_ctx init{};
+        src_nightmural_proc(MOD_CMD_INIT, &init);
+    });
     for (const picture& p : nightmural_layer)
         if (!p.pixels) {
             state.SkipWithError("the layers did not load");
