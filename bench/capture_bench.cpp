@@ -178,13 +178,13 @@ void BM_CaptureEverySwitch1080(benchmark::State& state)
 }
 BENCHMARK(BM_CaptureEverySwitch1080)->Unit(benchmark::kMillisecond);
 
-// The same switches with the largest device the driver takes (8192 x 8192):
+// The same switches with the largest device the driver takes (4096 x 2160):
 // the deinterlacing and the remap read the device frame, the rest is at
 // the render size. Range 0: the centre zoom's 1:1 window (1) or the whole
 // picture through the remap (0).
 void BM_CaptureEverySwitchLargest(benchmark::State& state)
 {
-    capture_scene s(1920, 1080, CAPTURE_SIZE_MAX, CAPTURE_SIZE_MAX,
+    capture_scene s(1920, 1080, CAPTURE_WIDTH_MAX, CAPTURE_HEIGHT_MAX,
                     {"capture_flip_vert", "capture_16:9", "capture_wide_full", "capture_deinterlace"});
     s.st.zoom = (uint8_t)state.range(0);
     run(state, s);

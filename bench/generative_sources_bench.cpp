@@ -4,6 +4,7 @@
 // over that of the frame copy.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,11 @@
 #include "app/engine_numeric.h"
 #include "app/engine_state.h"
 #include "app/mem.h"
+#include "config/picture_load.h"
 #include "config/dpack.h"
 #include "bench/bench_ratio.h"
 #include "bench/bench_source.h"
+#include "bench/bench_worst.h"
 #include "bench/bench_scratch.h"
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
@@ -170,27 +173,37 @@ void BM_RenderCopy(benchmark::State& state)
 }
 BENCHMARK(BM_RenderCopy)->Unit(benchmark::kMillisecond);
 
+// Runs f in a scratch folder whose "dat" leads to the show's assets (their
+// files then load as loose files), then goes back and removes the folder.
+template <class F> void with_assets_as_dat(const char* name, F f)
+{
+    namespace fs = std::filesystem;
+    const fs::path home = fs::current_path();
+    const fs::path scratch = fs::temp_directory_path() / (std::string("zelvane-bench-") + name);
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    fs::create_directory_symlink(std::string(test_source_dir()) + "/assets", scratch / "dat");
+    fs::current_path(scratch);
+    f();
+    fs::current_path(home);
+    fs::remove_all(scratch);
+}
+
 // One frame of the about screen on the show's assets, read as loose files
 // (the model straight from its file) from a scratch folder whose "dat" leads
 // to the assets.
 void BM_AboutScreen(benchmark::State& state)
 {
     frames();
-    namespace fs = std::filesystem;
-    const fs::path home = fs::current_path();
-    const fs::path scratch = fs::temp_directory_path() / "zelvane-bench-korvalt";
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    fs::create_directory_symlink(std::string(test_source_dir()) + "/assets", scratch / "dat");
-    fs::current_path(scratch);
-    module_ctx init{};
-    src_korvalt_proc(MOD_CMD_INIT, &init);
-    uint8_t* bytes = nullptr;
-    const int32_t n = dpack_read_file("dat/zelvane/korvalt/korvalt.3d", &bytes, 1);
-    korvalt_model_ok = n > 0 && model3d_parse(bytes, (size_t)n, &korvalt_model) && korvalt_model.object_count > 0;
-    free(bytes);
-    fs::current_path(home);
-    fs::remove_all(scratch);
+    with_assets_as_dat("korvalt", [] {
+        module_ctx init{};
+        src_korvalt_proc(MOD_CMD_INIT, &init);
+        uint8_t* bytes = nullptr;
+        const int32_t n = dpack_read_file("dat/zelvane/korvalt/korvalt.3d", &bytes, 1);
+        korvalt_model_ok =
+            n > 0 && model3d_parse(bytes, (size_t)n, &korvalt_model) && korvalt_model.object_count > 0;
+        free(bytes);
+    });
     if (!korvalt_model_ok || !korvalt_texture_ok || !korvalt_font_ok || !korvalt_logo_ok) {
         state.SkipWithError("the screen's assets did not load");
         return;
@@ -277,6 +290,53 @@ void BM_Nightmural(benchmark::State& state)
     run_source<nightmural_state>(state, src_nightmural_proc, [](nightmural_state&) {});
 }
 BENCHMARK(BM_Nightmural)->Unit(benchmark::kMillisecond);
+
+// The show's six layers (read as loose files from a scratch folder whose
+// "dat" leads to the assets) for a minute of engine time at 25 frames a
+// second, one tick and render a frame, each timed: counter "worst_ms", the
+// slowest frame; "ms", the mean. The layers are given back at the end.
+void BM_NightmuralShowMinute(benchmark::State& state)
+{
+    bench_frames& f = frames();
+    for (picture& p : nightmural_layer)
+        dpack_picture_release(&p);
+    with_assets_as_dat("nightmural", [] {
+        module_ctx init{};
+        src_nightmural_proc(MOD_CMD_INIT, &init);
+    });
+    for (const picture& p : nightmural_layer)
+        if (!p.pixels) {
+            state.SkipWithError("the layers did not load");
+            return;
+        }
+    module_ctx ctx{};
+    src_nightmural_proc(MOD_CMD_RESET, &ctx);
+    nightmural_state st;
+    memcpy(&st, ctx.state_block, sizeof st);
+    bench_worst worst;
+    double total_ms = 0;
+    int64_t frames_run = 0;
+    for (auto _ : state)
+        for (int32_t k = 0; k < 60 * 25; k++) {
+            module_ctx c{};
+            c.arg = 40;
+            c.instance = &st;
+            c.target = &f.target;
+            const auto t0 = std::chrono::steady_clock::now();
+            worst.step([&] {
+                src_nightmural_proc(MOD_CMD_TICK, &c);
+                src_nightmural_proc(MOD_CMD_RENDER, &c);
+            });
+            total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            frames_run++;
+            benchmark::DoNotOptimize(f.target);
+        }
+    worst.report(state);
+    state.counters["ms"] = frames_run ? total_ms / (double)frames_run : 0;
+    for (picture& p : nightmural_layer)
+        dpack_picture_release(&p);
+}
+BENCHMARK(BM_NightmuralShowMinute)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Poemviz: a text of 300 words (20 px Arial) started from its list in a
 // folder of its own with the show's fonts, once.

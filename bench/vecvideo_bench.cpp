@@ -4,9 +4,11 @@
 // "ms", milliseconds a frame; "x_frame", the frame's time over that of the
 // frame copy. Rows cover the loadable settings that change the work: the
 // video and the morph (vectvid), the display, fill period and fill opacity
-// (geoplay), the line type and the camera distance (gridconnect).
+// (geoplay), the line type and the camera distance (gridconnect); one more
+// row times each frame of a minute of gridconnect at its defaults.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "app/engine_state.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_worst.h"
 #include "config/dpack.h"
 #include "gfx/coltab.h"
 #include "r3d/model3d_file.h"
@@ -248,5 +251,36 @@ void BM_GridconnectRing(benchmark::State& state)
     grid(state, "type,1");
 }
 BENCHMARK(BM_GridconnectRing)->Arg(-150)->Arg(-400)->Arg(-700)->Arg(-1000)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// gridconnect at its defaults (pairs, distance -150) for a minute of engine
+// time at 25 frames a second, each frame timed: counter "worst_ms", the
+// slowest frame; "ms", the mean.
+void BM_GridconnectDefaultMinute(benchmark::State& state)
+{
+    bench_vecvideo& f = frames();
+    module_ctx c{};
+    c.slot = kSlot;
+    src_gridconnect_proc(MOD_CMD_RESET, &c);
+    std::vector<uint8_t> st((uint8_t*)c.state_block, (uint8_t*)c.state_block + c.state_size);
+    bench_worst worst;
+    double total_ms = 0;
+    int64_t renders = 0;
+    for (auto _ : state)
+        for (int32_t t = 0; t <= 60000; t += 40) {
+            engine_time_ms = t;
+            module_ctx r{};
+            r.slot = kSlot;
+            r.instance = st.data();
+            r.target = &f.target;
+            const auto t0 = std::chrono::steady_clock::now();
+            worst.step([&] { src_gridconnect_proc(MOD_CMD_RENDER, &r); });
+            total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            renders++;
+            benchmark::DoNotOptimize(f.target);
+        }
+    worst.report(state);
+    state.counters["ms"] = renders ? total_ms / (double)renders : 0;
+}
+BENCHMARK(BM_GridconnectDefaultMinute)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }   // namespace

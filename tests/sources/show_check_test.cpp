@@ -175,20 +175,6 @@ void aviplay_files()
     std::ofstream("dat/aviplay/list.txt", std::ios::binary) << "0 q row.avi\r\n";
 }
 
-// The night landscape's six layers, loose under "dat/nightmural/": a sky
-// wider than a period and taller than the frame, the others small with
-// soft edges (the show carries none of them).
-void nightmural_files()
-{
-    SourceTest::put_tga32("dat/nightmural/00-obloha.tga", 1900, 1100, [](int32_t x, int32_t y) {
-        return 0xFF000000u | (uint32_t)(x & 255) << 16 | (uint32_t)((x >> 3) & 255) << 8 | (uint32_t)(y & 255);
-    });
-    const char* others[] = {"01-stars", "02-mesiac", "03-hory", "04-dedina", "05-skala"};
-    for (const char* name : others)
-        SourceTest::put_tga32(std::string("dat/nightmural/") + name + ".tga", 96, 96,
-                              [](int32_t x, int32_t y) { return (uint32_t)(x * 2) << 24 | 0xE0E0E0u | (uint32_t)y; });
-}
-
 // b20 plays the pack's note events from the first one on: the cursor and
 // the channels start afresh.
 void b20_fresh()
@@ -258,7 +244,8 @@ const row_source row_sources[] = {
     {"plasma", nullptr, {}, 0, 0.9, false, nullptr},
     // Five bars at least 23 lines thick (they may overlap).
     {"copper", nullptr, {}, 0, 0.02, false, nullptr},
-    {"nightmural", nightmural_files, {}, 0, 0.9, false, nullptr},
+    // The night landscape: the opaque sky under five cut-out layers.
+    {"nightmural", nullptr, {}, 0, 0.9, false, nullptr},
     // The single string over its swaying field (the five strings stand still
     // in silence).
     {"strings", nullptr, {"type,1"}, 0, 0.01, false, nullptr},

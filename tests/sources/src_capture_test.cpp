@@ -726,3 +726,56 @@ TEST_F(CaptureSource, ARealNodeStreamsIntoTheRing)
 }
 
 }  // namespace
+
+// ---- the bounds on a large device ---------------------------------------------
+
+using CaptureBound = CaptureSourceTest;
+
+// Devices above 4096 x 2160 are refused with their size logged; at 4K sizes
+// the ring keeps as many frames as its byte bound holds (fewer than asked
+// for, the cut logged), each one there.
+TEST_F(CaptureBound, LargeDevicesAreRefusedAndTheRingStaysWithinItsBytes)
+{
+    struct bound_case {
+        uint32_t code;
+        int32_t w, h;
+        bool starts;
+        int32_t frames;   // the ring's frames when it starts
+    };
+    const bound_case cases[] = {
+        {PLAT_CAPTURE_XBGR32, 8192, 8192, false, 0},
+        {PLAT_CAPTURE_YUYV, 4098, 2160, false, 0},
+        {PLAT_CAPTURE_YUYV, 4096, 2162, false, 0},
+        {PLAT_CAPTURE_YUYV, 3840, 2160, true, 8},
+        {PLAT_CAPTURE_YUYV, 4096, 2160, true, 7},
+    };
+    render_size(320, 240);
+    for (const bound_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        stop();
+        dev.reset();
+        confman_clear();
+        LogCapture log;
+        ASSERT_EQ(begin(c.code, c.w, c.h, {"capture_buffer_size=128"}), c.starts);
+        const std::vector<std::string> lines = log.lines();
+        const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        if (!c.starts) {
+            EXPECT_EQ(lines_with(lines, "capture frame size " + size + " not supported"), 1);
+            EXPECT_EQ(dev->fake.open, 0) << "the device is closed";
+            continue;
+        }
+        EXPECT_EQ(capture_g.ring_size, c.frames);
+        EXPECT_LE((int64_t)capture_g.ring_size * capture_g.pixels * 4, CAPTURE_RING_BYTES_MAX);
+        EXPECT_GT((int64_t)(capture_g.ring_size + 1) * capture_g.pixels * 4, CAPTURE_RING_BYTES_MAX);
+        for (int32_t i = 0; i < CAPTURE_RING_MAX; i++)
+            EXPECT_EQ(capture_g.ring[i] != nullptr, i < c.frames) << "ring frame " << i;
+        EXPECT_EQ(lines_with(lines, "capture buffer cut from 128 to " + std::to_string(c.frames) + " frames of " + size),
+                  1);
+        // A frame still arrives and shows.
+        place(src_capture_proc, 0);
+        push(200);
+        render(src_capture_proc, 0);
+        EXPECT_EQ(capture_g.write_index, 1);
+        EXPECT_NE(pixel(0, 0, 0) & 0xFFFFFF, 0u);
+    }
+}

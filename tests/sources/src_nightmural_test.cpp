@@ -1,6 +1,7 @@
 // The nightmural source: the layers' scroll, wrap and drift by the tick, the
 // pan, and what a render draws of a layer picture made in the test's "dat/"
-// (the other layers missing, so not drawn).
+// (the other layers missing, so not drawn); started through its row on the
+// program's own pack, the six layers it carries.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "config/confman.h"
+#include "config/dpack.h"
 #include "config/picture_load.h"
+#include "modules/mod_table.h"
 #include "sources/generative/src_nightmural.h"
+#include "tests/log_capture.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -169,6 +177,81 @@ TEST_F(NightmuralTest, PanelAsBuilt)
     const gui_xy_pad want = SRC_PAD(65, 65, 0, 640, 0, 360, 0, 0, &nightmural_block.pan_x,
                                     &nightmural_block.pan_y, nullptr);
     expect_panel(ctx, "BLACK", {panel_background(), panel_pad(1, 0, want)}, 1);
+}
+
+// Started through its row, with its key, on the program's pack (no loose
+// files): the six layers come from the pack, none is missing, and each
+// draws into a night scene that lights the whole 1920 x 1080 frame.
+struct NightmuralPack : SourceTest {
+    void SetUp() override
+    {
+        SourceTest::SetUp();
+        std::filesystem::remove_all("dat");
+        ASSERT_EQ(dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()), 0);
+        confman_clear();
+    }
+    void TearDown() override
+    {
+        for (picture& p : nightmural_layer)
+            dpack_picture_release(&p);
+        memset(&dpack_directory, 0, sizeof dpack_directory);
+        confman_clear();
+        SourceTest::TearDown();
+    }
+    int64_t lit()
+    {
+        int64_t n = 0;
+        for (size_t i = 0; i < (size_t)width() * height(); i++)
+            n += (frame(0)[i] & 0xFFFFFF) != 0;
+        return n;
+    }
+    std::vector<uint32_t> drawn()
+    {
+        fill(frame(0), 0);
+        render(src_nightmural_proc, 0);
+        return std::vector<uint32_t>(frame(0), frame(0) + (size_t)width() * height());
+    }
+};
+
+TEST_F(NightmuralPack, ItsRowDrawsTheSixLayersFromTheProgramsPack)
+{
+    const module_desc* row = nullptr;
+    for (const module_desc* r = mod_table_rows; r->proc; r++)
+        if (strcmp(r->name, "nightmural") == 0)
+            row = r;
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->proc, src_nightmural_proc);
+    confman_set_line("source_nightmural");
+    size(1920, 1080);
+    LogCapture log;
+    for (uint8_t cmd : {MOD_CMD_INIT, MOD_CMD_INIT_DONE}) {
+        module_ctx ctx{};
+        ctx.name = row->name;
+        call(row->proc, cmd, -1, &ctx);
+        ASSERT_EQ(ctx.init_failed, 0);
+    }
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(lines_with(lines, "not found"), 0);
+    for (int32_t i = 0; i < NIGHTMURAL_LAYERS; i++) {
+        const picture& p = nightmural_layer[i];
+        ASSERT_NE(p.pixels, nullptr) << nightmural_files[i];
+        EXPECT_EQ(p.kind, PIC_32BIT) << nightmural_files[i];
+        EXPECT_EQ(p.width, nightmural_period(i)) << nightmural_files[i] << ": one repeat period wide";
+    }
+    // Ten seconds in: the rock has come in from the right, the moon risen.
+    place(src_nightmural_proc, 0);
+    for (int k = 0; k < 40; k++)
+        tick(src_nightmural_proc, 0, 250);
+    const std::vector<uint32_t> all = drawn();
+    EXPECT_GE(lit() * 2, (int64_t)width() * height()) << "at least half the frame lit";
+    // Each layer shows: the frame without it differs.
+    for (int32_t i = 0; i < NIGHTMURAL_LAYERS; i++) {
+        void* kept = nightmural_layer[i].pixels;
+        nightmural_layer[i].pixels = nullptr;
+        const std::vector<uint32_t> without = drawn();
+        nightmural_layer[i].pixels = kept;
+        EXPECT_NE(without, all) << nightmural_files[i] << " draws nothing";
+    }
 }
 
 }  // namespace

@@ -180,6 +180,21 @@ int mg_set_gridconnect()
     // A 24 x 24 sheet of points, 48 units a side.
     mg_object o;
     sheet(o, 23, 23, [](float s, float t) { return std::array<float, 3>{(s - 0.5f) * 48, (t - 0.5f) * 48, 0.0f}; });
+    // Four anchors, each a point that one or two of the source's six
+    // placements put on the cube's centre of turn, which the camera always
+    // looks at: placement 0 the model's origin, 1 (0, 200, 0), 2 and 4
+    // (0, 100, -100), 3 and 5 (0, -100, -100). A face ties every two sheet
+    // points to each anchor, so that in every placement the anchor in view
+    // brings all the sheet's points into the projection with it: the lines
+    // between the copies then cross the frame however near the camera is
+    // (at the default distance the sheet alone leaves most frames black).
+    const uint16_t sheet_points = (uint16_t)o.points.size();
+    static const float anchors[4][3] = {{0, 0, 0}, {0, 200, 0}, {0, 100, -100}, {0, -100, -100}};
+    for (const auto& a : anchors)
+        o.points.push_back({a[0], a[1], a[2], 0.5f, 0.5f});
+    for (uint16_t k = 0; k < 4; k++)
+        for (uint16_t j = 0; j + 1 < sheet_points; j += 2)
+            o.faces.push_back({j, (uint16_t)(j + 1), (uint16_t)(sheet_points + k)});
     return mg_write("gridconnect/grid.3d", {o});
 }
 

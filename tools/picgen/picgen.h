@@ -94,3 +94,4 @@ int pg_set_crypto();
 // The crypto shooter scene's pictures, written by the crypto set.
 int pg_crypto_shooter();
 int pg_set_btcriver();
+int pg_set_nightmural();

@@ -38,6 +38,7 @@ static const pg_set sets[] = {
     {"particles", pg_set_particles},
     {"crypto", pg_set_crypto},
     {"btcriver", pg_set_btcriver},
+    {"nightmural", pg_set_nightmural},
 };
 
 static bool wanted(const char* name, int argc, char** argv)

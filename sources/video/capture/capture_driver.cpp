@@ -99,11 +99,11 @@ static plat_capture_format choose_format(const plat_capture_backend* dev, const 
     return own;
 }
 
-// Sizes the conversions can work on: even, I420 widths a multiple of 4, and
-// rows without padding.
+// Sizes the conversions can work on: up to 4096 x 2160, even, I420 widths a
+// multiple of 4, and rows without padding.
 static int size_usable(const plat_capture_format& f, capture_format format, int32_t bits)
 {
-    if (f.width <= 0 || f.height <= 0 || f.width > CAPTURE_SIZE_MAX || f.height > CAPTURE_SIZE_MAX)
+    if (f.width <= 0 || f.height <= 0 || f.width > CAPTURE_WIDTH_MAX || f.height > CAPTURE_HEIGHT_MAX)
         return 0;
     if (f.width % 2 || f.height % 2)
         return 0;

@@ -21,8 +21,10 @@ enum capture_format : int32_t {
 #define CAPTURE_CONNECT_TRIES 9
 #define CAPTURE_DEVICE_MAX 15
 #define CAPTURE_FPS 25
-// Frame sizes the layer accepts, in each direction.
-#define CAPTURE_SIZE_MAX 8192
+// The largest frame the layer accepts (4K UHD): a larger device is refused
+// at the open, its size logged.
+#define CAPTURE_WIDTH_MAX 4096
+#define CAPTURE_HEIGHT_MAX 2160
 
 // 1 when the device streams (width, height, bits and format set), every
 // frame then handed to frame_in on the capture thread; 0 on failure, the

@@ -123,12 +123,26 @@ static void read_config()
     capture_g.deinterlace = confman_has("capture_deinterlace") ? 1 : 0;
 }
 
+// As many ring frames as asked for and the byte bound allows; a cut is
+// logged.
+static void bound_ring(size_t frame_bytes)
+{
+    const int64_t fit = CAPTURE_RING_BYTES_MAX / (int64_t)(frame_bytes ? frame_bytes : 1);
+    const int32_t most = fit < 1 ? 1 : fit > CAPTURE_RING_MAX ? CAPTURE_RING_MAX : (int32_t)fit;
+    if (capture_g.ring_size <= most)
+        return;
+    log_msg("capture buffer cut from %d to %d frames of %dx%d (%d MB at most)", (int)capture_g.ring_size, (int)most,
+            (int)capture_g.width, (int)capture_g.height, (int)(CAPTURE_RING_BYTES_MAX >> 20));
+    capture_g.ring_size = most;
+}
+
 // The ring, and the deinterlace frame only when deinterlacing is on (it is
 // read once, at the start) and the frames go through the remap: the 640 x
 // 480 fast paths copy the ring as it is and never read that frame.
 static int allocate_frames()
 {
     const size_t bytes = (size_t)capture_g.pixels * 4;
+    bound_ring(bytes);
     if (capture_g.deinterlace && capture_g.path == CAPTURE_PATH_REMAP &&
         !mem_alloc(&capture_g.deint_frame, bytes, 1))
         return 0;

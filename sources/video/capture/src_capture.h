@@ -32,6 +32,9 @@ enum {
 
 #define CAPTURE_RING_MAX 128
 #define CAPTURE_RING_DEFAULT 16
+// The ring's frames together take at most this many bytes: a large device
+// gets fewer frames than "capture_buffer_size" asks for (at least one).
+#define CAPTURE_RING_BYTES_MAX ((int64_t)256 * 1024 * 1024)
 #define CAPTURE_THUMB_W 80
 #define CAPTURE_THUMB_H 60
 #define CAPTURE_LIVE_NAME "<live-capture>"

@@ -1,7 +1,8 @@
 // The grid connection source: the type-0 line's breathing ends, the
 // background alone without points or model, its lines, a model of more
 // points than the tables hold, the budget of line points, the golden frame
-// of the show's grid and two slots at once.
+// of the show's grid, the show's grid at the default distance, and two slots
+// at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +191,27 @@ TEST_F(GridconnectTest, GoldenGridAt2000Ms)
         // Full-size pictures are too large to keep: their hashes (the
         // pictures were looked at when the hashes were written).
         expect_hash("gridconnect", std::string("grid_2000ms_type") + (type + 5), frame(0));
+    }
+}
+
+// The show's grid seen from the default distance, inside the turning cube:
+// a good part of every second's frame of a minute is lines.
+using GridconnectDefault = GridconnectTest;
+
+TEST_F(GridconnectDefault, ThePacksGridLightsEverySecondOfAMinute)
+{
+    size(1920, 1080);
+    ASSERT_EQ(dpack_init_file((std::string(test_binary_dir()) + "/zelvane").c_str()), 0);
+    start(src_gridconnect_proc, "gridconnect");
+    ASSERT_GT(gridconnect_model.object_count, 0);
+    place(src_gridconnect_proc, 0);
+    ASSERT_EQ(st()->distance, -150);
+    ASSERT_EQ(st()->type, 0);
+    const int64_t pixels = (int64_t)width() * height();
+    for (int32_t t = 0; t <= 60000; t += 1000) {
+        engine_time_ms = t;
+        render(src_gridconnect_proc, 0);
+        EXPECT_GE(other_than(0) * 100, pixels) << "under 1 % lit at " << t << " ms";
     }
 }
 
