@@ -1,9 +1,11 @@
 // zelvane_sourceshot <program> <source> <out.tga> [ms [line ...]]: one frame
 // of any source, the ones the built-in show does not load included. The
 // program's own pack and built-in configuration are started headless (no
-// display, no sound, no GL pass, no timeline or event log) with the source's
-// "source_<name>" key added, in a scratch folder without loose files (the
-// emulated PC's "bios" and "hd.img" are taken from beside the program). The
+// display, no sound, no GL pass; the timeline and the event log never run)
+// with the source's "source_<name>" key added, in a scratch folder whose
+// "dat" is the starting folder's, when it has one (loose files such as clips
+// under "dat/aviplay/"), with the emulated PC's "bios" and "hd.img" taken
+// from beside the program. The
 // source goes into slot 0 as a state script's "source,down,<name>" puts it,
 // takes the parameter lines given (as "state,down,<line>" gives them), and
 // runs in the show's 20 ms steps (the mixer's tick, then slot 0's layer with
@@ -57,33 +59,56 @@ static void run_word(const char* word, const std::string& args)
     w->fn(&e, w->arg);
 }
 
-// A scratch folder of our own as the working folder, with the emulated PC's
-// files from beside the program.
-static bool scratch_folder(const fs::path& program)
-{
-    char dir[] = "/tmp/zelvane-sourceshot-XXXXXX";
-    if (!mkdtemp(dir))
-        return false;
-    std::error_code ec;
-    for (const char* f : {"bios", "hd.img"})
-        if (fs::is_regular_file(program.parent_path() / f, ec))
-            fs::copy_file(program.parent_path() / f, fs::path(dir) / f, ec);
-    fs::current_path(dir, ec);
-    return !ec;
-}
+// A scratch folder of our own as the working folder while it lives, with the
+// emulated PC's files from beside the program and a link to the starting
+// folder's "dat"; removed, and the starting folder made current again, when
+// the shot ends, however it ends.
+struct scratch_folder {
+    fs::path start, dir;
+
+    bool enter(const fs::path& program)
+    {
+        char name[] = "/tmp/zelvane-sourceshot-XXXXXX";
+        if (!mkdtemp(name))
+            return false;
+        std::error_code ec;
+        start = fs::current_path(ec);
+        dir = name;
+        for (const char* f : {"bios", "hd.img"})
+            if (fs::is_regular_file(program.parent_path() / f, ec))
+                fs::copy_file(program.parent_path() / f, dir / f, ec);
+        if (fs::is_directory("dat", ec))
+            fs::create_directory_symlink(fs::absolute("dat"), dir / "dat", ec);
+        ec.clear();
+        fs::current_path(dir, ec);
+        return !ec;
+    }
+    ~scratch_folder()
+    {
+        if (dir.empty())
+            return;
+        std::error_code ec;
+        fs::current_path(start, ec);
+        // The link goes first, on its own: the files behind it are the user's.
+        fs::remove(dir / "dat", ec);
+        fs::remove_all(dir, ec);
+    }
+};
 
 int main(int argc, char** argv)
 {
     if (argc < 4)
         return usage();
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     const fs::path program = fs::absolute(argv[1]);
     const std::string name = argv[2];
     const fs::path out = fs::absolute(argv[3]);
     const int32_t at = argc > 4 ? atoi(argv[4]) : 1500;
     if (at < 0 || at > 600000)
         return usage();
-    const fs::path start = fs::current_path();
-    if (!scratch_folder(program)) {
+    scratch_folder scratch;
+    if (!scratch.enter(program)) {
         fprintf(stderr, "sourceshot: no scratch folder\n");
         return 1;
     }
@@ -94,7 +119,7 @@ int main(int argc, char** argv)
     mod_table = mod_table_rows;
     confman_clear();
     confman_load_builtin(APP_CONFIG_FILE);
-    for (const char* key : {"glgpu", "replay", "timeline", "timeline_music", "resolution"})
+    for (const char* key : {"glgpu", "resolution", "timeline_music"})
         confman_remove(key);
     for (const char* line : {"nosound", "noloader", "resolution_x=1920", "resolution_y=1080"})
         confman_add_line(line);
@@ -124,10 +149,6 @@ int main(int argc, char** argv)
         mixer_tick(20);
         mod_layer_render(0, &frame);
     }
-    const fs::path scratch = fs::current_path();
-    fs::current_path(start);
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
     if (tga_save(out.c_str(), frame, frame_width, frame_height, 2, 0) != 0) {
         fprintf(stderr, "sourceshot: can't write %s\n", out.c_str());
         return 1;
