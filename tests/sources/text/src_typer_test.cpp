@@ -181,12 +181,12 @@ TEST_F(TyperTest, ThePanelWorksThroughTheKit)
 {
     size(640, 360);
     place(src_typer_proc, 0);
-    PanelGui gui;
-    gui.SetUp();
-    gui.start(400, 200);
     module_ctx ctx{};
     call(src_typer_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
     ASSERT_NE(ctx.panel1, nullptr);
+    PanelGui gui;
+    gui.SetUp();
+    gui.start(400, 200);
     tool_panel_area(gui, ctx.panel1);
     auto at_cell = [](int32_t col, int32_t row, int32_t dx = 4, int32_t dy = 4) {
         return std::pair<int32_t, int32_t>{8 + col * 8 + dx, 8 + row * 8 + dy};
