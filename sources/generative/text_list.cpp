@@ -242,9 +242,13 @@ void text_list_split(text_list_entry* e)
             end_word(e, units, n, u == '.' || u == '!' || u == '?', &tail, at, &spend);
         n = 0;
     }
-    if (n > 0 && e->word_count < TEXT_WORDS_MAX)
+    if (n > 0)
         end_word(e, units, n, 0, &tail, at, &spend);
-    else if (e->word_count >= TEXT_WORDS_MAX && off < e->size)
+    // Stopped at the most words: is there another word after them?
+    bool more = false;
+    for (; off < e->size && !more; off += 2)
+        more = !separator((uint16_t)(e->data[off] | (off + 1 < file_bytes ? e->data[off + 1] << 8 : 0)));
+    if (more)
         log_msg("poemviz: %s: the words after the first %d are left out", e->path, TEXT_WORDS_MAX);
     if (spend.no_glyphs > 0)
         log_msg("poemviz: %s: %d words not drawn, their pictures too large at size %d", e->path,

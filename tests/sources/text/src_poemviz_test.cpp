@@ -57,11 +57,18 @@ TEST_F(PoemvizTest, ALoadKeepsItsWordsAndGlyphsBoundedAndSaysSo)
     for (int32_t i = 0; i < 20; i++)
         nine += std::string(9, 'n') + " ";
     put("dat/poemviz/nine.txt", utf16(nine));
+    std::string exact;
+    for (int32_t i = 0; i < TEXT_WORDS_MAX; i++)
+        exact += "cd ";
+    put("dat/poemviz/exact.txt", utf16(exact + ". ,\r\n"));
     LogCapture logs;
     start_poemviz({"a many.txt name=many font=arial.ttf size=12", "b large.txt name=large font=arial.ttf size=255",
-                   "c nine.txt name=nine font=arial.ttf size=255"});
+                   "c nine.txt name=nine font=arial.ttf size=255", "d exact.txt name=exact font=arial.ttf size=12"});
     const std::vector<std::string> said = logs.lines();
-    ASSERT_EQ(poemviz_texts.count, 3);
+    ASSERT_EQ(poemviz_texts.count, 4);
+    // Just the most words, then separators: nothing is left out.
+    EXPECT_EQ(poemviz_texts.entries[3].word_count, TEXT_WORDS_MAX);
+    EXPECT_EQ(lines_with(said, "exact.txt"), 0);
     EXPECT_EQ(poemviz_texts.entries[0].word_count, TEXT_WORDS_MAX);
     for (poemviz_word* w : words(0))
         EXPECT_GT(w->glyphs.width, 0);
