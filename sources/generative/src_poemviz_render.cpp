@@ -226,12 +226,11 @@ void poemviz_render(poemviz_state* st, int32_t slot, uint32_t* frame)
             } else {
                 x0 = px - (dx >> 7), y0 = py - (dy >> 7), x1 = x - (dx >> 7), y1 = y - (dy >> 7);
             }
-            if (!spend.take(line_work(x0, y0, x1, y1, W, H)))
-                ;
-            else if (line_n == 0)
+            const bool drawn = spend.take(line_work(x0, y0, x1, y1, W, H));
+            if (drawn && line_n == 0)
                 gfx_line_aa(frame, src_clamp32(x0), src_clamp32(y0), src_clamp32(x1), src_clamp32(y1), st->col3,
                             level(la), 0);
-            else
+            else if (drawn)
                 gfx_line_aa_dotted(frame, src_clamp32(x0), src_clamp32(y0), src_clamp32(x1), src_clamp32(y1), line_n,
                                    st->col3, level(la), 0);
         }
