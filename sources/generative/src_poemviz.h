@@ -84,9 +84,13 @@ void poemviz_save(const poemviz_state* st, line_writer writer);
 
 // The frame for a slot at the engine time: cleared, then the text's words.
 void poemviz_render(poemviz_state* st, int32_t slot, uint32_t* frame);
-// Most pixels the glyphs, discs and circles of one frame may touch, in
-// frames of the render size: what lies past it is left out.
+// Most pixels the glyphs, discs, circles and lines of one frame may touch,
+// in frames of the render size: what lies past it is left out. Turning and
+// projecting a word counts as POEMVIZ_WORD_WORK pixels (it walks the word
+// list, a cache miss a word, and takes several sines), spent before any
+// drawing: a text of many words shows its first ones.
 #define POEMVIZ_FRAME_ALLOWANCE 4
+#define POEMVIZ_WORD_WORK 256
 
 void poemviz_build_panels(module_ctx* ctx);
 // The text control's text for the static block.

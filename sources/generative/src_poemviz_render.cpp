@@ -61,6 +61,16 @@ int64_t span_of(int64_t r, int64_t limit)
     return s < 0 ? 0 : s > limit ? limit : s;
 }
 
+// A line's cost: two pixels a step along its longer axis, at most the
+// frame's width and height together (it is clipped before it is walked),
+// and its set-up.
+int64_t line_work(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t W, int64_t H)
+{
+    const int64_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
+    const int64_t steps = dx > dy ? dx : dy;
+    return 2 * (steps < W + H ? steps : W + H) + 16;
+}
+
 }  // namespace
 
 void poemviz_render(poemviz_state* st, int32_t slot, uint32_t* frame)
@@ -93,8 +103,12 @@ void poemviz_render(poemviz_state* st, int32_t slot, uint32_t* frame)
     st->depth_max = (float)st->hor_s;
     st->box_min_x = st->box_min_y = 999999.0f;
     st->box_max_x = st->box_max_y = -999999.0f;
+    // The frame's allowance is spent on each word's projection first, then on
+    // what is drawn; words past it are neither projected nor drawn.
+    const int64_t W = frame_width, H = frame_height;
+    budget spend{(int64_t)POEMVIZ_FRAME_ALLOWANCE * W * H};
     int64_t i = 0;
-    for (const poemviz_word* w = words; w && i < pts.capacity; w = w->next, i++) {
+    for (const poemviz_word* w = words; w && i < pts.capacity && spend.take(POEMVIZ_WORD_WORK); w = w->next, i++) {
         poemviz_point& p = pts.points[i];
         const double cx = st->mid_x_freq == 0
                               ? (double)st->mid_x
@@ -133,19 +147,18 @@ void poemviz_render(poemviz_state* st, int32_t slot, uint32_t* frame)
     if (!(span > 0))
         span = 1;
     const float base = st->global_z ? (float)st->hor_s : st->depth_min;
+    const int64_t projected = i;
     const float wx = st->box_max_x + 1 - st->box_min_x, wy = st->box_max_y + 1 - st->box_min_y;
     const int64_t span_i = engine_trunc32(span) > 0 ? engine_trunc32(span) : 1;
 
     // Step 4: the words in text order.
-    const int64_t W = frame_width, H = frame_height;
-    budget spend{(int64_t)POEMVIZ_FRAME_ALLOWANCE * W * H};
     const int32_t line_scale = st->line_scale;
     const int32_t circ_scale = st->circ_scale < -256 ? -256 : st->circ_scale > 1024 ? 1024 : st->circ_scale;
     const int32_t line_n = st->line_n < 0 ? 0 : st->line_n;
     bool has_prev = false;
     int64_t px = 0, py = 0;
     i = 0;
-    for (const poemviz_word* w = words; w && i < pts.capacity; w = w->next, i++) {
+    for (const poemviz_word* w = words; w && i < projected; w = w->next, i++) {
         const poemviz_point& p = pts.points[i];
         if (!(p.tz >= st->hor_s && p.tz <= st->hor_e)) {
             has_prev = false;
@@ -213,10 +226,11 @@ void poemviz_render(poemviz_state* st, int32_t slot, uint32_t* frame)
             } else {
                 x0 = px - (dx >> 7), y0 = py - (dy >> 7), x1 = x - (dx >> 7), y1 = y - (dy >> 7);
             }
-            if (line_n == 0)
+            const bool drawn = spend.take(line_work(x0, y0, x1, y1, W, H));
+            if (drawn && line_n == 0)
                 gfx_line_aa(frame, src_clamp32(x0), src_clamp32(y0), src_clamp32(x1), src_clamp32(y1), st->col3,
                             level(la), 0);
-            else
+            else if (drawn)
                 gfx_line_aa_dotted(frame, src_clamp32(x0), src_clamp32(y0), src_clamp32(x1), src_clamp32(y1), line_n,
                                    st->col3, level(la), 0);
         }

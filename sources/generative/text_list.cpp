@@ -134,17 +134,23 @@ void text_list_read_text(text_list_entry* e)
 }
 
 
-// Whether a picture of n characters on the given lines may be rendered: a
+// The most bytes a picture of n characters on the given lines can take: a
 // glyph's advance is taken as at most one and a half times its size in
-// pixels (96 dots per inch), so a list's sizes and factors cannot ask for
-// pictures larger than TEXT_PICTURE_MAX bytes. A size of 0 sets glyphs of
-// size 1 (FreeType's smallest), and is counted so.
-static bool render_fits(int64_t n, int64_t lines, int32_t size_px, float spacing, float shift)
+// pixels (96 dots per inch). A size of 0 sets glyphs of size 1 (FreeType's
+// smallest), and is counted so.
+static double render_bytes(int64_t n, int64_t lines, int32_t size_px, float spacing, float shift)
 {
     const double px = std::max<int32_t>(glyph_size(size_px), 1) * 96.0 / 72.0;
     const double cols = (double)n * px * 1.5 * (spacing > 1 ? spacing : 1) + 32;
     const double rows = 1 + (double)lines * px * (shift > 1 ? shift : 1) + 2 * px + 32;
-    return cols * rows <= TEXT_PICTURE_MAX;
+    return cols * rows;
+}
+
+// Whether such a picture may be rendered: a list's sizes and factors cannot
+// ask for pictures larger than TEXT_PICTURE_MAX bytes.
+static bool render_fits(int64_t n, int64_t lines, int32_t size_px, float spacing, float shift)
+{
+    return render_bytes(n, lines, size_px, spacing, shift) <= TEXT_PICTURE_MAX;
 }
 
 // A font name from data: refused names render nothing.
@@ -159,10 +165,18 @@ static float walk(float v)
     return n < -512.0f ? -512.0f : n > 512.0f ? 512.0f : n;
 }
 
+// What the split of one text has spent and left out.
+struct split_spend {
+    double glyph_bytes;   // the pictures rendered so far, at most
+    int32_t no_glyphs;    // words kept without glyphs
+};
+
 // Ends a word of n units: allocated, rendered, placed after the previous
-// one and appended. A word whose allocation fails is dropped.
+// one and appended. A word whose allocation fails is dropped; one whose
+// picture would pass TEXT_PICTURE_MAX, or the text's TEXT_GLYPH_BYTES_MAX,
+// is kept without glyphs (it draws nothing) and counted.
 static void end_word(text_list_entry* e, const uint16_t* units, int32_t n, uint8_t sentence_end,
-                     poemviz_word** tail, float at[3])
+                     poemviz_word** tail, float at[3], split_spend* spend)
 {
     poemviz_word* w = nullptr;
     if (!mem_alloc(&w, sizeof *w, 1))
@@ -175,9 +189,14 @@ static void end_word(text_list_entry* e, const uint16_t* units, int32_t n, uint8
     w->length = n * 2;
     w->sentence_end = sentence_end;
     const char* font = usable_font(e);
-    if (font && render_fits(n, 0, e->size_px, e->spacing, e->shift))
+    const double bytes = render_bytes(n, 0, e->size_px, e->spacing, e->shift);
+    if (font && bytes <= TEXT_PICTURE_MAX && spend->glyph_bytes + bytes <= TEXT_GLYPH_BYTES_MAX) {
         font_ttf_render((const uint8_t*)w->text, 1, w->length, font, glyph_size(e->size_px), e->spacing, e->shift,
                         &w->glyphs, 8, 8, 0, 0);
+        spend->glyph_bytes += bytes;
+    } else if (font) {
+        spend->no_glyphs++;
+    }
     at[0] = walk(at[0]);
     at[1] = walk(at[1]);
     at[2] = walk(at[2]);
@@ -208,9 +227,11 @@ void text_list_split(text_list_entry* e)
     const int32_t file_bytes = e->size + (e->unicode ? 2 : 0);
     static thread_local uint16_t units[TEXT_WORD_MAX];
     int32_t n = 0;
+    split_spend spend = {0, 0};
     poemviz_word* tail = nullptr;
     float at[3] = {0, 0, 0};
-    for (int32_t off = 2; off < e->size; off += 2) {
+    int32_t off = 2;
+    for (; off < e->size && e->word_count < TEXT_WORDS_MAX; off += 2) {
         const uint16_t u = (uint16_t)(e->data[off] | (off + 1 < file_bytes ? e->data[off + 1] << 8 : 0));
         if (!separator(u)) {
             if (n < TEXT_WORD_MAX)
@@ -218,11 +239,20 @@ void text_list_split(text_list_entry* e)
             continue;
         }
         if (n > 0)
-            end_word(e, units, n, u == '.' || u == '!' || u == '?', &tail, at);
+            end_word(e, units, n, u == '.' || u == '!' || u == '?', &tail, at, &spend);
         n = 0;
     }
     if (n > 0)
-        end_word(e, units, n, 0, &tail, at);
+        end_word(e, units, n, 0, &tail, at, &spend);
+    // Stopped at the most words: is there another word after them?
+    bool more = false;
+    for (; off < e->size && !more; off += 2)
+        more = !separator((uint16_t)(e->data[off] | (off + 1 < file_bytes ? e->data[off + 1] << 8 : 0)));
+    if (more)
+        log_msg("poemviz: %s: the words after the first %d are left out", e->path, TEXT_WORDS_MAX);
+    if (spend.no_glyphs > 0)
+        log_msg("poemviz: %s: %d words not drawn, their pictures too large at size %d", e->path,
+                (int)spend.no_glyphs, (int)e->size_px);
 }
 
 int text_list_load(text_list* t, const char* line)

@@ -16,6 +16,14 @@
 
 #define TEXT_LIST_MAX 128
 #define TEXT_WORD_MAX 1024
+// The most words a poemviz text keeps, and the most bytes of glyph pictures
+// its words may take (as render_fits counts them): every word is rendered
+// when the text loads (on the engine thread, during the show for a "load"
+// line) and is turned and drifted every frame. Words after the first
+// TEXT_WORDS_MAX are left out; words past the bytes are kept without glyphs.
+// Both are logged once a text.
+#define TEXT_WORDS_MAX 768
+#define TEXT_GLYPH_BYTES_MAX (64.0 * 1024 * 1024)
 // Field widths, the terminating zero included.
 #define TEXT_PATH_LEN 128
 #define TEXT_NAME_LEN 32

@@ -15,7 +15,9 @@
 #include "config/file_save.h"
 #include "platform/plat_rand.h"
 #include "sources/data/cubrik/cubrik_file.h"
+#include "config/file_ops.h"
 #include "tests/log_capture.h"
+#include "tests/proc_reads.h"
 #include "tests/sources/cubrik_fixture.h"
 
 namespace {
@@ -381,13 +383,15 @@ TEST_F(CubrikTest, LoadReadsCellsAndColoursAndSkipsWhatLiesOutside)
              "i,3,3,3,1,1,1,0,0\r\n"          // object 0
              "o,3\r\n"
              "i,255,255,255\r\n"              // missing fields read 0
+             "i,2,2,2,                               7,5,6,1,9\r\n"   // a field's first 31 characters
              "x,1,2,3\r\n");
     loaded l;
     ASSERT_EQ(src_cubrik_load(&l.pal, 3, l.right, l.left, l.top), 0);
     const cell_map all = cells();
-    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all.at(cubrik_index(10, 20, 30)), cell(4, 5, 6, 7, 2, 0, 8));
     EXPECT_EQ(all.at(cubrik_index(255, 255, 255)), cell(0, 0, 0, 0, 3, 0, 0));
+    EXPECT_EQ(all.at(cubrik_index(2, 2, 2)), cell(0, 5, 6, 1, 3, 0, 9));
     const uint8_t e3[3][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
     EXPECT_EQ(memcmp(l.pal.right[3], e3[0], 3), 0);
     EXPECT_EQ(memcmp(l.pal.left[3], e3[1], 3), 0);
@@ -400,6 +404,28 @@ TEST_F(CubrikTest, LoadReadsCellsAndColoursAndSkipsWhatLiesOutside)
     EXPECT_EQ(std::vector<int32_t>(l.right, l.right + 3), (std::vector<int32_t>{3, 2, 1}));
     EXPECT_EQ(std::vector<int32_t>(l.left, l.left + 3), (std::vector<int32_t>{6, 5, 4}));
     EXPECT_EQ(std::vector<int32_t>(l.top, l.top + 3), (std::vector<int32_t>{9, 8, 7}));
+}
+
+// A full level, 65,536 cell lines, is read a block at a time.
+TEST_F(CubrikTest, AFullLevelLoadsABlockAtATime)
+{
+    std::string text = "o,4\r\n";
+    for (int32_t k = 0; k < 65536; k++)
+        text += "i," + std::to_string(k & 255) + "," + std::to_string(k >> 8) + ",0,1,2,3," + std::to_string(k % 32) +
+                ",7\r\n";
+    put_text("dat/izoload.dat", text);
+    if (proc_read_calls() < 0)
+        GTEST_SKIP() << "the kernel keeps no read count here";
+    loaded l;
+    const long long before = proc_read_calls();
+    ASSERT_EQ(src_cubrik_load(&l.pal, 0, l.right, l.left, l.top), 0);
+    const long long calls = proc_read_calls() - before;
+    EXPECT_LE(calls, (long long)(text.size() / FILE_LINES_BLOCK) + 16);
+    int32_t occupied = 0;
+    for (int32_t r = 0; r < 256; r++)
+        occupied += cubrik_rows[r].occupied;
+    EXPECT_EQ(occupied, 65536);
+    EXPECT_EQ(cubrik_grid[cubrik_index(255, 255, 0)], cell(1, 2, 3, 31, 4, 0, 7));
 }
 
 TEST_F(CubrikTest, SavedCellsLoadBackWithShadeZero)

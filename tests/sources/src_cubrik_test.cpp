@@ -143,18 +143,40 @@ TEST_F(CubrikSource, SeededGridAtFullSize)
     EXPECT_EQ(hash(frame(0)), with_index);
 }
 
+// Boxes 1000 units a side at scale 320 each cover the whole 64 x 48 frame, so
+// every box costs the same (the frame's pixels, 16 a row and
+// CUBRIK_BOX_WORK) and the frame shows the last box drawn. The allowance
+// lets exactly the first n boxes through; in a grid of a full level, each
+// cell of its own colour, the frame is that of cell n - 1 alone.
 TEST_F(CubrikSource, HugeBoxesStopAtTheFrameAllowance)
 {
     size(64, 48);
-    cubrik_grid_clear();
-    for (int32_t k = 0; k < 65536; k++)
-        cubrik_cell_put(k, cell(255, 255, 255, 0, 1));
-    place(src_cubrik_proc, 0);
-    st()->scale = 320;
-    st()->view_y = 100000;
-    st()->view_x = 100000;
-    render(src_cubrik_proc, 0);
-    EXPECT_FALSE(black(frame(0)));
+    const double box = 64.0 * 48 + 16.0 * 48 + CUBRIK_BOX_WORK;
+    const int32_t n = (int32_t)(CUBRIK_WORK_MAX / box);
+    ASSERT_LT(n, 65536);
+    auto grid_frame = [&](int32_t first, int32_t end) {
+        only({});
+        for (int32_t k = first; k < end; k++)
+            cubrik_cell_put(k, cell(1000, 1000, 1000, k % 32, 1));
+        for (int32_t e = 0; e < 32; e++)
+            for (uint8_t* plane : {st()->palette.right[e], st()->palette.left[e], st()->palette.top[e]}) {
+                plane[0] = (uint8_t)(e * 8);
+                plane[1] = (uint8_t)(255 - e * 8);
+                plane[2] = (uint8_t)(plane == st()->palette.top[e] ? 200 : 60 + e);
+            }
+        st()->selected = -1;
+        st()->scale = 320;
+        st()->view_y = 100000;
+        st()->view_x = 200000;
+        render(src_cubrik_proc, 0);
+        return std::vector<uint32_t>(frame(0), frame(0) + 64 * 48);
+    };
+    const std::vector<uint32_t> last = grid_frame(n - 1, n);
+    for (uint32_t p : last)
+        ASSERT_NE(p & 0xFFFFFF, 0u) << "the box covers the frame";
+    EXPECT_NE(grid_frame(n - 2, n - 1), last);
+    EXPECT_NE(grid_frame(n, n + 1), last);
+    EXPECT_EQ(grid_frame(0, 65536), last) << n << " boxes";
 }
 
 // ---- the cursor, the brush and the links ---------------------------------------

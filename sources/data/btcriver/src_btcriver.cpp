@@ -171,12 +171,16 @@ void btcriver_reset(btcriver_state* st, int32_t now)
     st->ch1_on_ms = -1;
 }
 
+// The rows that have fallen due, in table order, at most
+// BTCRIVER_DUE_PER_FRAME of them: a burst (or a table whose times run
+// backwards, every row due at once) is shown over the next frames, the rest
+// waiting at the cursor.
 static void due_rows(btcriver_state* st, uint32_t* frame, int32_t slot, int32_t now)
 {
     int64_t elapsed = (int64_t)now - st->start_ms;
     if (st->cursor < 0)
         st->cursor = 0;
-    while (st->cursor < btcriver_count) {
+    for (int32_t shown_now = 0; st->cursor < btcriver_count && shown_now < BTCRIVER_DUE_PER_FRAME; shown_now++) {
         btcriver_row* r = &btcriver_rows[st->cursor];
         int64_t due = ((int64_t)r->time_s - st->base_s) * 1000 + r->ms_offset;
         if (due >= elapsed)

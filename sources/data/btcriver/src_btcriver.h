@@ -17,6 +17,9 @@
 #define BTCRIVER_VOICES 11
 #define BTCRIVER_FADE_MS 5000
 #define BTCRIVER_UNIT 100000000
+// The most rows a frame shows as they fall due; the rest come in the next
+// frames, in table order.
+#define BTCRIVER_DUE_PER_FRAME 64
 #define BTCRIVER_SLOT_PLAYS 2     // the right slot plays the notes
 #define BTCRIVER_SLOT_FLASHES 1   // the up slot flashes the logo
 

@@ -1,7 +1,9 @@
 #include "sources/data/cubrik/cubrik_file.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "app/log.h"
@@ -94,9 +96,44 @@ struct load_target {
     int32_t object;
 };
 
+// The fields a line may use, found in one walk over it: field n is read as
+// parse_field_int reads it (its first 31 characters, as a decimal).
+#define CUBRIK_FIELDS 11
+struct line_fields {
+    const char* start[CUBRIK_FIELDS];
+    int32_t length[CUBRIK_FIELDS];
+};
+
+static void split_fields(const char* line, line_fields* f)
+{
+    const char* p = line;
+    for (int32_t i = 0; i < CUBRIK_FIELDS; i++) {
+        f->start[i] = p;
+        if (!p) {
+            f->length[i] = 0;
+            continue;
+        }
+        const char* end = strchr(p, ',');
+        f->length[i] = (int32_t)(end ? end - p : (ptrdiff_t)strlen(p));
+        p = end ? end + 1 : nullptr;
+    }
+}
+
+static int32_t field_int(const line_fields* f, int32_t n)
+{
+    char buf[32];
+    const int32_t len = f->length[n] < (int32_t)sizeof buf - 1 ? f->length[n] : (int32_t)sizeof buf - 1;
+    if (f->start[n])
+        memcpy(buf, f->start[n], (size_t)len);
+    buf[f->start[n] ? len : 0] = 0;
+    return parse_decimal(buf);
+}
+
 static void load_line(load_target* t, const char* line)
 {
-    auto field = [&](int32_t n) { return parse_field_int(line, n, ','); };
+    line_fields fields;
+    split_fields(line, &fields);
+    auto field = [&](int32_t n) { return field_int(&fields, n); };
     switch (line[0]) {
     case 'c': {
         // Entries outside the palette are left out.
@@ -157,7 +194,10 @@ int32_t src_cubrik_load(cubrik_palette* pal, int32_t edit_index, int32_t* edit_r
         log_msg("cubrik: %s not found", CUBRIK_LOAD_NAME);
         return -1;
     }
-    load_lines([&](char* line) { return file_read_line(fd, line, CUBRIK_LINE, 0) != 0; }, pal, edit_index,
+    // A block at a time: a full level is 65,536 lines.
+    file_lines reader;
+    file_lines_begin(&reader, fd);
+    load_lines([&](char* line) { return file_lines_read(&reader, line, CUBRIK_LINE, 0) != 0; }, pal, edit_index,
                edit_right, edit_left, edit_top);
     close(fd);
     return 0;

@@ -147,7 +147,10 @@ TEST_F(BtcriverTest, ASixtyFifthRowWithinFiveSecondsShowsOneFrame)
         text += row(100, std::string(64, '0'), "1000000");
     text += row(100, ones, "100000000");
     table(text + row(101, std::string(64, '0'), "0"), 0);
-    // The 65 rows spread over one second: the last is due at 977 ms.
+    // The 65 rows spread over one second: the last is due at 977 ms. Half
+    // come due by 500 ms, the rest by 1 s (a frame shows at most 64).
+    render_at(0, 10500);
+    EXPECT_EQ(st(0)->cursor, 33);
     render_at(0, 11000);
     EXPECT_EQ(st(0)->cursor, 65);
     for (int32_t s = 0; s < 64; s++)
@@ -155,6 +158,37 @@ TEST_F(BtcriverTest, ASixtyFifthRowWithinFiveSecondsShowsOneFrame)
     EXPECT_NE(frame(0)[49 * 640 + 529], 0u);
     render_at(0, 11001);
     EXPECT_EQ(frame(0)[49 * 640 + 529], 0u);
+}
+
+// More rows due than a frame shows: the first 64 in one frame, the rest in
+// the next frames in table order. A table whose times run backwards has every
+// row due at once and walks through it 64 rows a frame.
+TEST_F(BtcriverTest, RowsDueBeyondAFramesShareComeInTheNextFrames)
+{
+    const std::string zeros(64, '0');
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards);
+        // Rows 0 to 63 at (1, 1), rows 64 to 129 at (529, 49), one unit each.
+        std::string text;
+        for (int32_t i = 0; i < 130; i++)
+            text += row(backwards ? 500 - i : 100, i < 64 ? zeros : ones, "100000000");
+        table(text + (backwards ? "" : row(101, zeros, "0")), 0);
+        render_at(0, backwards ? 10001 : 12000);
+        EXPECT_EQ(st(0)->cursor, 64);
+        std::vector<uint32_t> want = blank();
+        for (int32_t i = 0; i < 64; i++)
+            gfx_disc(want.data(), 1, 1, 4, white, 255);
+        for (int32_t i = 0; i < 64; i++)
+            gfx_disc(want.data(), 1, 1, 4, white, 64);
+        EXPECT_TRUE(frame_is(0, want));
+        EXPECT_EQ(frame(0)[49 * 640 + 529], 0u);
+        // The next frame shows rows 64 to 127; they find no free fade slot.
+        render_at(0, backwards ? 10017 : 12016);
+        EXPECT_EQ(st(0)->cursor, 128);
+        EXPECT_NE(frame(0)[49 * 640 + 529], 0u);
+        render_at(0, backwards ? 10033 : 12032);
+        EXPECT_EQ(st(0)->cursor, 0) << "the pass ends and the next begins";
+    }
 }
 
 // The first flash is a second after the reset, held at the last engine

@@ -3,6 +3,7 @@
 // circles without glyphs, a golden cloud, and the frame's allowance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -213,19 +214,84 @@ TEST_F(PoemvizRender, TheSpinTurnsAtItsPeriodBothWays)
     EXPECT_NEAR(st()->angle_x, -SRC_PI / 2, 1e-6);
 }
 
+// Full discs of the largest size around every word cost more than the whole
+// allowance, so none is drawn; the glyphs, at their largest (the work
+// picture's size), fit once after the words' projections. The frame is the
+// first word's glyphs and the words' lines (zero long: a point each), as
+// when the other words have no glyphs and there are no circles.
 TEST_F(PoemvizRender, TheFrameKeepsToItsAllowance)
 {
-    // Full discs of the largest size around every word: past the
-    // allowance the rest are left out, so a frame stays bounded.
     texts(64, 48);
     load(src_poemviz_proc, 0, "banner,many");
     for (const char* l : {"circ,1", "circ_full,1", "circ_scale,100000", "font_scale,100000", "hor_s,-100000",
                           "hor_e,100000", "pos_zs,0", "scale,1", "line,1", "line_n,-5"})
         load(src_poemviz_proc, 0, l);
-    for (poemviz_word* w : words(3))
-        at(w, 0, 0, 10);
+    std::vector<poemviz_word*> w = words(3);
+    for (poemviz_word* word : w)
+        at(word, 0, 0, 10);
     render(src_poemviz_proc, 0);
+    const std::vector<uint32_t> all(frame(0), frame(0) + width() * height());
+    load(src_poemviz_proc, 0, "circ,0");
+    std::vector<int32_t> widths;
+    for (size_t i = 1; i < w.size(); i++) {
+        widths.push_back(w[i]->glyphs.width);
+        w[i]->glyphs.width = 0;
+    }
+    render(src_poemviz_proc, 0);
+    for (size_t i = 1; i < w.size(); i++)
+        w[i]->glyphs.width = widths[i - 1];
+    EXPECT_TRUE(std::equal(all.begin(), all.end(), frame(0)));
     EXPECT_GT(lit(), 0);
+}
+
+// The allowance counts each word's projection and each line too: a text of
+// n words, alternately far left and far right, joined by faint lines across
+// the frame (each costs 2 x (W + H) + 16, clipped), without glyphs or
+// circles. The words past the allowance are not projected (their points are
+// left as they were) and the lines past it are not drawn; the frame is the
+// lines that fit, drawn one over another.
+TEST_F(PoemvizRender, ProjectionsAndLinesCountInTheAllowance)
+{
+    const int64_t allowance = (int64_t)POEMVIZ_FRAME_ALLOWANCE * 160 * 120;
+    const int64_t line_cost = 2 * (160 + 120) + 16;
+    for (int32_t n : {40, 100, 400}) {
+        SCOPED_TRACE(n);
+        TearDown();
+        SetUp();
+        size(160, 120);
+        std::string text;
+        for (int32_t i = 0; i < n; i++)
+            text += "w ";
+        put("dat/poemviz/n.txt", utf16(text));
+        start_poemviz({"a n.txt name=n font=arial.ttf size=24"});
+        place(src_poemviz_proc, 0);
+        load(src_poemviz_proc, 0, "banner,n");
+        for (const char* l : {"line,1", "line_alfa_glob,0", "alfa_max,0", "col3,250,0,0", "line_alfa,10"})
+            load(src_poemviz_proc, 0, l);
+        std::vector<poemviz_word*> w = words(0);
+        ASSERT_EQ((int32_t)w.size(), n);
+        for (int32_t i = 0; i < n; i++)
+            at(w[i], i % 2 ? 1000 : -1000, 0, 512);
+        poemviz_points& pts = poemviz_slot_points[0];
+        ASSERT_GE(pts.capacity, n);
+        for (int32_t i = 0; i < n; i++)
+            pts.points[i].sx = -12345;
+        render(src_poemviz_proc, 0);
+
+        const int64_t projected = std::min<int64_t>(n, allowance / POEMVIZ_WORD_WORK);
+        const int64_t lines = std::min<int64_t>(projected - 1, (allowance - projected * POEMVIZ_WORD_WORK) / line_cost);
+        int32_t moved = 0;
+        for (int32_t i = 0; i < n; i++)
+            moved += pts.points[i].sx != -12345;
+        EXPECT_EQ(moved, projected);
+        std::vector<uint32_t> want = blank();
+        const uint8_t red[3] = {250, 0, 0};
+        for (int64_t j = 1; j <= lines; j++)
+            gfx_line_aa(want.data(), j % 2 ? -920 : 1080, 60, j % 2 ? 1080 : -920, 60, red, 10, 0);
+        expect_frame(want);
+        if (n == 100)
+            EXPECT_LT(lines, projected - 1) << "the lines reach the allowance";
+    }
 }
 
 }  // namespace

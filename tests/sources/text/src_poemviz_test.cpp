@@ -41,6 +41,52 @@ TEST_F(PoemvizTest, AMissingListRefusesTheSource)
     EXPECT_EQ(lines_with(logs.lines(), "Poemviz: error load dat\\poemviz\\list.txt"), 1);
 }
 
+// A text keeps its first TEXT_WORDS_MAX words, and words whose pictures
+// would be too large, alone or past the text's TEXT_GLYPH_BYTES_MAX, are kept
+// without glyphs; each is logged once a text.
+TEST_F(PoemvizTest, ALoadKeepsItsWordsAndGlyphsBoundedAndSaysSo)
+{
+    std::string many, large;
+    for (int32_t i = 0; i < TEXT_WORDS_MAX + 5; i++)
+        many += "ab ";
+    for (int32_t i = 0; i < 3; i++)
+        large += std::string(22, 'w') + " ";
+    put("dat/poemviz/many.txt", utf16(many));
+    put("dat/poemviz/large.txt", utf16(large));
+    std::string nine;
+    for (int32_t i = 0; i < 20; i++)
+        nine += std::string(9, 'n') + " ";
+    put("dat/poemviz/nine.txt", utf16(nine));
+    std::string exact;
+    for (int32_t i = 0; i < TEXT_WORDS_MAX; i++)
+        exact += "cd ";
+    put("dat/poemviz/exact.txt", utf16(exact + ". ,\r\n"));
+    LogCapture logs;
+    start_poemviz({"a many.txt name=many font=arial.ttf size=12", "b large.txt name=large font=arial.ttf size=255",
+                   "c nine.txt name=nine font=arial.ttf size=255", "d exact.txt name=exact font=arial.ttf size=12"});
+    const std::vector<std::string> said = logs.lines();
+    ASSERT_EQ(poemviz_texts.count, 4);
+    // Just the most words, then separators: nothing is left out.
+    EXPECT_EQ(poemviz_texts.entries[3].word_count, TEXT_WORDS_MAX);
+    EXPECT_EQ(lines_with(said, "exact.txt"), 0);
+    EXPECT_EQ(poemviz_texts.entries[0].word_count, TEXT_WORDS_MAX);
+    for (poemviz_word* w : words(0))
+        EXPECT_GT(w->glyphs.width, 0);
+    EXPECT_EQ(lines_with(said, "poemviz: poemviz\\many.txt: the words after the first 768 are left out"), 1);
+    EXPECT_EQ(poemviz_texts.entries[1].word_count, 3);
+    for (poemviz_word* w : words(1))
+        EXPECT_EQ(w->glyphs.pixels, nullptr);
+    EXPECT_EQ(lines_with(said, "poemviz: poemviz\\large.txt: 3 words not drawn, their pictures too large at size 255"),
+              1);
+    // Nine letters at size 255 fit, counted as 5,081 x 713 bytes: the first
+    // 18 words fill the text's glyph bytes, the last two have none.
+    std::vector<poemviz_word*> w = words(2);
+    ASSERT_EQ(w.size(), 20u);
+    for (size_t i = 0; i < w.size(); i++)
+        EXPECT_EQ(w[i]->glyphs.pixels != nullptr, i < 18) << i;
+    EXPECT_EQ(lines_with(said, "poemviz: poemviz\\nine.txt: 2 words not drawn, their pictures too large at size 255"), 1);
+}
+
 TEST_F(PoemvizTest, QAndWStepThroughTheTextsAndNoTextDrawsNothing)
 {
     five_texts();

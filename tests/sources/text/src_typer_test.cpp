@@ -12,9 +12,15 @@
 #include "gui/kit/elements/gui_entry.h"
 #include "sources/frame/src_panel.h"
 #include "sources/generative/src_typer.h"
+#include "tests/gui/gui_fixture.h"
+#include "tests/gui/tools/tool_panel_area.h"
 #include "tests/sources/text/text_fixture.h"
 
 namespace {
+
+struct PanelGui : GuiFixture {
+    void TestBody() override {}
+};
 
 struct TyperTest : TextSourceTest {
     void SetUp() override
@@ -164,6 +170,79 @@ TEST_F(TyperTest, ThePanel)
         e = e->next;
     }
     EXPECT_EQ(e, nullptr);
+}
+
+// The panel worked as an operator works it, through the kit's elements: the
+// panel sits at pixel (8, 8) of a source area, a cell 8 pixels a side. Typing
+// a first line and Enter makes the picture of that text; a wheel notch on the
+// size makes it again one size larger; a click on the switch centres the
+// text; a click on the pad places it. Each picture is the font's own.
+TEST_F(TyperTest, ThePanelWorksThroughTheKit)
+{
+    size(640, 360);
+    place(src_typer_proc, 0);
+    module_ctx ctx{};
+    call(src_typer_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
+    ASSERT_NE(ctx.panel1, nullptr);
+    PanelGui gui;
+    gui.SetUp();
+    gui.start(400, 200);
+    tool_panel_area(gui, ctx.panel1);
+    auto at_cell = [](int32_t col, int32_t row, int32_t dx = 4, int32_t dy = 4) {
+        return std::pair<int32_t, int32_t>{8 + col * 8 + dx, 8 + row * 8 + dy};
+    };
+    auto type = [](uint8_t ch, uint8_t scan) {
+        gui_input_state.kind = GUI_EVENT_CHAR;
+        gui_input_state.character = ch;
+        gui_input_state.scan = scan;
+        gui_input();
+    };
+    auto same_as = [&](const char* text, int32_t size) {
+        picture want = rendered(text, "fonts\\default.ttf", size);
+        const bool same = typer_pic.pixels && typer_pic.width == want.width && typer_pic.height == want.height &&
+                          memcmp(typer_pic.pixels, want.pixels, (size_t)want.width * want.height) == 0;
+        free(want.pixels);
+        return same;
+    };
+
+    // The first line: a click on its field, "Hi|yo", Enter; the next pass
+    // runs the line's done hook.
+    auto [lx, ly] = at_cell(1, 1);
+    gui.mouse(lx, ly, 1, 1);
+    gui.mouse(lx, ly, 0, 0);
+    for (char c : std::string("Hi|yo"))
+        type((uint8_t)c, 30);
+    type(13, 28);
+    gui.pass();
+    EXPECT_STREQ(typer_line1, "Hi|yo");
+    EXPECT_TRUE(same_as("Hi\nyo", 32));
+
+    // The size: a wheel notch up on its number.
+    auto [nx, ny] = at_cell(10, 4, 12);
+    gui.mouse(nx, ny, 0, 0, 1);
+    gui.pass();
+    EXPECT_EQ(typer_block.size, 33);
+    EXPECT_TRUE(same_as("Hi\nyo", 33));
+
+    // The centring switch, clicked.
+    const uint8_t was = typer_block.center;
+    auto [cx, cy] = at_cell(10, 5);
+    gui.mouse(cx, cy, 1, 1);
+    gui.mouse(cx, cy, 0, 0);
+    gui.pass();
+    EXPECT_EQ(typer_block.center, was ? 0 : 1);
+
+    // The pad: a press at its pixel (20, 12) of 64 x 48 places the text at
+    // that share of the frame.
+    auto [px, py] = at_cell(1, 4, 20, 12);
+    gui.mouse(px, py, 1, 1);
+    gui.mouse(px, py, 0, 0);
+    gui.pass();
+    EXPECT_NE(typer_block.x, 0);
+    EXPECT_NE(typer_block.y, 0);
+    EXPECT_EQ(typer_block.x, 20 * 639 / 63);
+    EXPECT_EQ(typer_block.y, 12 * 359 / 47);
+    gui.TearDown();
 }
 
 }  // namespace
