@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/engine_workers.h"
 #include "gfx/gfx_fill.h"
 #include "gfx/scalers.h"
 #include "modules/compositor.h"
@@ -172,6 +173,26 @@ TEST_F(KorvaltTest, GoldenFramesAtThePageSizeAndFullHd)
         frame_step(40, false);
     frame_step(40);
     expect_hash("korvalt", "frame_1920x1080", frame(0));
+}
+
+// Six full HD frames in a row (the trail carries from one to the next),
+// each against the hash of the frame as the screen drew it on the engine
+// thread alone; then the same six with the three render workers of a
+// four-core show taking parts of the frame: the same bytes.
+TEST_F(KorvaltTest, FullHdFramesAreTheSameWithAndWithoutTheRenderWorkers)
+{
+    for (uint8_t cores : {0, 4}) {
+        SCOPED_TRACE(cores);
+        begin(1920, 1080);
+        engine_workers_start(cores);
+        ASSERT_EQ(engine_workers_count(), cores ? 3 : 0);
+        crt_srand(7);
+        for (int i = 0; i < 6; i++) {
+            frame_step(i % 2 ? 33 : 17);
+            expect_hash("korvalt", "fullhd_run_" + std::to_string(i), frame(0));
+        }
+        engine_workers_stop();
+    }
 }
 
 TEST_F(KorvaltTest, TheFrameHoldsTheResultK1TheScaledPageK2ThePage)
