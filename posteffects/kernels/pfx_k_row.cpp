@@ -60,3 +60,33 @@ void img_row_shift_lane(const uint8_t* src, uint8_t* dst, int32_t n)
         lane_copy(src, dst + (size_t)r * 4, m);
     }
 }
+
+// dst pixels [0, count) take the colour of src pixels [0, count) (or none),
+// keeping their fourth byte.
+static void rgb_copy(const uint32_t* src, uint32_t* dst, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++)
+        dst[i] = (src[i] & 0x00FFFFFFu) | (dst[i] & 0xFF000000u);
+}
+
+static void rgb_clear(uint32_t* dst, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++)
+        dst[i] &= 0xFF000000u;
+}
+
+void img_row_shift_rgb(const uint32_t* src, uint32_t* dst, int32_t n)
+{
+    const int32_t w = frame_width;
+    if (w <= 0 || !src || !dst)
+        return;
+    const int32_t m = lane_amount(n, w);
+    const int32_t r = w - m;
+    if (r > m) {
+        rgb_copy(src + m, dst, r);
+        rgb_clear(dst + r, m);
+    } else {
+        rgb_clear(dst, r);
+        rgb_copy(src, dst + r, m);
+    }
+}

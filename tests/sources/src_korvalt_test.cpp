@@ -316,8 +316,9 @@ TEST_F(KorvaltTest, TheCommandWordOffAndOnRestartsFromZero)
     logo_screen = saved_screen;
 }
 
-// The lane shift the wobble uses: left for positive amounts, right for
-// negative ones, zeros entering, other lanes untouched.
+// The lane shift of the wobble: left for positive amounts, right for
+// negative ones, zeros entering, other lanes untouched; and the wobble's
+// shift of the three colour lanes at once.
 TEST_F(KorvaltTest, RowLaneShiftMovesOneLaneWithZeroFill)
 {
     size(8, 2);
@@ -341,6 +342,13 @@ TEST_F(KorvaltTest, RowLaneShiftMovesOneLaneWithZeroFill)
             EXPECT_EQ(dst[i] & 0xFF, c.want[i]) << c.n << " at " << i;
             EXPECT_EQ(dst[i] & 0xFFFFFF00u, 0x11223300u);
         }
+        // The three colour lanes at once: the same bytes as three lane
+        // calls, the fourth byte kept.
+        std::vector<uint32_t> lanes(8, 0x11223344u), rgb(8, 0x11223344u);
+        for (int lane = 0; lane < 3; lane++)
+            img_row_shift_lane((const uint8_t*)src.data() + lane, (uint8_t*)lanes.data() + lane, c.n);
+        img_row_shift_rgb(src.data(), rgb.data(), c.n);
+        EXPECT_EQ(rgb, lanes) << c.n;
     }
 }
 
