@@ -201,6 +201,18 @@ static void wobble(const korvalt_state* st, const uint32_t* f, const uint32_t* k
     });
 }
 
+// dst = saturate(a + dst x 127 / 128), then saturate(b + dst x 127 / 128):
+// both in one pass of parts on the idle render workers, so each part is
+// still in the cache for the second.
+static void add_mix_twice(uint32_t* dst, const uint32_t* a, const uint32_t* b)
+{
+    engine_split_each(engine_frame_pixels(), 1024, [=](size_t first, size_t end) {
+        const int n = (int)(end - first);
+        pix_add_mix(dst + first, a + first, 128, n);
+        pix_add_mix(dst + first, b + first, 128, n);
+    });
+}
+
 void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
 {
     uint32_t*& F = *frame;
@@ -233,16 +245,14 @@ void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
     r3d_draw_faces_clipped(F, c, obj, R3D_DRAW_ALL, 0);
     pix_add_mix(korvalt_trail, F, 130, -1);
     fire_into(F);
-    pix_add_mix(F, K2, 128, -1);
-    pix_add_mix(F, K2, 128, -1);
+    add_mix_twice(F, K2, K2);
     mem_swap_ptr(&F, &K2);
     mem_swap_ptr(&K1, &F);   // F: L, K1: S, K2: W
     // The logo blurred by its darkness: F: B, K1: L.
     const uint8_t level = (uint8_t)((int32_t)((0.5 + 0.5 * sin(st->phase)) * 64 + 32) & 255);
     pfx_k_luma_blur_luma(&F, c, 0, level);
     mem_swap_ptr(&F, &K2);   // F: W, K2: B
-    pix_add_mix(F, K2, 128, -1);
-    pix_add_mix(F, K1, 128, -1);
+    add_mix_twice(F, K2, K1);
     wobble(st, F, K1, K2);   // K2: V
     mem_swap_ptr(&F, &K2);   // F: V, K2: W
     if (korvalt_font_ok)
