@@ -175,24 +175,31 @@ TEST_F(KorvaltTest, GoldenFramesAtThePageSizeAndFullHd)
     expect_hash("korvalt", "frame_1920x1080", frame(0));
 }
 
-// Six full HD frames in a row (the trail carries from one to the next),
-// each against the hash of the frame as the screen drew it on the engine
-// thread alone; then the same six with the three render workers of a
-// four-core show taking parts of the frame: the same bytes.
-TEST_F(KorvaltTest, FullHdFramesAreTheSameWithAndWithoutTheRenderWorkers)
+// Six frames in a row (the trail carries from one to the next), each
+// against the hash of the frame as the screen drew it on the engine thread
+// alone; then the same six with the three render workers of a four-core
+// show taking parts of the frame: the same bytes. At full HD and at the page
+// size, where the logo crosses the wobble's probe column, so the rows move
+// by different amounts.
+TEST_F(KorvaltTest, FramesAreTheSameWithAndWithoutTheRenderWorkers)
 {
-    for (uint8_t cores : {0, 4}) {
-        SCOPED_TRACE(cores);
-        begin(1920, 1080);
-        engine_workers_start(cores);
-        ASSERT_EQ(engine_workers_count(), cores ? 3 : 0);
-        crt_srand(7);
-        for (int i = 0; i < 6; i++) {
-            frame_step(i % 2 ? 33 : 17);
-            expect_hash("korvalt", "fullhd_run_" + std::to_string(i), frame(0));
+    const struct {
+        int32_t w, h;
+        const char* name;
+    } sizes[] = {{1920, 1080, "fullhd_run_"}, {640, 360, "page_run_"}};
+    for (const auto& sz : sizes)
+        for (uint8_t cores : {0, 4}) {
+            SCOPED_TRACE(std::string(sz.name) + " cores " + std::to_string(cores));
+            begin(sz.w, sz.h);
+            engine_workers_start(cores);
+            ASSERT_EQ(engine_workers_count(), cores ? 3 : 0);
+            crt_srand(7);
+            for (int i = 0; i < 6; i++) {
+                frame_step(i % 2 ? 33 : 17);
+                expect_hash("korvalt", sz.name + std::to_string(i), frame(0));
+            }
+            engine_workers_stop();
         }
-        engine_workers_stop();
-    }
 }
 
 TEST_F(KorvaltTest, TheFrameHoldsTheResultK1TheScaledPageK2ThePage)
