@@ -46,9 +46,13 @@ void gfx_rows_ramp(uint32_t* dst, const uint32_t* src, int count, uint8_t mode)
                 memcpy(row, src, w * 4);
                 continue;
             }
-            uint32_t level = ramp_at(mode, step, (int)r);
-            for (size_t x = 0; x < w; x++)
-                row[x] = ramp_level(src[x], level);
+            // ramp_level byte by byte, a loop the compiler turns into
+            // vector code.
+            const uint32_t m = ramp_at(mode, step, (int)r) >> 8;
+            uint8_t* out = (uint8_t*)row;
+            const uint8_t* in = (const uint8_t*)src;
+            for (size_t i = 0; i < w * 4; i++)
+                out[i] = (uint8_t)((in[i] * m) >> 8);
         }
     };
     // Rows apart from the source row go in parts on the idle render workers;
