@@ -39,7 +39,7 @@ void gfx_rows_ramp(uint32_t* dst, const uint32_t* src, int count, uint8_t mode)
         return;
     size_t w = frame_width > 0 ? (size_t)frame_width : 0;
     int step = RAMP_FULL / count;
-    auto rows = [&](size_t first, size_t end) {
+    auto rows = [=](size_t first, size_t end) {
         for (size_t r = first; r < end; r++) {
             uint32_t* row = dst + r * w;
             if (mode == GFX_RAMP_FLAT) {
@@ -51,7 +51,8 @@ void gfx_rows_ramp(uint32_t* dst, const uint32_t* src, int count, uint8_t mode)
             const uint32_t m = ramp_at(mode, step, (int)r) >> 8;
             uint8_t* out = (uint8_t*)row;
             const uint8_t* in = (const uint8_t*)src;
-            for (size_t i = 0; i < w * 4; i++)
+            const size_t n = w * 4;
+            for (size_t i = 0; i < n; i++)
                 out[i] = (uint8_t)((in[i] * m) >> 8);
         }
     };

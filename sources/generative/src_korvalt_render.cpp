@@ -261,8 +261,7 @@ void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
         gfx_blit_add(F, 58, 7, -1, -1, &korvalt_logo, 0, 0);
     mem_swap_ptr(&F, &K2);   // F: W, K2: the page P
     gfx_scale_bilinear32(K1, w, h, K2, KORVALT_PAGE_W, KORVALT_PAGE_H, w, w);
-    fader_luma_outline(F, K1, 250, 0);
-    fader_lumacut(F, K1, 250);
+    fader_luma_outline_cut(F, K1, 250, 0);
 
     korvalt_texture.pixels = korvalt_texture_base;
     r3d_face_cb[c] = saved_cb;
