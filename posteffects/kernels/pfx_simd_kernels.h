@@ -186,7 +186,8 @@ PIX_OP typename V::r spread_eighth(const uint32_t* p, typename V::r m)
 
 // A group of register-wide pixels whose distances are all the same, with
 // every neighbour inside the frame (as on an even background), is summed a
-// register at a time; every other pixel on its own.
+// register at a time; every other pixel on its own (the pixels of a group
+// found to share the first one's distance without it).
 template <class V>
 PIX_FN void k_luma_blur_luma(uint32_t* d, const uint32_t* s, const uint8_t* ramp, int w, int h, int y0, int y1)
 {
@@ -197,7 +198,8 @@ PIX_FN void k_luma_blur_luma(uint32_t* d, const uint32_t* s, const uint8_t* ramp
         const uint32_t* mid = s + (long)y * w;
         uint32_t* out = d + (long)y * w;
         for (int x = 0; x < w;) {
-            int dist = ramp[pix_rgb_sum(mid[x])];
+            const int dist = ramp[pix_rgb_sum(mid[x])];
+            int run = 1;   // pixels from x known to share the distance
             if (x >= dist && x + lanes - 1 + dist < w && y >= dist && y + dist < h) {
                 int k = 1;
                 while (k < lanes && ramp[pix_rgb_sum(mid[x + k])] == dist)
@@ -214,12 +216,14 @@ PIX_FN void k_luma_blur_luma(uint32_t* d, const uint32_t* s, const uint8_t* ramp
                     x += lanes;
                     continue;
                 }
+                run = k;
             }
-            int l = x >= dist ? x - dist : x, r = x + dist < w ? x + dist : x;
             const uint32_t* up = y >= dist ? mid - (long)dist * w : mid;
             const uint32_t* down = y + dist < h ? mid + (long)dist * w : mid;
-            out[x] = (spread_pixel(up, mid, down, l, x, r) & 0x00FFFFFFu) | (out[x] & 0xFF000000u);
-            x++;
+            for (const int end = x + run; x < end; x++) {
+                int l = x >= dist ? x - dist : x, r = x + dist < w ? x + dist : x;
+                out[x] = (spread_pixel(up, mid, down, l, x, r) & 0x00FFFFFFu) | (out[x] & 0xFF000000u);
+            }
         }
     }
 }
