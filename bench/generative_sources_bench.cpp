@@ -13,6 +13,7 @@
 
 #include "app/engine_numeric.h"
 #include "app/engine_state.h"
+#include "app/engine_workers.h"
 #include "app/mem.h"
 #include "config/picture_load.h"
 #include "config/dpack.h"
@@ -20,6 +21,7 @@
 #include "bench/bench_source.h"
 #include "bench/bench_worst.h"
 #include "bench/bench_scratch.h"
+#include "bench/bench_worst.h"
 #include "gfx/coltab.h"
 #include "platform/plat_rand.h"
 #include "r3d/model3d_file.h"
@@ -189,27 +191,70 @@ template <class F> void with_assets_as_dat(const char* name, F f)
     fs::remove_all(scratch);
 }
 
-// One frame of the about screen on the show's assets, read as loose files
-// (the model straight from its file) from a scratch folder whose "dat" leads
-// to the assets.
+// The about screen's assets, loaded once: the show's files read as loose
+// files (the model straight from its file). False when one did not load.
+bool korvalt_assets()
+{
+    static const bool loaded = [] {
+        frames();
+        with_assets_as_dat("korvalt", [] {
+            module_ctx init{};
+            src_korvalt_proc(MOD_CMD_INIT, &init);
+            uint8_t* bytes = nullptr;
+            const int32_t n = dpack_read_file("dat/zelvane/korvalt/korvalt.3d", &bytes, 1);
+            korvalt_model_ok =
+                n > 0 && model3d_parse(bytes, (size_t)n, &korvalt_model) && korvalt_model.object_count > 0;
+            free(bytes);
+        });
+        return korvalt_model_ok && korvalt_texture_ok && korvalt_font_ok && korvalt_logo_ok;
+    }();
+    return loaded;
+}
+
+// One frame of the about screen on the show's assets, on the engine thread
+// alone.
 void BM_AboutScreen(benchmark::State& state)
 {
-    frames();
-    with_assets_as_dat("korvalt", [] {
-        module_ctx init{};
-        src_korvalt_proc(MOD_CMD_INIT, &init);
-        uint8_t* bytes = nullptr;
-        const int32_t n = dpack_read_file("dat/zelvane/korvalt/korvalt.3d", &bytes, 1);
-        korvalt_model_ok =
-            n > 0 && model3d_parse(bytes, (size_t)n, &korvalt_model) && korvalt_model.object_count > 0;
-        free(bytes);
-    });
-    if (!korvalt_model_ok || !korvalt_texture_ok || !korvalt_font_ok || !korvalt_logo_ok) {
+    if (!korvalt_assets()) {
         state.SkipWithError("the screen's assets did not load");
         return;
     }
     run_source<korvalt_state>(state, src_korvalt_proc, [](korvalt_state&) {});
 }
+BENCHMARK(BM_AboutScreen)->Unit(benchmark::kMillisecond);
+
+// The about screen as the show runs it: the engine thread with the three
+// render workers of a four-core show (idle while the screen is on, so they
+// take parts of its passes), from the restart on, a tick of 17 ms and a
+// render a frame. "worst_ms", the slowest frame, is held to 16.7 ms.
+void BM_KorvaltFrame(benchmark::State& state)
+{
+    if (!korvalt_assets()) {
+        state.SkipWithError("the screen's assets did not load");
+        return;
+    }
+    bench_frames& f = frames();
+    engine_workers_start(4);
+    crt_srand(1);
+    module_ctx reset{};
+    src_korvalt_proc(MOD_CMD_RESET, &reset);
+    bench_worst worst;
+    for (auto _ : state) {
+        module_ctx c{};
+        c.slot = 0;
+        c.arg = 17;
+        c.target = &f.target;
+        worst.step([&] {
+            src_korvalt_proc(MOD_CMD_TICK, &c);
+            src_korvalt_proc(MOD_CMD_RENDER, &c);
+        });
+        benchmark::DoNotOptimize(f.target);
+    }
+    worst.report(state);
+    state.counters["workers"] = engine_workers_count();
+    engine_workers_stop();
+}
+BENCHMARK(BM_KorvaltFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_AboutScreen)->Unit(benchmark::kMillisecond);
 
 // Two table bytes and a ramp entry a pixel.

@@ -164,7 +164,7 @@ std::vector<Row> set_rows()
         {"emboss_blur", 8, [&f, d, s](const pfx_kernels* k) { k->emboss_blur(d, s, f.gain + 256, W, H); }},
         {"luma_pixel_luma", 8, [&f, d, s](const pfx_kernels* k) { k->luma_pixel_luma(d, s, f.cells, W, H); }},
         {"luma_pixel_rgb", 8, [&f, d, s](const pfx_kernels* k) { k->luma_pixel_rgb(d, s, f.cells8, W, H); }},
-        {"luma_blur_luma", 8, [&f, d, s](const pfx_kernels* k) { k->luma_blur_luma(d, s, f.dist, W, H); }},
+        {"luma_blur_luma", 8, [&f, d, s](const pfx_kernels* k) { k->luma_blur_luma(d, s, f.dist, W, H, 0, H); }},
         {"luma_blur_rgb", 8, [&f, d, s](const pfx_kernels* k) { k->luma_blur_rgb(d, s, f.dist8, W, H); }},
         {"contour_luma_16", 8, [d, s](const pfx_kernels* k) { k->contour_luma(d, s, 16, W, H); }},
         {"contour_rgb_16", 8, [d, s](const pfx_kernels* k) { k->contour_rgb(d, s, 16, W, H); }},

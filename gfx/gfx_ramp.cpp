@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/engine_split.h"
 #include "app/engine_state.h"
 #include "app/mem.h"
 
@@ -38,16 +39,30 @@ void gfx_rows_ramp(uint32_t* dst, const uint32_t* src, int count, uint8_t mode)
         return;
     size_t w = frame_width > 0 ? (size_t)frame_width : 0;
     int step = RAMP_FULL / count;
-    for (int r = 0; r < count; r++) {
-        uint32_t* row = dst + (size_t)r * w;
-        if (mode == GFX_RAMP_FLAT) {
-            memcpy(row, src, w * 4);
-            continue;
+    auto rows = [=](size_t first, size_t end) {
+        for (size_t r = first; r < end; r++) {
+            uint32_t* row = dst + r * w;
+            if (mode == GFX_RAMP_FLAT) {
+                memcpy(row, src, w * 4);
+                continue;
+            }
+            // ramp_level byte by byte, a loop the compiler turns into
+            // vector code.
+            const uint32_t m = ramp_at(mode, step, (int)r) >> 8;
+            uint8_t* out = (uint8_t*)row;
+            const uint8_t* in = (const uint8_t*)src;
+            const size_t n = w * 4;
+            for (size_t i = 0; i < n; i++)
+                out[i] = (uint8_t)((in[i] * m) >> 8);
         }
-        uint32_t level = ramp_at(mode, step, r);
-        for (size_t x = 0; x < w; x++)
-            row[x] = ramp_level(src[x], level);
-    }
+    };
+    // Rows apart from the source row go in parts on the idle render workers;
+    // a source among the rows written is read as the rows before it left it.
+    const uintptr_t d = (uintptr_t)dst, s = (uintptr_t)src, bytes = (uintptr_t)count * w * 4;
+    if (s + w * 4 <= d || d + bytes <= s)
+        engine_split_each((size_t)count, 1, rows);
+    else
+        rows(0, (size_t)count);
 }
 
 static inline void put32(uint8_t* p, uint32_t v)

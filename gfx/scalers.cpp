@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include "app/engine_split.h"
 #include "gfx/bilinear_weights.h"
 
 uint8_t img_bilinear_weights[16][16][4];
@@ -596,7 +597,19 @@ static void bilinear32(uint8_t* dst, int dst_w, int dst_h, int dst_stride, const
     bilinear_steps st;
     if (!bilinear_setup(dst_w, dst_h, src_w, src_h, &src_stride, &dst_stride, lead, 4, &st))
         return;
-    bilinear32_window<ALPHA>(dst, dst_stride, 0, 0, dst_w, dst_h, st, src, src_w, src_stride, wt);
+    // A pixel is the same in whatever window it is written, so bands of rows
+    // go at once on the idle render workers, unless the scale writes over
+    // its own source.
+    const uintptr_t d = (uintptr_t)dst, s = (uintptr_t)src;
+    const uintptr_t d_bytes = (uintptr_t)dst_h * (uintptr_t)dst_stride * 4;
+    const uintptr_t s_bytes = (uintptr_t)src_h * (uintptr_t)src_stride * 4;
+    if (dst_stride > 0 && src_stride > 0 && (d + d_bytes <= s || s + s_bytes <= d))
+        engine_split_each((size_t)dst_h, 1, [&](size_t b, size_t e) {
+            bilinear32_window<ALPHA>(dst + b * (size_t)dst_stride * 4, dst_stride, 0, (int)b, dst_w, (int)(e - b),
+                                     st, src, src_w, src_stride, wt);
+        });
+    else
+        bilinear32_window<ALPHA>(dst, dst_stride, 0, 0, dst_w, dst_h, st, src, src_w, src_stride, wt);
 }
 
 void img_scale_bilinear32(void* dst, int dst_w, int dst_h, const void* src, int src_w, int src_h,

@@ -103,16 +103,54 @@ static void outline(uint32_t* dst, const uint32_t* src, int level, uint32_t colo
     const size_t w = (size_t)frame_width;
     const size_t end = ((size_t)frame_height - 1) * w - 2;   // the last index, included
     const int t = 765 - 3 * level;
-    for (size_t i = w + 1; i <= end; i++) {
-        const uint32_t m = passes<Above>(src[i - 1], t) | passes<Above>(src[i + 1], t) |
-                           passes<Above>(src[i - w], t) | passes<Above>(src[i + w], t);
-        dst[i] = (colour & m) | (dst[i] & ~m);
-    }
+    auto run = [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; i++) {
+            const uint32_t m = passes<Above>(src[i - 1], t) | passes<Above>(src[i + 1], t) |
+                               passes<Above>(src[i - w], t) | passes<Above>(src[i + w], t);
+            dst[i] = (colour & m) | (dst[i] & ~m);
+        }
+    };
+    // Apart from its source the outline goes in parts on the idle render
+    // workers; drawn onto the frame it reads, it runs in order.
+    const size_t first = w + 1, count = end + 1 - first, bytes = engine_frame_pixels() * 4;
+    const uintptr_t d = (uintptr_t)dst, s = (uintptr_t)src;
+    if (d + bytes <= s || s + bytes <= d)
+        engine_split_each(count, 16, [&](size_t b, size_t e) { run(first + b, first + e); });
+    else
+        run(first, end + 1);
 }
 
 void fader_luma_outline(uint32_t* dst, const uint32_t* src, int level, uint32_t colour)
 {
     outline<true>(dst, src, level, colour);
+}
+
+void fader_luma_outline_cut(uint32_t* dst, const uint32_t* src, int level, uint32_t colour)
+{
+    const size_t n = engine_frame_pixels();
+    if (!dst || !src || frame_width <= 0 || frame_height < 3)
+        return;
+    const uintptr_t d = (uintptr_t)dst, s = (uintptr_t)src;
+    if (!(d + n * 4 <= s || s + n * 4 <= d)) {
+        outline<true>(dst, src, level, colour);
+        cut<true>(dst, src, level);
+        return;
+    }
+    // A pixel's outline reads src alone, its cut src and its own dst pixel:
+    // each part takes both while it is in the cache.
+    const size_t w = (size_t)frame_width, first = w + 1, end = n - w - 1;   // the outline's range
+    const int t = 765 - 3 * level;
+    engine_split_each(n, 16, [=](size_t b, size_t e) {
+        for (size_t i = std::max(b, first); i < std::min(e, end); i++) {
+            const uint32_t m = passes<true>(src[i - 1], t) | passes<true>(src[i + 1], t) |
+                               passes<true>(src[i - w], t) | passes<true>(src[i + w], t);
+            dst[i] = (colour & m) | (dst[i] & ~m);
+        }
+        for (size_t i = b; i < e; i++) {
+            const uint32_t m = passes<true>(src[i], t);
+            dst[i] = (src[i] & m) | (dst[i] & ~m);
+        }
+    });
 }
 
 void fader_luma_outline_inv(uint32_t* dst, const uint32_t* src, int level, uint32_t colour)

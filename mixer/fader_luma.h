@@ -41,3 +41,6 @@ void fader_lumacut_inv(uint32_t* dst, const uint32_t* src, int level);
 // regions the matching cut copies. Other dst pixels stay.
 void fader_luma_outline(uint32_t* dst, const uint32_t* src, int level, uint32_t colour);
 void fader_luma_outline_inv(uint32_t* dst, const uint32_t* src, int level, uint32_t colour);
+// fader_luma_outline and then fader_lumacut at the same level, in one pass
+// over the frames when they lie apart (the same bytes as the two calls).
+void fader_luma_outline_cut(uint32_t* dst, const uint32_t* src, int level, uint32_t colour);

@@ -30,3 +30,6 @@ void posteffects_run_pipeline(module_ctx* ctx);
 // each followed by "\n", in out (the names that fit).
 int32_t pfx_count_active(int32_t channel);
 void pfx_list_active(int32_t channel, char* out, int32_t out_size);
+// The same with the names of the first `most` active rows (the structure view
+// shows six).
+void pfx_list_active_first(int32_t channel, int32_t most, char* out, int32_t out_size);

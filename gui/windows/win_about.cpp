@@ -1,10 +1,10 @@
 // "ABOUT": the product line, the maker's line, engine information (render
-// size, cores, memory, average frame rate, configuration) and contacts.
+// size, cores, memory, average frame rate, configuration) and where to read
+// more.
 #include <cstdio>
 
 #include "app/engine_state.h"
 #include "app/log.h"
-#include "config/confman.h"
 #include "gui/kit/core/gui_cells.h"
 #include "gui/kit/core/gui_element.h"
 #include "gui/kit/elements/gui_callback.h"
@@ -20,7 +20,7 @@ static const char* const about_lines[20] = {
     "#20#  KORVALT ZELVANE " BUILD_VERSION,
     "",
     "",
-    "#21#       THE MAKERS, YEAR - YEAR",
+    "#21#     THE ZELVANE DEVELOPERS, 2026",
     "",
     "#20#" RULE RULE RULE,
     "",
@@ -28,9 +28,9 @@ static const char* const about_lines[20] = {
     "", "", "", "", "", "", "",
     "#20#" RULE RULE RULE,
     "",
-    "#20#CONTACT: #22#(contact)",
+    "#20#READ: #22#README.md, docs/architecture.md",
     "",
-    "#20#WEB: #22#(web site)",
+    "#20#RUN:  #22#scripts/run [words]",
 };
 
 static void back_draw(int32_t col, int32_t row, gui_custom*)
@@ -41,7 +41,9 @@ static void back_draw(int32_t col, int32_t row, gui_custom*)
             gui_text_put(col + 22, row + 19 + i, about_lines[i]);
     gui_text(col + 23, row + 28, "#20#%dx%d~169~~170~#22#RESOLUTION", frame_width, frame_height);
     gui_text(col + 49, row + 28, "#20#%d~169~~170~#22#CORES", render_cores ? render_cores : 1);
-    gui_text(col + 23, row + 32, "#22#CONFIG: #20#%.40s", config_store.config_file_name);
+    // The show reads no configuration file: its settings are built into the
+    // program.
+    gui_text_put(col + 23, row + 32, "#22#CONFIG: #20#built in");
 }
 
 static char mem_buf[64], fps_buf[96];

@@ -41,6 +41,6 @@ void win_structure_draw();
 // A layout's nodes (ended by id -1), their x and y as last drawn.
 const structure_node* win_structure_nodes(int32_t layout);
 // The text under a node's title: a source's module short name in upper case
-// or "<none>", a channel's first four active effects, a mix's fader type;
+// or "<none>", a channel's first six active effects, a mix's fader type;
 // empty for the final colour correction and the output.
 void win_structure_second_line(int32_t id, char* out, int32_t size);

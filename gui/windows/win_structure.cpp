@@ -79,6 +79,55 @@ static void label_put(const char* text, int32_t sx, int32_t sy, uint32_t shadow,
     gui_blit8_key_recolour(x, y, -1, -1, &label, 0, 0, 0, 255, colour);
 }
 
+// A channel's effect names under its title, inside the box's 20 free rows
+// below the title line: up to three in one column, four to six in two
+// columns of three (down the first, then the second). They start a row
+// higher than a source's line, so that a descender's shadow on the third
+// line stays off the bottom edge; each name is cut at a whole glyph to its
+// column's advance, so neither a letter nor its shadow reaches the next
+// column or the box's edge.
+#define NAMES_SHOWN 6
+#define NAMES_PER_COLUMN 3
+#define NAMES_COLUMN_STEP 24   // pixels from one column to the next
+#define NAMES_WIDE 47          // advance a name may take in a single column
+#define NAMES_NARROW 23        // and in each of two
+
+static int32_t advance_of(const char* text, int32_t len)
+{
+    int w = 0, h = 0;
+    font_measure(&w, &h, FONT_6X6_PROP, "%.*s", (int)len, text);
+    return w;
+}
+
+static void channel_names(const char* list, int32_t x, int32_t y, uint32_t shadow, const uint8_t colour[3])
+{
+    const char* names[NAMES_SHOWN];
+    int32_t lens[NAMES_SHOWN], n = 0;
+    for (const char* p = list; *p && n < NAMES_SHOWN;) {
+        const char* end = strchr(p, '\n');
+        const int32_t len = end ? (int32_t)(end - p) : (int32_t)strlen(p);
+        names[n] = p;
+        lens[n++] = len;
+        p += len + (end ? 1 : 0);
+    }
+    const int32_t columns = n > NAMES_PER_COLUMN ? 2 : 1;
+    const int32_t room = columns == 2 ? NAMES_NARROW : NAMES_WIDE;
+    for (int32_t c = 0; c < columns; c++) {
+        char text[128] = "";
+        size_t used = 0;
+        for (int32_t i = c * NAMES_PER_COLUMN; i < n && i < (c + 1) * NAMES_PER_COLUMN; i++) {
+            int32_t len = lens[i];
+            while (len > 0 && advance_of(names[i], len) > room)
+                len--;
+            const int k = snprintf(text + used, sizeof text - used, "%.*s\n", (int)len, names[i]);
+            if (k < 0 || (size_t)k >= sizeof text - used)
+                break;
+            used += (size_t)k;
+        }
+        label_put(text, x + 1 + c * NAMES_COLUMN_STEP, y + 12, shadow, x + c * NAMES_COLUMN_STEP, y + 11, colour);
+    }
+}
+
 static void title_text(int32_t id, char* out, size_t size)
 {
     if (id <= S4)
@@ -108,7 +157,7 @@ void win_structure_second_line(int32_t id, char* out, int32_t size)
         }
         snprintf(out, (size_t)size, "\n%s", name);
     } else if (id >= P1 && id <= P4) {
-        pfx_list_active(id - P1, out, size);
+        pfx_list_active_first(id - P1, NAMES_SHOWN, out, size);
     } else if (id >= M1 && id <= M3) {
         const char* names[3] = {mixer_state.fader_type_name, mixer_state.fader2_type_name,
                                 mixer_state.fader3_type_name};
@@ -163,8 +212,11 @@ void win_structure_diagram(int32_t ox, int32_t oy, int32_t layout)
                 if (focused(n->id))
                     gui_rect_dotted(x - 3, y - 3, 58, 38, 3, c);
                 win_structure_second_line(n->id, text, sizeof text);
-                if (text[0])
-                    label_put(text, x + 1, y + 13, n->id == M2 ? 0 : 0x808080, x, y + 12, c);
+                const uint32_t shadow = n->id == M2 ? 0 : 0x808080;
+                if (n->id >= P1 && n->id <= P4)
+                    channel_names(text, x, y, shadow, c);
+                else if (text[0])
+                    label_put(text, x + 1, y + 13, shadow, x, y + 12, c);
             }
             n->x = x;
             n->y = y;

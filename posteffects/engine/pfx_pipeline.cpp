@@ -55,12 +55,17 @@ int32_t pfx_count_active(int32_t channel)
 
 void pfx_list_active(int32_t channel, char* out, int32_t out_size)
 {
+    pfx_list_active_first(channel, 4, out, out_size);
+}
+
+void pfx_list_active_first(int32_t channel, int32_t most, char* out, int32_t out_size)
+{
     if (!out || out_size <= 0)
         return;
     out[0] = 0;
     pfx_record* r = channel_record(channel);
     int32_t listed = 0, used = 0;
-    for (int32_t i = 0; r && i < PFX_EFFECTS && listed < 4; i++) {
+    for (int32_t i = 0; r && i < PFX_EFFECTS && listed < most; i++) {
         const pfx_effect* e = row_of(r->order[i]);
         if (!e || !e->active(r))
             continue;

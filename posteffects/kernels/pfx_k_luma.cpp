@@ -2,6 +2,7 @@
 // flag, then the loop.
 #include "posteffects/kernels/pfx_k_luma.h"
 
+#include "app/engine_split.h"
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "posteffects/kernels/pfx_k_scratch.h"
@@ -50,7 +51,13 @@ void pfx_k_luma_blur_luma(uint32_t** frame, int32_t channel, uint8_t flag, uint8
         return;
     uint8_t ramp[PFX_LUMA_RAMP];
     ramp_fill(ramp, PFX_LUMA_RAMP, 767, flag, level, 0);
-    pfx_kernels_active()->luma_blur_luma(*scratch, *frame, ramp, frame_width, frame_height);
+    // Each row reads the frame alone and writes its own row of the scratch
+    // frame: bands of rows run at once on the idle render workers.
+    const auto kernel = pfx_kernels_active()->luma_blur_luma;
+    uint32_t *d = *scratch, *s = *frame;
+    const int w = frame_width, h = frame_height;
+    engine_split_each(h > 0 ? (size_t)h : 0, 1,
+                      [&](size_t b, size_t e) { kernel(d, s, ramp, w, h, (int)b, (int)e); });
     mem_swap_ptr(frame, scratch);
 }
 

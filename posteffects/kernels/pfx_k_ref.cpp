@@ -76,9 +76,9 @@ void luma_pixel_rgb_ref(uint32_t* d, const uint32_t* s, const uint16_t* ramp, in
         }
 }
 
-void luma_blur_luma_ref(uint32_t* d, const uint32_t* s, const uint8_t* ramp, int w, int h)
+void luma_blur_luma_ref(uint32_t* d, const uint32_t* s, const uint8_t* ramp, int w, int h, int y0, int y1)
 {
-    for (int y = 0; y < h; y++)
+    for (int y = y0; y < y1; y++)
         for (int x = 0; x < w; x++) {
             long i = (long)y * w + x;
             int dist = ramp[pix_rgb_sum(s[i])];

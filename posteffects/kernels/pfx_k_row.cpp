@@ -45,18 +45,49 @@ void pfx_k_row_rotate(const uint8_t* src, uint8_t* dst, int32_t n)
     lane_copy(src, dst + (size_t)(w - m) * 4, m);
 }
 
+// A shift without wrap-around: `kept` pixels from src pixel `from` to dst
+// pixel `to`, and `zeros` pixels of dst from `zero_at` cleared. Below half
+// the width the row moves left by the amount, from half on right by the rest.
+struct row_shift {
+    int32_t from, to, kept, zero_at, zeros;
+};
+
+static row_shift shift_of(int32_t n, int32_t w)
+{
+    const int32_t m = lane_amount(n, w), r = w - m;
+    return r > m ? row_shift{m, 0, r, r, m} : row_shift{0, r, m, 0, r};
+}
+
 void img_row_shift_lane(const uint8_t* src, uint8_t* dst, int32_t n)
 {
     const int32_t w = frame_width;
     if (w <= 0 || !src || !dst)
         return;
-    const int32_t m = lane_amount(n, w);
-    const int32_t r = w - m;
-    if (r > m) {
-        lane_copy(src + (size_t)m * 4, dst, r);
-        lane_clear(dst + (size_t)r * 4, m);
-    } else {
-        lane_clear(dst, r);
-        lane_copy(src, dst + (size_t)r * 4, m);
-    }
+    const row_shift s = shift_of(n, w);
+    lane_copy(src + (size_t)s.from * 4, dst + (size_t)s.to * 4, s.kept);
+    lane_clear(dst + (size_t)s.zero_at * 4, s.zeros);
+}
+
+// dst pixels [0, count) take the colour of src pixels [0, count), keeping
+// their fourth byte; or keep that byte alone.
+static void rgb_copy(const uint32_t* src, uint32_t* dst, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++)
+        dst[i] = (src[i] & 0x00FFFFFFu) | (dst[i] & 0xFF000000u);
+}
+
+static void rgb_clear(uint32_t* dst, int32_t count)
+{
+    for (int32_t i = 0; i < count; i++)
+        dst[i] &= 0xFF000000u;
+}
+
+void img_row_shift_rgb(const uint32_t* src, uint32_t* dst, int32_t n)
+{
+    const int32_t w = frame_width;
+    if (w <= 0 || !src || !dst)
+        return;
+    const row_shift s = shift_of(n, w);
+    rgb_copy(src + s.from, dst + s.to, s.kept);
+    rgb_clear(dst + s.zero_at, s.zeros);
 }

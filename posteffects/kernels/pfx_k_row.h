@@ -15,3 +15,8 @@ void pfx_k_row_rotate(const uint8_t* src, uint8_t* dst, int32_t n);
 // moves right by W - n. Uncovered bytes become 0. So a small positive n moves
 // left by n and a small negative one right by -n.
 void img_row_shift_lane(const uint8_t* src, uint8_t* dst, int32_t n);
+
+// The blue, green and red lanes of a row moved together as img_row_shift_lane
+// moves each; the fourth byte of every dst pixel is kept. The same bytes as
+// three lane calls, a pixel at a time.
+void img_row_shift_rgb(const uint32_t* src, uint32_t* dst, int32_t n);

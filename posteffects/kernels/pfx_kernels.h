@@ -33,7 +33,9 @@ struct pfx_kernels {
     void (*luma_pixel_luma)(uint32_t* d, const uint32_t* s, const uint16_t* ramp, int w, int h);
     void (*luma_pixel_rgb)(uint32_t* d, const uint32_t* s, const uint16_t* ramp, int w, int h);
     // Luma blur: distance ramp[B + G + R] or ramp[byte]; alpha of d kept.
-    void (*luma_blur_luma)(uint32_t* d, const uint32_t* s, const uint8_t* ramp, int w, int h);
+    // The luma one writes rows y0 to y1 - 1 of the w x h frame only, so that
+    // parts of a frame can run at once.
+    void (*luma_blur_luma)(uint32_t* d, const uint32_t* s, const uint8_t* ramp, int w, int h, int y0, int y1);
     void (*luma_blur_rgb)(uint32_t* d, const uint32_t* s, const uint8_t* ramp, int w, int h);
     // Contour picture into d (which the caller cleared): step at least 1.
     void (*contour_luma)(uint32_t* d, const uint32_t* s, int step, int w, int h);

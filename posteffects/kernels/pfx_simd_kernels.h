@@ -176,17 +176,54 @@ PIX_FN void k_luma_pixel_rgb(uint32_t* d, const uint32_t* s, const uint16_t* ram
     }
 }
 
-PIX_FN void k_luma_blur_luma(uint32_t* d, const uint32_t* s, const uint8_t* ramp, int w, int h)
+// The eighths of eight pixels' bytes summed as spread_pixel sums them: a
+// byte's eighth is below 32, so eight of them never carry into the next.
+template <class V>
+PIX_OP typename V::r spread_eighth(const uint32_t* p, typename V::r m)
 {
-    for (int y = 0; y < h; y++) {
+    return V::and_(V::srl16(V::load(p), 3), m);
+}
+
+// A group of register-wide pixels whose distances are all the same, with
+// every neighbour inside the frame (as on an even background), is summed a
+// register at a time; every other pixel on its own (the pixels of a group
+// found to share the first one's distance without it).
+template <class V>
+PIX_FN void k_luma_blur_luma(uint32_t* d, const uint32_t* s, const uint8_t* ramp, int w, int h, int y0, int y1)
+{
+    typedef typename V::r r;
+    constexpr int lanes = (int)V::bytes / 4;
+    const r m = V::set32(0x1F1F1F1Fu), colour = V::set32(0x00FFFFFFu), alpha = V::set32(0xFF000000u);
+    for (int y = y0; y < y1; y++) {
         const uint32_t* mid = s + (long)y * w;
         uint32_t* out = d + (long)y * w;
-        for (int x = 0; x < w; x++) {
-            int dist = ramp[pix_rgb_sum(mid[x])];
-            int l = x >= dist ? x - dist : x, r = x + dist < w ? x + dist : x;
+        for (int x = 0; x < w;) {
+            const int dist = ramp[pix_rgb_sum(mid[x])];
+            int run = 1;   // pixels from x known to share the distance
+            if (x >= dist && x + lanes - 1 + dist < w && y >= dist && y + dist < h) {
+                int k = 1;
+                while (k < lanes && ramp[pix_rgb_sum(mid[x + k])] == dist)
+                    k++;
+                if (k == lanes) {
+                    const uint32_t* up = mid - (long)dist * w + x;
+                    const uint32_t* down = mid + (long)dist * w + x;
+                    const uint32_t* at = mid + x;
+                    r sum = V::add16(spread_eighth<V>(at - dist, m), spread_eighth<V>(at + dist, m));
+                    sum = V::add16(sum, V::add16(spread_eighth<V>(up, m), spread_eighth<V>(up - dist, m)));
+                    sum = V::add16(sum, V::add16(spread_eighth<V>(up + dist, m), spread_eighth<V>(down - dist, m)));
+                    sum = V::add16(sum, V::add16(spread_eighth<V>(down, m), spread_eighth<V>(down + dist, m)));
+                    V::store(out + x, V::or_(V::and_(sum, colour), V::and_(V::load(out + x), alpha)));
+                    x += lanes;
+                    continue;
+                }
+                run = k;
+            }
             const uint32_t* up = y >= dist ? mid - (long)dist * w : mid;
             const uint32_t* down = y + dist < h ? mid + (long)dist * w : mid;
-            out[x] = (spread_pixel(up, mid, down, l, x, r) & 0x00FFFFFFu) | (out[x] & 0xFF000000u);
+            for (const int end = x + run; x < end; x++) {
+                int l = x >= dist ? x - dist : x, r = x + dist < w ? x + dist : x;
+                out[x] = (spread_pixel(up, mid, down, l, x, r) & 0x00FFFFFFu) | (out[x] & 0xFF000000u);
+            }
         }
     }
 }
@@ -297,7 +334,7 @@ PIX_FN void k_contour_rgb(uint32_t* d, const uint32_t* s, int step, int w, int h
 #define PFX_SIMD_KERNELS(V, NAME)                                                                   \
     {                                                                                              \
         NAME, {k_blur<V, 0>, k_blur<V, 1>, k_blur<V, 2>, k_blur<V, 3>, k_blur<V, 4>, k_blur<V, 5>}, \
-            k_emboss_rows, k_emboss_blur_rows, k_luma_pixel_luma, k_luma_pixel_rgb, k_luma_blur_luma,  \
+            k_emboss_rows, k_emboss_blur_rows, k_luma_pixel_luma, k_luma_pixel_rgb, k_luma_blur_luma<V>,  \
             k_luma_blur_rgb, k_contour_luma<V>, k_contour_rgb<V>, k_resize_row, k_resize_col<V>,       \
             k_median_rows<V>, k_median_cols<V>, k_negate<V>, k_difference<V>, k_modulo<V>, k_hue,      \
             pfx_tile_row, k_tile_rows<V>, k_posterize<V>, k_dither<V>, v3d_line_luma, v3d_line_rgb,   \

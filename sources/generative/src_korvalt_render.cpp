@@ -3,7 +3,9 @@
 // three pointers, so no pixels move but the trail's.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "app/engine_split.h"
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "gfx/gfx_blit.h"
@@ -80,19 +82,33 @@ static int32_t korvalt_face_dotted(uint32_t* frame, int32_t, model3d_face* face)
     return 0;
 }
 
-// A pixel's four bytes in the four 16-bit lanes of a 64-bit word, and back.
-static inline uint64_t lanes(uint32_t p)
+// Output row y - 1 of the rising blur from rows y and y + 1 of t, columns 1
+// to w - 2, for y in [first, end): each byte from the same byte of its
+// neighbours (sums up to 8 x 255 stay in 16 bits), a loop the compiler
+// turns into vector code.
+static void fire_rows(uint32_t* out, const uint32_t* t, int32_t w, size_t first, size_t end)
 {
-    uint64_t v = p;
-    v = (v | v << 16) & 0x0000FFFF0000FFFFull;
-    return (v | v << 8) & 0x00FF00FF00FF00FFull;
+    const size_t n = (size_t)(w - 2) * 4, stride = (size_t)w;
+    for (size_t y = first; y < end; y++) {
+        uint8_t* __restrict up = (uint8_t*)(out + (y - 1) * stride + 1);
+        const uint8_t* __restrict left = (const uint8_t*)(t + y * stride);
+        const uint8_t* __restrict right = left + 8;
+        const uint8_t* __restrict below = (const uint8_t*)(t + (y + 1) * stride);
+        for (size_t i = 0; i < n; i++) {
+            const uint32_t sum = (uint32_t)left[i] + right[i] + 2u * ((uint32_t)below[i] + below[i + 4] + below[i + 8]);
+            up[i] = (uint8_t)(sum >> 3);
+        }
+    }
 }
 
-static inline uint32_t packed(uint64_t v)
+// The zero border: row 0, the last row and the first and last pixel of
+// every row.
+static void fire_border(uint32_t* t, int32_t w, int32_t h)
 {
-    v &= 0x00FF00FF00FF00FFull;
-    v = (v | v >> 8) & 0x0000FFFF0000FFFFull;
-    return (uint32_t)(v | v >> 16);
+    memset(t, 0, (size_t)w * 4);
+    memset(t + (size_t)(h - 1) * w, 0, (size_t)w * 4);
+    for (int32_t y = 0; y < h; y++)
+        t[(size_t)y * w] = t[(size_t)y * w + w - 1] = 0;
 }
 
 void korvalt_fire()
@@ -103,20 +119,24 @@ void korvalt_fire()
         return;
     // Row y - 1 takes the blur of rows y and y + 1: written once they are
     // read, so the pass works in place from the top.
-    for (int32_t y = 1; y < h - 1; y++) {
-        uint32_t* up = t + (size_t)(y - 1) * w;
-        const uint32_t* row = t + (size_t)y * w;
-        const uint32_t* below = row + w;
-        for (int32_t x = 1; x < w - 1; x++) {
-            const uint64_t sum = lanes(row[x - 1]) + lanes(row[x + 1]) +
-                                 2 * (lanes(below[x - 1]) + lanes(below[x]) + lanes(below[x + 1]));
-            up[x] = packed(sum >> 3);
-        }
-    }
-    memset(t, 0, (size_t)w * 4);
-    memset(t + (size_t)(h - 1) * w, 0, (size_t)w * 4);
-    for (int32_t y = 0; y < h; y++)
-        t[(size_t)y * w] = t[(size_t)y * w + w - 1] = 0;
+    fire_rows(t, t, w, 1, (size_t)h - 1);
+    fire_border(t, w, h);
+}
+
+// The same pass from the trail into out (a render-size frame), in parts on
+// the idle render workers, and the result back into the trail: out and the
+// trail end as korvalt_fire leaves the trail. Row h - 2 is read by the pass
+// but written by none of its rows, so it comes over as it was.
+static void fire_into(uint32_t* out)
+{
+    const uint32_t* t = korvalt_trail;
+    const int32_t w = frame_width, h = frame_height;
+    if (!t || w < 3 || h < 3)
+        return;
+    engine_split_each((size_t)h - 2, 1, [&](size_t b, size_t e) { fire_rows(out, t, w, b + 1, e + 1); });
+    memcpy(out + (size_t)(h - 2) * w, t + (size_t)(h - 2) * w, (size_t)w * 4);
+    fire_border(out, w, h);
+    engine_split_copy(korvalt_trail, out, engine_frame_pixels() * 4);
 }
 
 void korvalt_draw_credits(uint32_t* frame, const char* const* credits)
@@ -160,22 +180,37 @@ static void draw_logo(const korvalt_state* st, uint32_t* f, int32_t c, model3d_o
 }
 
 // Each row of K1 (L) into K2 shifted sideways by an amount that follows the
-// brightness down column 320 of F, in blue, green and red.
+// brightness down column 320 of F, in blue, green and red: the amounts one
+// after the other, then the rows in parts on the idle render workers.
 static void wobble(const korvalt_state* st, const uint32_t* f, const uint32_t* k1, uint32_t* k2)
 {
     const int32_t w = frame_width, h = frame_height;
     const int32_t a = 256 - std::abs((int32_t)(sin(st->phase) * 256));
+    static std::vector<int32_t> shifts;
+    shifts.resize((size_t)h);
     int32_t acc = 0;
     for (int32_t y = 0; y < h; y++) {
         const uint32_t p = f[(size_t)y * w + KORVALT_PROBE_X];
         const int32_t v = (int32_t)((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)) >> 4;
         acc = (acc - v + 24) / 2;
-        const int32_t s = (a * acc) >> 10;
-        const uint8_t* src = (const uint8_t*)(k1 + (size_t)y * w);
-        uint8_t* dst = (uint8_t*)(k2 + (size_t)y * w);
-        for (int lane = 0; lane < 3; lane++)
-            img_row_shift_lane(src + lane, dst + lane, s);
+        shifts[(size_t)y] = (a * acc) >> 10;
     }
+    engine_split_each((size_t)h, 1, [&](size_t b, size_t e) {
+        for (size_t y = b; y < e; y++)
+            img_row_shift_rgb(k1 + y * w, k2 + y * w, shifts[y]);
+    });
+}
+
+// dst = saturate(a + dst x 127 / 128), then saturate(b + dst x 127 / 128):
+// both in one pass of parts on the idle render workers, so each part is
+// still in the cache for the second.
+static void add_mix_twice(uint32_t* dst, const uint32_t* a, const uint32_t* b)
+{
+    engine_split_each(engine_frame_pixels(), 1024, [=](size_t first, size_t end) {
+        const int n = (int)(end - first);
+        pix_add_mix(dst + first, a + first, 128, n);
+        pix_add_mix(dst + first, b + first, 128, n);
+    });
 }
 
 void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
@@ -205,22 +240,19 @@ void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
     mem_swap_ptr(&F, &K1);
     mem_swap_ptr(&F, &K2);   // F: W, K1: L, K2: streaks S
     // Dotted outlines into the trail, which rises; then S over it twice.
-    gfx_clear(F);
+    engine_split_each(engine_frame_pixels(), 16, [F](size_t b, size_t e) { memset(F + b, 0, (e - b) * 4); });
     r3d_set_face_callback(c, korvalt_face_dotted);
     r3d_draw_faces_clipped(F, c, obj, R3D_DRAW_ALL, 0);
     pix_add_mix(korvalt_trail, F, 130, -1);
-    korvalt_fire();
-    memcpy(F, korvalt_trail, engine_frame_pixels() * 4);
-    pix_add_mix(F, K2, 128, -1);
-    pix_add_mix(F, K2, 128, -1);
+    fire_into(F);
+    add_mix_twice(F, K2, K2);
     mem_swap_ptr(&F, &K2);
     mem_swap_ptr(&K1, &F);   // F: L, K1: S, K2: W
     // The logo blurred by its darkness: F: B, K1: L.
     const uint8_t level = (uint8_t)((int32_t)((0.5 + 0.5 * sin(st->phase)) * 64 + 32) & 255);
     pfx_k_luma_blur_luma(&F, c, 0, level);
     mem_swap_ptr(&F, &K2);   // F: W, K2: B
-    pix_add_mix(F, K2, 128, -1);
-    pix_add_mix(F, K1, 128, -1);
+    add_mix_twice(F, K2, K1);
     wobble(st, F, K1, K2);   // K2: V
     mem_swap_ptr(&F, &K2);   // F: V, K2: W
     if (korvalt_font_ok)
@@ -229,8 +261,7 @@ void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
         gfx_blit_add(F, 58, 7, -1, -1, &korvalt_logo, 0, 0);
     mem_swap_ptr(&F, &K2);   // F: W, K2: the page P
     gfx_scale_bilinear32(K1, w, h, K2, KORVALT_PAGE_W, KORVALT_PAGE_H, w, w);
-    fader_luma_outline(F, K1, 250, 0);
-    fader_lumacut(F, K1, 250);
+    fader_luma_outline_cut(F, K1, 250, 0);
 
     korvalt_texture.pixels = korvalt_texture_base;
     r3d_face_cb[c] = saved_cb;

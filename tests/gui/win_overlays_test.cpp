@@ -1,6 +1,7 @@
 // The overlay views: the structure diagram's four layouts, its focus marks
 // and node texts, the menu's actions and ranges, the about view's engine
 // lines, and golden pictures of each view.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "mixer/mixer.h"
 #include "modules/mod_slot.h"
 #include "modules/mod_table.h"
+#include "posteffects/pfx_proc.h"
+#include "posteffects/pfx_record.h"
 #include "records/rec_settings.h"
 #include "tests/gui/win_main_fixture.h"
 
@@ -169,6 +172,47 @@ TEST_F(WinOverlays, SourceNodesNameTheirModule)
     EXPECT_STREQ(text, "");
 }
 
+// A channel with three active effects lists their names in one column; one
+// with six in two columns of three, every name cut to its column: the box,
+// its border and the gap below it keep clear of the names and their shadows.
+TEST_F(WinOverlays, AChannelsEffectNamesStayInsideItsBox)
+{
+    pfx_record* saved[MOD_CHANNELS];
+    memcpy(saved, mod_pfx_channel, sizeof saved);
+    pfx_defaults(1);
+    pfx_record channel = pfx_work;
+    mod_pfx_channel[1] = &channel;
+    const struct {
+        const char* golden;
+        int32_t active;
+    } cases[] = {{"structure_pfx_three", 3}, {"structure_pfx_six", 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        // The shift row is active by default; blur and nega make three.
+        channel.blur = channel.nega = 1;
+        channel.hologram = channel.saturation = channel.grad_map = c.active == 6;
+        channel.saturation_level = 65;
+        ASSERT_EQ(pfx_count_active(1), c.active);
+        char text[256];
+        win_structure_second_line(5, text, sizeof text);
+        EXPECT_EQ(std::count(text, text + strlen(text), '\n'), c.active) << text;
+        diagram(0);
+        const structure_node* n = node(0, 5);
+        const uint32_t green = 0x00FF00;
+        for (int32_t i = 0; i < 52; i++) {
+            EXPECT_EQ(px(n->x + i, n->y + 31), green) << "bottom edge at " << i;
+            if (i < 32) {
+                EXPECT_EQ(px(n->x + 51, n->y + i), green) << "right edge at " << i;
+            }
+        }
+        for (int32_t y = n->y + 32; y < n->y + 46; y++)
+            for (int32_t x = n->x; x < n->x + 52; x++)
+                ASSERT_EQ(px(x, y), 0u) << "below the box at " << x - n->x << "," << y - n->y;
+        expect_golden(c.golden, n->x - 4, n->y - 4, 60, 52);
+    }
+    memcpy(mod_pfx_channel, saved, sizeof saved);
+}
+
 TEST_F(WinOverlays, TheStructureViewDrawsOnEveryRefreshWhileShown)
 {
     master_with_fx = 1;
@@ -233,11 +277,39 @@ TEST_F(WinOverlays, AboutShowsOneCoreForNone)
     EXPECT_EQ(cell_text(28, 49, 2), "1?") << cell_text(28, 40, 30);
     const std::string size = std::to_string(frame_width) + "x" + std::to_string(frame_height);
     EXPECT_EQ(cell_text(28, 23, (int32_t)size.size()), size);
-    EXPECT_EQ(cell_text(32, 31, 11), "zelvane.ini");
+    EXPECT_EQ(cell_text(32, 31, 8), "built in") << "whatever file name the store holds";
     expect_golden("about_view", 0, 0, 640, 480);
     render_cores = 4;
     open(&win_about_window);
     EXPECT_EQ(cell_text(28, 49, 1), "4");
+}
+
+// The about view speaks of this show: its makers and year, where to read
+// about it and how to run it, and that its configuration is built in; no
+// placeholder is left anywhere in the view.
+TEST_F(WinOverlays, AboutShowsOurOwnTexts)
+{
+    config_store.config_file_name[0] = 0;
+    open(&win_about_window);
+    const struct {
+        int32_t row, col;
+        const char* text;
+    } lines[] = {
+        {22, 27, "THE ZELVANE DEVELOPERS, 2026"},
+        {36, 22, "READ: README.md, docs/architecture.md"},
+        {38, 22, "RUN:  scripts/run [words]"},
+        {32, 23, "CONFIG: built in"},
+    };
+    for (const auto& l : lines)
+        EXPECT_EQ(cell_text(l.row, l.col, (int32_t)strlen(l.text)), l.text) << cell_text(l.row);
+    for (int32_t r = 0; r < OVERLAY_H; r++) {
+        const std::string row = cell_text(r);
+        for (const char* placeholder : {"MAKERS", "YEAR", "(contact)", "(web site)"})
+            EXPECT_EQ(row.find(placeholder), std::string::npos) << placeholder << " in row " << r << ": " << row;
+        if (row.find("CONFIG:") != std::string::npos) {
+            EXPECT_NE(row.find("CONFIG: built in"), std::string::npos) << row;
+        }
+    }
 }
 
 TEST_F(WinOverlays, ResetAllEmptiesTheSlotsThenResetsTheMixer)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "fader_fixture.h"
 #include "gfx/coltab.h"
@@ -127,6 +128,32 @@ TEST_F(FaderLuma, OutlineOfALonePixelAndTheRowWrap)
     a = frame_of(0);
     fader_luma_outline(a.data(), b.data(), 128, mark);
     EXPECT_EQ(a[3 * w - 1], mark);
+}
+
+// The outline and the cut in one pass give the bytes of the two calls, on
+// specks of every brightness, and also when both frames are one.
+TEST_F(FaderLuma, OutlineWithCutInOnePassIsTheTwoCalls)
+{
+    std::vector<uint32_t> src = frame_of(0), start = frame_of(0);
+    uint32_t seed = 12345;
+    for (int i = 0; i < pixels(); i++) {
+        seed = seed * 1103515245u + 12345u;
+        src[i] = i % 7 < 3 ? seed : 0;
+        start[i] = seed ^ 0x5A5A5A5Au;
+    }
+    for (int level : {0, 128, 250, 255}) {
+        std::vector<uint32_t> want = start, got = start;
+        fader_luma_outline(want.data(), src.data(), level, 0x00123456);
+        fader_lumacut(want.data(), src.data(), level);
+        fader_luma_outline_cut(got.data(), src.data(), level, 0x00123456);
+        EXPECT_EQ(got, want) << level;
+        want = start;
+        got = start;
+        fader_luma_outline(want.data(), want.data(), level, 0);
+        fader_lumacut(want.data(), want.data(), level);
+        fader_luma_outline_cut(got.data(), got.data(), level, 0);
+        EXPECT_EQ(got, want) << level << " on itself";
+    }
 }
 
 TEST_F(FaderLuma, ShadeDarkensWhereTheOtherFrameIsBright)

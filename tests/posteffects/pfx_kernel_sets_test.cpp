@@ -72,6 +72,38 @@ TEST_F(KernelSetsTest, EmbossBlur)
     }
 }
 
+// The luma blur over black with bright specks, at distances that fit the
+// small frames: every set takes whole registers of one distance at once on
+// the black and single pixels around the specks, and gives the reference's
+// bytes; rows written in two bands give the bytes of one pass.
+TEST_F(KernelSetsTest, LumaBlurOnBlackWithSpecksAndInBands)
+{
+    static const int sizes[][2] = {{9, 9}, {17, 5}, {33, 21}, {40, 30}, {67, 13}, {260, 7}};
+    for (int level : {0, 1, 2, 4, 9}) {
+        uint8_t dist[PFX_LUMA_RAMP];
+        for (int i = 0; i < PFX_LUMA_RAMP; i++)
+            dist[i] = (uint8_t)(level * (767 - i) / 767);
+        for (auto& sz : sizes) {
+            size(sz[0], sz[1]);
+            const int w = sz[0], h = sz[1];
+            kframe src = random(), start = random(), want = start;
+            for (size_t i = 0; i < src.size(); i++)
+                if (i % 23 > 2)
+                    src[i] &= 0xFF000000u;   // black, whatever the fourth byte
+            pfx_kernels_ref.luma_blur_luma(want.data(), src.data(), dist, w, h, 0, h);
+            for (int k = 0; k < count; k++) {
+                kframe got = start;
+                sets[k]->luma_blur_luma(got.data(), src.data(), dist, w, h, 0, h);
+                ASSERT_EQ(got, want) << sets[k]->name << " level " << level << " at " << w << " x " << h;
+                kframe bands = start;
+                sets[k]->luma_blur_luma(bands.data(), src.data(), dist, w, h, 0, h / 2);
+                sets[k]->luma_blur_luma(bands.data(), src.data(), dist, w, h, h / 2, h);
+                ASSERT_EQ(bands, want) << sets[k]->name << " in bands, level " << level << " at " << w << " x " << h;
+            }
+        }
+    }
+}
+
 TEST_F(KernelSetsTest, LumaPixelAndBlur)
 {
     for (int flag = 0; flag < 2; flag++)
@@ -101,7 +133,7 @@ TEST_F(KernelSetsTest, LumaPixelAndBlur)
             });
             same_bytes("luma blur luma", [&](const pfx_kernels* k, uint32_t* d, const uint32_t* s) {
                 wh();
-                k->luma_blur_luma(d, s, dist, w, h);
+                k->luma_blur_luma(d, s, dist, w, h, 0, h);
             });
             same_bytes("luma blur rgb", [&](const pfx_kernels* k, uint32_t* d, const uint32_t* s) {
                 wh();

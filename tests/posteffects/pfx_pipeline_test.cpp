@@ -168,6 +168,9 @@ TEST_F(PfxPipeline, InfoViewCountsAndNamesTheActiveRows)
     EXPECT_STREQ(text, "BLUR\nNEGA\nSHIFT\nSATURATION\n");
     pfx_list_active(0, text, 12);
     EXPECT_STREQ(text, "BLUR\nNEGA\n");
+    // The structure view asks for six.
+    pfx_list_active_first(0, 6, text, sizeof text);
+    EXPECT_STREQ(text, "BLUR\nNEGA\nSHIFT\nSATURATION\nGRAP MAP\nhologram\n");
     EXPECT_EQ(pfx_count_active(4), 0);
     pfx_list_active(7, text, sizeof text);
     EXPECT_STREQ(text, "");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/engine_workers.h"
 #include "gfx/gfx_fill.h"
 #include "gfx/scalers.h"
 #include "modules/compositor.h"
@@ -174,6 +175,33 @@ TEST_F(KorvaltTest, GoldenFramesAtThePageSizeAndFullHd)
     expect_hash("korvalt", "frame_1920x1080", frame(0));
 }
 
+// Six frames in a row (the trail carries from one to the next), each
+// against the hash of the frame as the screen drew it on the engine thread
+// alone; then the same six with the three render workers of a four-core
+// show taking parts of the frame: the same bytes. At full HD and at the page
+// size, where the logo crosses the wobble's probe column, so the rows move
+// by different amounts.
+TEST_F(KorvaltTest, FramesAreTheSameWithAndWithoutTheRenderWorkers)
+{
+    const struct {
+        int32_t w, h;
+        const char* name;
+    } sizes[] = {{1920, 1080, "fullhd_run_"}, {640, 360, "page_run_"}};
+    for (const auto& sz : sizes)
+        for (uint8_t cores : {0, 4}) {
+            SCOPED_TRACE(std::string(sz.name) + " cores " + std::to_string(cores));
+            begin(sz.w, sz.h);
+            engine_workers_start(cores);
+            ASSERT_EQ(engine_workers_count(), cores ? 3 : 0);
+            crt_srand(7);
+            for (int i = 0; i < 6; i++) {
+                frame_step(i % 2 ? 33 : 17);
+                expect_hash("korvalt", sz.name + std::to_string(i), frame(0));
+            }
+            engine_workers_stop();
+        }
+}
+
 TEST_F(KorvaltTest, TheFrameHoldsTheResultK1TheScaledPageK2ThePage)
 {
     begin(640, 360);
@@ -295,8 +323,9 @@ TEST_F(KorvaltTest, TheCommandWordOffAndOnRestartsFromZero)
     logo_screen = saved_screen;
 }
 
-// The lane shift the wobble uses: left for positive amounts, right for
-// negative ones, zeros entering, other lanes untouched.
+// The lane shift of the wobble: left for positive amounts, right for
+// negative ones, zeros entering, other lanes untouched; and the wobble's
+// shift of the three colour lanes at once.
 TEST_F(KorvaltTest, RowLaneShiftMovesOneLaneWithZeroFill)
 {
     size(8, 2);
@@ -320,6 +349,13 @@ TEST_F(KorvaltTest, RowLaneShiftMovesOneLaneWithZeroFill)
             EXPECT_EQ(dst[i] & 0xFF, c.want[i]) << c.n << " at " << i;
             EXPECT_EQ(dst[i] & 0xFFFFFF00u, 0x11223300u);
         }
+        // The three colour lanes at once: the same bytes as three lane
+        // calls, the fourth byte kept.
+        std::vector<uint32_t> lanes(8, 0x11223344u), rgb(8, 0x11223344u);
+        for (int lane = 0; lane < 3; lane++)
+            img_row_shift_lane((const uint8_t*)src.data() + lane, (uint8_t*)lanes.data() + lane, c.n);
+        img_row_shift_rgb(src.data(), rgb.data(), c.n);
+        EXPECT_EQ(rgb, lanes) << c.n;
     }
 }
 
