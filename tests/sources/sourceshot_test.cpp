@@ -78,9 +78,11 @@ TEST_F(SourceShot, PlasmaThroughItsRowIsTheHarnesssFrame)
     }
     const uint32_t* want = frame(0);
     const uint32_t* got = (const uint32_t*)shot.pixels;
+    // The picture stands upright: its top row is the frame's last.
     size_t differ = 0;
-    for (size_t i = 0; i < (size_t)1920 * 1080; i++)
-        differ += ((got[i] ^ want[i]) & 0xFFFFFF) != 0;
+    for (size_t y = 0; y < 1080; y++)
+        for (size_t x = 0; x < 1920; x++)
+            differ += ((got[y * 1920 + x] ^ want[(1079 - y) * 1920 + x]) & 0xFFFFFF) != 0;
     EXPECT_EQ(differ, 0u);
     free(shot.pixels);
 }
