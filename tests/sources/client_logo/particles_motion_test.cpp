@@ -178,42 +178,96 @@ TEST_F(ParticlesMotion, TheSwingRatesHoldWithinACall)
     particle_launch(PARTICLES_COUNT, 0, 0, 0, 0, 0);
 }
 
-// A tick moves at most PARTICLES_TICK_STEPS particle steps, shared among the
-// particles in flight: a few in flight take all 255 steps asked, the whole
-// flock 20, half of it stuck 40; each is moved as that many steps of its own.
-TEST_F(ParticlesMotion, ATickTakesAtMostItsBoundOfSteps)
+// The motion step as plainly as it can be written: the library's sine and
+// cosine at every step. Every tick must leave each particle exactly as this
+// does.
+void plain_steps(particle& p, int32_t n, int64_t t)
 {
-    struct tick_case {
-        int32_t t, n, stuck_every;
-        int32_t moving, steps;
-    };
-    const tick_case cases[] = {
-        {800, 255, 0, 255, 255},                  // group 0 released up to index 254
-        {800, 20, 0, 255, 20},
-        {4000, 20, 0, PARTICLES_COUNT, 20},
-        {4000, 21, 0, PARTICLES_COUNT, 20},
-        {4000, 255, 0, PARTICLES_COUNT, 20},
-        {4000, 255, 2, PARTICLES_COUNT / 2, 40},  // every other particle stuck
-        {4000, 255, 3, PARTICLES_COUNT * 2 / 3, 30},
-        {749, 255, 0, 0, 255},                    // none released yet
-        {4000, 255, 1, 0, 255},                   // all stuck
-    };
-    const std::vector<particle> launched(particles_flock, particles_flock + PARTICLES_COUNT);
-    for (const tick_case& c : cases) {
-        memcpy(particles_flock, launched.data(), sizeof particles_flock);
-        if (c.stuck_every)
-            for (int32_t i = 0; i < PARTICLES_COUNT; i += c.stuck_every)
-                particles_flock[i].stuck = 1;
-        engine_time_ms = particles_block.start_ms + c.t;
-        std::vector<particle> want(particles_flock, particles_flock + PARTICLES_COUNT);
-        const int64_t taken = particles_step_all(c.n, particles_block.start_ms);
-        EXPECT_EQ(taken, (int64_t)c.moving * c.steps) << c.t << " " << c.n;
-        EXPECT_LE(taken, (int64_t)PARTICLES_TICK_STEPS);
-        std::swap_ranges(want.begin(), want.end(), particles_flock);
-        for (int32_t i = 0; i < PARTICLES_COUNT; i++)
-            particles_step_one(i, c.steps, particles_block.start_ms);
-        EXPECT_EQ(memcmp(want.data(), particles_flock, sizeof particles_flock), 0) << c.t << " " << c.n;
+    const float w = (float)((double)t * p.swing_freq / 1000.0);
+    const float d1 = (float)(p.rate1 * sin(w)), d2 = (float)(p.rate2 * cos(w));
+    const float growth = (float)(p.gravity_rate * 0.004);
+    for (int32_t k = 0; k < n; k++) {
+        p.vel.z = p.vel.z + p.kick.z;
+        const float ux = p.vel.x + p.kick.x, uy = p.vel.y + p.kick.y;
+        p.kick.x = (float)(p.kick.x * 0.9);
+        p.kick.y = (float)(p.kick.y * 0.9);
+        p.kick.z = (float)(p.kick.z * 0.9);
+        float vx = (float)(ux * 0.9997);
+        vx = (float)(vx + p.amp1 * sin(p.phase1));
+        p.vel.x = (float)(vx + p.amp2 * sin(p.phase2));
+        float vy = (float)(uy + 0.05 / (1.0 + p.gravity_age));
+        vy = (float)(vy + p.amp1 * cos(p.phase1));
+        p.vel.y = (float)(vy + p.amp2 * cos(p.phase2));
+        p.gravity_age = p.gravity_age + growth;
+        p.phase1 = p.phase1 + d1;
+        p.phase2 = p.phase2 + d2;
+        p.pos.x = (float)(p.pos.x + 0.05 * p.vel.x);
+        p.pos.y = (float)(p.pos.y + 0.05 * p.vel.y);
+        p.pos.z = (float)(p.pos.z + 0.05 * p.vel.z);
     }
+}
+
+// Every particle in flight takes one step a millisecond of the frame, however
+// many fly and whatever the frame rate: over 22 s at 40 and at 60 frames a
+// second every tick takes n steps of each particle in flight (a sample of
+// them followed tick by tick against the plain step, exactly), and the two
+// runs put the flight in the same places at the frames they share (every
+// 50 ms). Until 5 s the whole flock flies, so that at 40 fps all 19800
+// particles take 25 steps a tick; from 5 s only the sample flies on, the
+// rest stuck as the render sticks particles (which keeps the run short).
+TEST_F(ParticlesMotion, EveryFrameRateMovesTheFlightOneStepAMillisecond)
+{
+    const int32_t start = particles_block.start_ms;
+    const std::vector<particle> launched(particles_flock, particles_flock + PARTICLES_COUNT);
+    const int32_t kSample = 61;  // every 61st particle, in all three groups
+    const size_t per = (PARTICLES_COUNT + kSample - 1) / kSample;
+    const int32_t kShared = 5000 / 50;
+    std::vector<vec3> seen[2];
+    const int32_t rates[2] = {40, 60};
+    for (int32_t r = 0; r < 2; r++) {
+        memcpy(particles_flock, launched.data(), sizeof particles_flock);
+        std::vector<particle> plain(launched.begin(), launched.end());
+        seen[r].assign((size_t)kShared * per, vec3{});
+        int32_t before = 0;
+        for (int32_t frame = 1; before < 22000; frame++) {
+            const int32_t now = (int32_t)((int64_t)frame * 1000 / rates[r]);
+            const int32_t n = now - before;
+            before = now;
+            engine_time_ms = start + now;
+            if (now >= 5000 && now - n < 5000)
+                for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+                    if (i % kSample != 0)
+                        particles_flock[i].stuck = plain[i].stuck = 1;
+            int64_t moving = 0;
+            for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+                moving += now >= particles_flock[i].delay_ms && !particles_flock[i].stuck;
+            ASSERT_EQ(particles_step_all(n, start), moving * n) << rates[r] << " fps at " << now;
+            for (int32_t i = 0; i < PARTICLES_COUNT; i += kSample) {
+                if (now >= plain[i].delay_ms && !plain[i].stuck)
+                    plain_steps(plain[i], n, now);
+                ASSERT_EQ(memcmp(&plain[i], &particles_flock[i], sizeof(particle)), 0)
+                    << "particle " << i << ", " << rates[r] << " fps at " << now;
+            }
+            if (now % 50 == 0 && now <= 5000)
+                for (size_t k = 0; k < per; k++)
+                    seen[r][(size_t)(now / 50 - 1) * per + k] = particles_flock[k * kSample].pos;
+        }
+    }
+    // The two rates differ in when each particle's first tick comes and when
+    // the swing rates are read, so single particles part ways and the
+    // sample's centre drifts apart slowly (4 pixels by 5 s, over 100 by
+    // 21 s); up to 5 s the centres lie within 8 pixels. A flight slowed by a
+    // fifth at 40 fps lies far behind.
+    double most = 0;
+    for (int32_t c = 0; c < kShared; c++) {
+        double dx = 0, dy = 0;
+        for (size_t k = 0; k < per; k++) {
+            dx += seen[0][c * per + k].x - seen[1][c * per + k].x;
+            dy += seen[0][c * per + k].y - seen[1][c * per + k].y;
+        }
+        most = std::max({most, std::fabs(dx / per), std::fabs(dy / per)});
+    }
+    EXPECT_LT(most, 8.0);
 }
 
 }  // namespace
