@@ -74,7 +74,55 @@ void row_range(const vec2* points, int32_t count, int32_t h, int32_t* first, int
     *last = hi >= (float)h ? h - 1 : (hi < 0 ? -1 : (int32_t)std::floor(hi));
 }
 
+// Walks the spans of the polygon: span(row, first column, last column), cut
+// to the frame, rows top down and each row's spans left to right.
+template <class Span>
+void polygon_spans(int32_t w, int32_t h, const vec2* points, int32_t count, Span&& span)
+{
+    if (count < 1 || w < 1 || h < 1)
+        return;
+    // Crossings are gathered edge by edge for a band of rows at a time
+    // (each edge visits only the rows it crosses, four rows to a vector
+    // division), in edge order within each row as a walk along the row
+    // would find them; each row is then sorted and its pairs are spans.
+    int32_t first_row, last_row;
+    row_range(points, count, h, &first_row, &last_row);
+    std::vector<int32_t> more;
+    int32_t local[kBandRows * kLocalCrossings];
+    int32_t* xs = local;
+    if (count > kLocalCrossings) {
+        more.resize((size_t)kBandRows * (size_t)count);
+        xs = more.data();
+    }
+    int32_t found[kBandRows];
+    for (int32_t band = first_row; band <= last_row; band += kBandRows) {
+        const int32_t band_last = std::min(last_row, band + kBandRows - 1);
+        std::fill_n(found, band_last - band + 1, 0);
+        for (int32_t j = 0; j < count; j++)
+            edge_crossings(points[j], points[j == 0 ? count - 1 : j - 1], band, band_last, count, xs, found);
+        for (int32_t n = band; n <= band_last; n++) {
+            int32_t* row_xs = xs + (size_t)(n - band) * count;
+            const int32_t row_found = found[n - band];
+            std::sort(row_xs, row_xs + row_found);
+            for (int32_t i = 0; i + 1 < row_found; i += 2) {
+                const int32_t a = row_xs[i], b = row_xs[i + 1];
+                if (a >= w)
+                    break;
+                if (b <= 0)
+                    continue;
+                span(n, std::max(a, 0), std::min(b, w - 1));
+            }
+        }
+    }
+}
+
 }  // namespace
+
+void r3d_polygon_spans(int32_t w, int32_t h, const vec2* points, int32_t count,
+                       void (*span)(void* ctx, int32_t row, int32_t a, int32_t b), void* ctx)
+{
+    polygon_spans(w, h, points, count, [&](int32_t row, int32_t a, int32_t b) { span(ctx, row, a, b); });
+}
 
 void r3d_fill_polygon(uint32_t* frame, gfx_rgb rgb, const vec2* points, int32_t count, int32_t level)
 {
@@ -99,48 +147,15 @@ void r3d_fill_polygon_on(uint32_t* frame, int32_t w, int32_t h, gfx_rgb rgb, con
         mixed[1] = rows.put[rgb[1]];
         mixed[2] = rows.put[rgb[0]];
     }
-
-    // Crossings are gathered edge by edge for a band of rows at a time
-    // (each edge visits only the rows it crosses, four rows to a vector
-    // division), in edge order within each row as a walk along the row
-    // would find them; each row is then sorted and filled.
-    int32_t first_row, last_row;
-    row_range(points, count, h, &first_row, &last_row);
-    std::vector<int32_t> more;
-    int32_t local[kBandRows * kLocalCrossings];
-    int32_t* xs = local;
-    if (count > kLocalCrossings) {
-        more.resize((size_t)kBandRows * (size_t)count);
-        xs = more.data();
-    }
-    int32_t found[kBandRows];
-    for (int32_t band = first_row; band <= last_row; band += kBandRows) {
-        const int32_t band_last = std::min(last_row, band + kBandRows - 1);
-        std::fill_n(found, band_last - band + 1, 0);
-        for (int32_t j = 0; j < count; j++)
-            edge_crossings(points[j], points[j == 0 ? count - 1 : j - 1], band, band_last, count, xs, found);
-        for (int32_t n = band; n <= band_last; n++) {
-            int32_t* row_xs = xs + (size_t)(n - band) * count;
-            const int32_t row_found = found[n - band];
-            std::sort(row_xs, row_xs + row_found);
-            uint32_t* row = frame + (size_t)n * (size_t)w;
-            for (int32_t i = 0; i + 1 < row_found; i += 2) {
-                int32_t a = row_xs[i], b = row_xs[i + 1];
-                if (a >= w)
-                    break;
-                if (b <= 0)
-                    continue;
-                a = std::max(a, 0);
-                b = std::min(b, w - 1);
-                if (level == 255) {
-                    std::fill(row + a, row + b + 1, value);
-                    continue;
-                }
-                for (uint32_t* p = row + a; p <= row + b; p++) {
-                    gfx_coltab_mix_pixel(p, mixed, rows.keep);
-                    *p |= 0xFF000000u;
-                }
-            }
+    polygon_spans(w, h, points, count, [&](int32_t n, int32_t a, int32_t b) {
+        uint32_t* row = frame + (size_t)n * (size_t)w;
+        if (level == 255) {
+            std::fill(row + a, row + b + 1, value);
+            return;
         }
-    }
+        for (uint32_t* p = row + a; p <= row + b; p++) {
+            gfx_coltab_mix_pixel(p, mixed, rows.keep);
+            *p |= 0xFF000000u;
+        }
+    });
 }

@@ -210,7 +210,8 @@ void plain_steps(particle& p, int32_t n, int64_t t)
 // Every particle in flight takes one step a millisecond of the frame, however
 // many fly and whatever the frame rate: over 22 s at 40 and at 60 frames a
 // second every tick takes n steps of each particle in flight (a sample of
-// them followed tick by tick against the plain step, exactly), and the two
+// them followed tick by tick against the plain step, exactly, and each whole
+// second the whole flock against one plain tick), and the two
 // runs put the flight in the same places at the frames they share (every
 // 50 ms). Until 5 s the whole flock flies, so that at 40 fps all 19800
 // particles take 25 steps a tick; from 5 s only the sample flies on, the
@@ -241,7 +242,19 @@ TEST_F(ParticlesMotion, EveryFrameRateMovesTheFlightOneStepAMillisecond)
             int64_t moving = 0;
             for (int32_t i = 0; i < PARTICLES_COUNT; i++)
                 moving += now >= particles_flock[i].delay_ms && !particles_flock[i].stuck;
+            // Each whole second the whole flock against the plain step.
+            std::vector<particle> whole;
+            if (now % 1000 == 0 && now <= 5000) {
+                whole.assign(particles_flock, particles_flock + PARTICLES_COUNT);
+                for (particle& p : whole)
+                    if (now >= p.delay_ms && !p.stuck)
+                        plain_steps(p, n, now);
+            }
             ASSERT_EQ(particles_step_all(n, start), moving * n) << rates[r] << " fps at " << now;
+            if (!whole.empty())
+                for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+                    ASSERT_EQ(memcmp(&whole[i], &particles_flock[i], sizeof(particle)), 0)
+                        << "particle " << i << ", " << rates[r] << " fps at " << now;
             for (int32_t i = 0; i < PARTICLES_COUNT; i += kSample) {
                 if (now >= plain[i].delay_ms && !plain[i].stuck)
                     plain_steps(plain[i], n, now);
