@@ -10,6 +10,18 @@
 
 namespace {
 
+// The series of sin y = y + y^3 S(y^2) and cos y = 1 - y^2 / 2 + y^4 C(y^2)
+// for y within +-pi/4, highest power first: within about a unit in the
+// last place of a double.
+const double sin_series[6] = {
+    1.58969099521155010221e-10,  -2.50507602534068634195e-08, 2.75573137070700676789e-06,
+    -1.98412698298579493134e-04, 8.33333333332248946124e-03,  -1.66666666666666324348e-01,
+};
+const double cos_series[6] = {
+    -1.13596475577881948265e-11, 2.08757232129817482790e-09,  -2.75573143513906633035e-07,
+    2.48015872894767294178e-05,  -1.38888888888741095749e-03, 4.16666666666666019037e-02,
+};
+
 // Float values held in double lanes: every float result of the one-particle
 // step is its double result rounded to a float (a float sum or product
 // formed in double and rounded once is the float operation's own result).
@@ -23,8 +35,13 @@ FLIGHT_FN inline __m256d all(double v)
     return _mm256_set1_pd(v);
 }
 
-// Sines and cosines of four angles, as particles_trig_pair takes them for
-// two; ok lanes are all ones where the angle lies within 1e5 radians.
+// Sines and cosines of four angles without a library call: quarter turns k
+// rounded to the nearest by the 1.5 x 2^52 shift, the angle less k pi/2 in
+// two parts (the first of 33 bits, so that k times it is exact), the series,
+// then sine and cosine swapped for odd k and their signs turned by k & 2 and
+// (k + 1) & 2. About two units in the last place of a double off the
+// library's values. ok lanes are all ones where the angle lies within 1e5
+// radians (the reduction is not accurate enough beyond) and is a number.
 FLIGHT_FN void trig_four(__m256d x, __m256d* s, __m256d* c, __m256d* ok)
 {
     *ok = _mm256_cmp_pd(_mm256_andnot_pd(all(-0.0), x), all(1e5), _CMP_LT_OQ);
@@ -35,19 +52,13 @@ FLIGHT_FN void trig_four(__m256d x, __m256d* s, __m256d* c, __m256d* ok)
     const __m256d y = _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(kf, all(1.57079632673412561417e+00))),
                                     _mm256_mul_pd(kf, all(6.07710050650619224932e-11)));
     const __m256d z = _mm256_mul_pd(y, y);
-    __m256d ps = all(1.58969099521155010221e-10);
-    ps = _mm256_add_pd(_mm256_mul_pd(ps, z), all(-2.50507602534068634195e-08));
-    ps = _mm256_add_pd(_mm256_mul_pd(ps, z), all(2.75573137070700676789e-06));
-    ps = _mm256_add_pd(_mm256_mul_pd(ps, z), all(-1.98412698298579493134e-04));
-    ps = _mm256_add_pd(_mm256_mul_pd(ps, z), all(8.33333333332248946124e-03));
-    ps = _mm256_add_pd(_mm256_mul_pd(ps, z), all(-1.66666666666666324348e-01));
+    __m256d ps = all(sin_series[0]);
+    for (int i = 1; i < 6; i++)
+        ps = _mm256_add_pd(_mm256_mul_pd(ps, z), all(sin_series[i]));
     const __m256d sy = _mm256_add_pd(y, _mm256_mul_pd(_mm256_mul_pd(y, z), ps));
-    __m256d pc = all(-1.13596475577881948265e-11);
-    pc = _mm256_add_pd(_mm256_mul_pd(pc, z), all(2.08757232129817482790e-09));
-    pc = _mm256_add_pd(_mm256_mul_pd(pc, z), all(-2.75573143513906633035e-07));
-    pc = _mm256_add_pd(_mm256_mul_pd(pc, z), all(2.48015872894767294178e-05));
-    pc = _mm256_add_pd(_mm256_mul_pd(pc, z), all(-1.38888888888741095749e-03));
-    pc = _mm256_add_pd(_mm256_mul_pd(pc, z), all(4.16666666666666019037e-02));
+    __m256d pc = all(cos_series[0]);
+    for (int i = 1; i < 6; i++)
+        pc = _mm256_add_pd(_mm256_mul_pd(pc, z), all(cos_series[i]));
     const __m256d cy = _mm256_add_pd(_mm256_sub_pd(all(1.0), _mm256_mul_pd(all(0.5), z)),
                                      _mm256_mul_pd(_mm256_mul_pd(z, z), pc));
     const __m256i one = _mm256_set1_epi64x(1), two = _mm256_set1_epi64x(2);
@@ -58,8 +69,10 @@ FLIGHT_FN void trig_four(__m256d x, __m256d* s, __m256d* c, __m256d* ok)
     *c = _mm256_xor_pd(_mm256_blendv_pd(cy, sy, swap), csign);
 }
 
-// Lanes where rounding sum to a float could go the other way with the
-// library's sine or cosine (see particles_trig_unsure).
+// Lanes where sum (a float plus amp times one of these sines or cosines)
+// lies so near the middle between two floats that the library's sine or
+// cosine could round it to the other one: the margin, 2^-44 of the terms'
+// sizes, is far above the few 2^-53 by which the values differ.
 FLIGHT_FN inline int unsure_lanes(__m256d sum, __m256d amp)
 {
     const __m256d size = _mm256_add_pd(_mm256_andnot_pd(all(-0.0), sum), _mm256_andnot_pd(all(-0.0), amp));

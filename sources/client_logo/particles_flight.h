@@ -1,8 +1,11 @@
 // The motion step of four particles at once, one to each lane of a 256-bit
 // vector, on processors with AVX2: the same float and double operations as
 // particles_step_one, in the same order, each float result rounded as the
-// one-particle step rounds it, so the particles end exactly where n calls of
-// one step would put them.
+// one-particle step rounds it. The sines and cosines are the lanes' own;
+// where a velocity sum they feed lies so near a float rounding boundary that
+// the library's values could round it otherwise, the step takes the
+// library's, so the particles end exactly where particles_step_one would
+// put them.
 #pragma once
 #include <cstdint>
 

@@ -6,7 +6,6 @@
 #include "app/engine_state.h"
 #include "platform/plat_rand.h"
 #include "sources/client_logo/particles_flight.h"
-#include "sources/client_logo/particles_trig.h"
 
 particles_state particles_block;
 particle particles_flock[PARTICLES_COUNT];
@@ -117,45 +116,25 @@ void particles_step_one(int32_t index, int32_t n, int32_t start)
     const float w = (float)((double)t * p.swing_freq / 1000.0);
     const float d1 = (float)(p.rate1 * sin(w)), d2 = (float)(p.rate2 * cos(w));
     const float growth = (float)(p.gravity_rate * 0.004);
-    const double amp1 = p.amp1, amp2 = p.amp2;
-    // The record's fields in locals for the steps, written back at the end.
-    vec3 pos = p.pos, vel = p.vel, kick = p.kick;
-    float age = p.gravity_age, phase1 = p.phase1, phase2 = p.phase2;
     for (int32_t k = 0; k < n; k++) {
-        vel.z = vel.z + kick.z;
-        const float ux = vel.x + kick.x, uy = vel.y + kick.y;
-        kick.x = (float)(kick.x * 0.9);
-        kick.y = (float)(kick.y * 0.9);
-        kick.z = (float)(kick.z * 0.9);
-        const float vx0 = (float)(ux * 0.9997);
-        const float vy0 = (float)(uy + 0.05 / (1.0 + age));
-        // Each velocity sum is cut to a float after each swing term.
-        particles_trig tr;
-        const bool ok = particles_trig_pair(phase1, phase2, tr);
-        float vx1 = (float)(vx0 + amp1 * tr.s1), vy1 = (float)(vy0 + amp1 * tr.c1);
-        double sx = vx1 + amp2 * tr.s2, sy = vy1 + amp2 * tr.c2;
-        if (!ok || particles_trig_unsure(vx0 + amp1 * tr.s1, amp1) || particles_trig_unsure(vy0 + amp1 * tr.c1, amp1) ||
-            particles_trig_unsure(sx, amp2) || particles_trig_unsure(sy, amp2)) {
-            vx1 = (float)(vx0 + amp1 * sin(phase1));
-            vy1 = (float)(vy0 + amp1 * cos(phase1));
-            sx = vx1 + amp2 * sin(phase2);
-            sy = vy1 + amp2 * cos(phase2);
-        }
-        vel.x = (float)sx;
-        vel.y = (float)sy;
-        age = age + growth;
-        phase1 = phase1 + d1;
-        phase2 = phase2 + d2;
-        pos.x = (float)(pos.x + 0.05 * vel.x);
-        pos.y = (float)(pos.y + 0.05 * vel.y);
-        pos.z = (float)(pos.z + 0.05 * vel.z);
+        p.vel.z = p.vel.z + p.kick.z;
+        const float ux = p.vel.x + p.kick.x, uy = p.vel.y + p.kick.y;
+        p.kick.x = (float)(p.kick.x * 0.9);
+        p.kick.y = (float)(p.kick.y * 0.9);
+        p.kick.z = (float)(p.kick.z * 0.9);
+        float vx = (float)(ux * 0.9997);
+        vx = (float)(vx + p.amp1 * sin(p.phase1));
+        p.vel.x = (float)(vx + p.amp2 * sin(p.phase2));
+        float vy = (float)(uy + 0.05 / (1.0 + p.gravity_age));
+        vy = (float)(vy + p.amp1 * cos(p.phase1));
+        p.vel.y = (float)(vy + p.amp2 * cos(p.phase2));
+        p.gravity_age = p.gravity_age + growth;
+        p.phase1 = p.phase1 + d1;
+        p.phase2 = p.phase2 + d2;
+        p.pos.x = (float)(p.pos.x + 0.05 * p.vel.x);
+        p.pos.y = (float)(p.pos.y + 0.05 * p.vel.y);
+        p.pos.z = (float)(p.pos.z + 0.05 * p.vel.z);
     }
-    p.pos = pos;
-    p.vel = vel;
-    p.kick = kick;
-    p.gravity_age = age;
-    p.phase1 = phase1;
-    p.phase2 = phase2;
 }
 
 int64_t particles_step_all(int32_t n, int32_t start)

@@ -178,40 +178,24 @@ TEST_F(ParticlesMotion, TheSwingRatesHoldWithinACall)
     particle_launch(PARTICLES_COUNT, 0, 0, 0, 0, 0);
 }
 
-// The motion step as plainly as it can be written: the library's sine and
-// cosine at every step. Every tick must leave each particle exactly as this
-// does.
-void plain_steps(particle& p, int32_t n, int64_t t)
+// Moves a copy of a flock record by n plain steps of particles_step_one
+// (one particle, the library's sine and cosine at every step), leaving the
+// flock as it was.
+void plain_steps(particle& p, int32_t index, int32_t n, int32_t start)
 {
-    const float w = (float)((double)t * p.swing_freq / 1000.0);
-    const float d1 = (float)(p.rate1 * sin(w)), d2 = (float)(p.rate2 * cos(w));
-    const float growth = (float)(p.gravity_rate * 0.004);
-    for (int32_t k = 0; k < n; k++) {
-        p.vel.z = p.vel.z + p.kick.z;
-        const float ux = p.vel.x + p.kick.x, uy = p.vel.y + p.kick.y;
-        p.kick.x = (float)(p.kick.x * 0.9);
-        p.kick.y = (float)(p.kick.y * 0.9);
-        p.kick.z = (float)(p.kick.z * 0.9);
-        float vx = (float)(ux * 0.9997);
-        vx = (float)(vx + p.amp1 * sin(p.phase1));
-        p.vel.x = (float)(vx + p.amp2 * sin(p.phase2));
-        float vy = (float)(uy + 0.05 / (1.0 + p.gravity_age));
-        vy = (float)(vy + p.amp1 * cos(p.phase1));
-        p.vel.y = (float)(vy + p.amp2 * cos(p.phase2));
-        p.gravity_age = p.gravity_age + growth;
-        p.phase1 = p.phase1 + d1;
-        p.phase2 = p.phase2 + d2;
-        p.pos.x = (float)(p.pos.x + 0.05 * p.vel.x);
-        p.pos.y = (float)(p.pos.y + 0.05 * p.vel.y);
-        p.pos.z = (float)(p.pos.z + 0.05 * p.vel.z);
-    }
+    const particle kept = particles_flock[index];
+    particles_flock[index] = p;
+    particles_step_one(index, n, start);
+    p = particles_flock[index];
+    particles_flock[index] = kept;
 }
 
 // Every particle in flight takes one step a millisecond of the frame, however
 // many fly and whatever the frame rate: over 22 s at 40 and at 60 frames a
 // second every tick takes n steps of each particle in flight (a sample of
-// them followed tick by tick against the plain step, exactly, and each whole
-// second the whole flock against one plain tick), and the two
+// them followed tick by tick against n plain steps of particles_step_one,
+// exactly, and each whole second the whole flock against one plain tick),
+// and the two
 // runs put the flight in the same places at the frames they share (every
 // 50 ms). Until 5 s the whole flock flies, so that at 40 fps all 19800
 // particles take 25 steps a tick; from 5 s only the sample flies on, the
@@ -246,9 +230,8 @@ TEST_F(ParticlesMotion, EveryFrameRateMovesTheFlightOneStepAMillisecond)
             std::vector<particle> whole;
             if (now % 1000 == 0 && now <= 5000) {
                 whole.assign(particles_flock, particles_flock + PARTICLES_COUNT);
-                for (particle& p : whole)
-                    if (now >= p.delay_ms && !p.stuck)
-                        plain_steps(p, n, now);
+                for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+                    plain_steps(whole[i], i, n, start);
             }
             ASSERT_EQ(particles_step_all(n, start), moving * n) << rates[r] << " fps at " << now;
             if (!whole.empty())
@@ -256,8 +239,7 @@ TEST_F(ParticlesMotion, EveryFrameRateMovesTheFlightOneStepAMillisecond)
                     ASSERT_EQ(memcmp(&whole[i], &particles_flock[i], sizeof(particle)), 0)
                         << "particle " << i << ", " << rates[r] << " fps at " << now;
             for (int32_t i = 0; i < PARTICLES_COUNT; i += kSample) {
-                if (now >= plain[i].delay_ms && !plain[i].stuck)
-                    plain_steps(plain[i], n, now);
+                plain_steps(plain[i], i, n, start);
                 ASSERT_EQ(memcmp(&plain[i], &particles_flock[i], sizeof(particle)), 0)
                     << "particle " << i << ", " << rates[r] << " fps at " << now;
             }
