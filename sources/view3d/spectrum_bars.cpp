@@ -81,6 +81,18 @@ inline void white_pair(uint32_t* p0, uint32_t* p1, uint32_t f, bool)
 }
 #endif
 
+// white_pair at weight 0: the first pixel's B, G, R become (255 x 65535)
+// >> 16 = 254, the second's (old x 65535) >> 16, one less unless 0; the
+// alpha bytes stay.
+inline void white_whole(uint32_t* p0, uint32_t* p1)
+{
+    *p0 = (*p0 & 0xFF000000u) | 0x00FEFEFEu;
+    const uint32_t v = *p1;
+    // Bit 7 of each of the three bytes set where the byte is not 0.
+    const uint32_t lit = (((v & 0x7F7F7Fu) + 0x7F7F7Fu) | v) & 0x808080u;
+    *p1 = v - (lit >> 7);
+}
+
 // gfx_line_aa in white at full opacity with its first point: the same
 // clipping, end points and 16.16 minor steps as gfx_line_walk, the steps
 // added up instead of multiplied, and the two pixels of a point mixed at
@@ -104,6 +116,22 @@ inline void bar(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     const int32_t minor0 = x_major ? y0 : x0, minor1 = x_major ? y1 : x1;
     const int32_t step = count ? (minor1 * 65536 - minor0 * 65536) / count : 0;
     int32_t m = minor0 * 65536;
+    if ((step & 65535) == 0) {
+        // Every point on a whole pixel (level, upright and 45-degree bars):
+        // the mix at weight 0, done without the multiplications.
+        if (x_major) {
+            uint32_t* col = frame + x0;
+            for (int32_t off = 0; off <= count; off++, m += step) {
+                uint32_t* p0 = col + off + (size_t)(m >> 16) * w;
+                white_whole(p0, p0 + w);
+            }
+        } else {
+            uint32_t* row = frame + (size_t)y0 * w;
+            for (int32_t off = 0; off <= count; off++, m += step, row += w)
+                white_whole(row + (m >> 16), row + (m >> 16) + 1);
+        }
+        return;
+    }
     if (x_major) {
         uint32_t* col = frame + x0;
         for (int32_t off = 0; off <= count; off++, m += step) {
