@@ -98,13 +98,14 @@ inline void white_whole(uint32_t* p0, uint32_t* p1)
 // clipping, end points and 16.16 minor steps as gfx_line_walk, the steps
 // added up instead of multiplied, and the two pixels of a point mixed at
 // once (the thousands of bars a frame make this the source's inner loop).
-// A frame's bars are first gathered (bar_add), then drawn band by band of
+// A frame's bars are first gathered (bar), then drawn band by band of
 // rows (bars_draw), each band's pixels by every bar in the order gathered:
 // every pixel sees the same mixes in the same order as when each bar is
 // drawn whole in turn, while a band's rows stay in the cache.
 struct bar_rec {
     bool x_major;
     int32_t x0, y0, count, m0, step;
+    int32_t top, bottom;  // the rows its pixels lie in
 };
 std::vector<bar_rec> bars;
 
@@ -125,7 +126,10 @@ inline void bar(uint32_t*, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     const int32_t count = x_major ? x1 - x0 : y1 - y0;
     const int32_t minor0 = x_major ? y0 : x0, minor1 = x_major ? y1 : x1;
     const int32_t step = count ? (minor1 * 65536 - minor0 * 65536) / count : 0;
-    bars.push_back({x_major, x0, y0, count, minor0 * 65536, step});
+    const int32_t m1 = minor0 * 65536 + count * step;
+    const int32_t top = x_major ? std::min(minor0 * 65536, m1) >> 16 : y0;
+    const int32_t bottom = x_major ? (std::max(minor0 * 65536, m1) >> 16) + 1 : y1;
+    bars.push_back({x_major, x0, y0, count, minor0 * 65536, step, top, bottom});
 }
 
 // Quotients rounded down and up.
@@ -166,6 +170,8 @@ void band_points(const bar_rec& b, int32_t r0, int32_t r1, int64_t* first, int64
 
 void bar_band(uint32_t* frame, const bar_rec& b, int32_t r0, int32_t r1)
 {
+    if (b.bottom < r0 || b.top >= r1)
+        return;
     int64_t first, last;
     band_points(b, r0, r1, &first, &last);
     if (first > last)
@@ -209,8 +215,8 @@ void bar_band(uint32_t* frame, const bar_rec& b, int32_t r0, int32_t r1)
     }
 }
 
-// Rows a band: 32 rows of a 1920-pixel frame are 240 KB.
-const int32_t kBandRows = 32;
+// Rows a band: 64 rows of a 1920-pixel frame are 480 KB.
+const int32_t kBandRows = 64;
 
 void bars_draw(uint32_t* frame)
 {
