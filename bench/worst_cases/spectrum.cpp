@@ -2,7 +2,8 @@
 // on a cleared frame, the largest bar gain and every level lifted to the
 // top, so that every bar runs across the frame; the centre (the layer's
 // mouse point) at the middle and at (1600, 540), the costliest centre. Each
-// row renders 100 frames, the pattern turning 20 ms a frame.
+// run renders 100 frames, the pattern turning 20 ms a frame, after one
+// untimed frame.
 #include <benchmark/benchmark.h>
 
 #include "app/engine_numeric.h"
@@ -29,18 +30,21 @@ void worst_spectrum(benchmark::State& state, int32_t x, int32_t y)
     st.level_floor = -1.0f;
     st.mouse_x = x;
     st.mouse_y = y;
+    const auto frame = [&] {
+        spectrum_tick(&st, 20);
+        module_ctx r{};
+        r.slot = 0;
+        r.instance = &st;
+        r.target = &f.target;
+        src_spectrum_proc(MOD_CMD_RENDER, &r);
+        benchmark::DoNotOptimize(f.target);
+    };
+    // One frame untimed: the layer's pages and the bar list come into being.
+    frame();
     bench_worst worst;
     for (auto _ : state) {
         for (int32_t k = 0; k < 100; k++)
-            worst.step([&] {
-                spectrum_tick(&st, 20);
-                module_ctx r{};
-                r.slot = 0;
-                r.instance = &st;
-                r.target = &f.target;
-                src_spectrum_proc(MOD_CMD_RENDER, &r);
-                benchmark::DoNotOptimize(f.target);
-            });
+            worst.step(frame);
     }
     worst.report(state);
     for (int i = 0; i < ENGINE_SPECTRUM_LEVELS; i++)
