@@ -24,6 +24,7 @@
 
 #include "app/engine_state.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_particles.h"
 #include "bench/bench_source.h"
 #include "gfx/coltab.h"
 #include "gfx/gfxlib.h"
@@ -206,13 +207,7 @@ struct particles_flown {
     particles_flown()
     {
         frames();
-        module_ctx c{};
-        c.name = "particles";
-        src_particles_proc(MOD_CMD_INIT, &c);
-        if (!particles_work_frame)
-            abort();
-        engine_time_ms = 0;
-        particles_reset();
+        bench_particles_start();
         for (int32_t t = 20; t <= 15000; t += 20) {
             engine_time_ms = t;
             particles_step_all(20, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "bench/bench_particles.h"
 #include "bench/bench_source.h"
 #include "bench/bench_worst.h"
 #include "sources/client_logo/particles_motion.h"
@@ -27,13 +28,7 @@ struct particles_run : bench_source_frames {
     particles_run()
     {
         bench_work_folder("particles", true);
-        module_ctx c{};
-        c.name = "particles";
-        src_particles_proc(MOD_CMD_INIT, &c);
-        if (!particles_work_frame)
-            abort();
-        engine_time_ms = 0;
-        particles_reset();
+        bench_particles_start();
         for (int32_t t = kStep; t <= 4750; t += kStep) {
             frame(t);
             if (t >= 2750 && t % 1000 == 750)
