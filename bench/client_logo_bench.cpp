@@ -9,7 +9,7 @@
 // ribbon of the logo model's first 64-entry walk (its points 300 in front
 // of the viewer) and the logo tiles at level 300. Of the particles source:
 // the tick of all 19800 particles with n 20 and 255 (at 4 s, the flock
-// flying; 255 is held to the tick's bound of steps) and
+// flying) and
 // the 2 x 2 reduction of a 3840 x 2160 working frame into the layer, and
 // whole frames at 8 s (the flock flying and sticking) and 15 s (the reveal
 // and the large shapes over it), alone and after a tick of n 255, the flock
@@ -24,6 +24,7 @@
 
 #include "app/engine_state.h"
 #include "bench/bench_ratio.h"
+#include "bench/bench_particles.h"
 #include "bench/bench_source.h"
 #include "gfx/coltab.h"
 #include "gfx/gfxlib.h"
@@ -206,13 +207,7 @@ struct particles_flown {
     particles_flown()
     {
         frames();
-        module_ctx c{};
-        c.name = "particles";
-        src_particles_proc(MOD_CMD_INIT, &c);
-        if (!particles_work_frame)
-            abort();
-        engine_time_ms = 0;
-        particles_reset();
+        bench_particles_start();
         for (int32_t t = 20; t <= 15000; t += 20) {
             engine_time_ms = t;
             particles_step_all(20, 0);

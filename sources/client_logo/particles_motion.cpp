@@ -5,6 +5,7 @@
 
 #include "app/engine_state.h"
 #include "platform/plat_rand.h"
+#include "sources/client_logo/particles_flight.h"
 
 particles_state particles_block;
 particle particles_flock[PARTICLES_COUNT];
@@ -140,21 +141,29 @@ int64_t particles_step_all(int32_t n, int32_t start)
 {
     if (n <= 0)
         return 0;
-    // The tick may ask for up to 255 steps (a long frame at a high slot
-    // speed): 255 steps of the whole flock cost a dozen frames. The steps of
-    // one tick are bounded by PARTICLES_TICK_STEPS, shared among the
-    // particles in flight; over the bound every particle takes the same
-    // smaller number of steps and the flight runs slower than asked.
+    // The particles in flight, four at a time where the processor has the
+    // lanes for them, the rest one by one.
     const int64_t t = (int64_t)engine_time_ms - start;
+    const bool four = particles_flight_four_usable();
+    int32_t group[4];
+    int32_t grouped = 0;
     int64_t moving = 0;
-    for (int32_t i = 0; i < PARTICLES_COUNT; i++)
-        if (t >= particles_flock[i].delay_ms && !particles_flock[i].stuck)
-            moving++;
-    if (moving == 0)
-        return 0;   // all waiting or stuck: no particle would step
-    if ((int64_t)n * moving > PARTICLES_TICK_STEPS)
-        n = (int32_t)(PARTICLES_TICK_STEPS / moving);
-    for (int32_t i = 0; i < PARTICLES_COUNT; i++)
-        particles_step_one(i, n, start);
+    for (int32_t i = 0; i < PARTICLES_COUNT; i++) {
+        const particle& p = particles_flock[i];
+        if (t < p.delay_ms || p.stuck)
+            continue;
+        moving++;
+        if (!four) {
+            particles_step_one(i, n, start);
+            continue;
+        }
+        group[grouped++] = i;
+        if (grouped == 4) {
+            particles_flight_four(group, n, t);
+            grouped = 0;
+        }
+    }
+    for (int32_t g = 0; g < grouped; g++)
+        particles_step_one(group[g], n, start);
     return (int64_t)n * moving;
 }

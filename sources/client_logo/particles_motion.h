@@ -9,10 +9,6 @@
 
 #include "sources/client_logo/particles_data.h"
 
-// Particle steps of one tick at most: 20 steps of the whole flock, what a
-// 50 Hz frame at the normal speed asks for.
-#define PARTICLES_TICK_STEPS (20 * PARTICLES_COUNT)
-
 // Launches the flock for the render size, stamps particles_block.start_ms
 // with engine_time_ms and places the dissolve squares.
 void particles_reset();
@@ -22,7 +18,6 @@ void particle_launch(int32_t index, float x0, float y0, float dx, float dy, int3
 // n motion steps of particle index at animation time engine_time_ms - start;
 // nothing while it waits, once it is stuck, or for n 0.
 void particles_step_one(int32_t index, int32_t n, int32_t start);
-// Every flock particle, n steps, as long as the particles in flight take at
-// most PARTICLES_TICK_STEPS steps together; past that each takes that bound
-// over their number. Returns the steps taken (particles moved x steps).
+// Every flock particle in flight (released and not stuck), n steps. Returns
+// the steps taken (particles moved x n).
 int64_t particles_step_all(int32_t n, int32_t start);

@@ -11,6 +11,7 @@
 #include "gfx/sprite.h"
 #include "r3d/r3d_depth_order.h"
 #include "sources/client_logo/particles_data.h"
+#include "sources/client_logo/particles_dissolve.h"
 #include "sources/client_logo/particles_shapes.h"
 #include "sources/frame/src_frame.h"
 
@@ -188,12 +189,7 @@ void particles_draw(uint32_t* target, int64_t t)
                            (uint8_t)particles_intro_level(t));
         if (t >= 2500) {
             const int32_t count = (int32_t)(10240 * (t - 2500) / 2500);
-            const float s = (float)((t - 2500) / 2500.0);
-            for (int32_t k = 0; k < count; k++) {
-                const particle& d = particles_dissolve[k];
-                particles_draw_tile_on(f, k % 2, d.pos.x, d.pos.y, d.pos.z, (d.pos.z + 10.0f) * s, white, 0, nullptr,
-                                       d.phase1, 0.0f, 0.0f, 255);
-            }
+            particles_draw_dissolve(f, count, (float)((t - 2500) / 2500.0));
         }
     }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -81,11 +82,34 @@ inline void white_pair(uint32_t* p0, uint32_t* p1, uint32_t f, bool)
 }
 #endif
 
+// white_pair at weight 0: the first pixel's B, G, R become (255 x 65535)
+// >> 16 = 254, the second's (old x 65535) >> 16, one less unless 0; the
+// alpha bytes stay.
+inline void white_whole(uint32_t* p0, uint32_t* p1)
+{
+    *p0 = (*p0 & 0xFF000000u) | 0x00FEFEFEu;
+    const uint32_t v = *p1;
+    // Bit 7 of each of the three bytes set where the byte is not 0.
+    const uint32_t lit = (((v & 0x7F7F7Fu) + 0x7F7F7Fu) | v) & 0x808080u;
+    *p1 = v - (lit >> 7);
+}
+
 // gfx_line_aa in white at full opacity with its first point: the same
 // clipping, end points and 16.16 minor steps as gfx_line_walk, the steps
 // added up instead of multiplied, and the two pixels of a point mixed at
 // once (the thousands of bars a frame make this the source's inner loop).
-inline void bar(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+// A frame's bars are first gathered (bar), then drawn band by band of
+// rows (bars_draw), each band's pixels by every bar in the order gathered:
+// every pixel sees the same mixes in the same order as when each bar is
+// drawn whole in turn, while a band's rows stay in the cache.
+struct bar_rec {
+    bool x_major;
+    int32_t x0, y0, count, m0, step;
+    int32_t top, bottom;  // the rows its pixels lie in
+};
+std::vector<bar_rec> bars;
+
+inline void bar(uint32_t*, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     if (r3d_clip_line(&x0, &y0, &x1, &y1) == -1)
         return;
@@ -99,22 +123,109 @@ inline void bar(uint32_t* frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
-    const size_t w = (size_t)frame_width;
     const int32_t count = x_major ? x1 - x0 : y1 - y0;
     const int32_t minor0 = x_major ? y0 : x0, minor1 = x_major ? y1 : x1;
     const int32_t step = count ? (minor1 * 65536 - minor0 * 65536) / count : 0;
-    int32_t m = minor0 * 65536;
-    if (x_major) {
-        uint32_t* col = frame + x0;
-        for (int32_t off = 0; off <= count; off++, m += step) {
-            uint32_t* p0 = col + off + (size_t)(m >> 16) * w;
-            white_pair(p0, p0 + w, (uint32_t)(m & 65535), false);
-        }
-    } else {
-        uint32_t* row = frame + (size_t)y0 * w;
-        for (int32_t off = 0; off <= count; off++, m += step, row += w)
-            white_pair(row + (m >> 16), row + (m >> 16) + 1, (uint32_t)(m & 65535), true);
+    const int32_t m1 = minor0 * 65536 + count * step;
+    const int32_t top = x_major ? std::min(minor0 * 65536, m1) >> 16 : y0;
+    const int32_t bottom = x_major ? (std::max(minor0 * 65536, m1) >> 16) + 1 : y1;
+    bars.push_back({x_major, x0, y0, count, minor0 * 65536, step, top, bottom});
+}
+
+// Quotients rounded down and up.
+inline int64_t div_down(int64_t a, int64_t b)
+{
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+inline int64_t div_up(int64_t a, int64_t b)
+{
+    return -div_down(-a, b);
+}
+
+// The points off of bar b whose pixels may lie in rows r0 to r1 - 1.
+void band_points(const bar_rec& b, int32_t r0, int32_t r1, int64_t* first, int64_t* last)
+{
+    if (!b.x_major) {
+        *first = std::max<int64_t>(0, (int64_t)r0 - b.y0);
+        *last = std::min<int64_t>(b.count, (int64_t)r1 - 1 - b.y0);
+        return;
     }
+    // The upper pixel's row m >> 16 within r0 - 1 to r1 - 1, m = m0 + off x step.
+    const int64_t lo = (int64_t)(r0 - 1) * 65536 - b.m0, hi = (int64_t)r1 * 65536 - 1 - b.m0;
+    if (b.step == 0) {
+        const bool in = lo <= 0 && 0 <= hi;
+        *first = in ? 0 : 1;
+        *last = in ? b.count : 0;
+        return;
+    }
+    if (b.step > 0) {
+        *first = std::max<int64_t>(0, div_up(lo, b.step));
+        *last = std::min<int64_t>(b.count, div_down(hi, b.step));
+    } else {
+        *first = std::max<int64_t>(0, div_up(hi, b.step));
+        *last = std::min<int64_t>(b.count, div_down(lo, b.step));
+    }
+}
+
+void bar_band(uint32_t* frame, const bar_rec& b, int32_t r0, int32_t r1)
+{
+    if (b.bottom < r0 || b.top >= r1)
+        return;
+    int64_t first, last;
+    band_points(b, r0, r1, &first, &last);
+    if (first > last)
+        return;
+    const size_t w = (size_t)frame_width;
+    int32_t m = b.m0 + (int32_t)first * b.step;
+    const bool whole = (b.step & 65535) == 0;
+    if (!b.x_major) {
+        // Both pixels of a point in its row, which lies in the band.
+        uint32_t* row = frame + (size_t)(b.y0 + first) * w;
+        for (int64_t off = first; off <= last; off++, m += b.step, row += w) {
+            if (whole)
+                white_whole(row + (m >> 16), row + (m >> 16) + 1);
+            else
+                white_pair(row + (m >> 16), row + (m >> 16) + 1, (uint32_t)(m & 65535), true);
+        }
+        return;
+    }
+    // The upper pixel of a point in row m >> 16, the lower one below it;
+    // each is mixed only when its row lies in the band.
+    uint32_t* col = frame + b.x0;
+    for (int64_t off = first; off <= last; off++, m += b.step) {
+        const int32_t r = m >> 16;
+        uint32_t* p0 = col + off + (size_t)r * w;
+        if (r >= r0 && r + 1 < r1) {
+            if (whole)
+                white_whole(p0, p0 + w);
+            else
+                white_pair(p0, p0 + w, (uint32_t)(m & 65535), false);
+            continue;
+        }
+        uint32_t keep0 = *p0, keep1 = p0[w];
+        if (whole)
+            white_whole(p0, p0 + w);
+        else
+            white_pair(p0, p0 + w, (uint32_t)(m & 65535), false);
+        if (r < r0)
+            *p0 = keep0;
+        if (r + 1 >= r1)
+            p0[w] = keep1;
+    }
+}
+
+// Rows a band: 64 rows of a 1920-pixel frame are 480 KB.
+const int32_t kBandRows = 64;
+
+void bars_draw(uint32_t* frame)
+{
+    for (int32_t r0 = 0; r0 < frame_height; r0 += kBandRows) {
+        const int32_t r1 = std::min(frame_height, r0 + kBandRows);
+        for (const bar_rec& b : bars)
+            bar_band(frame, b, r0, r1);
+    }
+    bars.clear();
 }
 
 // The bar level of index i: the square root of entry i + off times the gain.
@@ -271,6 +382,7 @@ void spectrum_draw_mirror_bars(spectrum_state* st, uint32_t* frame)
         const float s = img_sinf(t), c = img_cosf(t);
         turned(frame, cx, cy, g, -s, c, c, s);
     }
+    bars_draw(frame);
     right_neighbours(frame);
 }
 

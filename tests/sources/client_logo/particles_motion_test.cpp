@@ -178,42 +178,91 @@ TEST_F(ParticlesMotion, TheSwingRatesHoldWithinACall)
     particle_launch(PARTICLES_COUNT, 0, 0, 0, 0, 0);
 }
 
-// A tick moves at most PARTICLES_TICK_STEPS particle steps, shared among the
-// particles in flight: a few in flight take all 255 steps asked, the whole
-// flock 20, half of it stuck 40; each is moved as that many steps of its own.
-TEST_F(ParticlesMotion, ATickTakesAtMostItsBoundOfSteps)
+// Moves a copy of a flock record by n plain steps of particles_step_one
+// (one particle, the library's sine and cosine at every step), leaving the
+// flock as it was.
+void plain_steps(particle& p, int32_t index, int32_t n, int32_t start)
 {
-    struct tick_case {
-        int32_t t, n, stuck_every;
-        int32_t moving, steps;
-    };
-    const tick_case cases[] = {
-        {800, 255, 0, 255, 255},                  // group 0 released up to index 254
-        {800, 20, 0, 255, 20},
-        {4000, 20, 0, PARTICLES_COUNT, 20},
-        {4000, 21, 0, PARTICLES_COUNT, 20},
-        {4000, 255, 0, PARTICLES_COUNT, 20},
-        {4000, 255, 2, PARTICLES_COUNT / 2, 40},  // every other particle stuck
-        {4000, 255, 3, PARTICLES_COUNT * 2 / 3, 30},
-        {749, 255, 0, 0, 255},                    // none released yet
-        {4000, 255, 1, 0, 255},                   // all stuck
-    };
+    const particle kept = particles_flock[index];
+    particles_flock[index] = p;
+    particles_step_one(index, n, start);
+    p = particles_flock[index];
+    particles_flock[index] = kept;
+}
+
+// Every particle in flight takes one step a millisecond of the frame, however
+// many fly and whatever the frame rate: over 22 s at 40 and at 60 frames a
+// second every tick takes n steps of each particle in flight (a sample of
+// them followed tick by tick against n plain steps of particles_step_one,
+// exactly, and each whole second the whole flock against one plain tick),
+// and the two
+// runs put the flight in the same places at the frames they share (every
+// 50 ms). Until 5 s the whole flock flies, so that at 40 fps all 19800
+// particles take 25 steps a tick; from 5 s only the sample flies on, the
+// rest stuck as the render sticks particles (which keeps the run short).
+TEST_F(ParticlesMotion, EveryFrameRateMovesTheFlightOneStepAMillisecond)
+{
+    const int32_t start = particles_block.start_ms;
     const std::vector<particle> launched(particles_flock, particles_flock + PARTICLES_COUNT);
-    for (const tick_case& c : cases) {
+    const int32_t kSample = 61;  // every 61st particle, in all three groups
+    const size_t per = (PARTICLES_COUNT + kSample - 1) / kSample;
+    const int32_t kShared = 5000 / 50;
+    std::vector<vec3> seen[2];
+    const int32_t rates[2] = {40, 60};
+    for (int32_t r = 0; r < 2; r++) {
         memcpy(particles_flock, launched.data(), sizeof particles_flock);
-        if (c.stuck_every)
-            for (int32_t i = 0; i < PARTICLES_COUNT; i += c.stuck_every)
-                particles_flock[i].stuck = 1;
-        engine_time_ms = particles_block.start_ms + c.t;
-        std::vector<particle> want(particles_flock, particles_flock + PARTICLES_COUNT);
-        const int64_t taken = particles_step_all(c.n, particles_block.start_ms);
-        EXPECT_EQ(taken, (int64_t)c.moving * c.steps) << c.t << " " << c.n;
-        EXPECT_LE(taken, (int64_t)PARTICLES_TICK_STEPS);
-        std::swap_ranges(want.begin(), want.end(), particles_flock);
-        for (int32_t i = 0; i < PARTICLES_COUNT; i++)
-            particles_step_one(i, c.steps, particles_block.start_ms);
-        EXPECT_EQ(memcmp(want.data(), particles_flock, sizeof particles_flock), 0) << c.t << " " << c.n;
+        std::vector<particle> plain(launched.begin(), launched.end());
+        seen[r].assign((size_t)kShared * per, vec3{});
+        int32_t before = 0;
+        for (int32_t frame = 1; before < 22000; frame++) {
+            const int32_t now = (int32_t)((int64_t)frame * 1000 / rates[r]);
+            const int32_t n = now - before;
+            before = now;
+            engine_time_ms = start + now;
+            if (now >= 5000 && now - n < 5000)
+                for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+                    if (i % kSample != 0)
+                        particles_flock[i].stuck = plain[i].stuck = 1;
+            int64_t moving = 0;
+            for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+                moving += now >= particles_flock[i].delay_ms && !particles_flock[i].stuck;
+            // Each whole second the whole flock against the plain step.
+            std::vector<particle> whole;
+            if (now % 1000 == 0 && now <= 5000) {
+                whole.assign(particles_flock, particles_flock + PARTICLES_COUNT);
+                for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+                    plain_steps(whole[i], i, n, start);
+            }
+            ASSERT_EQ(particles_step_all(n, start), moving * n) << rates[r] << " fps at " << now;
+            if (!whole.empty())
+                for (int32_t i = 0; i < PARTICLES_COUNT; i++)
+                    ASSERT_EQ(memcmp(&whole[i], &particles_flock[i], sizeof(particle)), 0)
+                        << "particle " << i << ", " << rates[r] << " fps at " << now;
+            for (int32_t i = 0; i < PARTICLES_COUNT; i += kSample) {
+                plain_steps(plain[i], i, n, start);
+                ASSERT_EQ(memcmp(&plain[i], &particles_flock[i], sizeof(particle)), 0)
+                    << "particle " << i << ", " << rates[r] << " fps at " << now;
+            }
+            if (now % 50 == 0 && now <= 5000)
+                for (size_t k = 0; k < per; k++)
+                    seen[r][(size_t)(now / 50 - 1) * per + k] = particles_flock[k * kSample].pos;
+        }
     }
+    // The two rates differ in when each particle's first tick comes and when
+    // the swing rates are read, so single particles part ways and the
+    // sample's centre drifts apart slowly (4 pixels by 5 s, over 100 by
+    // 21 s); up to 5 s the centres lie within 8 pixels. A flight slowed by a
+    // fifth at 40 fps lies far behind.
+    double most = 0;
+    for (int32_t c = 0; c < kShared; c++) {
+        double dx = 0, dy = 0;
+        for (size_t k = 0; k < per; k++) {
+            dx += seen[0][c * per + k].x - seen[1][c * per + k].x;
+            dy += seen[0][c * per + k].y - seen[1][c * per + k].y;
+        }
+        most = std::max({most, std::fabs(dx / per), std::fabs(dy / per)});
+    }
+    EXPECT_LT(most, 8.0);
 }
 
 }  // namespace

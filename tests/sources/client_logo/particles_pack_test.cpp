@@ -85,4 +85,58 @@ TEST_F(ParticlesPack, ThePacksPicturesShowTheIntroAndTheRevealedLogo)
     EXPECT_EQ(frame_width, 1920);
 }
 
+// Frame hashes (FNV-1a over R, G, B of every pixel).
+uint64_t frame_hash(const uint32_t* f, size_t n)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; i++)
+        h = (h ^ (f[i] & 0xFFFFFF)) * 1099511628211ull;
+    return h;
+}
+
+// The first five seconds as the host plays them, a tick of 50 ms before each
+// frame (renders from 4 s, every 100 ms, and at 3 s): the dissolve squares
+// growing over the intro, the intro fading, the flock flying in and the
+// first particles sticking to the logo. Every frame is the one our render
+// drew when these figures were taken, pixel for pixel; the squares, the
+// sticking and the motion each change them.
+TEST_F(ParticlesPack, TheFirstFiveSecondsDissolveTheIntroAndStickParticles)
+{
+    size(1920, 1080);
+    start_row_by_key(*this, "particles");
+    const module_desc* row = source_row("particles");
+    ASSERT_FALSE(HasFailure());
+    engine_time_ms = 0;
+    place(row->proc, 0);
+    struct shot {
+        int32_t t;
+        uint64_t hash;
+    };
+    const shot shots[] = {
+        {3000, 0xb6cec290b97f1a26ull},
+        {4500, 0x4ea29ffedca941e0ull},
+        {4800, 0xcc12673ea3e1da89ull},
+        {5000, 0x85c0810f9bb8ff2dull},
+    };
+    size_t next = 0;
+    for (int32_t t = 50; t <= 5000; t += 50) {
+        engine_time_ms = t;
+        tick(row->proc, 0, 50);
+        if (t == 3000 || t >= 4100) {
+            if (t % 100 != 0 && t != 3000)
+                continue;
+            render(row->proc, 0);
+            if (next < sizeof shots / sizeof shots[0] && shots[next].t == t) {
+                EXPECT_EQ(frame_hash(frame(0), (size_t)1920 * 1080), shots[next].hash) << t;
+                next++;
+            }
+        }
+    }
+    int32_t stuck = 0;
+    for (const particle& p : particles_flock)
+        stuck += p.stuck;
+    EXPECT_EQ(next, sizeof shots / sizeof shots[0]);
+    EXPECT_EQ(stuck, 1536);
+}
+
 }  // namespace

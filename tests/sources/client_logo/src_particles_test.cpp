@@ -265,6 +265,33 @@ TEST_F(ParticlesTest, ASmallTileOnTheLogoSticksAfterFourSecondsOnly)
     EXPECT_EQ(q.stuck, 0);
 }
 
+// After 13 s the shapes larger than 20 are drawn again over the revealed
+// logo and those larger than 30 only there; the others stay under it. Three
+// tiles over the right quarter, where the blue logo is fully shown at
+// 14.5 s: of size 35 (only over the logo), 25 (under and over) and 15 (only
+// under, so hidden there). The grey of the palette (0x6E6E6E at 220/255)
+// shows in that quarter only from the second pass, pixel counts exact.
+TEST_F(ParticlesTest, LargeShapesAreDrawnOverTheRevealAndSmallOnesUnderIt)
+{
+    memset(particles_flock, 0, sizeof particles_flock);
+    for (particle& p : particles_flock)
+        p.pos = {-1000, -1000, 0};
+    struct tile_case {
+        float z;
+        size_t grey_right;  // grey output pixels right of column 56
+    };
+    const tile_case cases[] = {{25.0f, 244}, {15.0f, 172}, {5.0f, 0}};
+    for (const tile_case& c : cases) {
+        particles_flock[1].pos = {118, 48, c.z};
+        const std::vector<uint32_t> f = draw(14500);
+        size_t grey = 0;
+        for (int32_t y = 0; y < H; y++)
+            for (int32_t x = 56; x < W; x++)
+                grey += (f[(size_t)y * W + x] & 0xFFFFFF) == 0x6E6E6Eu;
+        EXPECT_EQ(grey, c.grey_right) << "size " << 10 + c.z;
+    }
+}
+
 TEST_F(ParticlesTest, WrongPicturesAndNoWorkingFrameStayInBounds)
 {
     engine_time_ms = 0;

@@ -2,9 +2,11 @@
 // alone in the host's table, started by the host's start-up with its
 // "source_spectrum" key added to the show's configuration, its models from
 // the program's own pack, at 1920 x 1080. Set going by its keys and the
-// layer mouse (the engine's spectrum stays silent), ticked and rendered at
-// 1000 and 1500 ms, each case gives two frames with picture in them that
-// differ.
+// layer mouse, ticked and rendered at 1000 and 1500 ms, each case gives two
+// frames that differ, both exactly as our render drew them when the figures
+// were taken (hashes and lit pixel counts): mode 0's bars turn with the
+// time over a silent spectrum; mode 4's geosphere, still while the spectrum
+// is silent, swells with the spectrum heard before the second frame.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/engine_numeric.h"
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "config/dpack.h"
@@ -28,16 +31,21 @@ struct row_case {
     const char* what;
     std::vector<uint8_t> keys;   // pressed after placing
     int32_t mouse_x, mouse_y;
-    std::vector<uint8_t> keys_between;   // pressed after the first frame
+    float loud_between;   // the engine's spectrum after the first frame: a ripple of this height, or silent
+    uint64_t hashes[2];   // of the two frames, R, G, B of every pixel
+    size_t lit[2];        // pixels with any colour in each
 };
 
 const row_case cases[] = {
     // Mode 0, the two turning axes of bars alone (clear switched on in mode
     // 1, where C leaves the patterns), the centre mid-frame.
-    {"mode 0", {'1', 'R', 'T', 'Q', '2', 'C', '1'}, 960, 540, {}},
+    {"mode 0", {'1', 'R', 'T', 'Q', '2', 'C', '1'}, 960, 540, 0.0f, {0x1e3ab0580c2daa50ull, 0x77308783db263d7eull},
+     {2516, 2464}},
     // Mode 4, the geosphere turned about z by the mouse, cleared each
-    // frame; then turned about x too.
-    {"mode 4", {'5', 'C', 'O', 'R'}, 200, 540, {'X'}},
+    // frame; still while the spectrum is silent, it swells with the
+    // spectrum heard before the second frame.
+    {"mode 4", {'5', 'C', 'O', 'R'}, 200, 540, 0.01f, {0x722b32caabdc29e3ull, 0xa61954e3dedcd88full},
+     {56736, 80801}},
 };
 
 struct SpectrumRow : SourceTest {
@@ -63,12 +71,20 @@ struct SpectrumRow : SourceTest {
         confman_clear();
         SourceTest::TearDown();
     }
-    double lit(const uint32_t* f)
+    // Pixels with any colour, and the frame's FNV-1a hash over R, G, B.
+    size_t lit(const uint32_t* f)
     {
         size_t n = 0;
         for (size_t i = 0; i < (size_t)width() * height(); i++)
             n += (f[i] & 0xFFFFFF) != 0;
-        return (double)n / ((double)width() * height());
+        return n;
+    }
+    uint64_t frame_hash(const uint32_t* f)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (size_t i = 0; i < (size_t)width() * height(); i++)
+            h = (h ^ (f[i] & 0xFFFFFF)) * 1099511628211ull;
+        return h;
     }
 };
 
@@ -122,12 +138,16 @@ TEST_F(SpectrumRow, StartedByItsKeyThroughItsRowItDrawsAMovingPicture)
             }
             render(proc, 0);
             shots[k].assign(frame(0), frame(0) + 1920 * 1080);
-            for (uint8_t b : c.keys_between)
-                key(proc, 0, b);
+            float* levels = engine_spectrum();
+            for (int32_t i = 0; i < ENGINE_SPECTRUM_LEVELS; i++)
+                levels[i] = c.loud_between * (float)(1 + (i * 7919) % 97) / 97.0f;
         }
         call(proc, MOD_CMD_RELEASE, 0);
-        EXPECT_GT(lit(shots[0].data()), 0.0);
-        EXPECT_GT(lit(shots[1].data()), 0.0);
+        memset(engine_spectrum(), 0, sizeof(float) * ENGINE_SPECTRUM_LEVELS);
+        for (int k = 0; k < 2; k++) {
+            EXPECT_EQ(frame_hash(shots[k].data()), c.hashes[k]) << k;
+            EXPECT_EQ(lit(shots[k].data()), c.lit[k]) << k;
+        }
         EXPECT_NE(shots[0], shots[1]);
     }
 }
