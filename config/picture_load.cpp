@@ -41,13 +41,18 @@ void dpack_picture_release(picture* pic)
 
 // The bytes of a regular file from offset bytes before its end (0: its
 // start) to its end, in a block of the pool (null: the plain heap); null
-// when refused, unreadable or too large.
+// when refused (with a line for a folder, a FIFO or a file past
+// PICTURE_FILE_MAX), unreadable or too large. A picture at the end of a
+// file (offset) may lie behind more than that: only its own bytes count.
 static uint8_t* regular_file_bytes(const char* path, int32_t offset, size_t* len, pic_pool* pool = nullptr)
 {
     int64_t length = -1;
-    int fd = plat_file_open_read_length(path, &length);
-    if (fd < 0)
+    int32_t reason = PLAT_FILE_MISSING;
+    int fd = plat_file_open_limited(path, offset ? INT64_MAX : PICTURE_FILE_MAX, &length, &reason);
+    if (fd < 0) {
+        dpack_log_refusal(path, reason);
         return nullptr;
+    }
     int64_t start = offset ? length - offset : 0;
     uint8_t* data = nullptr;
     if (length >= 0 && offset >= 0 && start >= 0 && length - start <= PICTURE_FILE_MAX) {
