@@ -89,7 +89,7 @@ gif_file* gif_file_read(const char* path)
     int32_t reason = PLAT_FILE_MISSING;
     FILE* f = plat_file_open_stream(resolved, "rb", GIF_FILE_MAX_BYTES, &reason);
     if (!f) {
-        dpack_log_refusal(path, reason);
+        dpack_log_refusal(resolved, reason);
         return nullptr;
     }
     gif_file* file = gif_file_new();
