@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "config/dpack.h"
+#include "tests/temp_dir.h"
 
 struct refused_input {
     const char* stem;  // "dir", "fifo" or "big"
@@ -36,4 +40,22 @@ inline void make_refused_inputs(const std::string& folder, const std::string& ex
 inline std::string refused_line(const std::string& path, const refused_input& c)
 {
     return "File \"" + path + "\" refused: it " + c.why + ".";
+}
+
+// check(input) for each input, made in a fresh current folder with no data
+// pack loaded; without a bound (big_length 0) the sparse file is left out.
+template <class F>
+void with_refused_inputs(const std::string& folder, const std::string& ext, int64_t big_length, F check)
+{
+    temp_cwd cwd;
+    ASSERT_TRUE(cwd.enter());
+    memset(&dpack_directory, 0, sizeof dpack_directory);
+    make_refused_inputs(folder, ext, big_length);
+    for (const refused_input& c : refused_inputs) {
+        if (big_length == 0 && std::string(c.stem) == "big")
+            continue;
+        SCOPED_TRACE(c.stem);
+        check(c);
+    }
+    cwd.leave();
 }

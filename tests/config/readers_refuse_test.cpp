@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "config/tga.h"
 #include "tests/log_capture.h"
 #include "tests/readers_refuse.h"
-#include "tests/temp_dir.h"
 
 namespace {
 
@@ -115,23 +113,14 @@ const reader_case reader_cases[] = {
 
 TEST(ReadersRefuse, LooseFilesListsHandlesAndPictures)
 {
-    temp_cwd cwd;
-    ASSERT_TRUE(cwd.enter());
-    memset(&dpack_directory, 0, sizeof dpack_directory);
     for (const reader_case& rc : reader_cases) {
         SCOPED_TRACE(rc.what);
-        make_refused_inputs(rc.folder, rc.ext, rc.limit + 1);
-        for (const refused_input& c : refused_inputs) {
-            if (rc.limit == 0 && std::string(c.stem) == "big")
-                continue;
-            SCOPED_TRACE(c.stem);
+        with_refused_inputs(rc.folder, rc.ext, rc.limit ? rc.limit + 1 : 0, [&](const refused_input& c) {
             const std::string path = std::string(rc.folder) + "/" + c.stem + rc.ext;
             LogCapture log;
             EXPECT_TRUE(rc.refuses(c.stem));
             EXPECT_EQ(log.lines(), rc.lines(c.stem, refused_line(path, c)));
             EXPECT_EQ(error_flag.load(), 0);
-        }
-        std::filesystem::remove_all(rc.folder);
+        });
     }
-    cwd.leave();
 }

@@ -1,29 +1,22 @@
 // A font file that is a folder, a FIFO with no writer or longer than
-// TTF_FONT_MAX_BYTES (sparse) is refused with a line naming why before the font's own failure line: the text
-// is not rendered and nothing of the file's length is allocated.
+// TTF_FONT_MAX_BYTES (sparse) is refused with a line naming why before the
+// font's own failure line: the text is not rendered and nothing of the
+// file's length is allocated.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/engine_state.h"
-#include "config/dpack.h"
 #include "gfx/font_ttf.h"
 #include "tests/log_capture.h"
 #include "tests/readers_refuse.h"
-#include "tests/temp_dir.h"
 
 TEST(ReadersRefuse, FontFiles)
 {
-    temp_cwd cwd;
-    ASSERT_TRUE(cwd.enter());
-    memset(&dpack_directory, 0, sizeof dpack_directory);
     font_ttf_init();
     ASSERT_EQ(ttf_ready.load(), 1);
-    make_refused_inputs("dat/fonts", ".ttf", TTF_FONT_MAX_BYTES + 1);
-    for (const refused_input& c : refused_inputs) {
-        SCOPED_TRACE(c.stem);
+    with_refused_inputs("dat/fonts", ".ttf", TTF_FONT_MAX_BYTES + 1, [](const refused_input& c) {
         const std::string name = std::string("fonts\\") + c.stem + ".ttf";
         picture pic{};
         LogCapture log;
@@ -33,7 +26,6 @@ TEST(ReadersRefuse, FontFiles)
                   (std::vector<std::string>{refused_line(std::string("dat/fonts/") + c.stem + ".ttf", c),
                                             "!! freetype: can't load " + name + " font !!"}));
         EXPECT_EQ(error_flag.load(), 0);
-    }
+    });
     font_ttf_done();
-    cwd.leave();
 }

@@ -9,21 +9,15 @@
 #include "gif/gif_file.h"
 #include "tests/log_capture.h"
 #include "tests/readers_refuse.h"
-#include "tests/temp_dir.h"
 
 TEST(ReadersRefuse, GifFiles)
 {
-    temp_cwd cwd;
-    ASSERT_TRUE(cwd.enter());
-    make_refused_inputs("gifs", ".gif", GIF_FILE_MAX_BYTES + 1);
-    for (const refused_input& c : refused_inputs) {
-        SCOPED_TRACE(c.stem);
+    with_refused_inputs("gifs", ".gif", GIF_FILE_MAX_BYTES + 1, [](const refused_input& c) {
         const std::string path = std::string("gifs/") + c.stem + ".gif";
         LogCapture log;
         gif_file* f = gif_file_read(path.c_str());
         EXPECT_EQ(f, nullptr);
         gif_file_free(f);
         EXPECT_EQ(log.lines(), std::vector<std::string>{refused_line(path, c)});
-    }
-    cwd.leave();
+    });
 }

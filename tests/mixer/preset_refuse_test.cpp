@@ -12,16 +12,11 @@
 #include "mixer/preset.h"
 #include "tests/log_capture.h"
 #include "tests/readers_refuse.h"
-#include "tests/temp_dir.h"
 
 TEST(ReadersRefuse, PresetStateFiles)
 {
-    temp_cwd cwd;
-    ASSERT_TRUE(cwd.enter());
     preset_clear_all();
-    make_refused_inputs("dat/state", ".zrs", 0);
-    for (const refused_input& c : {refused_inputs[0], refused_inputs[1]}) {
-        SCOPED_TRACE(c.stem);
+    with_refused_inputs("dat/state", ".zrs", 0, [](const refused_input& c) {
         const std::string name = std::string("state/") + c.stem + ".zrs";
         LogCapture log;
         EXPECT_EQ(preset_add_state(name.c_str(), 0), 1);
@@ -32,6 +27,5 @@ TEST(ReadersRefuse, PresetStateFiles)
         EXPECT_EQ(preset_banks[0].entries[0].used, 0);
         std::lock_guard<std::mutex> hold(preset_pending.lock);
         EXPECT_EQ(preset_pending.set, 0);
-    }
-    cwd.leave();
+    });
 }

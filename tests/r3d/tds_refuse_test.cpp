@@ -3,7 +3,6 @@
 // as a missing file does: 0, the model untouched, nothing allocated.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,7 @@
 
 TEST(ReadersRefuse, TdsModels)
 {
-    temp_cwd cwd;
-    ASSERT_TRUE(cwd.enter());
-    memset(&dpack_directory, 0, sizeof dpack_directory);
-    make_refused_inputs("dat/models", ".3ds", TDS_FILE_MAX_BYTES + 1);
-    for (const refused_input& c : refused_inputs) {
-        SCOPED_TRACE(c.stem);
+    with_refused_inputs("dat/models", ".3ds", TDS_FILE_MAX_BYTES + 1, [](const refused_input& c) {
         const std::string name = std::string("models\\") + c.stem + ".3ds";
         model_guard g;
         LogCapture log;
@@ -29,6 +23,5 @@ TEST(ReadersRefuse, TdsModels)
                                    "Datapack 3ds not found: " + name,
                                    refused_line(std::string("dat/models/") + c.stem + ".3ds", c),
                                    "3DS model fileread error " + name}));
-    }
-    cwd.leave();
+    });
 }

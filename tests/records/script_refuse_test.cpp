@@ -4,24 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "config/dpack.h"
 #include "records/script_words.h"
 #include "tests/log_capture.h"
 #include "tests/readers_refuse.h"
-#include "tests/temp_dir.h"
 
 TEST(ReadersRefuse, ScriptTexts)
 {
-    temp_cwd cwd;
-    ASSERT_TRUE(cwd.enter());
-    memset(&dpack_directory, 0, sizeof dpack_directory);
-    make_refused_inputs("dat/scripts", ".txt", DPACK_TEXT_MAX_BYTES + 1);
-    for (const refused_input& c : refused_inputs) {
-        SCOPED_TRACE(c.stem);
+    with_refused_inputs("dat/scripts", ".txt", DPACK_TEXT_MAX_BYTES + 1, [](const refused_input& c) {
         const std::string path = std::string("dat/scripts/") + c.stem + ".txt";
         const std::string name = std::string("scripts\\") + c.stem + ".txt";
         const struct {
@@ -42,6 +34,5 @@ TEST(ReadersRefuse, ScriptTexts)
             free(text);
             EXPECT_EQ(log.lines(), r.lines);
         }
-    }
-    cwd.leave();
+    });
 }
