@@ -492,6 +492,30 @@ static int32_t read_done(const char* name, uint8_t** out, int32_t length, bool f
     return length;
 }
 
+int32_t dpack_log_refusal(const char* path, int32_t reason)
+{
+    if (reason == PLAT_FILE_NOT_REGULAR || reason == PLAT_FILE_TOO_LARGE)
+        log_msg("File \"%s\" refused: it %s.", path ? path : "", plat_file_reason_text(reason));
+    return reason;
+}
+
+int32_t dpack_read_loose(const char* name, uint8_t** out, int64_t max_bytes)
+{
+    error_flag.store(0);
+    *out = nullptr;
+    // The name as given: a full path keeps its case, a name under "dat/"
+    // matches whatever its case.
+    char path[PLAT_PATH_MAX] = "";
+    int32_t reason = PLAT_FILE_MISSING;
+    int fd = name && plat_path_resolve(name, path, sizeof path) == 0
+                 ? plat_file_open_limited(path, max_bytes, nullptr, &reason)
+                 : -1;
+    dpack_log_refusal(path, reason);
+    const int32_t n = dpack_read_open_file(fd, name, out);
+    plat_file_close(fd);
+    return n;
+}
+
 int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out)
 {
     error_flag.store(0);
@@ -510,15 +534,8 @@ int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
 {
     error_flag.store(0);
     *out = nullptr;
-    if (loose) {
-        char path[PLAT_PATH_MAX];
-        // The name as given: a full path keeps its case, a name under "dat/"
-        // matches whatever its case.
-        int fd = name && plat_path_resolve(name, path, sizeof path) == 0 ? plat_file_open_read(path) : -1;
-        const int32_t n = dpack_read_open_file(fd, name, out);
-        plat_file_close(fd);
-        return n;
-    }
+    if (loose)
+        return dpack_read_loose(name, out, DPACK_LOOSE_MAX_BYTES);
     char lower[DPACK_NAME_LEN];
     bool fits = dpack_lower_name(name, lower);
     int i = fits ? dpack_find_entry(lower) : -1;
@@ -567,12 +584,21 @@ static int dpack_source(const char* name, char* path, size_t path_size, int* ent
 
 int32_t dpack_open_file(const char* name)
 {
+    return dpack_open_file_within(name, INT64_MAX);
+}
+
+int32_t dpack_open_file_within(const char* name, int64_t max_bytes)
+{
     error_flag.store(0);
     char path[PLAT_PATH_MAX];
     int entry = -1;
     switch (dpack_source(name, path, sizeof path, &entry)) {
-    case SOURCE_PATH:
-        return plat_file_open_read(path);
+    case SOURCE_PATH: {
+        int32_t reason = PLAT_FILE_MISSING;
+        int fd = plat_file_open_limited(path, max_bytes, nullptr, &reason);
+        dpack_log_refusal(path, reason);
+        return fd;
+    }
     case SOURCE_ENTRY: {
         // Readers of the handle get the plain content, not the stored bytes.
         int32_t len = 0;

@@ -42,6 +42,21 @@ int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose);
 // for one that failed to open), `name` naming it in the failure's message.
 // The descriptor stays open.
 int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out);
+// The loose read of dpack_read_file for a reader taking at most max_bytes:
+// a folder, a FIFO or a longer file is refused with dpack_log_refusal's line
+// before anything is read or allocated, then fails as a missing file does.
+int32_t dpack_read_loose(const char* name, uint8_t** out, int64_t max_bytes);
+// The longest loose file dpack_read_file (loose non-zero) takes: loose reads
+// are lists, scripts and pictures, and this is the pictures' bound
+// (PICTURE_FILE_MAX).
+#define DPACK_LOOSE_MAX_BYTES ((int64_t)512 * 1024 * 1024)
+// The longest list, text or script file a reader takes.
+#define DPACK_TEXT_MAX_BYTES ((int64_t)64 * 1024 * 1024)
+// Logs why a file given to a reader was not taken, "File \"%s\" refused: it
+// is not a regular file." or "...: it is too large.", for the two reasons
+// plat_file_open_limited names; a missing file is left to the reader's own
+// failure line. Returns `reason`.
+int32_t dpack_log_refusal(const char* path, int32_t reason);
 
 // Lower-cases A-Z of a name into a directory-sized buffer; 0 when the name
 // does not fit (such a name matches no entry).
@@ -57,8 +72,12 @@ int32_t dpack_find_size(const char* name);
 int32_t dpack_file_size(const char* name);
 // A read-only handle on a file's content: a pack entry unpacked, else
 // "dat/" + name; a name with ':' is taken as a path of its own. -1 on failure.
-// Read with read()/lseek(), released with close().
+// Read with read()/lseek(), released with close(). A loose file that is not
+// a regular file is refused with dpack_log_refusal's line.
 int32_t dpack_open_file(const char* name);
+// dpack_open_file for a reader that takes at most max_bytes of a loose file
+// (pack entries are the show's own and taken whole).
+int32_t dpack_open_file_within(const char* name, int64_t max_bytes);
 // 1 when dpack_open_file would find the file, else 0.
 int32_t dpack_file_exists(const char* name);
 

@@ -73,8 +73,12 @@ int32_t file_list_read_text(const char* path, uint8_t** text)
     // A file the look-up already saw missing is not opened to fail again.
     int missing = 0;
     if (plat_path_lookup_dat(path, saved, sizeof saved, &missing) == 0 && !missing) {
-        // A file that opens is read through that descriptor.
-        int fd = plat_file_open_read(saved);
+        // A file that opens is read through that descriptor; a folder, a
+        // FIFO or a file past DPACK_TEXT_MAX_BYTES is refused with a line and
+        // the pack's copy read in its place.
+        int32_t reason = PLAT_FILE_MISSING;
+        int fd = plat_file_open_limited(saved, DPACK_TEXT_MAX_BYTES, nullptr, &reason);
+        dpack_log_refusal(saved, reason);
         if (fd >= 0) {
             const int32_t n = dpack_read_open_file(fd, saved, text);
             plat_file_close(fd);

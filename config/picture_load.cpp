@@ -41,16 +41,22 @@ void dpack_picture_release(picture* pic)
 
 // The bytes of a regular file from offset bytes before its end (0: its
 // start) to its end, in a block of the pool (null: the plain heap); null
-// when refused, unreadable or too large.
-static uint8_t* regular_file_bytes(const char* path, int32_t offset, size_t* len, pic_pool* pool = nullptr)
+// when refused (with a line for a folder, a FIFO or a file past max_bytes),
+// unreadable or too large. A picture at the end of a file (offset) may lie
+// behind more than that: only its own bytes count.
+static uint8_t* regular_file_bytes(const char* path, int32_t offset, size_t* len, pic_pool* pool = nullptr,
+                                   int64_t max_bytes = PICTURE_FILE_MAX)
 {
     int64_t length = -1;
-    int fd = plat_file_open_read_length(path, &length);
-    if (fd < 0)
+    int32_t reason = PLAT_FILE_MISSING;
+    int fd = plat_file_open_limited(path, offset ? INT64_MAX : max_bytes, &length, &reason);
+    if (fd < 0) {
+        dpack_log_refusal(path, reason);
         return nullptr;
+    }
     int64_t start = offset ? length - offset : 0;
     uint8_t* data = nullptr;
-    if (length >= 0 && offset >= 0 && start >= 0 && length - start <= PICTURE_FILE_MAX) {
+    if (length >= 0 && offset >= 0 && start >= 0 && length - start <= max_bytes) {
         size_t n = (size_t)(length - start);
         data = (uint8_t*)pic_pool_take(pool, n ? n : 1);
         if (data && plat_file_read_at(fd, start, data, n) != 0) {
@@ -77,6 +83,12 @@ uint8_t* picture_file_bytes_any(const char* path, size_t* len)
 {
     *len = 0;
     return path ? regular_file_bytes(path, 0, len) : nullptr;
+}
+
+uint8_t* file_bytes_within(const char* path, int64_t max_bytes, size_t* len)
+{
+    *len = 0;
+    return path ? regular_file_bytes(path, 0, len, nullptr, max_bytes) : nullptr;
 }
 
 // Where a picture is read from: a pack entry, or the loose file under "dat/".

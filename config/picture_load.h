@@ -53,6 +53,8 @@ int32_t stb_picture_decode_rgba(const uint8_t* data, size_t len, picture* pic);
 // blocking, nothing but a regular file, at most PICTURE_FILE_MAX bytes);
 // null when refused or unreadable. Free with free().
 uint8_t* picture_file_bytes_any(const char* path, size_t* len);
+// picture_file_bytes_any for a reader with a bound of its own, max_bytes.
+uint8_t* file_bytes_within(const char* path, int64_t max_bytes, size_t* len);
 // Size and kind from the header: 0, or -1.
 int32_t stb_picture_info(const char* path, int32_t offset, picture* pic);
 

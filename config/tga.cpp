@@ -6,6 +6,7 @@
 #include "app/log.h"
 #include "app/log_status.h"
 #include "app/mem.h"
+#include "config/dpack.h"
 #include "config/file_save.h"
 #include "config/picture_load.h"
 #include "platform/plat_endian.h"
@@ -170,9 +171,14 @@ static int tga_open_at(const char* path, bool resolved, int32_t offset, int64_t*
             return -1;
         path = own;
     }
-    int fd = plat_file_open_read_length(path, length);
-    if (fd < 0)
+    // A folder, a FIFO or a file past PICTURE_FILE_MAX (unless the picture
+    // is the end of a longer file) is refused with a line.
+    int32_t reason = PLAT_FILE_MISSING;
+    int fd = plat_file_open_limited(path, offset ? INT64_MAX : PICTURE_FILE_MAX, length, &reason);
+    if (fd < 0) {
+        dpack_log_refusal(path, reason);
         return -1;
+    }
     *start = offset ? *length - offset : 0;
     if (*length < 0 || offset < 0 || *start < 0) {
         plat_file_close(fd);

@@ -210,7 +210,7 @@ void lpad_list_states()
         char path[REC_DIR_SIZE * 2];
         snprintf(path, sizeof path, "%s\\%s", dir, found);
         uint8_t* text = nullptr;
-        if (dpack_read_file(path, &text, 1) < 0)
+        if (dpack_read_loose(path, &text, DPACK_TEXT_MAX_BYTES) < 0)
             continue;
         lpad_pad_table[slot].data = text;
         lpad_pad_table[slot].name = strdup(path);

@@ -23,7 +23,7 @@ static int32_t records_read(const char* path, uint8_t** text)
     *text = nullptr;
     if (plat_path_resolve_dat(path, full, sizeof full) != 0)
         return -1;
-    return dpack_read_file(full, text, 1);
+    return dpack_read_loose(full, text, DPACK_TEXT_MAX_BYTES);
 }
 
 void lpad_records_add(const char* path)

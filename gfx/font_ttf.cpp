@@ -39,11 +39,12 @@ void font_ttf_init()
 // ---- the face cache --------------------------------------------------------
 
 // The whole font file, from the pack (unpacked) or loose under "dat/", in a
-// block of our own that the face reads for as long as it is open.
+// block of our own that the face reads for as long as it is open. A loose
+// file past TTF_FONT_MAX_BYTES, a folder or a FIFO is refused with a line.
 static uint8_t* ttf_read_font(const char* font_file, int32_t* len)
 {
     *len = 0;
-    int fd = dpack_open_file(font_file);
+    int fd = dpack_open_file_within(font_file, TTF_FONT_MAX_BYTES);
     int64_t n = fd >= 0 ? plat_file_length(fd) : -1;
     uint8_t* bytes = nullptr;
     if (n > 0 && n < INT32_MAX && mem_alloc(&bytes, (size_t)n, 0) && plat_file_read_at(fd, 0, bytes, (size_t)n) != 0) {

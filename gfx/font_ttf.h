@@ -18,6 +18,9 @@
 
 #define TTF_FACES_MAX 32
 #define TTF_NAME_LEN 256
+// The longest font file taken (the largest faces with every script are a
+// few tens of megabytes).
+#define TTF_FONT_MAX_BYTES ((int64_t)64 * 1024 * 1024)
 
 struct ttf_face_slot {
     char name[TTF_NAME_LEN];  // "dat\" + the caller's font file name

@@ -18,10 +18,13 @@
 #define GIF_FILE_MAX_PIXELS ((size_t)1 << 28)
 // Test seam: the budget in force, GIF_FILE_MAX_PIXELS unless lowered.
 extern size_t gif_file_max_pixels;
+// The longest GIF file read (a picture file's bound, PICTURE_FILE_MAX).
+#define GIF_FILE_MAX_BYTES ((int64_t)512 * 1024 * 1024)
 
 // Reading.
 // A new object owned by the caller (gif_file_free), or null when the path
-// cannot be opened or the file does not begin with "GIF".
+// cannot be opened or the file does not begin with "GIF". A folder, a FIFO
+// or a file longer than GIF_FILE_MAX_BYTES is refused with a line.
 gif_file* gif_file_read(const char* path);
 // Reads a whole file from the stream into an object as gif_file_new makes
 // it; neither closes the stream nor frees anything. A bad signature shows

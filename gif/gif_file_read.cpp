@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "config/dpack.h"
 #include "gif/gif_file.h"
 #include "gif/gif_model.h"
+#include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
 size_t gif_file_max_pixels = GIF_FILE_MAX_PIXELS;
@@ -82,9 +84,14 @@ gif_file* gif_file_read(const char* path)
     char resolved[PLAT_PATH_MAX];
     if (!path || plat_path_resolve(path, resolved, sizeof resolved) != 0)
         return nullptr;
-    FILE* f = fopen(resolved, "rb");
-    if (!f)
+    // Never a plain open: a FIFO picked in the browser would wait for a
+    // writer for ever.
+    int32_t reason = PLAT_FILE_MISSING;
+    FILE* f = plat_file_open_stream(resolved, "rb", GIF_FILE_MAX_BYTES, &reason);
+    if (!f) {
+        dpack_log_refusal(resolved, reason);
         return nullptr;
+    }
     gif_file* file = gif_file_new();
     if (file && !read_file(f, file, false)) {
         gif_file_free(file);

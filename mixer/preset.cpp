@@ -5,6 +5,7 @@
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "app/parse.h"
+#include "config/dpack.h"
 #include "config/file_ops.h"
 #include "config/picture_load.h"
 #include "config/tga.h"
@@ -73,9 +74,13 @@ static int32_t read_state(const char* path, uint8_t under_dat, std::string* text
     char full[PLAT_PATH_MAX];
     if (!path || plat_path_resolve_under(path, under_dat, full, sizeof full) != 0)
         return -1;
-    int fd = plat_file_open_read(full);
-    if (fd < 0)
+    // A folder or a FIFO (a drop may be anything) is refused with a line.
+    int32_t reason = PLAT_FILE_MISSING;
+    int fd = plat_file_open_limited(full, INT64_MAX, nullptr, &reason);
+    if (fd < 0) {
+        dpack_log_refusal(full, reason);
         return -1;
+    }
     int64_t length = plat_file_length(fd);
     int32_t r = -1;
     if (length >= 0) {

@@ -132,7 +132,7 @@ int32_t tds_load(const char* path, model3d* model)
         log_printf("Datapack 3ds not found: %s", path);
         char loose[PLAT_PATH_MAX];
         if (plat_path_resolve_dat(path, loose, sizeof loose) == 0)
-            data = picture_file_bytes(loose, 0, &size);
+            data = file_bytes_within(loose, TDS_FILE_MAX_BYTES, &size);
     }
     model3d_set_name(model, path);
     if (!data) {

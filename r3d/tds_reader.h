@@ -16,4 +16,9 @@ int32_t tds_parse(const uint8_t* data, size_t size, model3d* model);
 // 3ds not found: %s") the file under "dat/". The path goes into file_name,
 // cut to fit. 0 with "3DS model fileread error %s" when there is no such
 // file; else 1, also when its content is refused.
+// A folder, a FIFO or a loose file past TDS_FILE_MAX_BYTES is refused with
+// a line, as no such file.
 int32_t tds_load(const char* path, model3d* model);
+// The longest loose 3DS file read (a model of every count's maximum is far
+// smaller).
+#define TDS_FILE_MAX_BYTES ((int64_t)64 * 1024 * 1024)

@@ -18,7 +18,7 @@
 
 int32_t script_read_text(const char* path, uint8_t loose, uint8_t** text)
 {
-    return loose ? dpack_read_file(path, text, 1) : file_list_read_text(path, text);
+    return loose ? dpack_read_loose(path, text, DPACK_TEXT_MAX_BYTES) : file_list_read_text(path, text);
 }
 
 static void script_release_text(uint8_t* text)

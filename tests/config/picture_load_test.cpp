@@ -170,9 +170,11 @@ TEST_F(PictureLoadTest, NamesAndExtensions)
         std::string lower = bad;
         for (char& ch : lower)
             ch = (char)tolower((unsigned char)ch);
-        EXPECT_EQ(log.lines(), (std::vector<std::string>{"Datapack picture not found: " + lower,
-                                                         std::string("FILEREAD ERROR: ") + bad}))
-            << bad;
+        std::vector<std::string> lines{"Datapack picture not found: " + lower, std::string("FILEREAD ERROR: ") + bad};
+        // The folder is opened and refused, with a line saying why.
+        if (lower == "dir.tga")
+            lines.insert(lines.begin() + 1, "File \"dat/dir.tga\" refused: it is not a regular file.");
+        EXPECT_EQ(log.lines(), lines) << bad;
         EXPECT_EQ(error_flag.load(), 0) << bad;
     }
     EXPECT_EQ(dpack_load_picture(std::string(229, 'a').c_str(), &pic, -1, -1), 1) << "a name beyond 228 characters";

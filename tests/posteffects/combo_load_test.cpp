@@ -1,13 +1,16 @@
 // Combo files read into the combo table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/mem.h"
 #include "combo_fixture.h"
 #include "gui/win_pfx.h"
 #include "tests/log_capture.h"
+#include "tests/readers_refuse.h"
 #include "tests/test_paths.h"
 
 namespace {
@@ -313,6 +316,30 @@ TEST_F(ComboLoad, TheShowsOwnCombosLoad)
         EXPECT_EQ(e.icon.kind, PIC_32BIT) << slot;
         EXPECT_NE(memcmp(e.record, &base, sizeof base), 0) << slot << " changes something";
     }
+}
+
+// A combo file that is a FIFO with no writer (the folder's pattern finds it
+// as it finds any file) is refused with a line naming why and loads nothing,
+// never waiting on it; a folder named like a combo file is passed over.
+struct ReadersRefuse : ComboLoad {};
+
+TEST_F(ReadersRefuse, ComboFiles)
+{
+    make_refused_inputs("dat/zelvane/combos", ".cmb", 0);
+    std::filesystem::remove("dat/zelvane/combos/big.cmb");  // combo lines are read as a stream
+    put_combo("good.cmb", "$combo_name,good\r\n");
+    LogCapture log;
+    load();
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "File \"dat/zelvane/combos/fifo.cmb\" refused: it is not a regular file."),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "> error loading zelvane\\combos\\fifo.cmb combo"), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("dir.cmb") != std::string::npos; }),
+              0);
+    EXPECT_EQ(combo_count, 1);
+    EXPECT_STREQ(combo_table[0].name, "GOOD");
 }
 
 }  // namespace
