@@ -26,6 +26,11 @@ uint32_t cubrik_load_begin(const cubrik_palette* pal)
         log_msg("cubrik: %s not found", CUBRIK_LOAD_NAME);
         return 0;
     }
+    return cubrik_load_begin_fd(fd, pal);
+}
+
+uint32_t cubrik_load_begin_fd(int32_t fd, const cubrik_palette* pal)
+{
     cubrik_load_stop();
     cubrik_load_state& l = cubrik_loading;
     const uint32_t ticket = l.ticket + 1 ? l.ticket + 1 : 1;

@@ -50,6 +50,8 @@ extern cubrik_load_state cubrik_loading;
 // is stopped first. Its ticket, or 0 when there is no file (logged; one
 // under way then goes on).
 uint32_t cubrik_load_begin(const cubrik_palette* pal);
+// The same from a descriptor open for reading, which the load now owns.
+uint32_t cubrik_load_begin_fd(int32_t fd, const cubrik_palette* pal);
 // Does at most one share of the load: 1 while more is to do, 0 once the
 // file is read (and closed) or when no load is under way.
 int32_t cubrik_load_step(const cubrik_load_share* share);
