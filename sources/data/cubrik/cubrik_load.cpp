@@ -1,5 +1,6 @@
 #include "sources/data/cubrik/cubrik_load.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -66,8 +67,9 @@ static int32_t text_done(cubrik_load_state& l)
     return 0;
 }
 
-// The file's lines by the rule of the block reader (file_lines_read), one
-// byte at a time so that a share can end anywhere: a line feed ends a line,
+// The file's lines by the rule of the block reader (file_lines_read), a run
+// of plain bytes or one special byte at a time so that a share can end
+// anywhere, even inside a line: a line feed ends a line,
 // carriage returns are skipped, a line ends after CUBRIK_LINE - 1
 // characters, and 0x0F ends a line begun or, before any character, the
 // text.
@@ -85,6 +87,25 @@ static int32_t read_lines(cubrik_load_state& l, const cubrik_load_share* share)
             if (n <= 0)
                 return text_done(l);
             l.have = (int32_t)n;
+        }
+        // A run of plain bytes goes into the line at once, within the
+        // share and the line's room.
+        const uint8_t* p = l.block + l.at;
+        const int64_t room = std::min<int64_t>({l.have - l.at, share->bytes - bytes, CUBRIK_LINE - 1 - l.length});
+        int64_t run = 0;
+        while (run < room && p[run] != '\n' && p[run] != '\r' && p[run] != 0x0F)
+            run++;
+        if (run > 0) {
+            memcpy(l.line + l.length, p, (size_t)run);
+            l.length += (int32_t)run;
+            l.at += (int32_t)run;
+            bytes += run;
+            l.bytes_read += run;
+            if (l.length == CUBRIK_LINE - 1) {
+                line_done(l);
+                lines++;
+            }
+            continue;
         }
         const uint8_t c = l.block[l.at++];
         bytes++;
