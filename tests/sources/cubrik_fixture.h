@@ -10,6 +10,7 @@
 #include <map>
 
 #include "sources/data/cubrik/cubrik_grid.h"
+#include "sources/data/cubrik/cubrik_load.h"
 #include "sources/data/cubrik/src_cubrik.h"
 #include "tests/sources/source_harness.h"
 
@@ -23,6 +24,7 @@ struct CubrikTest : SourceTest {
     }
     void TearDown() override
     {
+        cubrik_load_stop();
         cubrik_full_scan = 0;
         cubrik_grid_clear();
         SourceTest::TearDown();
@@ -46,6 +48,20 @@ struct CubrikTest : SourceTest {
             EXPECT_EQ(cubrik_rows[r].occupied, occupied) << "row " << r;
         }
         return out;
+    }
+    // The panel's block goes to the slot's instance, the slot ticks until
+    // the load it asked for is read, and the instance comes back to the
+    // block, as the host does around its panel passes. The ticks taken.
+    int32_t ticks_to_end(int32_t slot = 0)
+    {
+        memcpy(state<cubrik_state>(slot), &cubrik_block, sizeof cubrik_block);
+        int32_t n = 0;
+        while (cubrik_load_busy() && n < 1000000) {
+            tick(src_cubrik_proc, slot, 20);
+            n++;
+        }
+        memcpy(&cubrik_block, state<cubrik_state>(slot), sizeof cubrik_block);
+        return n;
     }
     static izo_cell cell(float sx, float sy, float sz, int32_t colour, int32_t object, int32_t shade = 0,
                          int32_t id = 0)

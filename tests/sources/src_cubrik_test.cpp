@@ -286,6 +286,7 @@ TEST_F(CubrikSource, SaveWritesTheRealCellAndLoadThenMoveKeepsTheLoadedCell)
     snprintf(file, sizeof file, "o,5\r\ni,%d,%d,0,2,3,4,6,7\r\n", slab & 255, slab >> 8);
     put_text("dat/izoload.dat", file);
     src_cubrik_link_edit(4);
+    ticks_to_end();
     src_cubrik_cursor_move(CUBRIK_AXIS_Z, 1);
     EXPECT_EQ(cubrik_grid[slab], cell(2, 3, 4, 6, 5, 0, 7));
     EXPECT_EQ(cells().size(), 2u);

@@ -1,19 +1,17 @@
 #include "sources/data/cubrik/cubrik_file.h"
 
+#include <climits>
+
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "app/log.h"
 #include "app/parse.h"
-#include "config/dpack.h"
 #include "config/file_ops.h"
 #include "config/file_save.h"
-
-// A line of the file is at most this long; longer ones come in pieces.
-#define CUBRIK_LINE 1024
+#include "sources/data/cubrik/cubrik_load.h"
 
 static void put_line(file_save* s, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 static void put_line(file_save* s, const char* fmt, ...)
@@ -41,6 +39,11 @@ int32_t src_cubrik_save(const cubrik_palette* pal, char* claimed, int32_t claime
 {
     if (claimed && claimed_size > 0)
         claimed[0] = 0;
+    // Half a grid is not saved: the save waits for no load.
+    if (cubrik_load_busy()) {
+        log_msg("cubrik: %s not saved, %s still loading", CUBRIK_SAVE_NAME, CUBRIK_LOAD_NAME);
+        return -1;
+    }
     file_save s;
     if (file_save_begin(&s, CUBRIK_SAVE_NAME, 1, 0666) != 0) {
         log_msg("cubrik: %s not saved", CUBRIK_SAVE_NAME);
@@ -89,12 +92,6 @@ void cubrik_edit_from(const cubrik_palette* pal, int32_t i, int32_t* edit_right,
             edits[p][c] = planes[p][2 - c];
 }
 
-struct load_target {
-    cubrik_palette* pal;
-    int32_t edit_index;
-    int32_t *right, *left, *top;
-    int32_t object;
-};
 
 // The fields a line may use, found in one walk over it: field n is read as
 // parse_field_int reads it (its first 31 characters, as a decimal).
@@ -129,7 +126,7 @@ static int32_t field_int(const line_fields* f, int32_t n)
     return parse_decimal(buf);
 }
 
-static void load_line(load_target* t, const char* line)
+void cubrik_file_line(cubrik_line_target* t, const char* line)
 {
     line_fields fields;
     split_fields(line, &fields);
@@ -144,6 +141,7 @@ static void load_line(load_target* t, const char* line)
         for (int32_t p = 0; p < 3; p++)
             for (int32_t c = 0; c < 3; c++)
                 planes[p][c] = (uint8_t)field(2 + p * 3 + c);
+        t->loaded |= 1u << i;
         if (i == t->edit_index)
             cubrik_edit_from(t->pal, i, t->right, t->left, t->top);
         return;
@@ -174,39 +172,28 @@ static void load_line(load_target* t, const char* line)
     }
 }
 
-template <class Next>
-static void load_lines(Next&& next, cubrik_palette* pal, int32_t edit_index, int32_t* edit_right,
-                       int32_t* edit_left, int32_t* edit_top)
-{
-    load_target t = {pal, edit_index, edit_right, edit_left, edit_top, 0};
-    cubrik_grid_clear();
-    char line[CUBRIK_LINE];
-    while (next(line))
-        if (cubrik_grid)
-            load_line(&t, line);
-}
-
 int32_t src_cubrik_load(cubrik_palette* pal, int32_t edit_index, int32_t* edit_right, int32_t* edit_left,
                         int32_t* edit_top)
 {
-    const int32_t fd = dpack_open_file(CUBRIK_LOAD_NAME);
-    if (fd < 0) {
-        log_msg("cubrik: %s not found", CUBRIK_LOAD_NAME);
+    if (cubrik_load_begin(pal) == 0)
         return -1;
-    }
-    // A block at a time: a full level is 65,536 lines.
-    file_lines reader;
-    file_lines_begin(&reader, fd);
-    load_lines([&](char* line) { return file_lines_read(&reader, line, CUBRIK_LINE, 0) != 0; }, pal, edit_index,
-               edit_right, edit_left, edit_top);
-    close(fd);
+    const cubrik_load_share all = {INT32_MAX, INT64_MAX, CUBRIK_ROWS};
+    while (cubrik_load_step(&all))
+        ;
+    cubrik_load_apply(pal, edit_index, edit_right, edit_left, edit_top);
     return 0;
 }
 
+// The reference reading of a text: every line as the shared line rule gives
+// it, read in one go.
 void src_cubrik_load_text(const char* text, int32_t length, cubrik_palette* pal, int32_t edit_index,
                           int32_t* edit_right, int32_t* edit_left, int32_t* edit_top)
 {
+    cubrik_line_target t = {pal, edit_index, edit_right, edit_left, edit_top, 0, 0};
+    cubrik_grid_clear();
     int32_t offset = 0;
-    load_lines([&](char* line) { return file_read_line_mem(text, &length, &offset, line, CUBRIK_LINE, 0) != 0; },
-               pal, edit_index, edit_right, edit_left, edit_top);
+    char line[CUBRIK_LINE];
+    while (file_read_line_mem(text, &length, &offset, line, CUBRIK_LINE, 0))
+        if (cubrik_grid)
+            cubrik_file_line(&t, line);
 }

@@ -61,11 +61,25 @@ void cubrik_grid_free()
 
 void cubrik_grid_clear()
 {
+    cubrik_grid_clear_rows(CUBRIK_ROWS);
+}
+
+int32_t cubrik_grid_clear_rows(int32_t max_rows)
+{
     if (!cubrik_grid)
-        return;
-    for (int32_t r = next_bit(cubrik_written_bits, 0); r < CUBRIK_ROWS; r = next_bit(cubrik_written_bits, r + 1))
+        return 1;
+    int32_t r = next_bit(cubrik_written_bits, 0);
+    for (int32_t n = 0; n < max_rows && r < CUBRIK_ROWS; n++, r = next_bit(cubrik_written_bits, r + 1)) {
         memset(cubrik_grid + ((size_t)r << 8), 0, ROW_BYTES);
+        cubrik_rows[r] = cubrik_row{};
+        const uint64_t bit = 1ull << (r & 63);
+        cubrik_written_bits[r >> 6] &= ~bit;
+        cubrik_live_bits[r >> 6] &= ~bit;
+    }
+    if (r < CUBRIK_ROWS)
+        return 0;
     index_reset();
+    return 1;
 }
 
 void cubrik_cell_put(int32_t k, const izo_cell& cell)

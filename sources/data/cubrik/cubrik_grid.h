@@ -73,6 +73,9 @@ int32_t cubrik_grid_alloc();
 void cubrik_grid_free();
 // Empties the grid through the index (every written row to zeros).
 void cubrik_grid_clear();
+// Empties at most max_rows written rows, lowest first: 1 when none is left
+// (the index is then all zeros), 0 while some wait.
+int32_t cubrik_grid_clear_rows(int32_t max_rows);
 // Whether a scan visits row r (z << 8 | y).
 inline bool cubrik_row_live(int32_t r)
 {

@@ -4,7 +4,9 @@
 
 #include "app/engine_state.h"
 #include "app/engine_trunc.h"
+#include "app/log.h"
 #include "sources/data/cubrik/cubrik_file.h"
+#include "sources/data/cubrik/cubrik_load.h"
 #include "sources/frame/src_frame.h"
 #include "sources/frame/src_lines.h"
 
@@ -25,11 +27,23 @@ static bool cell_valid(int32_t k)
     return cubrik_grid && k >= 0 && k < CUBRIK_CELLS;
 }
 
+// While a load runs the grid is not the operator's: what would change it
+// (the cursor, the stamp, picks, the links) waits, logged once a load.
+static bool loading()
+{
+    if (!cubrik_load_busy())
+        return false;
+    if (!cubrik_loading.refusal_logged)
+        log_msg("cubrik: %s still loading, edits ignored", CUBRIK_LOAD_NAME);
+    cubrik_loading.refusal_logged = 1;
+    return true;
+}
+
 // Writes the brush into the cell at the cursor; the cell keeps its reserved
 // word.
 static void stamp(cubrik_state* st)
 {
-    if (!cell_valid(st->selected))
+    if (!cell_valid(st->selected) || loading())
         return;
     izo_cell c = cubrik_grid[st->selected];
     c.size_x = (float)st->brush_x;
@@ -44,7 +58,7 @@ static void stamp(cubrik_state* st)
 
 void cubrik_put_back(const cubrik_state* st)
 {
-    if (cell_valid(st->selected))
+    if (cell_valid(st->selected) && !loading())
         cubrik_cell_put(st->selected, st->saved_cell);
 }
 
@@ -63,6 +77,8 @@ void src_cubrik_stamp()
 void src_cubrik_cursor_move(int32_t axis, int32_t value)
 {
     cubrik_state* st = &cubrik_block;
+    if (loading())
+        return;
     cubrik_put_back(st);
     value = clamp(value, 0, CUBRIK_SIDE - 1);
     int32_t* coords[3] = {&st->cursor_x, &st->cursor_y, &st->cursor_z};
@@ -76,7 +92,7 @@ void src_cubrik_cursor_move(int32_t axis, int32_t value)
 void src_cubrik_pick(int32_t k)
 {
     cubrik_state* st = &cubrik_block;
-    if (!cell_valid(k))
+    if (!cell_valid(k) || loading())
         return;
     st->selected = k;
     st->cursor_x = k & 255;
@@ -164,6 +180,8 @@ int32_t cubrik_get_object()
 void cubrik_set_object(int32_t v)
 {
     cubrik_state* st = &cubrik_block;
+    if (loading())
+        return;
     st->brush_object = clamp(v, 1, CUBRIK_OBJECTS);
     st->item = 0;
     src_cubrik_pick(first_or_cursor(st));
@@ -176,6 +194,8 @@ int32_t cubrik_get_item()
 void cubrik_set_item(int32_t v)
 {
     cubrik_state* st = &cubrik_block;
+    if (loading())
+        return;
     int32_t n = clamp(v, 0, 9999);
     int32_t k = src_cubrik_find_nth(st->brush_object, n);
     if (k < 0) {
@@ -191,6 +211,9 @@ void cubrik_set_item(int32_t v)
 void src_cubrik_link_edit(int32_t index)
 {
     cubrik_state* st = &cubrik_block;
+    // A new load begins again; a save is refused (logged) while one runs.
+    if (index != 3 && index != 4 && loading())
+        return;
     switch (index) {
     case 0: {   // add: the stamped box stays when the cursor moves on
         const uint32_t reserved = st->saved_cell.reserved;
@@ -208,16 +231,26 @@ void src_cubrik_link_edit(int32_t index)
         st->saved_cell.object = 0;
         break;
     case 3:   // save: the real cell goes to the file, not the brush
+        if (cubrik_load_busy()) {   // refused, logged
+            src_cubrik_save(&st->palette);
+            break;
+        }
         cubrik_put_back(st);
         src_cubrik_save(&st->palette);
         stamp(st);
         break;
-    case 4:   // load: the cursor's cell is then the loaded grid's
-        cubrik_put_back(st);
-        src_cubrik_load(&st->palette, st->edit_index, st->edit_right, st->edit_left, st->edit_top);
-        take_saved(st);
-        stamp(st);
+    case 4: {   // load: ticked to its end, then the cursor's cell is the loaded grid's
+        if (!cubrik_load_busy())
+            cubrik_put_back(st);
+        const uint32_t ticket = cubrik_load_begin(&st->palette);
+        if (ticket) {
+            st->load_ticket = ticket;
+        } else if (!cubrik_load_busy()) {
+            take_saved(st);
+            stamp(st);
+        }
         break;
+    }
     case 5:
         src_cubrik_object_recolour(st->brush_object, st->brush_colour);
         break;
@@ -232,6 +265,8 @@ void src_cubrik_link_edit(int32_t index)
 void src_cubrik_link_object(int32_t index)
 {
     const cubrik_state* st = &cubrik_block;
+    if (loading())
+        return;
     if (index == 0)
         src_cubrik_object_copy(st->os, st->oe, st->copy_dir, st->copy_distance);
     else if (index == 1)
@@ -243,8 +278,32 @@ void src_cubrik_link_object(int32_t index)
 void src_cubrik_link_move(int32_t index)
 {
     const cubrik_state* st = &cubrik_block;
-    if (index >= 0 && index <= CUBRIK_Z_PLUS)
+    if (index >= 0 && index <= CUBRIK_Z_PLUS && !loading())
         src_cubrik_object_move(st->os, index, st->step8 ? 8 : 1);
+}
+
+void cubrik_tick(cubrik_state* st)
+{
+    cubrik_load_state& l = cubrik_loading;
+    if (!cubrik_load_busy())
+        return;
+    if (st->load_ticket != l.ticket) {
+        // The instance that asked left without a word (its record
+        // overwritten): the grid keeps what was read.
+        if (++l.unowned_ticks >= CUBRIK_ORPHAN_TICKS) {
+            log_msg("cubrik: %s load stopped, its slot is gone", CUBRIK_LOAD_NAME);
+            cubrik_load_stop();
+        }
+        return;
+    }
+    l.unowned_ticks = 0;
+    static const cubrik_load_share share = {CUBRIK_TICK_LINES, CUBRIK_TICK_BYTES, CUBRIK_TICK_ROWS};
+    if (cubrik_load_step(&share))
+        return;
+    st->load_ticket = 0;
+    cubrik_load_apply(&st->palette, st->edit_index, st->edit_right, st->edit_left, st->edit_top);
+    take_saved(st);
+    stamp(st);
 }
 
 // ---- the entry --------------------------------------------------------------
@@ -293,6 +352,10 @@ void src_cubrik_proc(uint8_t cmd, module_ctx* ctx)
     case MOD_CMD_RESET:
         defaults();
         break;
+    case MOD_CMD_TICK:
+        if (st)
+            cubrik_tick(st);
+        break;
     case MOD_CMD_INPUT:
         if (st)
             input(st, ctx);
@@ -310,8 +373,11 @@ void src_cubrik_proc(uint8_t cmd, module_ctx* ctx)
             src_lines_load(&cubrik_lines, st, ctx->line);
         break;
     case MOD_CMD_RELEASE:
-        // The slot leaves: what its stamp covers comes back.
-        if (st)
+        // The slot leaves: what its stamp covers comes back, and a load it
+        // asked for stops where it is.
+        if (st && cubrik_load_busy() && st->load_ticket == cubrik_loading.ticket)
+            cubrik_load_stop();
+        else if (st)
             cubrik_put_back(st);
         break;
     case MOD_CMD_BUILD_GUI:

@@ -36,6 +36,7 @@ struct cubrik_state {
     int32_t os;   // source object of copy, merge, delete and move
     int32_t oe;   // target object of copy and merge
     uint8_t step8;
+    uint32_t load_ticket;   // of the voxel load this instance asked for and ticks on
 };
 
 extern cubrik_state cubrik_block;
@@ -65,6 +66,12 @@ int32_t cubrik_get_item();
 void cubrik_set_item(int32_t v);
 // Puts the cell under an instance's cursor back into the grid.
 void cubrik_put_back(const cubrik_state* st);
+// Command 2: the instance that asked for the load under way does a share of
+// it and, once it is read, takes the palette entries read and the cursor's
+// cell from the loaded grid, and stamps. A load whose instance has not
+// ticked while others ticked CUBRIK_ORPHAN_TICKS times is stopped.
+void cubrik_tick(cubrik_state* st);
+#define CUBRIK_ORPHAN_TICKS 16
 void cubrik_build_panel(module_ctx* ctx);
 
 // Drawing (command 4): clears the frame and draws the grid levels 0..127
