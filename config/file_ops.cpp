@@ -424,18 +424,15 @@ static bool lines_refill(file_lines* reader)
 }
 
 // How many of the n bytes at p come before the first line feed, carriage
-// return or 0x0F (n when none does): memchr finds them, where a loop would
-// test every byte three times.
+// return or 0x0F (n when none does).
 static size_t plain_run(const uint8_t* p, size_t n)
 {
-    const void* hit = memchr(p, '\n', n);
-    if (hit)
-        n = (size_t)((const uint8_t*)hit - p);
-    if ((hit = memchr(p, '\r', n)))
-        n = (size_t)((const uint8_t*)hit - p);
-    if ((hit = memchr(p, 0x0F, n)))
-        n = (size_t)((const uint8_t*)hit - p);
-    return n;
+    // One walk to the first byte that ends a run: a memchr per kind would
+    // scan the rest of the block again at every CR of a file of CRs.
+    size_t i = 0;
+    while (i < n && p[i] != '\n' && p[i] != '\r' && p[i] != 0x0F)
+        i++;
+    return i;
 }
 
 // The rule of line_read, taken a run of plain bytes at a time from the block.
