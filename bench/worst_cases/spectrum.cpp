@@ -3,7 +3,8 @@
 // top, so that every bar runs across the frame; the centre (the layer's
 // mouse point) at the middle and at (1600, 540), the costliest centre. Each
 // run renders 100 frames, the pattern turning 20 ms a frame, after one
-// untimed frame.
+// untimed frame. The bars of such a frame would draw about 15 million
+// points; SPECTRUM_BAR_POINTS_MAX holds them to 4 million.
 #include <benchmark/benchmark.h>
 
 #include "app/engine_numeric.h"

@@ -108,10 +108,14 @@ struct bar_rec {
     int32_t top, bottom;  // the rows its pixels lie in
 };
 std::vector<bar_rec> bars;
+// Points the pattern being gathered may still draw (its share of the
+// frame's SPECTRUM_BAR_POINTS_MAX); the first bar with more points ends
+// the pattern: it and the pattern's bars after it are left out.
+int64_t points_left;
 
 inline void bar(uint32_t*, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    if (r3d_clip_line(&x0, &y0, &x1, &y1) == -1)
+    if (points_left <= 0 || r3d_clip_line(&x0, &y0, &x1, &y1) == -1)
         return;
     const int32_t xm = frame_width - 2, ym = frame_height - 2;
     x0 = std::min(x0, xm);
@@ -127,6 +131,11 @@ inline void bar(uint32_t*, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     const int32_t minor0 = x_major ? y0 : x0, minor1 = x_major ? y1 : x1;
     const int32_t step = count ? (minor1 * 65536 - minor0 * 65536) / count : 0;
     const int32_t m1 = minor0 * 65536 + count * step;
+    if (count + 1 > points_left) {
+        points_left = 0;
+        return;
+    }
+    points_left -= count + 1;
     const int32_t top = x_major ? std::min(minor0 * 65536, m1) >> 16 : y0;
     const int32_t bottom = x_major ? (std::max(minor0 * 65536, m1) >> 16) + 1 : y1;
     bars.push_back({x_major, x0, y0, count, minor0 * 65536, step, top, bottom});
@@ -234,7 +243,7 @@ inline float level_of(int32_t i, int32_t off, float g)
     return std::sqrt(spectrum_levels[i + off]) * g;
 }
 
-void horizontal(uint32_t* f, int32_t cx, int32_t cy, float g)
+void horizontal(uint32_t* f, int32_t cx, int32_t cy, float g, float)
 {
     for (int32_t i = 0; i < SPECTRUM_LAYOUT_W; i++) {
         const float a = level_of(i, 16, g);
@@ -245,7 +254,7 @@ void horizontal(uint32_t* f, int32_t cx, int32_t cy, float g)
     }
 }
 
-void vertical(uint32_t* f, int32_t cx, int32_t cy, float g)
+void vertical(uint32_t* f, int32_t cx, int32_t cy, float g, float)
 {
     for (int32_t i = 0; i < SPECTRUM_LAYOUT_H; i++) {
         const float a = level_of(i, 16, g);
@@ -256,7 +265,7 @@ void vertical(uint32_t* f, int32_t cx, int32_t cy, float g)
     }
 }
 
-void diagonal(uint32_t* f, int32_t cx, int32_t cy, float g)
+void diagonal(uint32_t* f, int32_t cx, int32_t cy, float g, float)
 {
     for (int32_t i = 0; i < SPECTRUM_LAYOUT_W; i++) {
         const float a = level_of(i, 16, g);
@@ -268,7 +277,7 @@ void diagonal(uint32_t* f, int32_t cx, int32_t cy, float g)
     }
 }
 
-void skewed(uint32_t* f, int32_t cx, int32_t cy, float g)
+void skewed(uint32_t* f, int32_t cx, int32_t cy, float g, float)
 {
     for (int32_t i = 0; i < SPECTRUM_LAYOUT_W; i++) {
         const float a = level_of(i, 16, g), b = level_of(i, 0, g);
@@ -280,7 +289,7 @@ void skewed(uint32_t* f, int32_t cx, int32_t cy, float g)
     }
 }
 
-void crossed(uint32_t* f, int32_t cx, int32_t cy, float g)
+void crossed(uint32_t* f, int32_t cx, int32_t cy, float g, float)
 {
     for (int32_t i = 0; i < SPECTRUM_LAYOUT_W; i++) {
         const float a = level_of(i, 16, g);
@@ -309,6 +318,31 @@ void turned(uint32_t* f, int32_t cx, int32_t cy, float g, float ax, float ay, fl
         bar(f, T(qx), T(qy), T(qx - dx * L), T(qy - dy * L));
     }
 }
+
+void rotated(uint32_t* f, int32_t cx, int32_t cy, float g, float angle)
+{
+    const float s = img_sinf(angle), c = img_cosf(angle);
+    turned(f, cx, cy, g, s, c, -c, s);
+}
+
+void rotated_normal(uint32_t* f, int32_t cx, int32_t cy, float g, float angle)
+{
+    const float t = (float)(SRC_HALF_PI - (double)angle);
+    const float s = img_sinf(t), c = img_cosf(t);
+    turned(f, cx, cy, g, -s, c, c, s);
+}
+
+// The patterns in drawing order.
+struct pattern_rec {
+    uint8_t bit;
+    void (*draw)(uint32_t* f, int32_t cx, int32_t cy, float g, float angle);
+};
+const pattern_rec patterns[] = {
+    {SPECTRUM_BARS_HORIZONTAL, horizontal}, {SPECTRUM_BARS_VERTICAL, vertical},
+    {SPECTRUM_BARS_DIAGONAL, diagonal},     {SPECTRUM_BARS_SKEWED, skewed},
+    {SPECTRUM_BARS_CROSSED, crossed},       {SPECTRUM_BARS_ROTATED, rotated},
+    {SPECTRUM_BARS_ROTATED_NORMAL, rotated_normal},
+};
 
 // Each lit pixel (any byte, alpha included) of the 640 x 480 layout whitens
 // its right neighbour with a zero alpha; the walk runs right to left, so
@@ -362,25 +396,19 @@ void spectrum_draw_mirror_bars(spectrum_state* st, uint32_t* frame)
     const int32_t cx = std::clamp(st->mouse_x, -CENTRE_LIMIT, CENTRE_LIMIT);
     const int32_t cy = std::clamp(st->mouse_y, -CENTRE_LIMIT, CENTRE_LIMIT);
     const float g = (float)st->bar_gain;
-    const uint8_t p = st->patterns;
-    if (p & SPECTRUM_BARS_HORIZONTAL)
-        horizontal(frame, cx, cy, g);
-    if (p & SPECTRUM_BARS_VERTICAL)
-        vertical(frame, cx, cy, g);
-    if (p & SPECTRUM_BARS_DIAGONAL)
-        diagonal(frame, cx, cy, g);
-    if (p & SPECTRUM_BARS_SKEWED)
-        skewed(frame, cx, cy, g);
-    if (p & SPECTRUM_BARS_CROSSED)
-        crossed(frame, cx, cy, g);
-    if (p & SPECTRUM_BARS_ROTATED) {
-        const float s = img_sinf(st->angle), c = img_cosf(st->angle);
-        turned(frame, cx, cy, g, s, c, -c, s);
-    }
-    if (p & SPECTRUM_BARS_ROTATED_NORMAL) {
-        const float t = (float)(SRC_HALF_PI - (double)st->angle);
-        const float s = img_sinf(t), c = img_cosf(t);
-        turned(frame, cx, cy, g, -s, c, c, s);
+    // Each pattern drawn takes an even share of what the frame's bound has
+    // left; what a pattern leaves goes to the ones after it.
+    int32_t to_draw = 0;
+    for (const pattern_rec& pt : patterns)
+        to_draw += (st->patterns & pt.bit) != 0;
+    int64_t left = SPECTRUM_BAR_POINTS_MAX;
+    for (const pattern_rec& pt : patterns) {
+        if (!(st->patterns & pt.bit))
+            continue;
+        const int64_t share = left / to_draw--;
+        points_left = share;
+        pt.draw(frame, cx, cy, g, st->angle);
+        left -= share - points_left;
     }
     bars_draw(frame);
     right_neighbours(frame);

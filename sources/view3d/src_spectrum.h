@@ -28,6 +28,13 @@
 // The fixed layout of modes 0 and 1, whatever the render size.
 #define SPECTRUM_LAYOUT_W 640
 #define SPECTRUM_LAYOUT_H 480
+// Mode 0's bound: the points (two pixels mixed each) a frame's bars may
+// draw, shared evenly by the patterns drawn. A pattern whose bars would go
+// past its share ends at the first that does; nothing is carried over to
+// the next frame. Only loud spectra at high bar gains reach it (all seven
+// patterns at the largest gain with every level at 1 would draw about 15
+// million points, near 40 ms at 1920 x 1080); below it nothing changes.
+#define SPECTRUM_BAR_POINTS_MAX 4000000
 
 // The seven pattern bits of mode 0, drawn in this order; 0x80 has none.
 enum spectrum_bar_pattern : uint8_t {

@@ -177,6 +177,60 @@ TEST_F(SpectrumDraw, EachPatternAloneAndAllSevenMatchTheirGoldens)
     EXPECT_NE(hash(frame(0)), at);
 }
 
+TEST_F(SpectrumDraw, LoudBarsStopAtTheFramesBoundSharedByThePatterns)
+{
+    // A frame 4000 rows tall, every level lifted to about 1 at the largest
+    // gain: each upright bar runs from the centre row to the frame's edge,
+    // 2000 and 1999 points, 7998 for the four bars of an index. The
+    // horizontal pattern alone would draw 640 indices (5.1 million points);
+    // the bound holds it to the first 500, columns 150 to 1149, whole.
+    // Drawn with the vertical pattern, it has half the bound: the first 250
+    // indices, columns 400 to 899, and the vertical one (1.2 million points)
+    // is drawn whole within the other half. Rows away from the vertical
+    // bars' rows (1520 to 2479) and the right-neighbour pass's first 307,200
+    // pixels.
+    size(1300, 4000);
+    begin();
+    for (int i = 0; i < 1024; i++)
+        levels()[i] = 0.0001f * (float)(1 + (i * 7919) % 97);
+    st()->level_floor = -1.0f;
+    st()->bar_gain = SPECTRUM_BAR_GAIN_MAX;
+    st()->clear = 1;
+    mouse(650, 2000);
+    const struct {
+        uint8_t patterns;
+        int32_t first, last;  // the lit columns
+        int32_t vertical_row;  // a row of the vertical bars, lit across the frame, or -1
+    } cases[] = {
+        {SPECTRUM_BARS_HORIZONTAL, 150, 1149, -1},
+        {SPECTRUM_BARS_HORIZONTAL | SPECTRUM_BARS_VERTICAL, 400, 899, 2000 + 479},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.patterns);
+        st()->patterns = c.patterns;
+        draw();
+        for (int32_t y : {300, 1000, 1519, 2480, 3000, 3998}) {
+            int32_t first = -1, last = -1;
+            int64_t n = 0;
+            for (int32_t x = 0; x < 1300; x++) {
+                if (pixel(0, x, y) & 0xFFFFFFu) {
+                    n++;
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            }
+            EXPECT_EQ(n, last - first + 1) << "no gaps in row " << y;
+            EXPECT_EQ(first, c.first) << y;
+            EXPECT_EQ(last, c.last) << y;
+        }
+        if (c.vertical_row >= 0) {
+            for (int32_t x = 1; x < 1299; x++)
+                ASSERT_NE(pixel(0, x, c.vertical_row) & 0xFFFFFFu, 0u) << x;
+        }
+    }
+}
+
 TEST_F(SpectrumDraw, WithoutPatternsThePassGrowsLitAreasAPixelAFrame)
 {
     begin();
