@@ -124,9 +124,9 @@ void korvalt_fire()
 }
 
 // The same pass from the trail into out (a render-size frame), in parts on
-// the idle render workers, and the result back into the trail: out and the
-// trail end as korvalt_fire leaves the trail. Row h - 2 is read by the pass
-// but written by none of its rows, so it comes over as it was.
+// the idle render workers: out ends as korvalt_fire leaves the trail (which
+// takes it back in trail_back_mixed). Row h - 2 is read by the pass but
+// written by none of its rows, so it comes over as it was.
 static void fire_into(uint32_t* out)
 {
     const uint32_t* t = korvalt_trail;
@@ -136,7 +136,43 @@ static void fire_into(uint32_t* out)
     engine_split_each((size_t)h - 2, 1, [&](size_t b, size_t e) { fire_rows(out, t, w, b + 1, e + 1); });
     memcpy(out + (size_t)(h - 2) * w, t + (size_t)(h - 2) * w, (size_t)w * 4);
     fire_border(out, w, h);
-    engine_split_copy(korvalt_trail, out, engine_frame_pixels() * 4);
+}
+
+// The risen trail in f back into the trail, then f = saturate(s + f x 127 /
+// 128) twice: one pass of parts, each still in the cache for the next step.
+static void trail_back_mixed(uint32_t* f, const uint32_t* s)
+{
+    uint32_t* t = korvalt_trail;
+    engine_split_each(engine_frame_pixels(), 1024, [=](size_t first, size_t end) {
+        const int n = (int)(end - first);
+        memcpy(t + first, f + first, (size_t)n * 4);
+        pix_add_mix(f + first, s + first, 128, n);
+        pix_add_mix(f + first, s + first, 128, n);
+    });
+}
+
+// The first row of f with any colour and the row after the last (both 0
+// when none has).
+static void lit_rows(const uint32_t* f, int32_t w, int32_t h, int32_t* first, int32_t* end)
+{
+    static std::vector<uint8_t> lit;
+    lit.assign((size_t)h, 0);
+    engine_split_each((size_t)h, 1, [&](size_t b, size_t e) {
+        for (size_t y = b; y < e; y++) {
+            const uint32_t* row = f + y * w;
+            uint32_t any = 0;
+            for (int32_t x = 0; x < w; x++)
+                any |= row[x];
+            lit[y] = (any & 0x00FFFFFFu) != 0;
+        }
+    });
+    int32_t a = 0, b = h;
+    while (a < h && !lit[(size_t)a])
+        a++;
+    while (b > a && !lit[(size_t)b - 1])
+        b--;
+    *first = a < b ? a : 0;
+    *end = a < b ? b : 0;
 }
 
 void korvalt_draw_credits(uint32_t* frame, const char* const* credits)
@@ -245,12 +281,15 @@ void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
     r3d_draw_faces_clipped(F, c, obj, R3D_DRAW_ALL, 0);
     pix_add_mix(korvalt_trail, F, 130, -1);
     fire_into(F);
-    add_mix_twice(F, K2, K2);
+    trail_back_mixed(F, K2);
     mem_swap_ptr(&F, &K2);
     mem_swap_ptr(&K1, &F);   // F: L, K1: S, K2: W
-    // The logo blurred by its darkness: F: B, K1: L.
+    // The logo blurred by its darkness: F: B, K1: L. Only the rows near the
+    // logo's have anything to blur.
     const uint8_t level = (uint8_t)((int32_t)((0.5 + 0.5 * sin(st->phase)) * 64 + 32) & 255);
-    pfx_k_luma_blur_luma(&F, c, 0, level);
+    int32_t lit_first, lit_end;
+    lit_rows(F, w, h, &lit_first, &lit_end);
+    pfx_k_luma_blur_luma_lit(&F, c, 0, level, lit_first, lit_end);
     mem_swap_ptr(&F, &K2);   // F: W, K2: B
     add_mix_twice(F, K2, K1);
     wobble(st, F, K1, K2);   // K2: V
