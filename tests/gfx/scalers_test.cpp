@@ -469,6 +469,32 @@ TEST_F(Bilinear, VectorLanesWriteWhatThePlainLoopWrites)
     }
 }
 
+// Sources dark in patches, some with no colour but alpha, some all zero,
+// beside noise: the lanes that see only dark samples write what the plain
+// loop writes (alpha set, kept or weighed).
+TEST_F(Bilinear, VectorLanesOverDarkPatchesWriteWhatThePlainLoopWrites)
+{
+    const scale_case cases[] = {{64, 36, 64, 192, 108}, {97, 61, 101, 64, 48}, {200, 30, 333, 193, 29}};
+    for (const scale_case& t : cases) {
+        auto src = noise((size_t)t.stride * t.sh, (uint32_t)(t.sw * 7 + t.dh));
+        for (int y = 0; y < t.sh; y++)
+            for (int x = 0; x < t.sw; x++) {
+                uint32_t& p = src[(size_t)y * t.stride + x];
+                const int patch = (x / 12 + y / 5) % 3;   // 0 noise, 1 alpha only, 2 zero
+                p = patch == 0 ? p : patch == 1 ? p & 0xFF000000u : 0;
+            }
+        const int ds = t.dw + 3;
+        const auto start = noise((size_t)ds * t.dh, 53);
+        expect_lanes_match(
+            gfx_bilinear_lanes, start, t,
+            {[&](uint32_t* d) { img_scale_bilinear32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride); },
+             [&](uint32_t* d) { gfx_scale_bilinear32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride, ds); },
+             [&](uint32_t* d) { gfx_scale_bilinear_rgba32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride, 0); }});
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST_F(Bilinear, AWindowWritesWhatTheWholeScaleWrites)
 {
     // Enlargements and reductions, rows shorter and longer than 16 pixels,
