@@ -215,10 +215,13 @@ static void draw_logo(const korvalt_state* st, uint32_t* f, int32_t c, model3d_o
     r3d_draw_faces_clipped(f, c, obj, R3D_DRAW_ALL, 0);
 }
 
-// Each row of K1 (L) into K2 shifted sideways by an amount that follows the
-// brightness down column 320 of F, in blue, green and red: the amounts one
-// after the other, then the rows in parts on the idle render workers.
-static void wobble(const korvalt_state* st, const uint32_t* f, const uint32_t* k1, uint32_t* k2)
+// W (F) = saturate(B + W x 127 / 128), then saturate(L + W x 127 / 128),
+// and each row of L (K1) into K2 (B's buffer) shifted sideways by an amount
+// that follows the brightness down column 320 of the mixed W, in blue, green
+// and red. The amounts first, one after the other, from the mixed pixels of
+// that column; then the rows in parts on the idle render workers, each row
+// mixed before its B is shifted over, while its rows are in the cache.
+static void mix_and_wobble(const korvalt_state* st, uint32_t* f, const uint32_t* k1, uint32_t* k2)
 {
     const int32_t w = frame_width, h = frame_height;
     const int32_t a = 256 - std::abs((int32_t)(sin(st->phase) * 256));
@@ -226,26 +229,21 @@ static void wobble(const korvalt_state* st, const uint32_t* f, const uint32_t* k
     shifts.resize((size_t)h);
     int32_t acc = 0;
     for (int32_t y = 0; y < h; y++) {
-        const uint32_t p = f[(size_t)y * w + KORVALT_PROBE_X];
+        const size_t i = (size_t)y * w + KORVALT_PROBE_X;
+        uint32_t p = f[i];
+        pix_add_mix(&p, k2 + i, 128, 1);
+        pix_add_mix(&p, k1 + i, 128, 1);
         const int32_t v = (int32_t)((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)) >> 4;
         acc = (acc - v + 24) / 2;
         shifts[(size_t)y] = (a * acc) >> 10;
     }
     engine_split_each((size_t)h, 1, [&](size_t b, size_t e) {
-        for (size_t y = b; y < e; y++)
+        for (size_t y = b; y < e; y++) {
+            uint32_t* row = f + y * w;
+            pix_add_mix(row, k2 + y * w, 128, w);
+            pix_add_mix(row, k1 + y * w, 128, w);
             img_row_shift_rgb(k1 + y * w, k2 + y * w, shifts[y]);
-    });
-}
-
-// dst = saturate(a + dst x 127 / 128), then saturate(b + dst x 127 / 128):
-// both in one pass of parts on the idle render workers, so each part is
-// still in the cache for the second.
-static void add_mix_twice(uint32_t* dst, const uint32_t* a, const uint32_t* b)
-{
-    engine_split_each(engine_frame_pixels(), 1024, [=](size_t first, size_t end) {
-        const int n = (int)(end - first);
-        pix_add_mix(dst + first, a + first, 128, n);
-        pix_add_mix(dst + first, b + first, 128, n);
+        }
     });
 }
 
@@ -291,8 +289,7 @@ void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
     lit_rows(F, w, h, &lit_first, &lit_end);
     pfx_k_luma_blur_luma_lit(&F, c, 0, level, lit_first, lit_end);
     mem_swap_ptr(&F, &K2);   // F: W, K2: B
-    add_mix_twice(F, K2, K1);
-    wobble(st, F, K1, K2);   // K2: V
+    mix_and_wobble(st, F, K1, K2);   // W mixed, K2: V
     mem_swap_ptr(&F, &K2);   // F: V, K2: W
     if (korvalt_font_ok)
         korvalt_draw_credits(F, korvalt_credits);
