@@ -123,32 +123,52 @@ void korvalt_fire()
     fire_border(t, w, h);
 }
 
-// The same pass from the trail into out (a render-size frame), in parts on
-// the idle render workers: out ends as korvalt_fire leaves the trail (which
-// takes it back in trail_back_mixed). Row h - 2 is read by the pass but
-// written by none of its rows, so it comes over as it was.
-static void fire_into(uint32_t* out)
+// Row r of the risen trail, finished in out, back into the trail; then out's
+// row = saturate(s + out x 127 / 128) twice.
+static void trail_row_back_mixed(uint32_t* out, const uint32_t* s, int32_t w, size_t r)
 {
-    const uint32_t* t = korvalt_trail;
+    uint32_t* row = out + r * w;
+    memcpy(korvalt_trail + r * w, row, (size_t)w * 4);
+    pix_add_mix(row, s + r * w, 128, w);
+    pix_add_mix(row, s + r * w, 128, w);
+}
+
+// The same pass from the trail into out (a render-size frame), which ends as
+// korvalt_fire leaves the trail and goes back into it; then out takes s over
+// it twice (saturate(s + out x 127 / 128)). In parts of rows on the idle
+// render workers, each row finished while it is in the cache; but a part's
+// first two rows are still read by the part before it from the trail, so
+// they go back after the parts (with the last two rows, which no row of the
+// pass writes: row h - 2 comes over as it was, row h - 1 is cleared).
+static void fire_mixed(uint32_t* out, const uint32_t* s)
+{
+    uint32_t* t = korvalt_trail;
     const int32_t w = frame_width, h = frame_height;
     if (!t || w < 3 || h < 3)
         return;
-    engine_split_each((size_t)h - 2, 1, [&](size_t b, size_t e) { fire_rows(out, t, w, b + 1, e + 1); });
-    memcpy(out + (size_t)(h - 2) * w, t + (size_t)(h - 2) * w, (size_t)w * 4);
-    fire_border(out, w, h);
-}
-
-// The risen trail in f back into the trail, then f = saturate(s + f x 127 /
-// 128) twice: one pass of parts, each still in the cache for the next step.
-static void trail_back_mixed(uint32_t* f, const uint32_t* s)
-{
-    uint32_t* t = korvalt_trail;
-    engine_split_each(engine_frame_pixels(), 1024, [=](size_t first, size_t end) {
-        const int n = (int)(end - first);
-        memcpy(t + first, f + first, (size_t)n * 4);
-        pix_add_mix(f + first, s + first, 128, n);
-        pix_add_mix(f + first, s + first, 128, n);
+    static std::vector<uint8_t> back;   // rows gone back in their part
+    back.assign((size_t)h, 0);
+    engine_split_each((size_t)h - 2, 1, [&](size_t b, size_t e) {
+        fire_rows(out, t, w, b + 1, e + 1);   // out rows b .. e - 1
+        for (size_t r = b; r < e; r++) {
+            uint32_t* row = out + r * w;
+            if (r == 0)
+                memset(row, 0, (size_t)w * 4);
+            row[0] = row[w - 1] = 0;
+            if (r >= b + 2) {
+                trail_row_back_mixed(out, s, w, r);
+                back[r] = 1;
+            }
+        }
     });
+    const size_t last = (size_t)h - 1;
+    uint32_t* below = out + (last - 1) * w;
+    memcpy(below, t + (last - 1) * w, (size_t)w * 4);
+    below[0] = below[w - 1] = 0;
+    memset(out + last * w, 0, (size_t)w * 4);
+    for (size_t r = 0; r <= last; r++)
+        if (!back[r])
+            trail_row_back_mixed(out, s, w, r);
 }
 
 // The first row of f with any colour and the row after the last (both 0
@@ -278,8 +298,7 @@ void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
     r3d_set_face_callback(c, korvalt_face_dotted);
     r3d_draw_faces_clipped(F, c, obj, R3D_DRAW_ALL, 0);
     pix_add_mix(korvalt_trail, F, 130, -1);
-    fire_into(F);
-    trail_back_mixed(F, K2);
+    fire_mixed(F, K2);
     mem_swap_ptr(&F, &K2);
     mem_swap_ptr(&K1, &F);   // F: L, K1: S, K2: W
     // The logo blurred by its darkness: F: B, K1: L. Only the rows near the
