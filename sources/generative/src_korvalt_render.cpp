@@ -171,15 +171,18 @@ static void fire_mixed(uint32_t* out, const uint32_t* s)
             trail_row_back_mixed(out, s, w, r);
 }
 
-// The first row of f with any colour and the row after the last (both 0
-// when none has).
-static void lit_rows(const uint32_t* f, int32_t w, int32_t h, int32_t* first, int32_t* end)
+// trail = saturate(f + trail x 125 / 128); with it the first row of l with
+// any colour and the row after the last (both 0 when none has).
+static void trail_mixed_lit_rows(const uint32_t* f, const uint32_t* l, int32_t* first, int32_t* end)
 {
+    const int32_t w = frame_width, h = frame_height;
+    uint32_t* t = korvalt_trail;
     static std::vector<uint8_t> lit;
     lit.assign((size_t)h, 0);
     engine_split_each((size_t)h, 1, [&](size_t b, size_t e) {
+        pix_add_mix(t + b * w, f + b * w, 130, (int)((e - b) * w));
         for (size_t y = b; y < e; y++) {
-            const uint32_t* row = f + y * w;
+            const uint32_t* row = l + y * w;
             uint32_t any = 0;
             for (int32_t x = 0; x < w; x++)
                 any |= row[x];
@@ -289,23 +292,27 @@ void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
     // Streaks from L's middle row: rising from black, then falling.
     const int32_t m = h / 2;
     const uint32_t* middle = F + (size_t)(m - 1) * w;
-    gfx_rows_ramp(K1, middle, m, GFX_RAMP_UP);
-    gfx_rows_ramp(K1 + (size_t)m * w, middle, m, GFX_RAMP_DOWN);
+    // In the same parts, K2 (W after the exchanges below) cleared for the
+    // dotted outlines.
+    engine_split_each((size_t)h, 1, [&](size_t b, size_t e) {
+        gfx_rows_ramp_part(K1, middle, m, GFX_RAMP_UP, (int)b, (int)e);
+        gfx_rows_ramp_part(K1 + (size_t)m * w, middle, m, GFX_RAMP_DOWN, (int)b - m, (int)e - m);
+        memset(K2 + b * w, 0, (e - b) * w * 4);
+    });
     mem_swap_ptr(&F, &K1);
     mem_swap_ptr(&F, &K2);   // F: W, K1: L, K2: streaks S
     // Dotted outlines into the trail, which rises; then S over it twice.
-    engine_split_each(engine_frame_pixels(), 16, [F](size_t b, size_t e) { memset(F + b, 0, (e - b) * 4); });
     r3d_set_face_callback(c, korvalt_face_dotted);
     r3d_draw_faces_clipped(F, c, obj, R3D_DRAW_ALL, 0);
-    pix_add_mix(korvalt_trail, F, 130, -1);
+    // The lit rows of L (for its blur below) in the same parts.
+    int32_t lit_first, lit_end;
+    trail_mixed_lit_rows(F, K1, &lit_first, &lit_end);
     fire_mixed(F, K2);
     mem_swap_ptr(&F, &K2);
     mem_swap_ptr(&K1, &F);   // F: L, K1: S, K2: W
     // The logo blurred by its darkness: F: B, K1: L. Only the rows near the
     // logo's have anything to blur.
     const uint8_t level = (uint8_t)((int32_t)((0.5 + 0.5 * sin(st->phase)) * 64 + 32) & 255);
-    int32_t lit_first, lit_end;
-    lit_rows(F, w, h, &lit_first, &lit_end);
     pfx_k_luma_blur_luma_lit(&F, c, 0, level, lit_first, lit_end);
     mem_swap_ptr(&F, &K2);   // F: W, K2: B
     mix_and_wobble(st, F, K1, K2);   // W mixed, K2: V
