@@ -9,7 +9,6 @@
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "gfx/gfx_blit.h"
-#include "gfx/gfx_fill.h"
 #include "gfx/gfx_line.h"
 #include "gfx/gfx_ramp.h"
 #include "gfx/gfx_text_strip.h"
@@ -275,7 +274,8 @@ void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
     uint32_t*& F = *frame;
     uint32_t** k1 = src_scratch_frame(c);
     uint32_t** k2 = src_scratch2_frame(c);
-    gfx_clear(F);
+    // gfx_clear in parts on the idle render workers.
+    engine_split_each(engine_frame_pixels(), 16, [F](size_t b, size_t e) { memset(F + b, 0, (e - b) * 4); });
     const int32_t w = frame_width, h = frame_height;
     // The page needs 640 x 360 pixels, the screen the model.
     if (w < KORVALT_PAGE_W || h < KORVALT_PAGE_H || !korvalt_model_ok || !korvalt_trail || !k1 || !*k1 || !k2 ||
