@@ -56,23 +56,6 @@ void pfx_k_luma_pixel_rgb(uint32_t** frame, int32_t channel, uint8_t flag, uint8
     mem_swap_ptr(frame, scratch);
 }
 
-void pfx_k_luma_blur_luma(uint32_t** frame, int32_t channel, uint8_t flag, uint8_t level)
-{
-    uint32_t** scratch = scratch_for(frame, channel, flag);
-    if (!scratch)
-        return;
-    uint8_t ramp[PFX_LUMA_RAMP];
-    ramp_fill(ramp, PFX_LUMA_RAMP, 767, flag, level, 0);
-    // Each row reads the frame alone and writes its own row of the scratch
-    // frame: bands of rows run at once on the idle render workers.
-    const auto kernel = pfx_kernels_active()->luma_blur_luma;
-    uint32_t *d = *scratch, *s = *frame;
-    const int w = frame_width, h = frame_height;
-    engine_split_each(h > 0 ? (size_t)h : 0, 1,
-                      [&](size_t b, size_t e) { kernel(d, s, ramp, w, h, (int)b, (int)e); });
-    mem_swap_ptr(frame, scratch);
-}
-
 void pfx_k_luma_blur_luma_lit(uint32_t** frame, int32_t channel, uint8_t flag, uint8_t level, int lit_first,
                               int lit_end)
 {
@@ -92,6 +75,8 @@ void pfx_k_luma_blur_luma_lit(uint32_t** frame, int32_t channel, uint8_t flag, u
         first = std::max(0, std::max(lit_first, 0) - reach);
         end = std::min(h, std::min(lit_end, h) + reach);
     }
+    // Each row reads the frame alone and writes its own row of the scratch
+    // frame: bands of rows run at once on the idle render workers.
     engine_split_each(h > 0 ? (size_t)h : 0, 1, [&](size_t b, size_t e) {
         const int y0 = (int)b, y1 = (int)e;
         const int k0 = std::clamp(first, y0, y1), k1 = std::clamp(end, k0, y1);
@@ -101,6 +86,12 @@ void pfx_k_luma_blur_luma_lit(uint32_t** frame, int32_t channel, uint8_t flag, u
         dark_rows(d, w, k1, y1);
     });
     mem_swap_ptr(frame, scratch);
+}
+
+// Every row may be lit.
+void pfx_k_luma_blur_luma(uint32_t** frame, int32_t channel, uint8_t flag, uint8_t level)
+{
+    pfx_k_luma_blur_luma_lit(frame, channel, flag, level, 0, frame_height);
 }
 
 void pfx_k_luma_blur_rgb(uint32_t** frame, int32_t channel, uint8_t flag, uint8_t level)
