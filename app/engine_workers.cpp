@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <semaphore>
-#include <thread>
 
 #include "app/engine_split.h"
 #include "app/engine_state.h"
