@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <semaphore>
-#include <thread>
 
 #include "app/engine_split.h"
 #include "app/engine_state.h"
@@ -61,9 +60,17 @@ static split_job split;
 static std::atomic<uint64_t> split_word{0};
 static std::atomic<uint32_t> split_done{0};
 
-// A split is cut into at most this many chunks, of at least this many grains.
-#define SPLIT_CHUNKS 16
-#define SPLIT_MIN_GRAINS 64
+// A split is cut into at most this many chunks, of at least this many
+// grains, and only when it has this many grains. Small chunks let the
+// threads that run take over the work of one that has lost its core: only
+// the chunk it holds waits for it.
+#define SPLIT_CHUNKS 64
+#define SPLIT_CHUNK_GRAINS 16
+#define SPLIT_MIN_GRAINS 128
+// How long the engine thread spins on the workers' last chunks before it
+// sleeps until the last one is done (leaving its core to a worker that
+// waits for one).
+#define SPLIT_SPIN_NS 50000
 
 static int64_t ns_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
@@ -96,7 +103,9 @@ static uint32_t split_help()
         if (!split_word.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
         split.fn(split.ctx, chunk_bound(split, next), chunk_bound(split, next + 1));
-        split_done.fetch_add(1, std::memory_order_release);
+        // The last chunk done wakes the engine thread if it sleeps on them.
+        if (split_done.fetch_add(1, std::memory_order_release) + 1 == chunks)
+            split_done.notify_one();
         ran++;
         word = split_word.load(std::memory_order_acquire);
     }
@@ -185,18 +194,37 @@ engine_layer_times engine_workers_times()
     return last_times;
 }
 
+// Until every chunk of the split is done: a short spin (a worker's last
+// chunk usually ends soon), then asleep until the worker that ends the last
+// one wakes it.
+static void split_wait(uint32_t chunks, std::chrono::steady_clock::time_point since)
+{
+    for (int i = 0;; i++) {
+        const uint32_t done = split_done.load(std::memory_order_acquire);
+        if (done == chunks)
+            return;
+        if ((i & 63) == 63 && ns_between(since, std::chrono::steady_clock::now()) > SPLIT_SPIN_NS) {
+            split_done.wait(done, std::memory_order_acquire);
+            continue;
+        }
+#if defined(__x86_64__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
 void engine_split(size_t count, size_t grain, engine_part_fn fn, void* ctx)
 {
     if (grain == 0)
         grain = 1;
     const size_t grains = count / grain;
-    if (!split_owner || splitting || worker_count == 0 || grains < 2 * SPLIT_MIN_GRAINS) {
+    if (!split_owner || splitting || worker_count == 0 || grains < SPLIT_MIN_GRAINS) {
         fn(ctx, 0, count);
         return;
     }
     splitting = true;
     const auto t0 = std::chrono::steady_clock::now();
-    size_t chunks = grains / SPLIT_MIN_GRAINS;
+    size_t chunks = grains / SPLIT_CHUNK_GRAINS;
     if (chunks > SPLIT_CHUNKS)
         chunks = SPLIT_CHUNKS;
     split = split_job{fn, ctx, count, grain, grains, (uint32_t)chunks};
@@ -208,8 +236,7 @@ void engine_split(size_t count, size_t grain, engine_part_fn fn, void* ctx)
     const uint32_t ran = split_help();
     // The chunks the workers claimed: wait for the last of them.
     const auto t1 = std::chrono::steady_clock::now();
-    while (split_done.load(std::memory_order_acquire) != (uint32_t)chunks)
-        std::this_thread::yield();
+    split_wait((uint32_t)chunks, t1);
     const auto t2 = std::chrono::steady_clock::now();
     splitting = false;
     last_times.splits++;

@@ -33,29 +33,37 @@ void gfx_span_ramp(uint32_t* dst, uint32_t colour, int count, uint8_t mode)
         dst[k] = mode == GFX_RAMP_FLAT ? colour : ramp_level(colour, ramp_at(mode, step, k));
 }
 
+void gfx_rows_ramp_part(uint32_t* dst, const uint32_t* src, int count, uint8_t mode, int first, int end)
+{
+    if (count < 1 || mode > GFX_RAMP_DOWN)
+        return;
+    first = first < 0 ? 0 : first;
+    end = end > count ? count : end;
+    const size_t w = frame_width > 0 ? (size_t)frame_width : 0;
+    const int step = RAMP_FULL / count;
+    for (int r = first; r < end; r++) {
+        uint32_t* row = dst + (size_t)r * w;
+        if (mode == GFX_RAMP_FLAT) {
+            memcpy(row, src, w * 4);
+            continue;
+        }
+        // ramp_level byte by byte, a loop the compiler turns into vector
+        // code.
+        const uint32_t m = ramp_at(mode, step, r) >> 8;
+        uint8_t* out = (uint8_t*)row;
+        const uint8_t* in = (const uint8_t*)src;
+        const size_t n = w * 4;
+        for (size_t i = 0; i < n; i++)
+            out[i] = (uint8_t)((in[i] * m) >> 8);
+    }
+}
+
 void gfx_rows_ramp(uint32_t* dst, const uint32_t* src, int count, uint8_t mode)
 {
     if (count < 1 || mode > GFX_RAMP_DOWN)
         return;
-    size_t w = frame_width > 0 ? (size_t)frame_width : 0;
-    int step = RAMP_FULL / count;
-    auto rows = [=](size_t first, size_t end) {
-        for (size_t r = first; r < end; r++) {
-            uint32_t* row = dst + r * w;
-            if (mode == GFX_RAMP_FLAT) {
-                memcpy(row, src, w * 4);
-                continue;
-            }
-            // ramp_level byte by byte, a loop the compiler turns into
-            // vector code.
-            const uint32_t m = ramp_at(mode, step, (int)r) >> 8;
-            uint8_t* out = (uint8_t*)row;
-            const uint8_t* in = (const uint8_t*)src;
-            const size_t n = w * 4;
-            for (size_t i = 0; i < n; i++)
-                out[i] = (uint8_t)((in[i] * m) >> 8);
-        }
-    };
+    const size_t w = frame_width > 0 ? (size_t)frame_width : 0;
+    auto rows = [=](size_t first, size_t end) { gfx_rows_ramp_part(dst, src, count, mode, (int)first, (int)end); };
     // Rows apart from the source row go in parts on the idle render workers;
     // a source among the rows written is read as the rows before it left it.
     const uintptr_t d = (uintptr_t)dst, s = (uintptr_t)src, bytes = (uintptr_t)count * w * 4;

@@ -18,6 +18,9 @@ void gfx_span_ramp(uint32_t* dst, uint32_t colour, int count, uint8_t mode);
 // Writes count rows of render width pixels from dst on, each a copy of src
 // (render width pixels) at the row's level.
 void gfx_rows_ramp(uint32_t* dst, const uint32_t* src, int count, uint8_t mode);
+// Rows [first, end) of that ramp alone (dst is the ramp's first row), on
+// the calling thread; the source must not be among them.
+void gfx_rows_ramp_part(uint32_t* dst, const uint32_t* src, int count, uint8_t mode, int first, int end);
 
 // 8 x 8 glyphs: 8 bytes from font + glyph, one a row from the top, bit 7 the
 // leftmost pixel. The target row i starts at dst + x_offset + i x pitch (bytes)

@@ -472,6 +472,7 @@ __attribute__((target("avx2"))) static int bilinear32_lanes(uint32_t* d, const u
     const __m256i zero = _mm256_setzero_si256(), seven = _mm256_set1_epi32(7), fifteen = _mm256_set1_epi32(15);
     const __m256i one = _mm256_set1_epi32(1), next = _mm256_set1_epi32((int)(8 * sx));
     const __m256i alpha = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i dark = _mm256_set1_epi32(ALPHA == ALPHA_MIX ? -1 : 0x00FFFFFF);
     const __m256i wlo = _mm256_loadu_si256((const __m256i*)w[0]), whi = _mm256_loadu_si256((const __m256i*)w[8]);
     const __m256i s0 = weight_spread(0, false), s1 = weight_spread(1, false), s2 = weight_spread(2, false),
                   s3 = weight_spread(3, false), t0 = weight_spread(0, true), t1 = weight_spread(1, true),
@@ -511,6 +512,16 @@ __attribute__((target("avx2"))) static int bilinear32_lanes(uint32_t* d, const u
             r = _mm256_i32gather_epi32((const int*)(a + ny), o, 4);
             s = _mm256_i32gather_epi32((const int*)(a + ny + nx), o, 4);
         }
+        __m256i* out = (__m256i*)(d + i);
+        // Eight pixels from dark samples alone (no colour; no alpha either
+        // where it is weighed) are dark: written without weighing.
+        if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(p, q), _mm256_or_si256(r, s)), dark)) {
+            if (ALPHA == ALPHA_KEEP)
+                _mm256_storeu_si256(out, _mm256_and_si256(_mm256_loadu_si256(out), alpha));
+            else
+                _mm256_storeu_si256(out, ALPHA == ALPHA_SET ? alpha : zero);
+            continue;
+        }
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(xv, 12), fifteen);
         const __m256i wv = pick16(wlo, whi, fx, _mm256_cmpgt_epi32(fx, seven));
         const __m256i lo = _mm256_add_epi16(
@@ -524,7 +535,6 @@ __attribute__((target("avx2"))) static int bilinear32_lanes(uint32_t* d, const u
             _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(r, zero), _mm256_shuffle_epi8(wv, t2)),
                              _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), _mm256_shuffle_epi8(wv, t3))));
         __m256i v = _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
-        __m256i* out = (__m256i*)(d + i);
         if (ALPHA == ALPHA_KEEP)
             v = _mm256_blendv_epi8(v, _mm256_loadu_si256(out), alpha);
         else if (ALPHA == ALPHA_SET)

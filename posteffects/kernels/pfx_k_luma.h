@@ -33,3 +33,9 @@ void pfx_k_luma_pixel_luma(uint32_t** frame, int32_t channel, uint8_t flag, uint
 void pfx_k_luma_pixel_rgb(uint32_t** frame, int32_t channel, uint8_t flag, uint8_t level);
 void pfx_k_luma_blur_luma(uint32_t** frame, int32_t channel, uint8_t flag, uint8_t level);
 void pfx_k_luma_blur_rgb(uint32_t** frame, int32_t channel, uint8_t flag, uint8_t level);
+// The luma blur of a frame whose rows outside [lit_first, lit_end) have no
+// colour (blue, green and red 0): the same bytes as pfx_k_luma_blur_luma,
+// the rows too far from the lit ones to reach them written without
+// sampling.
+void pfx_k_luma_blur_luma_lit(uint32_t** frame, int32_t channel, uint8_t flag, uint8_t level, int lit_first,
+                              int lit_end);

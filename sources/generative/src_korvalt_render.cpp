@@ -9,7 +9,6 @@
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "gfx/gfx_blit.h"
-#include "gfx/gfx_fill.h"
 #include "gfx/gfx_line.h"
 #include "gfx/gfx_ramp.h"
 #include "gfx/gfx_text_strip.h"
@@ -123,20 +122,79 @@ void korvalt_fire()
     fire_border(t, w, h);
 }
 
-// The same pass from the trail into out (a render-size frame), in parts on
-// the idle render workers, and the result back into the trail: out and the
-// trail end as korvalt_fire leaves the trail. Row h - 2 is read by the pass
-// but written by none of its rows, so it comes over as it was.
-static void fire_into(uint32_t* out)
+// Row r of the risen trail, finished in out, back into the trail; then out's
+// row = saturate(s + out x 127 / 128) twice.
+static void trail_row_back_mixed(uint32_t* out, const uint32_t* s, int32_t w, size_t r)
 {
-    const uint32_t* t = korvalt_trail;
+    uint32_t* row = out + r * w;
+    memcpy(korvalt_trail + r * w, row, (size_t)w * 4);
+    pix_add_mix(row, s + r * w, 128, w);
+    pix_add_mix(row, s + r * w, 128, w);
+}
+
+// The same pass from the trail into out (a render-size frame), which ends as
+// korvalt_fire leaves the trail and goes back into it; then out takes s over
+// it twice (saturate(s + out x 127 / 128)). In parts of rows on the idle
+// render workers, each row finished while it is in the cache; but a part's
+// first two rows are still read by the part before it from the trail, so
+// they go back after the parts (with the last two rows, which no row of the
+// pass writes: row h - 2 comes over as it was, row h - 1 is cleared).
+static void fire_mixed(uint32_t* out, const uint32_t* s)
+{
+    uint32_t* t = korvalt_trail;
     const int32_t w = frame_width, h = frame_height;
     if (!t || w < 3 || h < 3)
         return;
-    engine_split_each((size_t)h - 2, 1, [&](size_t b, size_t e) { fire_rows(out, t, w, b + 1, e + 1); });
-    memcpy(out + (size_t)(h - 2) * w, t + (size_t)(h - 2) * w, (size_t)w * 4);
-    fire_border(out, w, h);
-    engine_split_copy(korvalt_trail, out, engine_frame_pixels() * 4);
+    static std::vector<uint8_t> back;   // rows gone back in their part
+    back.assign((size_t)h, 0);
+    engine_split_each((size_t)h - 2, 1, [&](size_t b, size_t e) {
+        fire_rows(out, t, w, b + 1, e + 1);   // out rows b .. e - 1
+        for (size_t r = b; r < e; r++) {
+            uint32_t* row = out + r * w;
+            if (r == 0)
+                memset(row, 0, (size_t)w * 4);
+            row[0] = row[w - 1] = 0;
+            if (r >= b + 2) {
+                trail_row_back_mixed(out, s, w, r);
+                back[r] = 1;
+            }
+        }
+    });
+    const size_t last = (size_t)h - 1;
+    uint32_t* below = out + (last - 1) * w;
+    memcpy(below, t + (last - 1) * w, (size_t)w * 4);
+    below[0] = below[w - 1] = 0;
+    memset(out + last * w, 0, (size_t)w * 4);
+    for (size_t r = 0; r <= last; r++)
+        if (!back[r])
+            trail_row_back_mixed(out, s, w, r);
+}
+
+// trail = saturate(f + trail x 125 / 128); with it the first row of l with
+// any colour and the row after the last (both 0 when none has).
+static void trail_mixed_lit_rows(const uint32_t* f, const uint32_t* l, int32_t* first, int32_t* end)
+{
+    const int32_t w = frame_width, h = frame_height;
+    uint32_t* t = korvalt_trail;
+    static std::vector<uint8_t> lit;
+    lit.assign((size_t)h, 0);
+    engine_split_each((size_t)h, 1, [&](size_t b, size_t e) {
+        pix_add_mix(t + b * w, f + b * w, 130, (int)((e - b) * w));
+        for (size_t y = b; y < e; y++) {
+            const uint32_t* row = l + y * w;
+            uint32_t any = 0;
+            for (int32_t x = 0; x < w; x++)
+                any |= row[x];
+            lit[y] = (any & 0x00FFFFFFu) != 0;
+        }
+    });
+    int32_t a = 0, b = h;
+    while (a < h && !lit[(size_t)a])
+        a++;
+    while (b > a && !lit[(size_t)b - 1])
+        b--;
+    *first = a < b ? a : 0;
+    *end = a < b ? b : 0;
 }
 
 void korvalt_draw_credits(uint32_t* frame, const char* const* credits)
@@ -179,10 +237,13 @@ static void draw_logo(const korvalt_state* st, uint32_t* f, int32_t c, model3d_o
     r3d_draw_faces_clipped(f, c, obj, R3D_DRAW_ALL, 0);
 }
 
-// Each row of K1 (L) into K2 shifted sideways by an amount that follows the
-// brightness down column 320 of F, in blue, green and red: the amounts one
-// after the other, then the rows in parts on the idle render workers.
-static void wobble(const korvalt_state* st, const uint32_t* f, const uint32_t* k1, uint32_t* k2)
+// W (F) = saturate(B + W x 127 / 128), then saturate(L + W x 127 / 128),
+// and each row of L (K1) into K2 (B's buffer) shifted sideways by an amount
+// that follows the brightness down column 320 of the mixed W, in blue, green
+// and red. The amounts first, one after the other, from the mixed pixels of
+// that column; then the rows in parts on the idle render workers, each row
+// mixed before its B is shifted over, while its rows are in the cache.
+static void mix_and_wobble(const korvalt_state* st, uint32_t* f, const uint32_t* k1, uint32_t* k2)
 {
     const int32_t w = frame_width, h = frame_height;
     const int32_t a = 256 - std::abs((int32_t)(sin(st->phase) * 256));
@@ -190,26 +251,21 @@ static void wobble(const korvalt_state* st, const uint32_t* f, const uint32_t* k
     shifts.resize((size_t)h);
     int32_t acc = 0;
     for (int32_t y = 0; y < h; y++) {
-        const uint32_t p = f[(size_t)y * w + KORVALT_PROBE_X];
+        const size_t i = (size_t)y * w + KORVALT_PROBE_X;
+        uint32_t p = f[i];
+        pix_add_mix(&p, k2 + i, 128, 1);
+        pix_add_mix(&p, k1 + i, 128, 1);
         const int32_t v = (int32_t)((p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF)) >> 4;
         acc = (acc - v + 24) / 2;
         shifts[(size_t)y] = (a * acc) >> 10;
     }
     engine_split_each((size_t)h, 1, [&](size_t b, size_t e) {
-        for (size_t y = b; y < e; y++)
+        for (size_t y = b; y < e; y++) {
+            uint32_t* row = f + y * w;
+            pix_add_mix(row, k2 + y * w, 128, w);
+            pix_add_mix(row, k1 + y * w, 128, w);
             img_row_shift_rgb(k1 + y * w, k2 + y * w, shifts[y]);
-    });
-}
-
-// dst = saturate(a + dst x 127 / 128), then saturate(b + dst x 127 / 128):
-// both in one pass of parts on the idle render workers, so each part is
-// still in the cache for the second.
-static void add_mix_twice(uint32_t* dst, const uint32_t* a, const uint32_t* b)
-{
-    engine_split_each(engine_frame_pixels(), 1024, [=](size_t first, size_t end) {
-        const int n = (int)(end - first);
-        pix_add_mix(dst + first, a + first, 128, n);
-        pix_add_mix(dst + first, b + first, 128, n);
+        }
     });
 }
 
@@ -218,7 +274,8 @@ void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
     uint32_t*& F = *frame;
     uint32_t** k1 = src_scratch_frame(c);
     uint32_t** k2 = src_scratch2_frame(c);
-    gfx_clear(F);
+    // gfx_clear in parts on the idle render workers.
+    engine_split_each(engine_frame_pixels(), 16, [F](size_t b, size_t e) { memset(F + b, 0, (e - b) * 4); });
     const int32_t w = frame_width, h = frame_height;
     // The page needs 640 x 360 pixels, the screen the model.
     if (w < KORVALT_PAGE_W || h < KORVALT_PAGE_H || !korvalt_model_ok || !korvalt_trail || !k1 || !*k1 || !k2 ||
@@ -235,25 +292,30 @@ void korvalt_render(korvalt_state* st, uint32_t** frame, int32_t c)
     // Streaks from L's middle row: rising from black, then falling.
     const int32_t m = h / 2;
     const uint32_t* middle = F + (size_t)(m - 1) * w;
-    gfx_rows_ramp(K1, middle, m, GFX_RAMP_UP);
-    gfx_rows_ramp(K1 + (size_t)m * w, middle, m, GFX_RAMP_DOWN);
+    // In the same parts, K2 (W after the exchanges below) cleared for the
+    // dotted outlines.
+    engine_split_each((size_t)h, 1, [&](size_t b, size_t e) {
+        gfx_rows_ramp_part(K1, middle, m, GFX_RAMP_UP, (int)b, (int)e);
+        gfx_rows_ramp_part(K1 + (size_t)m * w, middle, m, GFX_RAMP_DOWN, (int)b - m, (int)e - m);
+        memset(K2 + b * w, 0, (e - b) * w * 4);
+    });
     mem_swap_ptr(&F, &K1);
     mem_swap_ptr(&F, &K2);   // F: W, K1: L, K2: streaks S
     // Dotted outlines into the trail, which rises; then S over it twice.
-    engine_split_each(engine_frame_pixels(), 16, [F](size_t b, size_t e) { memset(F + b, 0, (e - b) * 4); });
     r3d_set_face_callback(c, korvalt_face_dotted);
     r3d_draw_faces_clipped(F, c, obj, R3D_DRAW_ALL, 0);
-    pix_add_mix(korvalt_trail, F, 130, -1);
-    fire_into(F);
-    add_mix_twice(F, K2, K2);
+    // The lit rows of L (for its blur below) in the same parts.
+    int32_t lit_first, lit_end;
+    trail_mixed_lit_rows(F, K1, &lit_first, &lit_end);
+    fire_mixed(F, K2);
     mem_swap_ptr(&F, &K2);
     mem_swap_ptr(&K1, &F);   // F: L, K1: S, K2: W
-    // The logo blurred by its darkness: F: B, K1: L.
+    // The logo blurred by its darkness: F: B, K1: L. Only the rows near the
+    // logo's have anything to blur.
     const uint8_t level = (uint8_t)((int32_t)((0.5 + 0.5 * sin(st->phase)) * 64 + 32) & 255);
-    pfx_k_luma_blur_luma(&F, c, 0, level);
+    pfx_k_luma_blur_luma_lit(&F, c, 0, level, lit_first, lit_end);
     mem_swap_ptr(&F, &K2);   // F: W, K2: B
-    add_mix_twice(F, K2, K1);
-    wobble(st, F, K1, K2);   // K2: V
+    mix_and_wobble(st, F, K1, K2);   // W mixed, K2: V
     mem_swap_ptr(&F, &K2);   // F: V, K2: W
     if (korvalt_font_ok)
         korvalt_draw_credits(F, korvalt_credits);

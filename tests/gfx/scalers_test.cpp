@@ -452,18 +452,44 @@ const scale_case bilinear_cases[] = {
     {129, 3, 129, 128, 3}, {301, 11, 301, 300, 7}, {5, 40, 5, 3, 50},
 };
 
+// The three 32-bit bilinear scales of src over a destination of noise
+// (seed): alpha bytes set, kept or weighed; a destination stride.
+void expect_bilinear_lanes_match(const std::vector<uint32_t>& src, const scale_case& t, uint32_t seed)
+{
+    const int ds = t.dw + 3;
+    const auto start = noise((size_t)ds * t.dh, seed);
+    expect_lanes_match(
+        gfx_bilinear_lanes, start, t,
+        {[&](uint32_t* d) { img_scale_bilinear32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride); },
+         [&](uint32_t* d) { gfx_scale_bilinear32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride, ds); },
+         [&](uint32_t* d) { gfx_scale_bilinear_rgba32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride, 0); }});
+}
+
 TEST_F(Bilinear, VectorLanesWriteWhatThePlainLoopWrites)
 {
     for (const scale_case& t : bilinear_cases) {
         const auto src = noise((size_t)t.stride * t.sh, (uint32_t)(t.sw * 977 + t.dw));
-        const int ds = t.dw + 3;
-        const auto start = noise((size_t)ds * t.dh, 41);
-        // Alpha bytes set, kept or weighed; a destination stride.
-        expect_lanes_match(
-            gfx_bilinear_lanes, start, t,
-            {[&](uint32_t* d) { img_scale_bilinear32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride); },
-             [&](uint32_t* d) { gfx_scale_bilinear32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride, ds); },
-             [&](uint32_t* d) { gfx_scale_bilinear_rgba32(d, t.dw, t.dh, src.data(), t.sw, t.sh, t.stride, 0); }});
+        expect_bilinear_lanes_match(src, t, 41);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Sources dark in patches, some with no colour but alpha, some all zero,
+// beside noise: the lanes that see only dark samples write what the plain
+// loop writes (alpha set, kept or weighed).
+TEST_F(Bilinear, VectorLanesOverDarkPatchesWriteWhatThePlainLoopWrites)
+{
+    const scale_case cases[] = {{64, 36, 64, 192, 108}, {97, 61, 101, 64, 48}, {200, 30, 333, 193, 29}};
+    for (const scale_case& t : cases) {
+        auto src = noise((size_t)t.stride * t.sh, (uint32_t)(t.sw * 7 + t.dh));
+        for (int y = 0; y < t.sh; y++)
+            for (int x = 0; x < t.sw; x++) {
+                uint32_t& p = src[(size_t)y * t.stride + x];
+                const int patch = (x / 12 + y / 5) % 3;   // 0 noise, 1 alpha only, 2 zero
+                p = patch == 0 ? p : patch == 1 ? p & 0xFF000000u : 0;
+            }
+        expect_bilinear_lanes_match(src, t, 53);
         if (HasFatalFailure())
             return;
     }

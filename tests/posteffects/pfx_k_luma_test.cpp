@@ -128,6 +128,42 @@ TEST_F(LumaTest, BlurSamplesStayInTheFrame)
         }
 }
 
+// A frame with colour only in a band of rows (no colour elsewhere, the
+// fourth bytes random): told where the band is, the blur gives the bytes of
+// the plain blur, the far rows included, over the same scratch frame.
+TEST_F(LumaTest, BlurToldTheLitRowsGivesThePlainBlur)
+{
+    const struct {
+        int lit_first, lit_end;
+        uint8_t flag, level;
+    } cases[] = {
+        {90, 110, 0, 40}, {0, 3, 0, 60},  {195, 200, 0, 33}, {50, 50, 0, 40},
+        {100, 101, 0, 1}, {60, 80, 1, 90}, {20, 180, 0, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lit " << c.lit_first << ".." << c.lit_end << " level " << (int)c.level);
+        size(64, 200);
+        kframe f = random();
+        for (int y = 0; y < frame_height; y++)
+            if (y < c.lit_first || y >= c.lit_end)
+                for (int x = 0; x < frame_width; x++)
+                    at(f, x, y) &= 0xFF000000u;
+        const kframe scratch_in = random();
+        kframe g = f;
+        scratch[0] = scratch_in;
+        reset_scratch();
+        uint32_t* p = f.data();
+        pfx_k_luma_blur_luma(&p, 0, c.flag, c.level);
+        const kframe want(p, p + pixels());
+        scratch[0] = scratch_in;
+        reset_scratch();
+        uint32_t* q = g.data();
+        pfx_k_luma_blur_luma_lit(&q, 0, c.flag, c.level, c.lit_first, c.lit_end);
+        ASSERT_EQ(q, scratch[0].data());
+        EXPECT_EQ(kframe(q, q + pixels()), want);
+    }
+}
+
 TEST_F(LumaTest, OtherFlagsAndTinyFramesChangeNothing)
 {
     kframe f = random(), keep = f;
