@@ -255,7 +255,6 @@ void BM_KorvaltFrame(benchmark::State& state)
     engine_workers_stop();
 }
 BENCHMARK(BM_KorvaltFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_AboutScreen)->Unit(benchmark::kMillisecond);
 
 // Two table bytes and a ramp entry a pixel.
 void BM_Plasma(benchmark::State& state)
