@@ -13,3 +13,8 @@
 // size (pos.z + 10) x s, variant k % 2 and turn phase1, exactly the tiles
 // particles_draw_tile_on would fill. Call under particles_lock.
 void particles_draw_dissolve(const particles_frame& f, int32_t count, float s);
+// The same in two steps, so that the frame can be painted band by band:
+// the squares' spans gathered into the mask, then the rows top to bottom
+// painted from it (and their bits cleared). Bands painted top down.
+void particles_dissolve_gather(const particles_frame& f, int32_t count, float s);
+void particles_dissolve_paint(const particles_frame& f, int32_t top, int32_t bottom);

@@ -12,6 +12,7 @@
 #include "r3d/r3d_depth_order.h"
 #include "sources/client_logo/particles_data.h"
 #include "sources/client_logo/particles_dissolve.h"
+#include "sources/client_logo/particles_drawlist.h"
 #include "sources/client_logo/particles_shapes.h"
 #include "sources/frame/src_frame.h"
 
@@ -26,6 +27,16 @@ plat_mutex particles_lock;
 namespace {
 
 const uint8_t white[3] = {255, 255, 255};
+
+// Rows of the working frame drawn together: a band (3840 pixels wide at
+// the built-in size, 480 KB) stays in the cache through the white, the
+// intro, the squares, both passes, the reveal and the reduction. Even, so
+// that the reduction takes whole pairs of rows.
+const int32_t kBandRows = 32;
+
+// The two passes' polygons, under and over the revealed logo (under the
+// lock; their storage is kept from frame to frame).
+particles_drawlist under_logo, over_logo;
 
 // The draw order and the depths it is sorted by, rebuilt every frame (under
 // the lock); the depths sit side by side so that the sort reads no records.
@@ -181,36 +192,40 @@ void particles_draw(uint32_t* target, int64_t t)
         gfx_fill(target, white);
         return;
     }
-    const particles_frame f{particles_work_frame, 2 * W, 2 * H};
-    std::fill_n(f.pixels, (size_t)f.width * f.height, 0x00FFFFFFu);
-
-    if (t <= 5000) {
-        gfx_blit_sprite_on(f.pixels, f.width, f.height, 0, 0, -1, -1, &particles_pic_intro, 0, 0, 1, 0,
-                           (uint8_t)particles_intro_level(t));
-        if (t >= 2500) {
-            const int32_t count = (int32_t)(10240 * (t - 2500) / 2500);
-            particles_draw_dissolve(f, count, (float)((t - 2500) / 2500.0));
-        }
+    // The frame's geometry first, in draw order: the squares' spans, then
+    // each particle's polygon (and its logo test and stick rule, which read
+    // the logo map, never the frame), pass by pass. Then the working frame
+    // band by band, each band taking in turn everything drawn over it.
+    particles_frame f{particles_work_frame, 2 * W, 2 * H};
+    const bool intro = t <= 5000, squares = intro && t >= 2500;
+    if (squares) {
+        const int32_t count = (int32_t)(10240 * (t - 2500) / 2500);
+        particles_dissolve_gather(f, count, (float)((t - 2500) / 2500.0));
     }
 
     for (int32_t i = 0; i < PARTICLES_COUNT; i++)
         depth[i] = depth_key(i);
     particles_depth_order(depth, PARTICLES_COUNT, order);
 
+    particles_drawlist_clear(&under_logo);
+    f.defer = &under_logo;
     for (int32_t j = 0; j < PARTICLES_COUNT; j++) {
         const int32_t index = order[PARTICLES_COUNT - 1 - j];
         const float s = 10.0f + particles_flock[index].pos.z;
         if (!(s > 30.0f))
             draw_particle(f, index, s, 255, t);
     }
+    particles_drawlist_bin(&under_logo, f.height, kBandRows);
 
-    if (t > 13000 && reveal_usable()) {
+    const bool reveal = t > 13000 && reveal_usable();
+    if (reveal) {
         uint8_t table[256];
         particles_reveal_table(t, table);
         particles_reveal_alpha(table);
-        gfx_blit_sprite_on(f.pixels, f.width, f.height, 0, 0, -1, -1, &particles_pic_reveal, 0, 0, 1, 0, 255);
     }
 
+    particles_drawlist_clear(&over_logo);
+    f.defer = &over_logo;
     for (int32_t j = 0; j < PARTICLES_COUNT; j++) {
         const int32_t index = order[PARTICLES_COUNT - 1 - j];
         const float s = 10.0f + particles_flock[index].pos.z;
@@ -220,8 +235,25 @@ void particles_draw(uint32_t* target, int64_t t)
         const int32_t level = late < 0 ? 255 : (int32_t)(255 - std::min<int64_t>(255, 255 * late / 6000));
         draw_particle(f, index, s, level, t);
     }
+    particles_drawlist_bin(&over_logo, f.height, kBandRows);
+    f.defer = nullptr;
 
-    gfx_shrink_half(target, f.pixels, W, H);
+    const uint8_t intro_level = (uint8_t)particles_intro_level(t);
+    for (int32_t top = 0; top < f.height; top += kBandRows) {
+        const int32_t rows = std::min(kBandRows, f.height - top);
+        const int32_t bottom = top + rows - 1;
+        uint32_t* band = f.pixels + (size_t)top * f.width;
+        std::fill_n(band, (size_t)f.width * rows, 0x00FFFFFFu);
+        if (intro)
+            gfx_blit_sprite_on(band, f.width, rows, 0, 0, -1, rows, &particles_pic_intro, 0, top, 1, 0, intro_level);
+        if (squares)
+            particles_dissolve_paint(f, top, bottom);
+        particles_drawlist_fill_band(under_logo, f.pixels, f.width, f.height, top, bottom);
+        if (reveal)
+            gfx_blit_sprite_on(band, f.width, rows, 0, 0, -1, rows, &particles_pic_reveal, 0, top, 1, 0, 255);
+        particles_drawlist_fill_band(over_logo, f.pixels, f.width, f.height, top, bottom);
+        gfx_shrink_half(target + (size_t)(top / 2) * W, band, W, rows / 2);
+    }
 }
 
 void particles_render(module_ctx* ctx)

@@ -5,6 +5,7 @@
 #include "app/engine_state.h"
 #include "app/engine_trunc.h"
 #include "r3d/r3d_fill_polygon.h"
+#include "sources/client_logo/particles_drawlist.h"
 
 picture particles_pic_map;
 
@@ -59,6 +60,15 @@ bool map_usable(const particles_frame& f)
     const picture* m = &particles_pic_map;
     return m->kind == PIC_32BIT && m->pixels && f.width > 0 && f.height > 0 && m->width == f.width &&
            m->height >= f.height;
+}
+
+// Fills the polygon now, or appends it to the frame's draw list.
+void shape_fill(const particles_frame& f, const uint8_t* rgb, const vec2* points, int32_t count, int32_t level)
+{
+    if (f.defer)
+        particles_drawlist_add(f.defer, f.height, rgb, points, count, level);
+    else
+        r3d_fill_polygon_on(f.pixels, f.width, f.height, rgb, points, count, level);
 }
 
 particles_frame render_size(uint32_t* frame)
@@ -179,7 +189,7 @@ int32_t particles_draw_tile_on(const particles_frame& f, int32_t variant, float 
         }
     }
     if (f.pixels)
-        r3d_fill_polygon_on(f.pixels, f.width, f.height, rgb, corner, 4, level_of(level));
+        shape_fill(f, rgb, corner, 4, level_of(level));
 
     if (!(2.0f * size <= 30.0f) || !map_usable(f))
         return 0;
@@ -211,7 +221,6 @@ int32_t particles_draw_coil_on(const particles_frame& f, int32_t variant, float 
         return 0;
     vec2 pts[PARTICLES_COIL_POINTS];
     particles_coil_points(variant, x, y, size, a, b, c, pts);
-    r3d_fill_polygon_on(f.pixels, f.width, f.height, colour ? colour : black, pts, PARTICLES_COIL_POINTS,
-                        level_of(level));
+    shape_fill(f, colour ? colour : black, pts, PARTICLES_COIL_POINTS, level_of(level));
     return 0;
 }

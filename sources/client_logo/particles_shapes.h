@@ -14,11 +14,16 @@
 // least the working height (the frame size while the particles draw).
 extern picture particles_pic_map;
 
+struct particles_drawlist;
+
 // A frame the shapes draw into: its pixels and size (stride width). The
 // particles draw at twice the render size, so the size travels with it.
+// With a draw list the shapes' polygons are appended to it, to be filled
+// later in the same order, rather than filled at once.
 struct particles_frame {
     uint32_t* pixels;
     int32_t width, height;
+    particles_drawlist* defer = nullptr;
 };
 
 // The frame points of a tile's four corners about (x, y): half-diagonal
