@@ -139,7 +139,7 @@ void r3d_fill_polygon_on(uint32_t* frame, int32_t w, int32_t h, gfx_rgb rgb, con
     r3d_fill_polygon_rows(frame, w, h, rgb, points, count, level, 0, h - 1);
 }
 
-void r3d_fill_polygon_rows(uint32_t* frame, int32_t w, int32_t h, gfx_rgb rgb, const vec2* points, int32_t count,
+void r3d_fill_polygon_rows(uint32_t* band, int32_t w, int32_t h, gfx_rgb rgb, const vec2* points, int32_t count,
                            int32_t level, int32_t top, int32_t bottom)
 {
     if (count < 1 || w < 1 || h < 1 || top > bottom)
@@ -158,7 +158,7 @@ void r3d_fill_polygon_rows(uint32_t* frame, int32_t w, int32_t h, gfx_rgb rgb, c
         mixed[2] = rows.put[rgb[0]];
     }
     polygon_spans(w, h, points, count, top, bottom, [&](int32_t n, int32_t a, int32_t b) {
-        uint32_t* row = frame + (size_t)n * (size_t)w;
+        uint32_t* row = band + (size_t)(n - top) * (size_t)w;
         if (level == 255) {
             std::fill(row + a, row + b + 1, value);
             return;

@@ -60,17 +60,16 @@ void particles_dissolve_gather(const particles_frame& f, int32_t count, float s)
     }
 }
 
-void particles_dissolve_paint(const particles_frame& f, int32_t top, int32_t bottom)
+void particles_dissolve_paint(uint32_t* band, int32_t w, int32_t h, int32_t top, int32_t bottom)
 {
-    if (!f.pixels || f.width <= 0 || f.height <= 0 || mask.words != (f.width + 63) / 64 ||
-        mask.bits.size() != (size_t)mask.words * f.height)
+    if (!band || w <= 0 || h <= 0 || mask.words != (w + 63) / 64 || mask.bits.size() != (size_t)mask.words * h)
         return;
     // White with a fourth byte 0, as the fill paints it.
     const uint32_t white = 0x00FFFFFFu;
     const int32_t from = std::max(top, mask.top), to = std::min(bottom, mask.bottom);
     for (int32_t row = from; row <= to; row++) {
         uint64_t* r = mask.bits.data() + (size_t)row * mask.words;
-        uint32_t* px = f.pixels + (size_t)row * f.width;
+        uint32_t* px = band + (size_t)(row - top) * w;
         for (int32_t i = 0; i < mask.words; i++) {
             uint64_t w = r[i];
             r[i] = 0;
@@ -86,7 +85,7 @@ void particles_dissolve_paint(const particles_frame& f, int32_t top, int32_t bot
     }
     // Every row painted: the mask is clear again.
     if (from <= mask.top && to >= mask.bottom) {
-        mask.top = f.height;
+        mask.top = h;
         mask.bottom = -1;
     } else if (from <= mask.top && to >= mask.top) {
         mask.top = to + 1;
@@ -96,5 +95,5 @@ void particles_dissolve_paint(const particles_frame& f, int32_t top, int32_t bot
 void particles_draw_dissolve(const particles_frame& f, int32_t count, float s)
 {
     particles_dissolve_gather(f, count, s);
-    particles_dissolve_paint(f, 0, f.height - 1);
+    particles_dissolve_paint(f.pixels, f.width, f.height, 0, f.height - 1);
 }

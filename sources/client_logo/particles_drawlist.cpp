@@ -73,17 +73,17 @@ void particles_drawlist_bin(particles_drawlist* list, int32_t h, int32_t band_ro
     }
 }
 
-void particles_drawlist_fill_band(const particles_drawlist& list, uint32_t* frame, int32_t w, int32_t h,
+void particles_drawlist_fill_band(const particles_drawlist& list, uint32_t* band, int32_t w, int32_t h,
                                   int32_t top, int32_t bottom)
 {
     if (list.band_rows < 1 || top < 0)
         return;
-    const size_t band = (size_t)(top / list.band_rows);
-    if (band + 1 >= list.band_start.size())
+    const size_t k0 = (size_t)(top / list.band_rows);
+    if (k0 + 1 >= list.band_start.size())
         return;
-    for (int32_t k = list.band_start[band]; k < list.band_start[band + 1]; k++) {
+    for (int32_t k = list.band_start[k0]; k < list.band_start[k0 + 1]; k++) {
         const particles_drawlist::item& it = list.items[(size_t)list.band_items[(size_t)k]];
-        r3d_fill_polygon_rows(frame, w, h, it.rgb, list.points.data() + it.first, it.count, it.level, top,
+        r3d_fill_polygon_rows(band, w, h, it.rgb, list.points.data() + it.first, it.count, it.level, top,
                               bottom);
     }
 }

@@ -33,6 +33,7 @@ void particles_drawlist_add(particles_drawlist* list, int32_t h, const uint8_t r
 // keeping their order within each band. Call after the last add.
 void particles_drawlist_bin(particles_drawlist* list, int32_t h, int32_t band_rows);
 // Fills the items of the band that begins at row top (a multiple of the
-// binned band_rows), within rows top to bottom, into the w x h frame.
-void particles_drawlist_fill_band(const particles_drawlist& list, uint32_t* frame, int32_t w, int32_t h,
+// binned band_rows), within rows top to bottom of a w x h frame, into band:
+// those rows alone (row top first, stride w).
+void particles_drawlist_fill_band(const particles_drawlist& list, uint32_t* band, int32_t w, int32_t h,
                                   int32_t top, int32_t bottom);

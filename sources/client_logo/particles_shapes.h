@@ -60,6 +60,22 @@ int32_t particles_draw_tile_on(const particles_frame& f, int32_t variant, float 
                                const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
                                int32_t level);
 
+// particles_draw_tile_on in two steps, so that the logo test can come
+// later (its map pixels fetched ahead): the fill, false (drawing nothing)
+// when the tile lies wholly off the frame, else the tile's corners; then
+// the test of those corners. The fill reads *logo as its fade target, the
+// test writes it: a tile's fill comes before its test.
+bool particles_fill_tile(const particles_frame& f, int32_t variant, float x, float y, float z, float size,
+                         const uint8_t* colour, int32_t stick_time, const uint8_t* logo, float a, float b, float c,
+                         int32_t level, vec2 corner[4]);
+int32_t particles_tile_logo_test(const particles_frame& f, float size, const vec2 corner[4], uint8_t* logo);
+// Asks the processor for the map pixels that the test of these corners
+// will read.
+void particles_tile_logo_prefetch(const particles_frame& f, float size, const vec2 corner[4]);
+// Whether a tile of this size is tested at all (at most 30 pixels across,
+// a usable map).
+bool particles_tile_testable(const particles_frame& f, float size);
+
 // Fills the coil: 32 points on one edge of a band 8 wide wound along the
 // third axis and 32 back on the other, radius 2 x size, pitch and turn
 // step from the variant. Always 0.
