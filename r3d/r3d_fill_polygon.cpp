@@ -107,7 +107,13 @@ void polygon_spans(int32_t w, int32_t h, const vec2* points, int32_t count, int3
         for (int32_t n = band; n <= band_last; n++) {
             int32_t* row_xs = xs + (size_t)(n - band) * count;
             const int32_t row_found = found[n - band];
-            std::sort(row_xs, row_xs + row_found);
+            if (row_found == 2) {
+                // The common row of a convex shape: one pair.
+                if (row_xs[1] < row_xs[0])
+                    std::swap(row_xs[0], row_xs[1]);
+            } else {
+                std::sort(row_xs, row_xs + row_found);
+            }
             for (int32_t i = 0; i + 1 < row_found; i += 2) {
                 const int32_t a = row_xs[i], b = row_xs[i + 1];
                 if (a >= w)
