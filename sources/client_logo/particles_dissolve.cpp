@@ -91,9 +91,3 @@ void particles_dissolve_paint(uint32_t* band, int32_t w, int32_t h, int32_t top,
         mask.top = to + 1;
     }
 }
-
-void particles_draw_dissolve(const particles_frame& f, int32_t count, float s)
-{
-    particles_dissolve_gather(f, count, s);
-    particles_dissolve_paint(f.pixels, f.width, f.height, 0, f.height - 1);
-}
