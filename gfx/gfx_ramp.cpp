@@ -1,5 +1,7 @@
 #include "gfx/gfx_ramp.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "app/engine_split.h"
@@ -123,13 +125,35 @@ void gfx_shrink_half(uint32_t* dst, const uint32_t* src, int32_t w, int32_t h)
     if (w <= 0 || h <= 0)
         return;
     const size_t src_w = (size_t)2 * w;
+    const __m128i zero = _mm_setzero_si128();
     for (int32_t y = 0; y < h; y++) {
         const uint32_t* a = src + (size_t)2 * y * src_w;
         const uint32_t* b = a + src_w;
         uint32_t* out = dst + (size_t)y * w;
-        // Two channels at once in 16-bit lanes (bytes 0 and 2, then 1 and
-        // 3): four bytes sum to at most 1020, so no lane spills into the next.
-        for (int32_t x = 0; x < w; x++) {
+        size_t x = 0;
+        const size_t n = (size_t)w;
+        // Four output pixels at a time: each byte widened to 16 bits, the two
+        // rows added, then each pixel's two columns (the two halves of a
+        // 64-bit pair), a quarter of the sum packed back to bytes.
+        for (; x + 4 <= n; x += 4) {
+            const __m128i a0 = _mm_loadu_si128((const __m128i*)(a + 2 * x));
+            const __m128i a1 = _mm_loadu_si128((const __m128i*)(a + 2 * x + 4));
+            const __m128i b0 = _mm_loadu_si128((const __m128i*)(b + 2 * x));
+            const __m128i b1 = _mm_loadu_si128((const __m128i*)(b + 2 * x + 4));
+            // Columns 0, 1 | 2, 3 | 4, 5 | 6, 7 of the two rows, 16 bits a byte.
+            const __m128i c01 = _mm_add_epi16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(b0, zero));
+            const __m128i c23 = _mm_add_epi16(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(b0, zero));
+            const __m128i c45 = _mm_add_epi16(_mm_unpacklo_epi8(a1, zero), _mm_unpacklo_epi8(b1, zero));
+            const __m128i c67 = _mm_add_epi16(_mm_unpackhi_epi8(a1, zero), _mm_unpackhi_epi8(b1, zero));
+            const __m128i p01 = _mm_add_epi16(_mm_unpacklo_epi64(c01, c23), _mm_unpackhi_epi64(c01, c23));
+            const __m128i p23 = _mm_add_epi16(_mm_unpacklo_epi64(c45, c67), _mm_unpackhi_epi64(c45, c67));
+            _mm_storeu_si128((__m128i*)(out + x),
+                             _mm_packus_epi16(_mm_srli_epi16(p01, 2), _mm_srli_epi16(p23, 2)));
+        }
+        // The last zero to three pixels, two channels at once in 16-bit lanes
+        // (bytes 0 and 2, then 1 and 3): four bytes sum to at most 1020, so no
+        // lane spills into the next.
+        for (uint32_t k = 0; k < (uint32_t)(n & 3); k++, x++) {
             const uint32_t p = a[2 * x], q = a[2 * x + 1], r = b[2 * x], s = b[2 * x + 1];
             const uint32_t even = (p & 0x00FF00FFu) + (q & 0x00FF00FFu) + (r & 0x00FF00FFu) + (s & 0x00FF00FFu);
             const uint32_t odd = (p >> 8 & 0x00FF00FFu) + (q >> 8 & 0x00FF00FFu) + (r >> 8 & 0x00FF00FFu) +

@@ -74,10 +74,12 @@ void row_range(const vec2* points, int32_t count, int32_t h, int32_t* first, int
     *last = hi >= (float)h ? h - 1 : (hi < 0 ? -1 : (int32_t)std::floor(hi));
 }
 
-// Walks the spans of the polygon: span(row, first column, last column), cut
-// to the frame, rows top down and each row's spans left to right.
+// Walks the spans of the polygon within rows top to bottom: span(row, first
+// column, last column), cut to the frame, rows top down and each row's spans
+// left to right. A row's crossings do not depend on the rows walked with it.
 template <class Span>
-void polygon_spans(int32_t w, int32_t h, const vec2* points, int32_t count, Span&& span)
+void polygon_spans(int32_t w, int32_t h, const vec2* points, int32_t count, int32_t top, int32_t bottom,
+                   Span&& span)
 {
     if (count < 1 || w < 1 || h < 1)
         return;
@@ -87,6 +89,8 @@ void polygon_spans(int32_t w, int32_t h, const vec2* points, int32_t count, Span
     // would find them; each row is then sorted and its pairs are spans.
     int32_t first_row, last_row;
     row_range(points, count, h, &first_row, &last_row);
+    first_row = std::max(first_row, top);
+    last_row = std::min(last_row, bottom);
     std::vector<int32_t> more;
     int32_t local[kBandRows * kLocalCrossings];
     int32_t* xs = local;
@@ -103,7 +107,13 @@ void polygon_spans(int32_t w, int32_t h, const vec2* points, int32_t count, Span
         for (int32_t n = band; n <= band_last; n++) {
             int32_t* row_xs = xs + (size_t)(n - band) * count;
             const int32_t row_found = found[n - band];
-            std::sort(row_xs, row_xs + row_found);
+            if (row_found == 2) {
+                // The common row of a convex shape: one pair.
+                if (row_xs[1] < row_xs[0])
+                    std::swap(row_xs[0], row_xs[1]);
+            } else {
+                std::sort(row_xs, row_xs + row_found);
+            }
             for (int32_t i = 0; i + 1 < row_found; i += 2) {
                 const int32_t a = row_xs[i], b = row_xs[i + 1];
                 if (a >= w)
@@ -121,7 +131,7 @@ void polygon_spans(int32_t w, int32_t h, const vec2* points, int32_t count, Span
 void r3d_polygon_spans(int32_t w, int32_t h, const vec2* points, int32_t count,
                        void (*span)(void* ctx, int32_t row, int32_t a, int32_t b), void* ctx)
 {
-    polygon_spans(w, h, points, count, [&](int32_t row, int32_t a, int32_t b) { span(ctx, row, a, b); });
+    polygon_spans(w, h, points, count, 0, h - 1, [&](int32_t row, int32_t a, int32_t b) { span(ctx, row, a, b); });
 }
 
 void r3d_fill_polygon(uint32_t* frame, gfx_rgb rgb, const vec2* points, int32_t count, int32_t level)
@@ -132,7 +142,13 @@ void r3d_fill_polygon(uint32_t* frame, gfx_rgb rgb, const vec2* points, int32_t 
 void r3d_fill_polygon_on(uint32_t* frame, int32_t w, int32_t h, gfx_rgb rgb, const vec2* points, int32_t count,
                          int32_t level)
 {
-    if (count < 1 || w < 1 || h < 1)
+    r3d_fill_polygon_rows(frame, w, h, rgb, points, count, level, 0, h - 1);
+}
+
+void r3d_fill_polygon_rows(uint32_t* band, int32_t w, int32_t h, gfx_rgb rgb, const vec2* points, int32_t count,
+                           int32_t level, int32_t top, int32_t bottom)
+{
+    if (count < 1 || w < 1 || h < 1 || top > bottom)
         return;
     level &= 255;
     const uint8_t* table = coltab;
@@ -147,8 +163,8 @@ void r3d_fill_polygon_on(uint32_t* frame, int32_t w, int32_t h, gfx_rgb rgb, con
         mixed[1] = rows.put[rgb[1]];
         mixed[2] = rows.put[rgb[0]];
     }
-    polygon_spans(w, h, points, count, [&](int32_t n, int32_t a, int32_t b) {
-        uint32_t* row = frame + (size_t)n * (size_t)w;
+    polygon_spans(w, h, points, count, top, bottom, [&](int32_t n, int32_t a, int32_t b) {
+        uint32_t* row = band + (size_t)(n - top) * (size_t)w;
         if (level == 255) {
             std::fill(row + a, row + b + 1, value);
             return;

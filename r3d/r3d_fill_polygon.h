@@ -20,6 +20,12 @@ void r3d_fill_polygon(uint32_t* frame, gfx_rgb rgb, const vec2* points, int32_t 
 // The same into a frame of w x h pixels (stride w), whatever the render size.
 void r3d_fill_polygon_on(uint32_t* frame, int32_t w, int32_t h, gfx_rgb rgb, const vec2* points, int32_t count,
                          int32_t level);
+// The same fill of a w x h frame within its rows top to bottom (both
+// included) alone, into band: a buffer of those rows only (row top first,
+// stride w). Each row is painted exactly as the whole fill paints it, so a
+// frame filled band by band ends with the same bytes.
+void r3d_fill_polygon_rows(uint32_t* band, int32_t w, int32_t h, gfx_rgb rgb, const vec2* points, int32_t count,
+                           int32_t level, int32_t top, int32_t bottom);
 // The spans the fill would paint, without painting: span(ctx, row, a, b) for
 // columns a to b (both included, within 0 to w - 1) of each row 0 to h - 1
 // that the polygon covers, rows top down, each row's spans left to right.

@@ -11,5 +11,10 @@
 
 // Squares 0 to count - 1 of particles_dissolve, each at (pos.x, pos.y) with
 // size (pos.z + 10) x s, variant k % 2 and turn phase1, exactly the tiles
-// particles_draw_tile_on would fill. Call under particles_lock.
-void particles_draw_dissolve(const particles_frame& f, int32_t count, float s);
+// particles_draw_tile_on would fill, in two steps so that the frame can be
+// painted band by band: the squares' spans gathered into the mask, then
+// rows top to bottom of the w x h frame painted from it (and their bits
+// cleared) into band, a buffer of those rows alone (row top first), bands
+// top down. Call under particles_lock.
+void particles_dissolve_gather(const particles_frame& f, int32_t count, float s);
+void particles_dissolve_paint(uint32_t* band, int32_t w, int32_t h, int32_t top, int32_t bottom);

@@ -12,6 +12,7 @@
 #include "r3d/r3d_depth_order.h"
 #include "sources/client_logo/particles_data.h"
 #include "sources/client_logo/particles_dissolve.h"
+#include "sources/client_logo/particles_drawlist.h"
 #include "sources/client_logo/particles_shapes.h"
 #include "sources/frame/src_frame.h"
 
@@ -26,6 +27,16 @@ plat_mutex particles_lock;
 namespace {
 
 const uint8_t white[3] = {255, 255, 255};
+
+// Rows of the working frame drawn together: a band (3840 pixels wide at
+// the built-in size, 480 KB) stays in the cache through the white, the
+// intro, the squares, both passes, the reveal and the reduction. Even, so
+// that the reduction takes whole pairs of rows.
+const int32_t kBandRows = 32;
+
+// The two passes' polygons, under and over the revealed logo (under the
+// lock; their storage is kept from frame to frame).
+particles_drawlist under_logo, over_logo;
 
 // The draw order and the depths it is sorted by, rebuilt every frame (under
 // the lock); the depths sit side by side so that the sort reads no records.
@@ -54,22 +65,30 @@ void colour_of(int32_t index, uint8_t rgb[3])
     rgb[2] = (uint8_t)((v & 255) * 220 / 255);
 }
 
-// Draws flock particle index at the level and applies the stick rule.
-void draw_particle(const particles_frame& f, int32_t index, float s, int32_t level, int64_t t)
+// A drawn tile whose logo test is still to come, its map pixels asked for.
+struct tile_test {
+    int32_t index;
+    float size;
+    vec2 corner[4];
+};
+
+// The tests of a pass, taken this many tiles after their draws, in draw
+// order: by then the map pixels they read have come into the cache.
+const int32_t kTestsAhead = 16;
+
+struct pass_tests {
+    tile_test wait[kTestsAhead];
+    int32_t first = 0, count = 0;
+};
+
+// The logo test of the oldest waiting tile, then the stick rule.
+void settle_oldest(const particles_frame& f, pass_tests& q, int64_t t)
 {
-    particle& p = particles_flock[index];
-    uint8_t rgb[3];
-    colour_of(index, rgb);
-    const float size = !(s >= 1.0f) ? 1.0f : s > 40.0f ? 40.0f : s;
-    const float a = (float)(p.phase1 + (double)(p.pos.x * 10.0f) * 3.141592653 / f.width);
-    const float b = (float)(index * 1.134 + p.phase1);
-    const float c = (p.phase1 + p.phase2) * 0.5f;
-    int32_t hit = 0;
-    if (index % 32 == 0)
-        particles_draw_coil_on(f, index, p.pos.x, p.pos.y, p.pos.z, size, rgb, 0, nullptr, a, b, c, level);
-    else
-        hit = particles_draw_tile_on(f, index % 2, p.pos.x, p.pos.y, p.pos.z, size, rgb, p.stick_ms, p.logo_rgb, a, b,
-                                     c, level);
+    const tile_test& w = q.wait[q.first];
+    q.first = (q.first + 1) % kTestsAhead;
+    q.count--;
+    particle& p = particles_flock[w.index];
+    const int32_t hit = particles_tile_logo_test(f, w.size, w.corner, p.logo_rgb);
     if (t > 4000 && !p.stuck && hit) {
         if (p.countdown > 0)
             p.countdown--;
@@ -78,6 +97,45 @@ void draw_particle(const particles_frame& f, int32_t index, float s, int32_t lev
             p.stick_ms = engine_time_ms;
         }
     }
+}
+
+void settle_all(const particles_frame& f, pass_tests& q, int64_t t)
+{
+    while (q.count > 0)
+        settle_oldest(f, q, t);
+}
+
+// Draws flock particle index at the level; a tile's logo test and the stick
+// rule follow through q (a coil counts as no hit). A particle's fill reads
+// only its own record and the tests write only their own, so each
+// particle's test still follows its fill, and the stick rules come in draw
+// order.
+void draw_particle(const particles_frame& f, int32_t index, float s, int32_t level, int64_t t, pass_tests& q)
+{
+    particle& p = particles_flock[index];
+    uint8_t rgb[3];
+    colour_of(index, rgb);
+    const float size = !(s >= 1.0f) ? 1.0f : s > 40.0f ? 40.0f : s;
+    const float a = (float)(p.phase1 + (double)(p.pos.x * 10.0f) * 3.141592653 / f.width);
+    const float b = (float)(index * 1.134 + p.phase1);
+    const float c = (p.phase1 + p.phase2) * 0.5f;
+    if (index % 32 == 0) {
+        particles_draw_coil_on(f, index, p.pos.x, p.pos.y, p.pos.z, size, rgb, 0, nullptr, a, b, c, level);
+        return;
+    }
+    vec2 corner[4];
+    if (!particles_fill_tile(f, index % 2, p.pos.x, p.pos.y, p.pos.z, size, rgb, p.stick_ms, p.logo_rgb, a, b, c,
+                             level, corner) ||
+        !particles_tile_testable(f, size))
+        return;
+    if (q.count == kTestsAhead)
+        settle_oldest(f, q, t);
+    tile_test& w = q.wait[(q.first + q.count) % kTestsAhead];
+    q.count++;
+    w.index = index;
+    w.size = size;
+    std::copy(corner, corner + 4, w.corner);
+    particles_tile_logo_prefetch(f, size, corner);
 }
 
 // The alpha table last written into the reveal picture, and the pictures it
@@ -181,36 +239,42 @@ void particles_draw(uint32_t* target, int64_t t)
         gfx_fill(target, white);
         return;
     }
-    const particles_frame f{particles_work_frame, 2 * W, 2 * H};
-    std::fill_n(f.pixels, (size_t)f.width * f.height, 0x00FFFFFFu);
-
-    if (t <= 5000) {
-        gfx_blit_sprite_on(f.pixels, f.width, f.height, 0, 0, -1, -1, &particles_pic_intro, 0, 0, 1, 0,
-                           (uint8_t)particles_intro_level(t));
-        if (t >= 2500) {
-            const int32_t count = (int32_t)(10240 * (t - 2500) / 2500);
-            particles_draw_dissolve(f, count, (float)((t - 2500) / 2500.0));
-        }
+    // The frame's geometry first, in draw order: the squares' spans, then
+    // each particle's polygon (and its logo test and stick rule, which read
+    // the logo map, never the frame), pass by pass. Then the working frame
+    // band by band, each band taking in turn everything drawn over it.
+    particles_frame f{particles_work_frame, 2 * W, 2 * H};
+    const bool intro = t <= 5000, squares = intro && t >= 2500;
+    if (squares) {
+        const int32_t count = (int32_t)(10240 * (t - 2500) / 2500);
+        particles_dissolve_gather(f, count, (float)((t - 2500) / 2500.0));
     }
 
     for (int32_t i = 0; i < PARTICLES_COUNT; i++)
         depth[i] = depth_key(i);
     particles_depth_order(depth, PARTICLES_COUNT, order);
 
+    particles_drawlist_clear(&under_logo);
+    f.defer = &under_logo;
+    pass_tests tests;
     for (int32_t j = 0; j < PARTICLES_COUNT; j++) {
         const int32_t index = order[PARTICLES_COUNT - 1 - j];
         const float s = 10.0f + particles_flock[index].pos.z;
         if (!(s > 30.0f))
-            draw_particle(f, index, s, 255, t);
+            draw_particle(f, index, s, 255, t, tests);
     }
+    settle_all(f, tests, t);
+    particles_drawlist_bin(&under_logo, f.height, kBandRows);
 
-    if (t > 13000 && reveal_usable()) {
+    const bool reveal = t > 13000 && reveal_usable();
+    if (reveal) {
         uint8_t table[256];
         particles_reveal_table(t, table);
         particles_reveal_alpha(table);
-        gfx_blit_sprite_on(f.pixels, f.width, f.height, 0, 0, -1, -1, &particles_pic_reveal, 0, 0, 1, 0, 255);
     }
 
+    particles_drawlist_clear(&over_logo);
+    f.defer = &over_logo;
     for (int32_t j = 0; j < PARTICLES_COUNT; j++) {
         const int32_t index = order[PARTICLES_COUNT - 1 - j];
         const float s = 10.0f + particles_flock[index].pos.z;
@@ -218,10 +282,31 @@ void particles_draw(uint32_t* target, int64_t t)
             continue;
         const int64_t late = t - j / 10 - 13000;
         const int32_t level = late < 0 ? 255 : (int32_t)(255 - std::min<int64_t>(255, 255 * late / 6000));
-        draw_particle(f, index, s, level, t);
+        draw_particle(f, index, s, level, t, tests);
     }
+    settle_all(f, tests, t);
+    particles_drawlist_bin(&over_logo, f.height, kBandRows);
+    f.defer = nullptr;
 
-    gfx_shrink_half(target, f.pixels, W, H);
+    // Every band is drawn in the working frame's first rows, which stay in
+    // the cache from band to band, and reduced from there into its rows of
+    // the target.
+    const uint8_t intro_level = (uint8_t)particles_intro_level(t);
+    uint32_t* band = f.pixels;
+    for (int32_t top = 0; top < f.height; top += kBandRows) {
+        const int32_t rows = std::min(kBandRows, f.height - top);
+        const int32_t bottom = top + rows - 1;
+        std::fill_n(band, (size_t)f.width * rows, 0x00FFFFFFu);
+        if (intro)
+            gfx_blit_sprite_on(band, f.width, rows, 0, 0, -1, rows, &particles_pic_intro, 0, top, 1, 0, intro_level);
+        if (squares)
+            particles_dissolve_paint(band, f.width, f.height, top, bottom);
+        particles_drawlist_fill_band(under_logo, band, f.width, f.height, top, bottom);
+        if (reveal)
+            gfx_blit_sprite_on(band, f.width, rows, 0, 0, -1, rows, &particles_pic_reveal, 0, top, 1, 0, 255);
+        particles_drawlist_fill_band(over_logo, band, f.width, f.height, top, bottom);
+        gfx_shrink_half(target + (size_t)(top / 2) * W, band, W, rows / 2);
+    }
 }
 
 void particles_render(module_ctx* ctx)

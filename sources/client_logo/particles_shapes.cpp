@@ -5,6 +5,7 @@
 #include "app/engine_state.h"
 #include "app/engine_trunc.h"
 #include "r3d/r3d_fill_polygon.h"
+#include "sources/client_logo/particles_drawlist.h"
 
 picture particles_pic_map;
 
@@ -59,6 +60,15 @@ bool map_usable(const particles_frame& f)
     const picture* m = &particles_pic_map;
     return m->kind == PIC_32BIT && m->pixels && f.width > 0 && f.height > 0 && m->width == f.width &&
            m->height >= f.height;
+}
+
+// Fills the polygon now, or appends it to the frame's draw list.
+void shape_fill(const particles_frame& f, const uint8_t* rgb, const vec2* points, int32_t count, int32_t level)
+{
+    if (f.defer)
+        particles_drawlist_add(f.defer, f.height, rgb, points, count, level);
+    else
+        r3d_fill_polygon_on(f.pixels, f.width, f.height, rgb, points, count, level);
 }
 
 particles_frame render_size(uint32_t* frame)
@@ -162,10 +172,19 @@ int32_t particles_draw_tile_on(const particles_frame& f, int32_t variant, float 
                                const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
                                int32_t level)
 {
+    vec2 corner[4];
+    if (!particles_fill_tile(f, variant, x, y, z, size, colour, stick_time, logo, a, b, c, level, corner))
+        return 0;
+    return particles_tile_logo_test(f, size, corner, logo);
+}
+
+bool particles_fill_tile(const particles_frame& f, int32_t variant, float x, float y, float z, float size,
+                         const uint8_t* colour, int32_t stick_time, const uint8_t* logo, float a, float b, float c,
+                         int32_t level, vec2 corner[4])
+{
     (void)z;
     if (particles_tile_off_frame(f, variant, x, y, size, a, b, c))
-        return 0;
-    vec2 corner[4];
+        return false;
     particles_tile_corners(variant, x, y, size, a, b, c, corner);
     const uint8_t* from = colour ? colour : black;
     uint8_t rgb[3] = {from[0], from[1], from[2]};
@@ -179,23 +198,52 @@ int32_t particles_draw_tile_on(const particles_frame& f, int32_t variant, float 
         }
     }
     if (f.pixels)
-        r3d_fill_polygon_on(f.pixels, f.width, f.height, rgb, corner, 4, level_of(level));
+        shape_fill(f, rgb, corner, 4, level_of(level));
+    return true;
+}
 
-    if (!(2.0f * size <= 30.0f) || !map_usable(f))
-        return 0;
+// The map's pixels under the tile's four corners and centre, or null for a
+// point off the frame.
+static int32_t tile_test_points(const particles_frame& f, const vec2 corner[4], const uint32_t* under[5])
+{
     const vec2 centre{(corner[0].x + corner[1].x + corner[2].x + corner[3].x) * 0.25f,
                       (corner[0].y + corner[1].y + corner[2].y + corner[3].y) * 0.25f};
-    const uint32_t* under = nullptr;
     for (int k = 0; k < 5; k++) {
         const vec2 p = k < 4 ? corner[k] : centre;
-        under = map_at(f, p.x, p.y);
-        if (!under || *under == 0xFFFFFFFFu)
-            return 0;
+        under[k] = map_at(f, p.x, p.y);
     }
+    return 5;
+}
+
+bool particles_tile_testable(const particles_frame& f, float size)
+{
+    return 2.0f * size <= 30.0f && map_usable(f);
+}
+
+void particles_tile_logo_prefetch(const particles_frame& f, float size, const vec2 corner[4])
+{
+    if (!particles_tile_testable(f, size))
+        return;
+    const uint32_t* under[5];
+    tile_test_points(f, corner, under);
+    for (const uint32_t* p : under)
+        if (p)
+            __builtin_prefetch(p);
+}
+
+int32_t particles_tile_logo_test(const particles_frame& f, float size, const vec2 corner[4], uint8_t* logo)
+{
+    if (!particles_tile_testable(f, size))
+        return 0;
+    const uint32_t* under[5];
+    tile_test_points(f, corner, under);
+    for (const uint32_t* p : under)
+        if (!p || *p == 0xFFFFFFFFu)
+            return 0;
     if (logo) {
-        logo[0] = (uint8_t)(*under >> 16);
-        logo[1] = (uint8_t)(*under >> 8);
-        logo[2] = (uint8_t)*under;
+        logo[0] = (uint8_t)(*under[4] >> 16);
+        logo[1] = (uint8_t)(*under[4] >> 8);
+        logo[2] = (uint8_t)*under[4];
     }
     return 1;
 }
@@ -211,7 +259,6 @@ int32_t particles_draw_coil_on(const particles_frame& f, int32_t variant, float 
         return 0;
     vec2 pts[PARTICLES_COIL_POINTS];
     particles_coil_points(variant, x, y, size, a, b, c, pts);
-    r3d_fill_polygon_on(f.pixels, f.width, f.height, colour ? colour : black, pts, PARTICLES_COIL_POINTS,
-                        level_of(level));
+    shape_fill(f, colour ? colour : black, pts, PARTICLES_COIL_POINTS, level_of(level));
     return 0;
 }

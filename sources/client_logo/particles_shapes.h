@@ -14,11 +14,16 @@
 // least the working height (the frame size while the particles draw).
 extern picture particles_pic_map;
 
+struct particles_drawlist;
+
 // A frame the shapes draw into: its pixels and size (stride width). The
 // particles draw at twice the render size, so the size travels with it.
+// With a draw list the shapes' polygons are appended to it, to be filled
+// later in the same order, rather than filled at once.
 struct particles_frame {
     uint32_t* pixels;
     int32_t width, height;
+    particles_drawlist* defer = nullptr;
 };
 
 // The frame points of a tile's four corners about (x, y): half-diagonal
@@ -54,6 +59,22 @@ int32_t particles_draw_tile(uint32_t* frame, int32_t variant, float x, float y, 
 int32_t particles_draw_tile_on(const particles_frame& f, int32_t variant, float x, float y, float z, float size,
                                const uint8_t* colour, int32_t stick_time, uint8_t* logo, float a, float b, float c,
                                int32_t level);
+
+// particles_draw_tile_on in two steps, so that the logo test can come
+// later (its map pixels fetched ahead): the fill, false (drawing nothing)
+// when the tile lies wholly off the frame, else the tile's corners; then
+// the test of those corners. The fill reads *logo as its fade target, the
+// test writes it: a tile's fill comes before its test.
+bool particles_fill_tile(const particles_frame& f, int32_t variant, float x, float y, float z, float size,
+                         const uint8_t* colour, int32_t stick_time, const uint8_t* logo, float a, float b, float c,
+                         int32_t level, vec2 corner[4]);
+int32_t particles_tile_logo_test(const particles_frame& f, float size, const vec2 corner[4], uint8_t* logo);
+// Asks the processor for the map pixels that the test of these corners
+// will read.
+void particles_tile_logo_prefetch(const particles_frame& f, float size, const vec2 corner[4]);
+// Whether a tile of this size is tested at all (at most 30 pixels across,
+// a usable map).
+bool particles_tile_testable(const particles_frame& f, float size);
 
 // Fills the coil: 32 points on one edge of a band 8 wide wound along the
 // third axis and 32 back on the other, radius 2 x size, pitch and turn

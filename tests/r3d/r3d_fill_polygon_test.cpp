@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/plat_rand.h"
@@ -153,6 +155,55 @@ TEST_F(R3dFillPolygon, LevelsMixThroughTheTable)
     coltab = nullptr;
     EXPECT_EQ(draw(128).buf, before.buf);
     EXPECT_EQ(draw(255).buf, opaque.buf);
+}
+
+// Filled band by band, each band into a buffer of its rows alone, a frame
+// ends with the whole fill's bytes, opaque or mixed, and no band's fill
+// writes outside its rows.
+TEST_F(R3dFillPolygon, BandByBandGivesTheWholeFillsBytes)
+{
+    const int32_t W = 40, H = 30;
+    const std::vector<vec2> comb8 = comb(8);
+    const struct Case {
+        const char* what;
+        std::vector<vec2> points;
+    } cases[] = {
+        {"quad", {{2.5f, 1.5f}, {30.7f, 4}, {25, 26.2f}, {-3, 20}}},
+        {"comb", comb8},
+        {"past every edge", {{-9, -7.5f}, {55, 3}, {44, 41}, {-2, 33}}},
+        {"a point not a number", {{3, 2}, {NAN, 9}, {30, 28}, {5, 25}}},
+        {"thin", {{0.2f, 0.5f}, {39.9f, 29.5f}, {39.6f, 29.9f}}},
+    };
+    crt_srand(11);
+    test_frame before(W, H);
+    before.fill_random();
+    for (const Case& c : cases)
+        for (int32_t level : {255, 100})
+            for (int32_t band : {1, 3, 7, 16, 30}) {
+                SCOPED_TRACE(std::string(c.what) + " level " + std::to_string(level) + " band " +
+                             std::to_string(band));
+                test_frame whole(W, H);
+                whole.buf = before.buf;
+                r3d_fill_polygon_on(whole.px(), W, H, kRgb, c.points.data(), (int32_t)c.points.size(), level);
+                test_frame banded(W, H);
+                banded.buf = before.buf;
+                for (int32_t top = 0; top < H; top += band) {
+                    const int32_t rows = std::min(band, H - top);
+                    test_frame part(W, rows);
+                    std::copy_n(banded.px() + (size_t)top * W, (size_t)rows * W, part.px());
+                    r3d_fill_polygon_rows(part.px(), W, H, kRgb, c.points.data(), (int32_t)c.points.size(), level,
+                                          top, top + rows - 1);
+                    ASSERT_TRUE(part.guards_intact()) << top;
+                    std::copy_n(part.px(), (size_t)rows * W, banded.px() + (size_t)top * W);
+                }
+                EXPECT_EQ(banded.buf, whole.buf);
+            }
+    // No rows, or rows off the frame: nothing is written.
+    test_frame none(W, 4, BG);
+    r3d_fill_polygon_rows(none.px(), W, H, kRgb, comb8.data(), (int32_t)comb8.size(), 255, 5, 4);
+    r3d_fill_polygon_rows(none.px(), W, H, kRgb, comb8.data(), (int32_t)comb8.size(), 255, H, H + 3);
+    EXPECT_EQ(none.count_not(BG), 0);
+    EXPECT_TRUE(none.guards_intact());
 }
 
 TEST_F(R3dFillPolygon, BrokenPointsStayInsideTheFrame)
