@@ -3,20 +3,16 @@
 // refused with the usage.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/tga.h"
 #include "gfx/picture.h"
 #include "tests/temp_dir.h"
 #include "tests/test_paths.h"
-
-extern char** environ;
+#include "tests/tool_run.h"
 
 namespace {
 
@@ -25,22 +21,7 @@ const std::string kTool = std::string(test_binary_dir()) + "/tools/windowshot/ze
 // The tool's exit status, its output thrown away; -1 when it did not run.
 int run_tool(std::vector<std::string> args)
 {
-    args.insert(args.begin(), kTool);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t io;
-    posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    const int r = posix_spawn(&pid, kTool.c_str(), &io, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&io);
-    int status = 0;
-    if (r != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return tool_run(kTool, std::move(args));
 }
 
 struct WindowShot : ::testing::Test {
