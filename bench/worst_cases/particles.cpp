@@ -4,9 +4,12 @@
 // intro), 4 s (the intro fading, the first particles sticking) and 5 s (the
 // last and largest dissolve squares). The flock is flown there once, frame
 // by frame with its renders (so that it sticks as in the show), and restored
-// before each run of the 0.5 s around the time.
+// before each run of the 0.5 s around the time. Beside worst_ms the row
+// reports the mean frame (`mean_ms`) and the animation time of the slowest
+// (`worst_at`, ms), so that a spike shows whether it is a frame of its own.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -55,12 +58,23 @@ void worst_particles(benchmark::State& state, int32_t second)
 {
     particles_run& r = run();
     bench_worst worst;
+    double sum_ms = 0;
+    int32_t frames = 0, worst_at = 0;
     for (auto _ : state) {
         memcpy(particles_flock, r.at[second - 3].data(), sizeof particles_flock);
-        for (int32_t t = second * 1000 - 250 + kStep; t <= second * 1000 + 250; t += kStep)
+        for (int32_t t = second * 1000 - 250 + kStep; t <= second * 1000 + 250; t += kStep) {
+            const double before = worst.worst_ms;
+            const auto t0 = std::chrono::steady_clock::now();
             worst.step([&] { r.frame(t); });
+            sum_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            frames++;
+            if (worst.worst_ms > before)
+                worst_at = t;
+        }
     }
     worst.report(state);
+    state.counters["mean_ms"] = frames ? sum_ms / frames : 0;
+    state.counters["worst_at"] = worst_at;
 }
 
 void BM_WorstParticles3s(benchmark::State& state)

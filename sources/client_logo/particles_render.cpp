@@ -28,11 +28,7 @@ namespace {
 
 const uint8_t white[3] = {255, 255, 255};
 
-// Rows of the working frame drawn together: a band (3840 pixels wide at
-// the built-in size, 480 KB) stays in the cache through the white, the
-// intro, the squares, both passes, the reveal and the reduction. Even, so
-// that the reduction takes whole pairs of rows.
-const int32_t kBandRows = 32;
+const int32_t kBandRows = PARTICLES_BAND_ROWS;
 
 // The two passes' polygons, under and over the revealed logo (under the
 // lock; their storage is kept from frame to frame).
@@ -235,7 +231,8 @@ void particles_draw(uint32_t* target, int64_t t)
     if (!target || W <= 0 || H <= 0)
         return;
     std::lock_guard<plat_mutex> hold(particles_lock);
-    if (!particles_work_frame || particles_work_width != 2 * W || particles_work_height != 2 * H) {
+    if (!particles_work_frame || particles_work_width != 2 * W ||
+        particles_work_height < std::min(kBandRows, 2 * H)) {
         gfx_fill(target, white);
         return;
     }
@@ -288,9 +285,9 @@ void particles_draw(uint32_t* target, int64_t t)
     particles_drawlist_bin(&over_logo, f.height, kBandRows);
     f.defer = nullptr;
 
-    // Every band is drawn in the working frame's first rows, which stay in
-    // the cache from band to band, and reduced from there into its rows of
-    // the target.
+    // Every band is drawn in the working frame (one band's rows, which stay
+    // in the cache from band to band) and reduced from there into its rows
+    // of the target.
     const uint8_t intro_level = (uint8_t)particles_intro_level(t);
     uint32_t* band = f.pixels;
     for (int32_t top = 0; top < f.height; top += kBandRows) {

@@ -11,9 +11,17 @@
 #include "modules/module.h"
 #include "platform/plat_thread.h"
 
+// Rows of the working frame drawn together: a band (3840 pixels wide at
+// the built-in size, 480 KB) stays in the cache through the white, the
+// intro, the squares, both passes, the reveal and the reduction. Even, so
+// that the reduction takes whole pairs of rows.
+constexpr int32_t PARTICLES_BAND_ROWS = 32;
+
 // The module's pictures and working frame, loaded and allocated once at
 // start-up; particles_pic_map (the stick test's logo map) sits with the
-// shapes.
+// shapes. The working frame is twice the render width and holds one band:
+// particles_work_height is the rows it holds (at least
+// min(PARTICLES_BAND_ROWS, twice the render height) for a frame to draw).
 extern picture particles_pic_palette;
 extern picture particles_pic_reveal;
 extern picture particles_pic_mask;
@@ -47,7 +55,8 @@ int32_t particles_intro_level(int64_t t);
 // and at entry 0.
 void particles_reveal_table(int64_t t, uint8_t table[256]);
 // One frame at animation time t into a render-size target. Without a
-// working frame of twice the render size the target is white.
+// working frame of twice the render width holding a band the target is
+// white.
 void particles_draw(uint32_t* target, int64_t t);
 // The frame of the slot whose instance the context passes.
 void particles_render(module_ctx* ctx);

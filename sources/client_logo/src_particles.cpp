@@ -1,5 +1,7 @@
 #include "sources/client_logo/src_particles.h"
 
+#include <algorithm>
+
 #include "app/engine_state.h"
 #include "app/mem.h"
 #include "app/parse.h"
@@ -21,7 +23,8 @@ src_panel_slider sliders[] = {
 
 src_panels panels;
 
-// The pictures and the working frame of twice the render size, once.
+// The pictures and the working frame (one band of rows of twice the render
+// width), once.
 void particles_init()
 {
     picture* pics[] = {&particles_pic_palette, &particles_pic_map, &particles_pic_reveal, &particles_pic_mask,
@@ -37,10 +40,12 @@ void particles_init()
     free(particles_work_frame);
     particles_work_frame = nullptr;
     particles_work_width = particles_work_height = 0;
-    const size_t n = engine_frame_pixels();
-    if (n > 0 && mem_alloc(&particles_work_frame, n * 16, 1)) {
+    if (frame_width <= 0 || frame_height <= 0)
+        return;
+    const int32_t rows = std::min(PARTICLES_BAND_ROWS, 2 * frame_height);
+    if (mem_alloc(&particles_work_frame, (size_t)2 * frame_width * rows * 4, 1)) {
         particles_work_width = 2 * frame_width;
-        particles_work_height = 2 * frame_height;
+        particles_work_height = rows;
     }
 }
 

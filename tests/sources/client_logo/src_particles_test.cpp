@@ -2,7 +2,8 @@
 // commands change nothing, the sliders only their fields, resets repeat
 // the flock, the panel; and the render at twice the size on pictures made
 // here: the intro over white, the intro's and the reveal's timing, the
-// render size kept, and wrong pictures or no working frame drawn safely.
+// render size kept, wrong pictures or no working frame drawn safely, and a
+// working frame of one band.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +15,11 @@
 #include "app/engine_state.h"
 #include "config/picture_load.h"
 #include "sources/client_logo/particles_data.h"
+#include "sources/client_logo/particles_motion.h"
 #include "sources/client_logo/particles_render.h"
 #include "sources/client_logo/particles_shapes.h"
 #include "sources/client_logo/src_particles.h"
+#include "tests/log_capture.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -321,6 +324,44 @@ TEST_F(ParticlesTest, WrongPicturesAndNoWorkingFrameStayInBounds)
     src_particles_proc(MOD_CMD_RENDER, &r);
     for (size_t i = 0; i < (size_t)(W + 2) * H; i++)
         ASSERT_EQ(frame(0)[i] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The working frame holds one band of rows: the start-up allocates just
+// that, a frame drawn in it has the same bytes as one drawn with a whole
+// working frame (and writes nothing past the band, which ASan sees), and a
+// frame one row short of a band draws white.
+TEST_F(ParticlesTest, AWorkingFrameOfOneBandDrawsTheSameFrames)
+{
+    const int32_t rows = std::min(PARTICLES_BAND_ROWS, 2 * H);
+    engine_time_ms = 0;
+    module_ctx reset{};
+    src_particles_proc(MOD_CMD_RESET, &reset);
+    engine_time_ms = 4000;
+    particles_step_all(50, 0);
+    const std::vector<particle> flock(particles_flock, particles_flock + PARTICLES_COUNT);
+    for (int32_t t : {3000, 4500, 15000}) {
+        std::copy(flock.begin(), flock.end(), particles_flock);
+        const std::vector<uint32_t> whole = draw(t);
+        free(particles_work_frame);
+        particles_work_frame = (uint32_t*)malloc((size_t)2 * W * rows * 4);
+        particles_work_height = rows;
+        std::copy(flock.begin(), flock.end(), particles_flock);
+        EXPECT_EQ(draw(t), whole) << "at " << t << " ms";
+        particles_work_height = rows - 1;
+        EXPECT_EQ(count(draw(t), 0xFFFFFF), (size_t)W * H) << "at " << t << " ms";
+        free(particles_work_frame);
+        particles_work_frame = (uint32_t*)calloc((size_t)4 * W * H, 4);
+        particles_work_height = 2 * H;
+    }
+    module_ctx init{};
+    init.name = "particles";
+    {
+        LogCapture quiet;  // no pack here: the pictures' loads fail
+        src_particles_proc(MOD_CMD_INIT, &init);
+    }
+    ASSERT_NE(particles_work_frame, nullptr);
+    EXPECT_EQ(particles_work_width, 2 * W);
+    EXPECT_EQ(particles_work_height, rows);
 }
 
 // The draw order against a stable sort by depth, far first: ties (0 and -0
