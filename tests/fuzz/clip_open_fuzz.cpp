@@ -44,7 +44,9 @@ void check(bool ok)
 // an input (its fresh pages, decoding and conversion), a hundred small
 // clips: when every input could have one, the mutated headers of the
 // corpus asked for them often enough to hold the rate to 600 to 1,000
-// runs/s. (A 4K frame cost 200 ms.)
+// runs/s. (A 4K frame cost 200 ms.) The seeds start with a byte of the
+// small limit: a seed under the large one filled the corpus with its
+// mutations, most of them large.
 const int64_t pixels_max[8] = {128 * 128, 128 * 128, 128 * 128, 128 * 128,
                                128 * 128, 128 * 128, 128 * 128, 1920 * 1080};
 
