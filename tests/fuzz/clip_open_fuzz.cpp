@@ -1,8 +1,9 @@
-// Random bytes as a clip: written to one file in the target's own folder
-// (made once, in memory where it can be), opened by the clip reader and asked
-// for its first, middle, last and past-the-end frames, and the second one
-// after a seek back. An open must fail cleanly or give a usable size, length
-// and rate; a frame is a whole frame of that size or nothing.
+// Random bytes as a clip: the first byte chooses the largest frame taken
+// (below), the rest is written to one file in the target's own folder (made
+// once, in memory where it can be), opened by the clip reader and asked for
+// its first, middle, last and past-the-end frames, and the second one after
+// a seek back. An open must fail cleanly or give a usable size, length and
+// rate; a frame is a whole frame of that size or nothing.
 //
 // A call may decode two frames here (the show's allowance is a whole 4K
 // frame's pixels, hundreds of small frames): a call that reaches its frame
@@ -33,19 +34,29 @@ void check(bool ok)
         abort();
 }
 
+// The largest frame an input lets through, by its first byte's low three
+// bits: 1920 x 1080 pixels for one value in eight, 128 x 128 for the rest (a
+// side may still be up to the largest either way). Sizes up to a show's
+// frame are in reach, with their rows, strides and scaling, when an input
+// asks for them; past the limit, the open's refusal and the decoders' own
+// are the paths the show takes for frames past the largest, and the small
+// limit puts most inputs on them. A frame of two megapixels costs some 30 ms
+// an input (its fresh pages, decoding and conversion), a hundred small
+// clips: when every input could have one, the mutated headers of the
+// corpus asked for them often enough to hold the rate to 600 to 1,000
+// runs/s. (A 4K frame cost 200 ms.) The seeds start with a byte of the
+// small limit: a seed under the large one filled the corpus with its
+// mutations, most of them large.
+const int64_t pixels_max[8] = {128 * 128, 128 * 128, 128 * 128, 128 * 128,
+                               128 * 128, 128 * 128, 128 * 128, 1920 * 1080};
+
 }  // namespace
 
-// Once: the folder, removed at exit, and two limits.
-// - Frames of at most 1920 x 1080 pixels (a side may still be up to the
-//   largest): sizes up to a show's frame are in reach, with their rows,
-//   strides and scaling; past it, the open's refusal and the decoders' own
-//   are the paths the show takes for frames past the largest. (A few header
-//   bytes announcing a 4K frame cost 200 ms an input.)
-// - A block FFmpeg allocates is at most 32 MB: this bounds whatever else a
-//   few header bytes can ask for (tables of gigabytes), since the sanitizer
-//   zeroes and faults in every page of a block. A refused block is a failed
-//   open or a frame that cannot be decoded, paths the reader has for any
-//   damaged clip.
+// Once: the folder, removed at exit, and a limit: a block FFmpeg allocates
+// is at most 32 MB. This bounds whatever else a few header bytes can ask for
+// (tables of gigabytes), since the sanitizer zeroes and faults in every page
+// of a block. A refused block is a failed open or a frame that cannot be
+// decoded, paths the reader has for any damaged clip.
 // The sanitizer keeps freed blocks out of use until 64 MB more have been
 // freed, not its default 256 MB. Opening and decoding a clip makes some 540
 // allocations in FFmpeg (0.3 to 1 MB an input); behind a 256 MB quarantine
@@ -61,14 +72,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     av_log_set_level(AV_LOG_QUIET);
     av_max_alloc((size_t)32 << 20);
-    plat_clip_set_pixels_max(1920 * 1080);
     fuzz_folder_enter("clip");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_file_put(path, data, size);
+    if (size < 1)
+        return 0;
+    plat_clip_set_pixels_max(pixels_max[data[0] & 7]);
+    fuzz_file_put(path, data + 1, size - 1);
 
     plat_clip* c = nullptr;
     plat_clip_info info{};
