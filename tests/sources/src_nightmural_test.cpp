@@ -16,8 +16,8 @@
 #include "config/picture_load.h"
 #include "modules/mod_table.h"
 #include "sources/generative/src_nightmural.h"
-#include "tests/log_capture.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_row.h"
 #include "tests/sources/source_panel_check.h"
 #include "tests/test_paths.h"
 
@@ -215,23 +215,11 @@ struct NightmuralPack : SourceTest {
 
 TEST_F(NightmuralPack, ItsRowDrawsTheSixLayersFromTheProgramsPack)
 {
-    const module_desc* row = nullptr;
-    for (const module_desc* r = mod_table_rows; r->proc; r++)
-        if (strcmp(r->name, "nightmural") == 0)
-            row = r;
-    ASSERT_NE(row, nullptr);
-    ASSERT_EQ(row->proc, src_nightmural_proc);
-    confman_set_line("source_nightmural");
     size(1920, 1080);
-    LogCapture log;
-    for (uint8_t cmd : {MOD_CMD_INIT, MOD_CMD_INIT_DONE}) {
-        module_ctx ctx{};
-        ctx.name = row->name;
-        call(row->proc, cmd, -1, &ctx);
-        ASSERT_EQ(ctx.init_failed, 0);
-    }
-    const std::vector<std::string> lines = log.lines();
-    EXPECT_EQ(lines_with(lines, "not found"), 0);
+    const std::string log = start_row_by_key(*this, "nightmural");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(source_row("nightmural")->proc, src_nightmural_proc);
+    EXPECT_EQ(log.find("not found"), std::string::npos) << log;
     for (int32_t i = 0; i < NIGHTMURAL_LAYERS; i++) {
         const picture& p = nightmural_layer[i];
         ASSERT_NE(p.pixels, nullptr) << nightmural_files[i];
