@@ -299,6 +299,10 @@ void pcemu_h_aam()
 {
     uint32_t n = (uint32_t)D.imm0 & 0xFF;
     if (n == 0) {
+        // The 8086 leaves the flags of a zero AL before it faults.
+        pcemu_set_flag(PCEMU_ZF, 1);
+        pcemu_set_flag(PCEMU_PF, 1);
+        pcemu_set_flag(PCEMU_SF, 0);
         pcemu_interrupt(0);
         return;
     }

@@ -187,14 +187,16 @@ void decimal_adjust(table_writer& t)
             for (uint32_t al = 0; al < 256; al++) {
                 for (uint32_t sub = 0; sub < 2; sub++) {
                     uint32_t a = al, new_cf = 0, new_af = 0;
-                    // The low digit's carry (DAA) or borrow (DAS) out of
-                    // AL counts towards the new CF as well as the old CF.
+                    // As the 8086 does it: the low digit's step when it is
+                    // past 9 or AF is set; the high digit's step decided on
+                    // the old AL (past 0x99, or 0x9F with AF set) or CF, and
+                    // CF set exactly when that step is taken: a carry or
+                    // borrow out of the low step never reaches CF.
                     if ((al & 0x0F) > 9 || af) {
-                        new_cf = cf | (sub ? al < 6 : al + 6 > 0xFF);
                         a = sub ? a - 6 : a + 6;
                         new_af = 1;
                     }
-                    if (al > 0x99 || cf) {
+                    if (al > (af ? 0x9Fu : 0x99u) || cf) {
                         a = sub ? a - 0x60 : a + 0x60;
                         new_cf = 1;
                     }

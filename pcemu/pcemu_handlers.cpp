@@ -66,14 +66,18 @@ void pcemu_h_group5()
         pcemu_push_from(D.ea);
         return;
     }
+    // The target is read before anything is pushed: CALL SP goes to the SP
+    // of before the call, as on the 8086.
+    uint16_t target = w0 ? pcemu_rd16(D.from_addr) : pcemu_rd8(D.from_addr);
+    uint16_t target_seg = pcemu_rd16(D.from_addr + 2);
     C.ip = (uint16_t)(C.ip + 2 + (D.mod % 3) + (D.mod == 0 && D.rm == 6 ? 2 : 0));
     if (D.reg == 3)
         pcemu_push(pcemu_reg(PCEMU_CS));
     if (D.reg & 2)
         pcemu_push(C.ip);
     if (D.reg & 1)
-        pcemu_set_reg(PCEMU_CS, pcemu_rd16(D.from_addr + 2));
-    C.ip = w0 ? pcemu_rd16(D.from_addr) : pcemu_rd8(D.from_addr);
+        pcemu_set_reg(PCEMU_CS, target_seg);
+    C.ip = target;
     D.raw_id = PCEMU_RAW_INDIRECT;
 }
 
@@ -81,7 +85,8 @@ void pcemu_h_group5()
 static void h_mov_seg()
 {
     if (D.w == 0) {
-        D.reg = (uint8_t)(D.reg + 8);
+        // Fields 4-7 name the same segment registers as 0-3, as on the 8086.
+        D.reg = (uint8_t)((D.reg & 3) + 8);
         D.w = 1;
         pcemu_decode_addresses();
         D.extra = 8;

@@ -266,39 +266,7 @@ TEST(PcemuAlu, IncDecOfWordRegistersAndMemory)
             }
 }
 
-// DAS has its own suite (pcemu_das_test.cpp).
-TEST(PcemuAlu, DecimalAdjustAddOverEveryAlAndCarries)
-{
-    for (uint32_t al = 0; al < 256; al++)
-        for (uint32_t af = 0; af < 2; af++)
-            for (uint32_t cf = 0; cf < 2; cf++) {
-                machine_load({0x27});
-                set_byte_reg(0, (uint8_t)al);
-                set_byte_reg(4, 0x5A);
-                set_flag_bits((af ? FB_AF : 0) | (cf ? FB_CF : 0));
-                pcemu_step();
-                // The 8086's rules: low digit first (its carry out of AL
-                // sets CF), then the high one on the old AL and CF.
-                uint32_t r = al, f = 0;
-                if ((al & 0xF) > 9 || af) {
-                    if (r + 6 > 0xFF || cf)
-                        f |= FB_CF;
-                    r += 6;
-                    f |= FB_AF;
-                }
-                if (al > 0x99 || cf) {
-                    r += 0x60;
-                    f |= FB_CF;
-                }
-                r &= 0xFF;
-                f |= szp(r, 8);
-                uint32_t defined = FB_ALL & ~FB_OF;
-                ASSERT_EQ(byte_reg(0), r) << "DAA " << al << " AF " << af << " CF " << cf;
-                ASSERT_EQ(byte_reg(4), 0x5A);
-                ASSERT_EQ(flag_bits() & defined, f) << "DAA " << al << " AF " << af << " CF " << cf;
-            }
-}
-
+// DAA and DAS have their own suites (pcemu_das_test.cpp).
 TEST(PcemuAlu, AsciiAdjustAddSubtract)
 {
     // AAA adds 0x106 to AX (AAS takes it away) when the low digit is past 9

@@ -84,13 +84,15 @@ TEST(PcemuHandlers, DivideErrorsPushTheDivisionsOwnIp)
         const char* name;
         std::vector<uint8_t> code;  // at offset 2, after a NOP pair
         uint16_t ax, dx, bx;
+        uint16_t flags_set;  // FLAGS bits the instruction sets before the fault
     };
     const div_case cases[] = {
-        {"DIV BX by 0", {0xF7, 0xF3}, 5, 0, 0},
-        {"DIV quotient 0x10000", {0xF7, 0xF3}, 0x0000, 0x0001, 1},
-        {"IDIV -32768 by -1", {0xF7, 0xFB}, 0x8000, 0xFFFF, 0xFFFF},
-        {"DIV BL by 0", {0xF6, 0xF3}, 5, 0, 0},
-        {"AAM 0", {0xD4, 0x00}, 5, 0, 0},
+        {"DIV BX by 0", {0xF7, 0xF3}, 5, 0, 0, 0},
+        {"DIV quotient 0x10000", {0xF7, 0xF3}, 0x0000, 0x0001, 1, 0},
+        {"IDIV -32768 by -1", {0xF7, 0xFB}, 0x8000, 0xFFFF, 0xFFFF, 0},
+        {"DIV BL by 0", {0xF6, 0xF3}, 5, 0, 0, 0},
+        // ZF and PF of a zero AL
+        {"AAM 0", {0xD4, 0x00}, 5, 0, 0, 0x0044},
     };
     for (const div_case& c : cases) {
         std::vector<uint8_t> code = {0x90, 0x90};
@@ -109,7 +111,7 @@ TEST(PcemuHandlers, DivideErrorsPushTheDivisionsOwnIp)
         uint32_t sp = TEST_DATA_SEG * 16u + pcemu_reg(PCEMU_SP);
         EXPECT_EQ(pcemu_rd16(sp), 2) << c.name;
         EXPECT_EQ(pcemu_rd16(sp + 2), TEST_CODE_SEG) << c.name;
-        EXPECT_EQ(pcemu_rd16(sp + 4), 0xF002u | 0x0100 | 0x0200) << c.name;
+        EXPECT_EQ(pcemu_rd16(sp + 4), 0xF002u | 0x0100 | 0x0200 | c.flags_set) << c.name;
         EXPECT_EQ(flag_bits() & (FB_IF | FB_TF), 0u) << c.name;
         EXPECT_EQ(pcemu_reg(PCEMU_AX), c.ax) << c.name;
     }
