@@ -12,6 +12,7 @@
 #include "tests/pcemu/pcemu_test_machine.h"
 #include "gui/kit/core/gui_window.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -67,7 +68,11 @@ uint32_t px(const std::vector<uint32_t>& f, int32_t x, int32_t y)
 
 }  // namespace
 
-TEST(SrcMsDos, CellColoursIgnoreTheAttributesTopBit)
+// Each test in a fresh empty folder: a reset there finds no "bios", whatever
+// folder the program runs in and whatever ran before.
+using SrcMsDos = TempDirTest;
+
+TEST_F(SrcMsDos, CellColoursIgnoreTheAttributesTopBit)
 {
     frame_size size(1920, 1080);
     std::vector<uint32_t> cells[2];
@@ -97,7 +102,7 @@ TEST(SrcMsDos, CellColoursIgnoreTheAttributesTopBit)
     EXPECT_EQ(cells[0], cells[1]);
 }
 
-TEST(SrcMsDos, CursorBarIsDrawnLastOverTheCellBelow)
+TEST_F(SrcMsDos, CursorBarIsDrawnLastOverTheCellBelow)
 {
     frame_size size(1920, 1080);
     idle_machine();
@@ -115,7 +120,7 @@ TEST(SrcMsDos, CursorBarIsDrawnLastOverTheCellBelow)
     EXPECT_EQ(px(f, 16 * 70 + 5, 28 * 10 + 27), 0u);
 }
 
-TEST(SrcMsDos, MemoryShowsBesideTheTextArea)
+TEST_F(SrcMsDos, MemoryShowsBesideTheTextArea)
 {
     frame_size size(1920, 1080);
     idle_machine();
@@ -130,7 +135,7 @@ TEST(SrcMsDos, MemoryShowsBesideTheTextArea)
     EXPECT_EQ(f[(size_t)1079 * 1920 + 1919], 0u);
 }
 
-TEST(SrcMsDos, RendersAtAnySizeWithAFarCursor)
+TEST_F(SrcMsDos, RendersAtAnySizeWithAFarCursor)
 {
     struct size_case {
         int32_t w, h;
@@ -161,7 +166,7 @@ TEST(SrcMsDos, RendersAtAnySizeWithAFarCursor)
     }
 }
 
-TEST(SrcMsDos, CommandsAndState)
+TEST_F(SrcMsDos, CommandsAndState)
 {
     idle_machine();
     pcemu_key_capture = 0;
@@ -189,7 +194,7 @@ TEST(SrcMsDos, CommandsAndState)
     EXPECT_TRUE(std::equal(before.begin(), before.end(), pcemu_mem));
 }
 
-TEST(SrcMsDos, WindowHasTheResetButton)
+TEST_F(SrcMsDos, WindowHasTheResetButton)
 {
     module_ctx ctx{};
     src_ms_dos_proc(MOD_CMD_BUILD_GUI, &ctx);
@@ -213,7 +218,7 @@ TEST(SrcMsDos, WindowHasTheResetButton)
     EXPECT_EQ(pcemu_mem[PCEMU_SCREEN + 1], 0);
 }
 
-TEST(SrcMsDos, TwoSlotsRenderOnThreadsWhileKeysAndResetsCome)
+TEST_F(SrcMsDos, TwoSlotsRenderOnThreadsWhileKeysAndResetsCome)
 {
     frame_size size(64, 48);
     idle_machine();
@@ -238,6 +243,7 @@ TEST(SrcMsDos, TwoSlotsRenderOnThreadsWhileKeysAndResetsCome)
     b.join();
     // the reset found no BIOS: the idle loop kept spinning on its JMP $
     std::lock_guard<std::mutex> hold(pcemu_lock);
+    EXPECT_EQ(pcemu_fd_bios, -1);
     EXPECT_EQ(pcemu_reg(PCEMU_CS), 0xF000);
     EXPECT_EQ(pcemu_cpu.ip, 0x100);
 }
