@@ -1,8 +1,11 @@
 #include "pcemu/pcemu_host.h"
 
-#include <limits.h>
-#include <poll.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 
@@ -53,21 +56,48 @@ void pcemu_console_take(pcemu_console_out* out)
     console_flushed = pcemu_console_count;
 }
 
-// A pipe that reports room takes a write of up to PIPE_BUF bytes whole,
-// without waiting; what descriptor 1 has no room for is dropped.
-static_assert(PCEMU_CONSOLE_SIZE <= PIPE_BUF, "one console write must fit a pipe's free buffer");
+// Hands bytes to descriptor 1 without ever waiting; the bytes taken, 0 when
+// none could be. A file takes them at once. A pipe, a FIFO or a terminal is
+// written through a descriptor of its own opened non-blocking, so that the
+// description descriptor 1 shares with other processes (a shell's terminal)
+// keeps its mode: a full pipe, a stopped or unread terminal take what fits
+// and no more, and a pipe nobody reads from any more is refused at the open
+// rather than raising SIGPIPE. A socket is sent to without waiting.
+static size_t console_send_nowait(const uint8_t* bytes, size_t n)
+{
+    struct stat st;
+    if (fstat(1, &st) != 0)
+        return 0;
+    ssize_t w = -1;
+    if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) {
+        do
+            w = write(1, bytes, n);
+        while (w < 0 && errno == EINTR);
+    } else if (S_ISSOCK(st.st_mode)) {
+        do
+            w = send(1, bytes, n, MSG_DONTWAIT | MSG_NOSIGNAL);
+        while (w < 0 && errno == EINTR);
+    } else {
+        int fd = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return 0;
+        do
+            w = write(fd, bytes, n);
+        while (w < 0 && errno == EINTR);
+        close(fd);
+    }
+    return w > 0 ? (size_t)w : 0;
+}
+
+size_t (*pcemu_console_send)(const uint8_t* bytes, size_t n) = console_send_nowait;
+std::mutex pcemu_console_lock;
 
 void pcemu_console_write(const pcemu_console_out* out)
 {
     if (out->n == 0)
         return;
-    uint32_t written = 0;
-    pollfd p = {1, POLLOUT, 0};
-    if (poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) && !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
-        ssize_t w = write(1, out->bytes, out->n);
-        written = w > 0 ? (uint32_t)w : 0;
-    }
-    if (written == out->n) {
+    size_t written = pcemu_console_send(out->bytes, out->n);
+    if (written >= out->n) {
         console_dropping.store(false, std::memory_order_relaxed);
         return;
     }

@@ -2,7 +2,9 @@
 // local time and the disk calls, which always fail.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/plat_time.h"
 
@@ -25,11 +27,19 @@ struct pcemu_console_out {
 // The bytes put since the last take (the newest 4096), terminal controls
 // shown as '?'.
 void pcemu_console_take(pcemu_console_out* out);
-// Writes them to descriptor 1 without ever waiting: when it has no room
-// (a pipe nobody reads, a stopped terminal) they are dropped and counted in
-// pcemu_console_dropped, and the first drop of a run is logged.
+// Writes them to descriptor 1 without ever waiting: what it cannot take at
+// once (a full pipe, a terminal nobody reads or that is stopped) is dropped
+// and counted in pcemu_console_dropped, and the first drop of a run is
+// logged.
 void pcemu_console_write(const pcemu_console_out* out);
 extern std::atomic<uint64_t> pcemu_console_dropped;
+// What the write hands the bytes to: descriptor 1, never waiting; the bytes
+// taken. Tests stand in for it.
+extern size_t (*pcemu_console_send)(const uint8_t* bytes, size_t n);
+// Held from the take to the end of the write, taken before pcemu_lock is let
+// go: console text goes out in the order the machine made it, and the write
+// itself holds no machine lock.
+extern std::mutex pcemu_console_lock;
 // Take and write in one; the render takes under pcemu_lock and writes after.
 void pcemu_console_flush();
 // Empties the ring, nothing left to write.

@@ -52,16 +52,18 @@ static void draw_machine(uint32_t* frame)
 
 // The slice and the drawing hold the machine; the console goes out after
 // it is let go and never waits, so a stdout nobody reads stalls neither
-// this render nor the key feed.
+// this render nor the key feed. The console lock is taken before the
+// machine is let go: another slot's render takes its text only after this
+// one's is written, so two slots' text keeps the machine's order.
 void src_ms_dos_render(uint32_t* frame)
 {
     pcemu_console_out console;
-    {
-        std::lock_guard<std::mutex> hold(pcemu_lock);
-        pcemu_run_slice();
-        pcemu_console_take(&console);
-        draw_machine(frame);
-    }
+    std::unique_lock<std::mutex> hold(pcemu_lock);
+    pcemu_run_slice();
+    pcemu_console_take(&console);
+    draw_machine(frame);
+    std::lock_guard<std::mutex> in_turn(pcemu_console_lock);
+    hold.unlock();
     pcemu_console_write(&console);
 }
 
