@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -24,12 +25,18 @@ void fixed_clock(plat_local_time* t)
     *t = {2026, 12, 13, 18, 5, 59, 0, 346, 0};
 }
 
-// A fresh machine with the host's state cleared too.
+// A fresh machine with the host's state cleared too, the files an earlier
+// test's reset opened closed.
 void pc_clear()
 {
     machine_clear();
     pcemu_cursor_col = pcemu_cursor_row = 0;
     pcemu_key_pending = 0;
+    for (int* fd : {&pcemu_fd_hd, &pcemu_fd_floppy, &pcemu_fd_bios}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
 }
 
 std::string screen_row(uint32_t r)

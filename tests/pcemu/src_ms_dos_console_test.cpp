@@ -29,16 +29,23 @@ namespace {
 
 constexpr int32_t W = 64, H = 48;
 
-// A guest that writes 'x' to the console for ever (MOV AL, 'x'; 0F 00;
-// JMP back), well over 4096 bytes a slice, with an 'A' in the first cell.
-void chatty_machine()
+// A cleared machine running the code, an 'A' in the first cell, the cursor
+// at the top left and no key waiting.
+void machine_with(const std::vector<uint8_t>& code)
 {
     machine_clear();
-    machine_load({0xB0, 'x', 0x0F, 0x00, 0xEB, 0xFA});
+    machine_load(code);
     pcemu_mem[PCEMU_SCREEN] = 'A';
     pcemu_mem[PCEMU_SCREEN + 1] = 0x1E;
     pcemu_cursor_col = pcemu_cursor_row = 0;
     pcemu_key_pending = 0;
+}
+
+// A guest that writes 'x' to the console for ever (MOV AL, 'x'; 0F 00;
+// JMP back), well over 4096 bytes a slice.
+void chatty_machine()
+{
+    machine_with({0xB0, 'x', 0x0F, 0x00, 0xEB, 0xFA});
 }
 
 uint64_t frame_sum(const std::vector<uint32_t>& f)
@@ -77,10 +84,7 @@ void render_into(std::vector<uint32_t>& frame)
 uint64_t still_sum()
 {
     std::vector<uint32_t> still((size_t)W * H, 0);
-    machine_clear();
-    machine_load({0xEB, 0xFE});
-    pcemu_mem[PCEMU_SCREEN] = 'A';
-    pcemu_mem[PCEMU_SCREEN + 1] = 0x1E;
+    machine_with({0xEB, 0xFE});
     render_into(still);
     return frame_sum(still);
 }
@@ -122,8 +126,7 @@ void read_until_quiet(int fd, std::vector<char>* into)
 // steps (about 1,450 a slice, all of them kept by the 4096-byte ring).
 void counting_machine()
 {
-    machine_clear();
-    machine_load({0xB0, 0x20,              // 0: MOV AL, 20h
+    machine_with({0xB0, 0x20,              // 0: MOV AL, 20h
                   0xB9, 0x28, 0x00,        // 2: MOV CX, 40
                   0xE2, 0xFE,              // 5: LOOP $
                   0x0F, 0x00,              // 7: write AL
@@ -132,8 +135,6 @@ void counting_machine()
                   0x75, 0xF3,              // D: JNE 2
                   0xB0, 0x20,              // F: MOV AL, 20h
                   0xEB, 0xEF});            // 11: JMP 2
-    pcemu_cursor_col = pcemu_cursor_row = 0;
-    pcemu_key_pending = 0;
 }
 
 // Console writes the tests stand in for descriptor 1.
