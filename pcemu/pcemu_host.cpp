@@ -1,12 +1,13 @@
 #include "pcemu/pcemu_host.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstring>
 
 #include "app/log.h"
@@ -56,13 +57,37 @@ void pcemu_console_take(pcemu_console_out* out)
     console_flushed = pcemu_console_count;
 }
 
+// A write on a descriptor that may be a pipe nobody reads any more: the
+// SIGPIPE it raises is blocked for this thread and taken back, so the write
+// only fails (the program has no handler for it and would end).
+static ssize_t write_no_sigpipe(int fd, const uint8_t* bytes, size_t n)
+{
+    sigset_t pipe_signal, pending, old;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    sigpending(&pending);
+    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old);
+    ssize_t w;
+    do
+        w = write(fd, bytes, n);
+    while (w < 0 && errno == EINTR);
+    if (w < 0 && errno == EPIPE && !was_pending) {
+        const timespec now = {0, 0};
+        while (sigtimedwait(&pipe_signal, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return w;
+}
+
 // Hands bytes to descriptor 1 without ever waiting; the bytes taken, 0 when
 // none could be. A file takes them at once. A pipe, a FIFO or a terminal is
 // written through a descriptor of its own opened non-blocking, so that the
 // description descriptor 1 shares with other processes (a shell's terminal)
 // keeps its mode: a full pipe, a stopped or unread terminal take what fits
-// and no more, and a pipe nobody reads from any more is refused at the open
-// rather than raising SIGPIPE. A socket is sent to without waiting.
+// and no more; a FIFO nobody reads is refused at the open, a pipe nobody
+// reads fails the write. A socket is sent to without waiting.
 static size_t console_send_nowait(const uint8_t* bytes, size_t n)
 {
     struct stat st;
@@ -81,9 +106,7 @@ static size_t console_send_nowait(const uint8_t* bytes, size_t n)
         int fd = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             return 0;
-        do
-            w = write(fd, bytes, n);
-        while (w < 0 && errno == EINTR);
+        w = write_no_sigpipe(fd, bytes, n);
         close(fd);
     }
     return w > 0 ? (size_t)w : 0;

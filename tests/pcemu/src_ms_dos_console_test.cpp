@@ -1,10 +1,12 @@
 // The ms-dos source's console output against a standard output that nobody
-// reads (a pipe, a pseudo-terminal): frames keep coming, what cannot be
-// taken at once is dropped and counted; the write holds no machine lock, and
-// two slots' text goes out in the order the machine made it.
+// reads (a pipe, a pseudo-terminal, a pipe whose reader is gone): frames
+// keep coming, what cannot be taken at once is dropped and counted; the
+// write holds no machine lock, and two slots' text goes out in the order the
+// machine made it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -243,6 +245,35 @@ TEST(MsDosConsole, AStdoutNobodyReadsStallsNoFrame)
     EXPECT_EQ(r.shown, std::vector<char>(4096, 'x'));
     EXPECT_EQ(r.dropped, (FRAMES - 1) * 4096u);
     EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), DROP_LINE), 1);
+    for (int i = 0; i < FRAMES; i++)
+        EXPECT_EQ(r.sums[i], still) << "frame " << i;
+}
+
+TEST(MsDosConsole, APipeNobodyReadsAnyMoreEndsNothing)
+{
+    small_frames size;
+    const uint64_t still = still_sum();
+    // Standard output is a pipe whose reading end is closed: a write raises
+    // SIGPIPE, which (not handled, as in the program) would end the process.
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    close(fds[0]);
+    struct sigaction dfl = {}, keep;
+    dfl.sa_handler = SIG_DFL;
+    ASSERT_EQ(sigaction(SIGPIPE, &dfl, &keep), 0);
+    constexpr int FRAMES = 4;
+    int nothing[2];
+    ASSERT_EQ(pipe2(nothing, O_CLOEXEC), 0);
+    unread_run r = render_unread(fds[1], nothing[0], FRAMES, 0);
+    sigaction(SIGPIPE, &keep, nullptr);
+    close(fds[1]);
+    close(nothing[0]);
+    close(nothing[1]);
+
+    // Everything dropped and counted (whether it is logged depends on
+    // whether a run of drops was already going on).
+    ASSERT_EQ(r.rendered, FRAMES);
+    EXPECT_EQ(r.dropped, FRAMES * 4096u);
     for (int i = 0; i < FRAMES; i++)
         EXPECT_EQ(r.sums[i], still) << "frame " << i;
 }
