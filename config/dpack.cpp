@@ -78,6 +78,25 @@ int dpack_find_entry(const char* name)
     return -1;
 }
 
+int32_t dpack_list_folder(const char* folder, const char* ext, void* context,
+                          void (*fn)(void* context, const char* name))
+{
+    const size_t folder_len = folder ? strlen(folder) : 0;
+    const size_t ext_len = ext ? strlen(ext) : 0;
+    int32_t listed = 0;
+    for (int32_t i = 0; folder && ext && i < dpack_directory.count; i++) {
+        const char* name = dpack_directory.names[i];
+        const size_t n = strnlen(name, DPACK_NAME_LEN);
+        if (n < folder_len + ext_len || strncmp(name, folder, folder_len) != 0 ||
+            strcmp(name + n - ext_len, ext) != 0 || memchr(name + folder_len, '\\', n - folder_len) ||
+            n == folder_len + ext_len || dpack_directory.distances[i] == 0)
+            continue;
+        fn(context, name + folder_len);
+        listed++;
+    }
+    return listed;
+}
+
 int32_t dpack_find_offset(const char* name)
 {
     int i = dpack_find_entry(name);
@@ -641,6 +660,21 @@ int32_t dpack_open_file_within(const char* name, int64_t max_bytes, char* opened
     default:
         return -1;
     }
+}
+
+int32_t dpack_open_saved_file(const char* name)
+{
+    error_flag.store(0);
+    char lower[DPACK_NAME_LEN];
+    char path[PLAT_PATH_MAX];
+    int missing = 0;
+    if (!name || strchr(name, ':') || !dpack_lower_name(name, lower) ||
+        plat_path_lookup_dat(lower, path, sizeof path, &missing) != 0 || missing)
+        return -1;
+    int32_t reason = PLAT_FILE_MISSING;
+    int fd = plat_file_open_limited(path, INT64_MAX, nullptr, &reason);
+    dpack_log_refusal(path, reason);
+    return fd;
 }
 
 int32_t dpack_file_exists(const char* name)

@@ -77,6 +77,12 @@ int32_t dpack_log_refusal(const char* path, int32_t reason);
 int dpack_lower_name(const char* name, char out[DPACK_NAME_LEN]);
 // Index of the first entry of exactly this name, or -1.
 int dpack_find_entry(const char* name);
+// The pack's entries directly in a folder (`folder` a lower-case name ending
+// in '\\', e.g. "zelvane\\combos\\"; none in a folder below it) whose names end
+// in `ext` (lower case, e.g. ".cmb"), in the pack's order: fn gets each name
+// without the folder. The number listed.
+int32_t dpack_list_folder(const char* folder, const char* ext, void* context,
+                          void (*fn)(void* context, const char* name));
 
 // Directory lookups of a lower-case name: the entry's distance from the end
 // of the file (0 when none), its stored size (-1 when none).
@@ -94,6 +100,11 @@ int32_t dpack_open_file(const char* name);
 // it gets the path of the loose file opened (for the reader's own refusal
 // line), or "" for a pack entry.
 int32_t dpack_open_file_within(const char* name, int64_t max_bytes, char* opened = nullptr, size_t opened_size = 0);
+// dpack_open_file for a file the show saved below "dat/" itself, which
+// replaces a pack entry of its name: "dat/" + name only, never the entry.
+// A loose file that is not a regular file is refused with
+// dpack_log_refusal's line.
+int32_t dpack_open_saved_file(const char* name);
 // 1 when dpack_open_file would find the file, else 0.
 int32_t dpack_file_exists(const char* name);
 
