@@ -15,16 +15,7 @@
 namespace {
 
 struct ComboPack : ComboTest {
-    void SetUp() override
-    {
-        ComboTest::SetUp();
-        memset(&dpack_directory, 0, sizeof dpack_directory);
-    }
-    void TearDown() override
-    {
-        memset(&dpack_directory, 0, sizeof dpack_directory);
-        ComboTest::TearDown();
-    }
+    dpack_cleared no_pack;
     // A one-colour 32-bit picture below `folder` ("assets" or "dat").
     static void put_icon(const std::string& folder, const std::string& name, int32_t w, int32_t h, uint32_t colour)
     {
