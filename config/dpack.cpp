@@ -87,9 +87,10 @@ int32_t dpack_list_folder(const char* folder, const char* ext, void* context,
     for (int32_t i = 0; folder && ext && i < dpack_directory.count; i++) {
         const char* name = dpack_directory.names[i];
         const size_t n = strnlen(name, DPACK_NAME_LEN);
-        if (n < folder_len + ext_len || strncmp(name, folder, folder_len) != 0 ||
-            strcmp(name + n - ext_len, ext) != 0 || memchr(name + folder_len, '\\', n - folder_len) ||
-            n == folder_len + ext_len || dpack_directory.distances[i] == 0)
+        // A name of its own before the extension, and no folder below.
+        if (n <= folder_len + ext_len || memcmp(name, folder, folder_len) != 0 ||
+            memcmp(name + n - ext_len, ext, ext_len) != 0 || memchr(name + folder_len, '\\', n - folder_len) ||
+            dpack_directory.distances[i] == 0)
             continue;
         fn(context, name + folder_len);
         listed++;

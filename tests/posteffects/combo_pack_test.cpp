@@ -25,9 +25,10 @@ struct ComboPack : ComboTest {
         ASSERT_EQ(tga_save(path.c_str(), px.data(), w, h, 2, 0), 0);
     }
     // The pack: two combos, one with an icon of its own, and the fallback
-    // icon (4 x 2).
+    // icon (4 x 2); a combo in a folder below is none of them.
     void pack_two()
     {
+        TempDirTest::put_text("assets/zelvane/combos/more/d.cmb", "$combo_name,below\r\n");
         TempDirTest::put_text("assets/zelvane/combos/a.cmb",
                  "$combo_name,carried a\r\n$combo_pos,0\r\n$combo_icon,a.tga\r\ninit\r\nnega\r\n");
         TempDirTest::put_text("assets/zelvane/combos/b.cmb", "$combo_name,carried b\r\n$combo_pos,1\r\ninit\r\ngray\r\n");
