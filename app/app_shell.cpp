@@ -14,7 +14,7 @@ uint8_t app_arg_gpu = 1;
 char app_program_path[APP_PROGRAM_PATH_SIZE];
 int32_t desktop_width;
 int32_t desktop_height;
-char credit_title[APP_TITLE_SIZE] = "/ ZELVANE / a Korvalt production / code+visuals Korvalt crew / guests Morunda / live 2024 /";
+char credit_title[APP_TITLE_SIZE] = "/ " BUILD_PRODUCT " " BUILD_VERSION " / " BUILD_MAKERS ", " BUILD_YEARS " /";
 char setup_title[APP_TITLE_SIZE + 256];
 char output_title[APP_TITLE_SIZE] = "[ MORUNDA ]";
 plat_thread engine_thread_handle;

@@ -16,6 +16,11 @@ struct log_node {
 };
 
 #define BUILD_VERSION "0.8.42.0 beta"
+// The product and its makers, as the about view, the maker-logo screen's
+// credits, the show window's title and the files the show writes name them.
+#define BUILD_PRODUCT "KORVALT ZELVANE"
+#define BUILD_MAKERS "THE ZELVANE DEVELOPERS"
+#define BUILD_YEARS "2026"
 #define LOG_SPINNER_STEPS 5
 // Longest message written to stderr; longer ones are cut.
 #define LOG_LINE_MAX 255

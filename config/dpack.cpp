@@ -78,6 +78,26 @@ int dpack_find_entry(const char* name)
     return -1;
 }
 
+int32_t dpack_list_folder(const char* folder, const char* ext, void* context,
+                          void (*fn)(void* context, const char* name))
+{
+    const size_t folder_len = folder ? strlen(folder) : 0;
+    const size_t ext_len = ext ? strlen(ext) : 0;
+    int32_t listed = 0;
+    for (int32_t i = 0; folder && ext && i < dpack_directory.count; i++) {
+        const char* name = dpack_directory.names[i];
+        const size_t n = strnlen(name, DPACK_NAME_LEN);
+        // A name of its own before the extension, and no folder below.
+        if (n <= folder_len + ext_len || memcmp(name, folder, folder_len) != 0 ||
+            memcmp(name + n - ext_len, ext, ext_len) != 0 || memchr(name + folder_len, '\\', n - folder_len) ||
+            dpack_directory.distances[i] == 0)
+            continue;
+        fn(context, name + folder_len);
+        listed++;
+    }
+    return listed;
+}
+
 int32_t dpack_find_offset(const char* name)
 {
     int i = dpack_find_entry(name);
@@ -499,6 +519,39 @@ int32_t dpack_log_refusal(const char* path, int32_t reason)
     return reason;
 }
 
+int32_t dpack_read_within(int fd, const char* path, int64_t max_bytes, size_t spare, int count, uint8_t** out,
+                          int64_t* length)
+{
+    *out = nullptr;
+    *length = 0;
+    int64_t seen = 0;
+    const int32_t reason = fd >= 0 ? plat_file_check(fd, max_bytes, &seen) : PLAT_FILE_MISSING;
+    if (reason != PLAT_FILE_TAKEN)
+        return dpack_log_refusal(path, reason);
+    if ((uint64_t)seen > SIZE_MAX - spare || !mem_alloc(out, (size_t)seen + spare, count))
+        return PLAT_FILE_MISSING;
+    const int64_t n = plat_file_read_upto(fd, *out, (size_t)seen);
+    if (n < 0) {
+        free(*out);
+        *out = nullptr;
+        return PLAT_FILE_MISSING;
+    }
+    // A file cut short leaves zeros after its content, as the spare bytes.
+    *length = n;
+    return PLAT_FILE_TAKEN;
+}
+
+// A whole loose file for dpack_read_file's callers: path names it in a
+// refusal line, name in the failure line.
+static int32_t read_open_within(int fd, const char* path, const char* name, int64_t max_bytes, uint8_t** out)
+{
+    error_flag.store(0);
+    int64_t length = 0;
+    const int64_t bound = max_bytes < INT32_MAX ? max_bytes : INT32_MAX - 1;
+    const bool failed = dpack_read_within(fd, path, bound, 1, 1, out, &length) != PLAT_FILE_TAKEN;
+    return read_done(name, out, failed ? 0 : (int32_t)length, failed);
+}
+
 int32_t dpack_read_loose(const char* name, uint8_t** out, int64_t max_bytes)
 {
     error_flag.store(0);
@@ -511,23 +564,14 @@ int32_t dpack_read_loose(const char* name, uint8_t** out, int64_t max_bytes)
                  ? plat_file_open_limited(path, max_bytes, nullptr, &reason)
                  : -1;
     dpack_log_refusal(path, reason);
-    const int32_t n = dpack_read_open_file(fd, name, out);
+    const int32_t n = read_open_within(fd, path, name, max_bytes, out);
     plat_file_close(fd);
     return n;
 }
 
-int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out)
+int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out, int64_t max_bytes)
 {
-    error_flag.store(0);
-    *out = nullptr;
-    int64_t size = fd >= 0 ? plat_file_length(fd) : -1;
-    int32_t length = 0;
-    bool failed = true;
-    if (size >= 0 && size < INT32_MAX) {
-        length = (int32_t)size;
-        failed = !mem_alloc(out, (size_t)length + 1, 1) || plat_file_read_at(fd, 0, *out, (size_t)length) != 0;
-    }
-    return read_done(name, out, length, failed);
+    return read_open_within(fd, name, name, max_bytes, out);
 }
 
 int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose)
@@ -587,16 +631,20 @@ int32_t dpack_open_file(const char* name)
     return dpack_open_file_within(name, INT64_MAX);
 }
 
-int32_t dpack_open_file_within(const char* name, int64_t max_bytes)
+int32_t dpack_open_file_within(const char* name, int64_t max_bytes, char* opened, size_t opened_size)
 {
     error_flag.store(0);
     char path[PLAT_PATH_MAX];
     int entry = -1;
+    if (opened && opened_size)
+        opened[0] = 0;
     switch (dpack_source(name, path, sizeof path, &entry)) {
     case SOURCE_PATH: {
         int32_t reason = PLAT_FILE_MISSING;
         int fd = plat_file_open_limited(path, max_bytes, nullptr, &reason);
         dpack_log_refusal(path, reason);
+        if (opened && opened_size)
+            snprintf(opened, opened_size, "%s", path);
         return fd;
     }
     case SOURCE_ENTRY: {
@@ -613,6 +661,21 @@ int32_t dpack_open_file_within(const char* name, int64_t max_bytes)
     default:
         return -1;
     }
+}
+
+int32_t dpack_open_saved_file(const char* name)
+{
+    error_flag.store(0);
+    char lower[DPACK_NAME_LEN];
+    char path[PLAT_PATH_MAX];
+    int missing = 0;
+    if (!name || strchr(name, ':') || !dpack_lower_name(name, lower) ||
+        plat_path_lookup_dat(lower, path, sizeof path, &missing) != 0 || missing)
+        return -1;
+    int32_t reason = PLAT_FILE_MISSING;
+    int fd = plat_file_open_limited(path, INT64_MAX, nullptr, &reason);
+    dpack_log_refusal(path, reason);
+    return fd;
 }
 
 int32_t dpack_file_exists(const char* name)

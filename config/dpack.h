@@ -38,14 +38,28 @@ int32_t dpack_init_file(const char* program_file);
 // + 1 bytes (content, then 0) in *out, owned by the caller (free()); -1 on
 // failure with *out null.
 int32_t dpack_read_file(const char* name, uint8_t** out, uint8_t loose);
-// The loose read of dpack_read_file from a file already open (fd, or -1
-// for one that failed to open), `name` naming it in the failure's message.
-// The descriptor stays open.
-int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out);
+// The loose read of dpack_read_file from a file already open through
+// plat_file_open_limited with max_bytes (fd, or -1 for one that failed to
+// open), `name` naming it in the refusal and failure messages, read within
+// that bound as dpack_read_within reads. The descriptor stays open.
+int32_t dpack_read_open_file(int fd, const char* name, uint8_t** out, int64_t max_bytes);
 // The loose read of dpack_read_file for a reader taking at most max_bytes:
 // a folder, a FIFO or a longer file is refused with dpack_log_refusal's line
 // before anything is read or allocated, then fails as a missing file does.
+// A file that grows past the bound after the open is refused the same way.
 int32_t dpack_read_loose(const char* name, uint8_t** out, int64_t max_bytes);
+// Every whole-file read of a file opened through plat_file_open_limited:
+// never more than max_bytes, whatever the file does after the open. It is
+// measured again as the open measured it (one grown past max_bytes since is
+// refused as the open would have refused it, with dpack_log_refusal's line
+// for path), then read up to its end or to the length that measure saw,
+// whichever comes first (a file growing during the read gives its first
+// bytes; a file cut short, what is left). The block comes from mem_alloc
+// (`count` as there) with `spare` zero bytes after the content. PLAT_FILE_TAKEN
+// with the block in *out and the bytes read in *length; else the reason
+// (PLAT_FILE_MISSING for fd -1, a failed read or no memory) with *out null.
+int32_t dpack_read_within(int fd, const char* path, int64_t max_bytes, size_t spare, int count, uint8_t** out,
+                          int64_t* length);
 // The longest loose file dpack_read_file (loose non-zero) takes: loose reads
 // are lists, scripts and pictures, and this is the pictures' bound
 // (PICTURE_FILE_MAX).
@@ -63,6 +77,12 @@ int32_t dpack_log_refusal(const char* path, int32_t reason);
 int dpack_lower_name(const char* name, char out[DPACK_NAME_LEN]);
 // Index of the first entry of exactly this name, or -1.
 int dpack_find_entry(const char* name);
+// The pack's entries directly in a folder (`folder` a lower-case name ending
+// in '\\', e.g. "zelvane\\combos\\"; none in a folder below it) whose names end
+// in `ext` (lower case, e.g. ".cmb"), in the pack's order: fn gets each name
+// without the folder. The number listed.
+int32_t dpack_list_folder(const char* folder, const char* ext, void* context,
+                          void (*fn)(void* context, const char* name));
 
 // Directory lookups of a lower-case name: the entry's distance from the end
 // of the file (0 when none), its stored size (-1 when none).
@@ -76,8 +96,15 @@ int32_t dpack_file_size(const char* name);
 // a regular file is refused with dpack_log_refusal's line.
 int32_t dpack_open_file(const char* name);
 // dpack_open_file for a reader that takes at most max_bytes of a loose file
-// (pack entries are the show's own and taken whole).
-int32_t dpack_open_file_within(const char* name, int64_t max_bytes);
+// (pack entries are the show's own and taken whole). When `opened` is given,
+// it gets the path of the loose file opened (for the reader's own refusal
+// line), or "" for a pack entry.
+int32_t dpack_open_file_within(const char* name, int64_t max_bytes, char* opened = nullptr, size_t opened_size = 0);
+// dpack_open_file for a file the show saved below "dat/" itself, which
+// replaces a pack entry of its name: "dat/" + name only, never the entry.
+// A loose file that is not a regular file is refused with
+// dpack_log_refusal's line.
+int32_t dpack_open_saved_file(const char* name);
 // 1 when dpack_open_file would find the file, else 0.
 int32_t dpack_file_exists(const char* name);
 

@@ -80,7 +80,7 @@ int32_t file_list_read_text(const char* path, uint8_t** text)
         int fd = plat_file_open_limited(saved, DPACK_TEXT_MAX_BYTES, nullptr, &reason);
         dpack_log_refusal(saved, reason);
         if (fd >= 0) {
-            const int32_t n = dpack_read_open_file(fd, saved, text);
+            const int32_t n = dpack_read_open_file(fd, saved, text, DPACK_TEXT_MAX_BYTES);
             plat_file_close(fd);
             return n;
         }

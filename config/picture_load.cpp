@@ -215,14 +215,34 @@ static bool picture_found(const char* name, picture_source* src, bool quiet = fa
     return picture_find(name, src, quiet) && (src->entry >= 0 || src->loose[0]);
 }
 
+// A picture the show saved below "dat/": that file when it is there, since
+// it replaces a pack entry of its name; else as picture_found finds it,
+// without the line for a name the pack lacks.
+static bool saved_picture_found(const char* name, picture_source* src)
+{
+    size_t n = name ? strlen(name) : 0;
+    int missing = 0;
+    if (name && n <= PICTURE_NAME_MAX && dpack_lower_name(name, src->lower) &&
+        plat_path_lookup_dat(src->lower, src->loose, sizeof src->loose, &missing) == 0 && !missing) {
+        int fd = plat_file_open_read(src->loose);
+        plat_file_close(fd);
+        if (fd >= 0) {
+            src->entry = -1;
+            src->ext = n >= 3 ? src->lower + n - 3 : "";
+            return true;
+        }
+    }
+    return picture_found(name, src, true);
+}
+
 static int32_t load_picture(const char* name, picture* pic, int32_t width, int32_t height, pic_pool* pool,
-                            bool quiet = false)
+                            bool saved = false)
 {
     // The call's own status decides its result: a flag left by another load
     // (or another thread) does not fail it.
     picture_source src;
-    const bool ok =
-        picture_found(name, &src, quiet) && picture_decode(&src, picture_format_of(src.ext), pic, pool);
+    const bool found = saved ? saved_picture_found(name, &src) : picture_found(name, &src);
+    const bool ok = found && picture_decode(&src, picture_format_of(src.ext), pic, pool);
     return load_done(name, pic, width, height, ok);
 }
 

@@ -19,8 +19,9 @@ extern int32_t picture_max_side;
 // record's previous buffer is not released. Counted in loaded_bytes.
 int32_t dpack_load_picture(const char* name, picture* pic, int32_t width, int32_t height);
 // The same for a picture the show may have saved itself below "dat/": read
-// from there without the line that the pack has no such entry (a failure is
-// still "FILEREAD ERROR: %s").
+// from there when it is there (it replaces a pack entry of its name), else
+// from the pack, without the line that the pack has no such entry (a failure
+// is still "FILEREAD ERROR: %s").
 int32_t dpack_load_saved_picture(const char* name, picture* pic, int32_t width, int32_t height);
 // Kind, size and format of a picture; pixels left as they were after a
 // header-only read, null after a full decode. 0, or 1 on failure. Callers

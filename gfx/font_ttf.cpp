@@ -44,10 +44,14 @@ void font_ttf_init()
 static uint8_t* ttf_read_font(const char* font_file, int32_t* len)
 {
     *len = 0;
-    int fd = dpack_open_file_within(font_file, TTF_FONT_MAX_BYTES);
-    int64_t n = fd >= 0 ? plat_file_length(fd) : -1;
+    char path[PLAT_PATH_MAX];
+    int fd = dpack_open_file_within(font_file, TTF_FONT_MAX_BYTES, path, sizeof path);
+    // A loose file stays within the bound its open checked, however it grows
+    // after; a pack entry is taken whole.
     uint8_t* bytes = nullptr;
-    if (n > 0 && n < INT32_MAX && mem_alloc(&bytes, (size_t)n, 0) && plat_file_read_at(fd, 0, bytes, (size_t)n) != 0) {
+    int64_t n = 0;
+    if (dpack_read_within(fd, path, path[0] ? TTF_FONT_MAX_BYTES : INT64_MAX, 1, 0, &bytes, &n) == PLAT_FILE_TAKEN &&
+        n == 0) {
         free(bytes);
         bytes = nullptr;
     }

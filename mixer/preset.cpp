@@ -76,21 +76,25 @@ static int32_t read_state(const char* path, uint8_t under_dat, std::string* text
         return -1;
     // A folder or a FIFO (a drop may be anything) is refused with a line.
     int32_t reason = PLAT_FILE_MISSING;
-    int fd = plat_file_open_limited(full, INT64_MAX, nullptr, &reason);
+    int64_t length = 0;
+    int fd = plat_file_open_limited(full, INT64_MAX, &length, &reason);
     if (fd < 0) {
         dpack_log_refusal(full, reason);
         return -1;
     }
-    int64_t length = plat_file_length(fd);
+    // The length the open saw, cut at PRESET_FILE_MAX, is all that is read,
+    // however the file grows meanwhile.
     int32_t r = -1;
-    if (length >= 0) {
-        size_t n = length > PRESET_FILE_MAX ? (size_t)PRESET_FILE_MAX : (size_t)length;
-        try {
-            text->assign(n, '\0');
-            r = plat_file_read_at(fd, 0, text->data(), n) == 0 ? 0 : -1;
-        } catch (const std::bad_alloc&) {
-            r = -1;
+    const size_t cap = length > PRESET_FILE_MAX ? (size_t)PRESET_FILE_MAX : (size_t)length;
+    try {
+        text->assign(cap, '\0');
+        const int64_t n = plat_file_read_upto(fd, text->data(), cap);
+        if (n >= 0) {
+            text->resize((size_t)n);
+            r = 0;
         }
+    } catch (const std::bad_alloc&) {
+        r = -1;
     }
     plat_file_close(fd);
     return r;

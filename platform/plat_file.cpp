@@ -16,6 +16,8 @@ const char* plat_file_reason_text(int32_t reason)
     }
 }
 
+void (*plat_file_taken_hook)(int fd) = nullptr;
+
 int32_t plat_file_check(int fd, int64_t max_bytes, int64_t* length)
 {
     struct stat st;
@@ -27,6 +29,8 @@ int32_t plat_file_check(int fd, int64_t max_bytes, int64_t* length)
         return PLAT_FILE_TOO_LARGE;
     if (length)
         *length = (int64_t)st.st_size;
+    if (plat_file_taken_hook)
+        plat_file_taken_hook(fd);
     return PLAT_FILE_TAKEN;
 }
 
@@ -86,6 +90,23 @@ int64_t plat_file_length(int fd)
     if (fstat(fd, &st) != 0)
         return -1;
     return (int64_t)st.st_size;
+}
+
+int64_t plat_file_read_upto(int fd, void* buf, size_t cap)
+{
+    uint8_t* p = (uint8_t*)buf;
+    size_t got = 0;
+    while (got < cap) {
+        ssize_t n = pread(fd, p + got, cap - got, (off_t)got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += (size_t)n;
+    }
+    return (int64_t)got;
 }
 
 int plat_file_read_at(int fd, int64_t pos, void* buf, size_t len)

@@ -17,6 +17,9 @@ const char* plat_file_reason_text(int32_t reason);
 // Whether an open descriptor is a regular file of at most max_bytes bytes:
 // PLAT_FILE_TAKEN (its length in *length when given) or the reason it is not.
 int32_t plat_file_check(int fd, int64_t max_bytes, int64_t* length);
+// Test seam: when set, called with the descriptor each time plat_file_check
+// takes a file, after it measured it (a test grows the file there).
+extern void (*plat_file_taken_hook)(int fd);
 // Every reader of outside files opens through this rather than sizing a
 // stream by seeking to its end (which for a folder gives a nonsense length
 // and for a FIFO blocks): an existing regular file of at most max_bytes,
@@ -40,6 +43,11 @@ int plat_file_create(const char* path);
 int plat_file_create_new(const char* path);
 // Length of an open file in bytes, or -1.
 int64_t plat_file_length(int fd);
+// Reads an open file from its start into buf up to its end, never more than
+// cap bytes however the file grows or shrinks meanwhile: the count read, or
+// -1 on a failed read. A whole-file reader sizes buf by the length
+// plat_file_check gave and reads no further than that.
+int64_t plat_file_read_upto(int fd, void* buf, size_t cap);
 // Reads exactly len bytes at the file position pos. 0 when all were read,
 // -1 on a failed or short read.
 int plat_file_read_at(int fd, int64_t pos, void* buf, size_t len);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "config/dpack.h"
+#include "platform/plat_file.h"
 #include "tests/temp_dir.h"
 
 struct refused_input {
@@ -59,3 +60,46 @@ void with_refused_inputs(const std::string& folder, const std::string& ext, int6
     }
     cwd.leave();
 }
+
+// A file that grows after a reader measured it: made with GROWING_FILE_TEXT
+// at `path` (below the current folder), then grown (sparse, nothing written)
+// to `to` bytes as the `at`-th measure of a file taken ends (1: the one of
+// the reader's open, 2: the next), through plat_file_taken_hook. The hook is
+// set for the guard's life.
+#define GROWING_FILE_TEXT "sixteen bytes..."
+
+struct growing_file {
+    std::string path;
+    int64_t to = 0;
+    int at = 0;
+    int seen = 0;
+};
+
+inline growing_file growing_now;
+
+inline void growing_hook(int)
+{
+    growing_file& g = growing_now;
+    if (++g.seen != g.at)
+        return;
+    int fd = open(g.path.c_str(), O_WRONLY);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(ftruncate(fd, (off_t)g.to), 0);
+    close(fd);
+}
+
+struct growing_guard {
+    growing_guard(const std::string& path, int64_t to, int at)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(write(fd, GROWING_FILE_TEXT, 16), 16);
+        close(fd);
+        growing_now = growing_file{path, to, at, 0};
+        plat_file_taken_hook = growing_hook;
+    }
+    ~growing_guard() { plat_file_taken_hook = nullptr; }
+    growing_guard(const growing_guard&) = delete;
+    growing_guard& operator=(const growing_guard&) = delete;
+};

@@ -17,10 +17,10 @@ gui_window win_about_window;
 
 #define RULE "~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~"
 static const char* const about_lines[20] = {
-    "#20#  KORVALT ZELVANE " BUILD_VERSION,
+    "#20#  " BUILD_PRODUCT " " BUILD_VERSION,
     "",
     "",
-    "#21#     THE ZELVANE DEVELOPERS, 2026",
+    "#21#     " BUILD_MAKERS ", " BUILD_YEARS,
     "",
     "#20#" RULE RULE RULE,
     "",

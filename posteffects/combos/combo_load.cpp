@@ -1,8 +1,13 @@
 // Combo files: "zelvane\combos\*.cmb", four "$" keyword lines and the
 // channel's parameter lines, read through channel 0 into the combo table.
+// Those saved below "dat/" and those the program carries in its pack are
+// both read; a saved file replaces a carried one of its name.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/log.h"
 #include "app/parse.h"
@@ -16,6 +21,8 @@
 
 #define COMBO_PATTERN "zelvane\\combos\\*.cmb"
 #define COMBO_FOLDER "zelvane\\combos\\"
+#define COMBO_PACK_FOLDER "zelvane\\combos\\"   // as the pack names it: lower case
+#define COMBO_EXT ".cmb"
 #define COMBO_NOICON "zelvane\\gui\\wpe_combo_noicon.tga"
 #define COMBO_LINE 128   // 127 characters a line; a longer one goes on as the next
 
@@ -72,28 +79,31 @@ static void read_lines(int32_t handle, combo_file* f)
 }
 
 // The slot the file asked for when it is free, else the first free slot
-// when it asked for none; -1 drops the combo.
-static int32_t choose_slot(int32_t pos)
+// when it asked for none; -1 drops the combo. A carried combo whose slot a
+// saved one took goes to the first free slot: neither hides the other.
+static int32_t choose_slot(int32_t pos, bool carried)
 {
-    if (pos == -1) {
+    const bool taken = pos >= 0 && pos < COMBO_SLOTS && combo_table[pos].used;
+    if (pos == -1 || (carried && taken)) {
         for (int32_t i = 0; i < COMBO_SLOTS; i++)
             if (!combo_table[i].used)
                 return i;
         return -1;
     }
-    if (pos < 0 || pos >= COMBO_SLOTS || combo_table[pos].used)
+    if (pos < 0 || pos >= COMBO_SLOTS || taken)
         return -1;
     return pos;
 }
 
-static void load_icon(combo_entry* e, const char* icon)
+static void load_icon(combo_entry* e, const char* icon, bool carried)
 {
     if (icon[0]) {
         char path[FILE_PATH_MAX];
         snprintf(path, sizeof path, COMBO_FOLDER "%s", icon);
         // Icons are read as their combo files are: the combo window saves
-        // them below "dat/".
-        if (dpack_load_saved_picture(path, &e->icon, -1, -1) == 0)
+        // them below "dat/" beside its files, the pack carries its own.
+        if ((carried ? dpack_load_picture(path, &e->icon, -1, -1) : dpack_load_saved_picture(path, &e->icon, -1, -1)) ==
+            0)
             return;
         dpack_picture_release(&e->icon);
     }
@@ -102,10 +112,10 @@ static void load_icon(combo_entry* e, const char* icon)
 }
 
 // Takes channel 0's record as the combo of the file into its slot.
-static void fill_slot(const combo_file* f)
+static void fill_slot(const combo_file* f, bool carried)
 {
     pfx_record* channel0 = mod_pfx_channel[0];
-    int32_t slot = choose_slot(f->pos);
+    int32_t slot = choose_slot(f->pos, carried);
     if (slot < 0 || !channel0)
         return;
     combo_entry* e = &combo_table[slot];
@@ -116,17 +126,19 @@ static void fill_slot(const combo_file* f)
     copy_cut(e->desc, sizeof e->desc, f->desc);
     combo_set_used(slot, 1);
     win_combo_name_bitmap(slot);
-    load_icon(e, f->icon);
+    load_icon(e, f->icon, carried);
     channel0->zoom = 1;
     memcpy(e->record, channel0, sizeof *e->record);
 }
 
-static void load_file(const char* name)
+// A saved file is read from "dat/" only, a carried one from the pack.
+static void load_file(const char* name, bool carried)
 {
     char path[FILE_PATH_MAX];
     int n = snprintf(path, sizeof path, COMBO_FOLDER "%s", name);
     // A name cut short could open another file.
-    int32_t handle = n >= 0 && (size_t)n < sizeof path ? dpack_open_file(path) : -1;
+    const bool whole = n >= 0 && (size_t)n < sizeof path;
+    int32_t handle = !whole ? -1 : carried ? dpack_open_file(path) : dpack_open_saved_file(path);
     if (handle < 0) {
         log_printf("> error loading %s combo", path);
         return;
@@ -135,19 +147,61 @@ static void load_file(const char* name)
     f.pos = -1;
     read_lines(handle, &f);
     close(handle);
-    fill_slot(&f);
+    fill_slot(&f, carried);
 }
 
-static void load_entry(void*, const char* name, uint8_t is_folder)
+// The names of the combo files: those saved below "dat/" in name order, then
+// those in the pack in name order.
+struct combo_names {
+    std::vector<std::string> saved;
+    std::vector<std::string> carried;
+};
+
+static void list_saved(void* context, const char* name, uint8_t is_folder)
 {
     if (!is_folder)
-        load_file(name);
+        ((combo_names*)context)->saved.push_back(name);
+}
+
+static void list_carried(void* context, const char* name)
+{
+    ((combo_names*)context)->carried.push_back(name);
+}
+
+static std::string lower_name(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = (char)(c - 'A' + 'a');
+    return s;
+}
+
+// Saved files first, so that they keep the slots they were saved from; a
+// carried file that a saved one of its name (in any case) replaces is left
+// out.
+static void list_combos(combo_names* names)
+{
+    // One reading of the folder for all its files.
+    file_find_each(COMBO_PATTERN, 0, names, list_saved);
+    dpack_list_folder(COMBO_PACK_FOLDER, COMBO_EXT, names, list_carried);
+    std::sort(names->carried.begin(), names->carried.end());
+    std::vector<std::string> saved_lower;
+    for (const std::string& s : names->saved)
+        saved_lower.push_back(lower_name(s));
+    std::sort(saved_lower.begin(), saved_lower.end());
+    std::erase_if(names->carried, [&](const std::string& c) {
+        return std::binary_search(saved_lower.begin(), saved_lower.end(), c);
+    });
 }
 
 void combo_load()
 {
-    // One reading of the folder for all its files.
-    file_find_each(COMBO_PATTERN, 0, nullptr, load_entry);
+    combo_names names;
+    list_combos(&names);
+    for (const std::string& name : names.saved)
+        load_file(name.c_str(), false);
+    for (const std::string& name : names.carried)
+        load_file(name.c_str(), true);
     // The default record: command 1's defaults, not the last file's lines.
     pfx_defaults(0);
     // A load after the first writes into the record the first one made.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/log.h"
 #include "sources/crypto/crypto_state.h"
 
 static void append(char* doc, const char* fmt, ...)
@@ -30,7 +31,7 @@ void src_crypto_svg_start(char* doc, int32_t width, int32_t height)
            "<?xml version=\"1.0\" standalone=\"yes\"?>\n"
            "<svg width=\"%d\" height=\"%d\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">\n"
            "<!--\n"
-           "***** Crypto puzzle generated with Zelvane by Korvalt (https://korvalt.example) *****\n"
+           "***** Crypto puzzle generated with Zelvane by " BUILD_MAKERS " *****\n"
            "-->\n",
            (int)width, (int)height);
 }

@@ -27,32 +27,17 @@ picture korvalt_font;
 picture korvalt_logo;
 uint8_t korvalt_texture_ok, korvalt_model_ok, korvalt_font_ok, korvalt_logo_ok;
 
-// The people, places and addresses here are made up.
+// What the about view says (the product, its version, its makers) and the
+// libraries the program is built on.
 const char* const korvalt_credits[] = {
-    "_Halvorsk Lumen Works - ZELVANE 1.0",
-    "_code and screens by Ilse Marrow",
-    "_(c) 2019-2026 Halvorsk Lumen Works  halvorsk.example",
+    "_" BUILD_PRODUCT " " BUILD_VERSION,
+    "_" BUILD_MAKERS ", " BUILD_YEARS,
     "_",
-    "=contact",
-    "_studio@halvorsk.example",
+    "=uses",
+    "_SDL2, FFmpeg, FreeType, libjpeg, stb_image and zlib",
+    "_OpenGL through GLEW and Mesa",
     "_",
-    "=mail",
-    "_Halvorsk Lumen Works",
-    "_Ilse Marrow",
-    "_Kettle Lane 17",
-    "_00000 Brindlemoor",
-    "_",
-    "_",
-    "-logo design by Tamsin Oakhurst",
-    "-code contributions by Pell Aveline and Ruud Stellan",
-    "-uses SDL2, FreeType, FFmpeg, zlib, libjpeg and stb_image",
-    "-",
     "-greetings to everyone who plays it live",
-    "_",
-    "_",
-    "_",
-    "_",
-    "_",
     nullptr,
 };
 

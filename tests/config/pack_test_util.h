@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/log.h"
@@ -20,6 +21,13 @@ inline int run_dpack_tool(const std::string& args)
     std::string cmd = dpack_tool + " " + args + " 2>/dev/null";
     return system(cmd.c_str());
 }
+
+// A fixture member that clears the loaded pack's directory when it is made
+// and when it goes: no test sees another's pack.
+struct dpack_cleared {
+    dpack_cleared() { memset(&dpack_directory, 0, sizeof dpack_directory); }
+    ~dpack_cleared() { memset(&dpack_directory, 0, sizeof dpack_directory); }
+};
 
 // Packs the files below `folder` into "zelvane.dat" next to a stand-in
 // program "prog" in the test folder `dir`, and loads that pack.

@@ -124,3 +124,66 @@ TEST(ReadersRefuse, LooseFilesListsHandlesAndPictures)
         });
     }
 }
+
+namespace {
+
+// A whole-file reader given a file that grows after its open checked it: the
+// name it is read by, the bound it reads within, and the read (the length
+// or -1, the bytes in *out).
+struct growing_case {
+    const char* what;
+    const char* path;  // where the file is made
+    const char* name;  // what the reader is given
+    int64_t limit;
+    int32_t (*read)(const char* name, uint8_t** out);
+    // The name in the failure line when refused.
+    const char* failure_name;
+};
+
+const growing_case growing_cases[] = {
+    {"loose whole-file read", "dat/loose/grow.bin", "dat\\loose\\grow.bin", DPACK_LOOSE_MAX_BYTES,
+     [](const char* name, uint8_t** out) { return dpack_read_file(name, out, 1); }, "dat\\loose\\grow.bin"},
+    {"loose text read", "dat/texts/grow.txt", "dat\\texts\\grow.txt", DPACK_TEXT_MAX_BYTES,
+     [](const char* name, uint8_t** out) { return dpack_read_loose(name, out, DPACK_TEXT_MAX_BYTES); },
+     "dat\\texts\\grow.txt"},
+    {"saved list file", "dat/lists/grow.txt", "lists\\grow.txt", DPACK_TEXT_MAX_BYTES,
+     [](const char* name, uint8_t** out) { return file_list_read_text(name, out); }, "dat/lists/grow.txt"},
+};
+
+}  // namespace
+
+// Grown past its bound between the open's check and the read, a file is
+// refused as the open would have refused it (nothing of its new length is
+// allocated or read); grown after the read measured it, only the bytes that
+// measure saw are read.
+TEST(ReadersRefuse, FilesGrowingAfterTheOpenStayWithinTheirBound)
+{
+    for (const growing_case& gc : growing_cases) {
+        SCOPED_TRACE(gc.what);
+        temp_cwd cwd;
+        ASSERT_TRUE(cwd.enter());
+        memset(&dpack_directory, 0, sizeof dpack_directory);
+        {
+            growing_guard grow(gc.path, gc.limit + 1, 1);
+            LogCapture log;
+            uint8_t* out = (uint8_t*)1;
+            const int32_t n = gc.read(gc.name, &out);
+            EXPECT_TRUE(read_refused(n, out)) << n;
+            EXPECT_EQ(log.lines(), (std::vector<std::string>{"File \"" + std::string(gc.path) +
+                                                                 "\" refused: it is too large.",
+                                                             std::string("FILEREAD ERROR: ") + gc.failure_name}));
+            EXPECT_EQ(error_flag.load(), 0);
+        }
+        {
+            growing_guard grow(gc.path, gc.limit + 1, 2);
+            LogCapture log;
+            uint8_t* out = nullptr;
+            const int32_t n = gc.read(gc.name, &out);
+            ASSERT_EQ(n, 16);
+            EXPECT_EQ(std::string((const char*)out, 17), std::string(GROWING_FILE_TEXT, 17));
+            free(out);
+            EXPECT_EQ(log.lines(), std::vector<std::string>{});
+        }
+        cwd.leave();
+    }
+}

@@ -29,3 +29,27 @@ TEST(ReadersRefuse, FontFiles)
     });
     font_ttf_done();
 }
+
+// A font file grown past TTF_FONT_MAX_BYTES between the open's check and the
+// read is refused as the open would have refused it: nothing of its new
+// length is allocated or read.
+TEST(ReadersRefuse, FontFileGrowingAfterTheOpen)
+{
+    font_ttf_init();
+    ASSERT_EQ(ttf_ready.load(), 1);
+    temp_cwd cwd;
+    ASSERT_TRUE(cwd.enter());
+    memset(&dpack_directory, 0, sizeof dpack_directory);
+    {
+        growing_guard grow("dat/fonts/grow.ttf", TTF_FONT_MAX_BYTES + 1, 1);
+        picture pic{};
+        LogCapture log;
+        EXPECT_EQ(font_ttf_render((const uint8_t*)"Ag", 0, -1, "fonts\\grow.ttf", 20, 1.0f, 1.3f, &pic, 0, 0, 0, 0), 1);
+        EXPECT_EQ(pic.pixels, nullptr);
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{"File \"dat/fonts/grow.ttf\" refused: it is too large.",
+                                                         "!! freetype: can't load fonts\\grow.ttf font !!"}));
+        EXPECT_EQ(error_flag.load(), 0);
+    }
+    cwd.leave();
+    font_ttf_done();
+}

@@ -4,6 +4,7 @@
 // without an asset or room, and the restart from the command word.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "app/log.h"
 #include "app/engine_workers.h"
 #include "gfx/gfx_fill.h"
 #include "gfx/scalers.h"
@@ -156,6 +158,32 @@ TEST_F(KorvaltTest, UnknownStylesLeaveAnEmptyLineAndKeepThePlaces)
     for (int32_t y = 25; y < 40; y++)
         for (int32_t x = 0; x < width(); x++)
             ASSERT_EQ(a[(size_t)y * width() + x], 0u) << x << "," << y;
+}
+
+// The credits name the product, its version and its makers in the texts
+// the about view shows, and the libraries the program is built on; they
+// hold no mail or web address and no version but the program's.
+TEST_F(KorvaltTest, TheCreditsSayWhatTheAboutViewSays)
+{
+    std::string all;
+    std::vector<std::string> lines;
+    for (const char* const* c = korvalt_credits; *c; c++) {
+        lines.push_back(*c + 1);
+        all += lines.back() + "\n";
+    }
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "KORVALT ZELVANE " BUILD_VERSION);
+    EXPECT_EQ(lines[1], "THE ZELVANE DEVELOPERS, 2026");
+    for (const char* library : {"SDL2", "FFmpeg", "OpenGL", "GLEW", "Mesa", "zlib", "FreeType", "libjpeg"})
+        EXPECT_NE(all.find(library), std::string::npos) << library;
+    for (const char* address : {"@", "://", "www.", ".example", ".com", ".org", ".net"})
+        EXPECT_EQ(all.find(address), std::string::npos) << address;
+    std::string rest = all;
+    for (size_t at; (at = rest.find(BUILD_VERSION)) != std::string::npos;)
+        rest.erase(at, strlen(BUILD_VERSION));
+    for (size_t i = 1; i + 1 < rest.size(); i++)
+        EXPECT_FALSE(rest[i] == '.' && isdigit((unsigned char)rest[i - 1]) && isdigit((unsigned char)rest[i + 1]))
+            << "a version of its own: " << rest.substr(i - 1, 3);
 }
 
 // Golden frames: command 1, then 20 frames of 40 ms as the compositor runs

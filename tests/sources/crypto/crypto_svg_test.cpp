@@ -31,7 +31,7 @@ const char* const golden_header =
     "<?xml version=\"1.0\" standalone=\"yes\"?>\n"
     "<svg width=\"1920\" height=\"1080\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">\n"
     "<!--\n"
-    "***** Crypto puzzle generated with Zelvane by Korvalt (https://korvalt.example) *****\n"
+    "***** Crypto puzzle generated with Zelvane by THE ZELVANE DEVELOPERS *****\n"
     "-->\n";
 
 TEST_F(CryptoSvg, TheHeaderIsExact)
