@@ -13,8 +13,8 @@
 // 20 ms steps (the mixer's tick, then slot 0's layer with its posteffects)
 // with the pointer in the middle of the frame; its layer at ms (default 1500)
 // is written upright as a 24-bit TGA at 1920 x 1080. The random numbers start
-// from one seed, so a shot is the same every time. Exit status 0 when written,
-// 1 otherwise.
+// from one seed, so a shot is the same every time (the emulated PC's screen
+// shows the clock). Exit status 0 when written, 1 otherwise.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -182,10 +182,17 @@ int main(int argc, char** argv)
     engine_init();
     display_primary_role = DISPLAY_ROLE_NONE;
     display_secondary_role = DISPLAY_ROLE_NONE;
+    // The start-up seeds the random numbers from the clock, as the show's
+    // replay wants; what the modules draw when they start (a text's word
+    // places, say) starts from one seed instead.
+    crt_srand(1);
     if (mod_init_all() != 1 || mod_init_posteffects() != 1) {
         fprintf(stderr, "sourceshot: the modules could not be started\n");
         return 1;
     }
+    // The source draws its random numbers from here on: when it is placed
+    // (its reset), from its lines and in its steps.
+    crt_srand(1);
     run_word("source", "down," + name);
     if (mod_slots[0].module == MOD_NONE) {
         bool listed = false;
@@ -201,7 +208,6 @@ int main(int argc, char** argv)
     for (int i = 5; i < argc; i++)
         if (!line_taken(argv[i], mod_table[mod_slots[0].module]))
             fprintf(stderr, "sourceshot: line changed nothing: %s\n", argv[i]);
-    crt_srand(1);
     mod_input.x = frame_width / 2;
     mod_input.y = frame_height / 2;
     std::vector<uint32_t> layer((size_t)frame_width * (frame_height + 1));
