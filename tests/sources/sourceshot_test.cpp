@@ -1,6 +1,8 @@
 // The source shot tool (tools/sourceshot): a source the show does not load,
 // started through its row on the program's pack, gives the frame the source
-// harness renders from the same steps; an unknown source writes nothing.
+// harness renders from the same steps; an unknown source or a time that is
+// no number writes nothing; a line that changes nothing is named; the
+// emulated PC gets a blank disk when none lies beside the program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "platform/plat_rand.h"
 #include "sources/generative/src_plasma.h"
 #include "tests/sources/source_harness.h"
+#include "tests/test_files.h"
 #include "tests/test_paths.h"
 #include "tests/tool_run.h"
 
@@ -27,6 +30,32 @@ const std::string kProgram = std::string(test_binary_dir()) + "/zelvane";
 int run_tool(std::vector<std::string> args)
 {
     return tool_run(kTool, std::move(args));
+}
+
+// The same, its stdout and stderr kept in "out.txt" and "err.txt".
+int run_tool_kept(std::vector<std::string> args)
+{
+    return tool_run_to(kTool, std::move(args), "out.txt", "err.txt");
+}
+
+std::string file_text(const char* path)
+{
+    const std::vector<uint8_t> bytes = test_read_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The lines the tool named on stderr as changing nothing, in order.
+std::vector<std::string> lines_not_taken()
+{
+    static const std::string mark = "sourceshot: line changed nothing: ";
+    std::vector<std::string> named;
+    const std::string err = file_text("err.txt");
+    for (size_t at = 0; (at = err.find(mark, at)) != std::string::npos;) {
+        at += mark.size();
+        const size_t end = err.find('\n', at);
+        named.push_back(err.substr(at, end - at));
+    }
+    return named;
 }
 
 struct SourceShot : SourceTest {
@@ -73,6 +102,88 @@ TEST_F(SourceShot, AnUnknownSourceWritesNothing)
     EXPECT_EQ(run_tool({kProgram, "no-such-source", "shot.tga", "20"}), 1);
     EXPECT_FALSE(std::filesystem::exists("shot.tga"));
     EXPECT_EQ(run_tool({kProgram}), 1);
+}
+
+// Two shots of one source with the same words, a clock tick or more apart;
+// both pictures are kept in shots.
+void shoot_twice(std::vector<std::string> words, std::vector<uint8_t> shots[2])
+{
+    words.insert(words.begin() + 1, "shot.tga");
+    words.insert(words.begin(), kProgram);
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(run_tool(words), 0);
+        shots[i] = test_read_file("shot.tga");
+        std::filesystem::remove("shot.tga");
+    }
+    ASSERT_EQ(shots[0].size(), 18u + 1920u * 1080u * 3u);
+}
+
+// The start-up seeds the random numbers from the clock; a shot does not hang
+// on it. poemviz places its words when the modules start.
+TEST_F(SourceShot, TwoShotsOfAWordCloudAreTheSame)
+{
+    std::vector<uint8_t> shots[2];
+    shoot_twice({"poemviz", "40", "banner,harbour", "line,1", "show"}, shots);
+    EXPECT_TRUE(shots[0] == shots[1]);
+}
+
+// curves draws its paths when it is placed in the slot.
+TEST_F(SourceShot, TwoShotsOfCurvesAreTheSame)
+{
+    std::vector<uint8_t> shots[2];
+    shoot_twice({"curves", "40"}, shots);
+    EXPECT_TRUE(shots[0] == shots[1]);
+}
+
+// Each parameter line is its own argument. A text name with a space in it
+// (two lines typed as one quoted word), a word the source does not take and
+// a value it had already change nothing and are named; the shot is still
+// written.
+TEST_F(SourceShot, LinesThatChangeNothingAreNamed)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> named;
+    } cases[] = {
+        {{"banner", "shot.tga", "20", "banner,welcome show", "banner,welcome", "no_such_word,1", "show"},
+         {"banner,welcome show", "no_such_word,1"}},
+        {{"plasma", "shot.tga", "20", "plasma1_tx,1500", "red,255", "plasma2_ty,5000"}, {"red,255", "plasma2_ty,5000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), kProgram);
+        ASSERT_EQ(run_tool_kept(args), 0) << file_text("err.txt");
+        EXPECT_EQ(lines_not_taken(), c.named);
+        EXPECT_TRUE(std::filesystem::exists("shot.tga"));
+        std::filesystem::remove("shot.tga");
+    }
+}
+
+// A line given where the time goes would be read as 0 ms, a frame before
+// anything is drawn: it is refused with a word on stderr.
+TEST_F(SourceShot, ALineWhereTheTimeGoesIsRefused)
+{
+    EXPECT_EQ(run_tool_kept({kProgram, "banner", "shot.tga", "banner,welcome", "show"}), 1);
+    EXPECT_FALSE(std::filesystem::exists("shot.tga"));
+    EXPECT_NE(file_text("err.txt").find("not \"banner,welcome\""), std::string::npos) << file_text("err.txt");
+    EXPECT_EQ(run_tool_kept({kProgram, "banner", "shot.tga", "600001"}), 1);
+    EXPECT_FALSE(std::filesystem::exists("shot.tga"));
+}
+
+// With no "hd.img" beside the program, the emulated PC boots on a blank
+// sparse 10 MiB disk made in the tool's scratch folder (20,480 sectors), as
+// scripts/run gives the show; nothing is left in the starting folder.
+TEST_F(SourceShot, TheEmulatedPcGetsABlankDiskWhenNoneIsBesideTheProgram)
+{
+    const std::filesystem::path beside = std::filesystem::path(kProgram).parent_path();
+    if (std::filesystem::exists(beside / "hd.img"))
+        GTEST_SKIP() << "an hd.img lies beside the program";
+    if (!std::filesystem::exists(beside / "bios"))
+        GTEST_SKIP() << "the BIOS is not built beside the program";
+    ASSERT_EQ(run_tool_kept({kProgram, "ms-dos", "shot.tga", "1500"}), 0) << file_text("err.txt");
+    EXPECT_NE(file_text("out.txt").find("hd.img: 20480 sectors"), std::string::npos) << file_text("out.txt");
+    EXPECT_FALSE(std::filesystem::exists("hd.img"));
 }
 
 }  // namespace

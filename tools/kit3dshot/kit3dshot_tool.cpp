@@ -1,6 +1,7 @@
 // zelvane_kit3dshot <out.tga> <scene> <position> [time p1 p2 p3]: one frame
 // of the demo kit's embedded demo through the host's frame calls, with the
-// "kit3d" set written into a scratch folder, saved top row first as TGA.
+// "kit3d" set written into a scratch folder, saved top row first as TGA. The
+// demo's scenes are 0 to 7 and 9; any other scene number is refused.
 #include <SDL.h>
 
 #include <cstdio>
@@ -20,14 +21,24 @@
 
 namespace fs = std::filesystem;
 
+// The demo draws scenes 0 to 7 and 9; 8 and every other number draw nothing.
+static bool scene_drawn(const char* text)
+{
+    return strlen(text) == 1 && text[0] >= '0' && text[0] <= '9' && text[0] != '8';
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        fprintf(stderr, "usage: %s <out.tga> <scene> <position> [time p1 p2 p3]\n", argv[0]);
+        fprintf(stderr, "usage: %s <out.tga> <scene 0-7 or 9> <position> [time p1 p2 p3]\n", argv[0]);
+        return 2;
+    }
+    if (!scene_drawn(argv[2])) {
+        fprintf(stderr, "kit3dshot: no scene \"%s\": the demo's scenes are 0 to 7 and 9\n", argv[2]);
         return 2;
     }
     const fs::path out = fs::absolute(argv[1]);
-    const int32_t scene = atoi(argv[2]);
+    const int32_t scene = argv[2][0] - '0';
     float v[5] = {(float)atof(argv[3]), 0.0f, 0.5f, 0.5f, 0.0f};
     for (int i = 4; i < argc && i < 8; i++)
         v[i - 3] = (float)atof(argv[i]);

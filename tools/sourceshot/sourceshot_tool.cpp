@@ -5,15 +5,20 @@
 // with the source's "source_<name>" key added, in a scratch folder whose
 // "dat" is the starting folder's, when it has one (loose files such as clips
 // under "dat/aviplay/"), with the emulated PC's "bios" and "hd.img" taken
-// from beside the program. The
-// source goes into slot 0 as a state script's "source,down,<name>" puts it,
-// takes the parameter lines given (as "state,down,<line>" gives them), and
-// runs in the show's 20 ms steps (the mixer's tick, then slot 0's layer with
-// its posteffects) with the pointer in the middle of the frame; its layer at
-// ms (default 1500) is written upright as a 24-bit TGA at 1920 x 1080. The random
-// numbers start from one seed, so a shot is the same every time. Exit status
-// 0 when written, 1 otherwise.
+// from beside the program (a blank sparse 10 MiB "hd.img" when there is none
+// there, as scripts/run makes). The source goes into slot 0 as a state
+// script's "source,down,<name>" puts it, takes the parameter lines given, each
+// its own argument (as "state,down,<line>" gives them; a line that changes
+// nothing in the source's settings is named on stderr), and runs in the show's
+// 20 ms steps (the mixer's tick, then slot 0's layer with its posteffects)
+// with the pointer in the middle of the frame; its layer at ms (default 1500)
+// is written upright as a 24-bit TGA at 1920 x 1080. The random numbers start
+// from one seed, so a shot is the same every time (the emulated PC's screen
+// shows the clock). Exit status 0 when written, 1 otherwise.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +45,13 @@
 
 namespace fs = std::filesystem;
 
+// The blank disk image's size, as scripts/run makes it.
+#define SOURCESHOT_DISK_BYTES (10u << 20)
+
 static int usage()
 {
-    fprintf(stderr, "usage: zelvane_sourceshot <program> <source> <out.tga> [ms [line ...]]\n");
+    fprintf(stderr, "usage: zelvane_sourceshot <program> <source> <out.tga> [ms [line ...]]\n"
+                    "  each parameter line its own argument, e.g. 1500 banner,welcome show\n");
     return 1;
 }
 
@@ -59,10 +68,44 @@ static void run_word(const char* word, const std::string& args)
     w->fn(&e, w->arg);
 }
 
+// The time argument: digits only, 0 to 600000; -1 for anything else (a
+// parameter line given where the time goes, say).
+static int32_t parse_ms(const char* text)
+{
+    if (!text[0] || strlen(text) > 6 || strspn(text, "0123456789") != strlen(text))
+        return -1;
+    const int32_t ms = atoi(text);
+    return ms <= 600000 ? ms : -1;
+}
+
+// The settings a line can change: slot 0's instance and the module's own
+// block, byte for byte.
+static std::vector<uint8_t> settings_bytes(const module_desc& row)
+{
+    std::vector<uint8_t> bytes;
+    if (mod_slots[0].instance && mod_state_max > 0)
+        bytes.assign(mod_slots[0].instance, mod_slots[0].instance + mod_state_max);
+    if (row.state_block && row.state_size > 0) {
+        const uint8_t* block = (const uint8_t*)row.state_block;
+        bytes.insert(bytes.end(), block, block + row.state_size);
+    }
+    return bytes;
+}
+
+// Runs one parameter line on slot 0; false when it changed none of the
+// source's settings (a word the source does not take, a value it does not
+// know, or one it had already).
+static bool line_taken(const std::string& line, const module_desc& row)
+{
+    const std::vector<uint8_t> before = settings_bytes(row);
+    run_word("state", "down," + line);
+    return settings_bytes(row) != before;
+}
+
 // A scratch folder of our own as the working folder while it lives, with the
-// emulated PC's files from beside the program and a link to the starting
-// folder's "dat"; removed, and the starting folder made current again, when
-// the shot ends, however it ends.
+// emulated PC's files from beside the program (a blank disk when there is
+// none) and a link to the starting folder's "dat"; removed, and the starting
+// folder made current again, when the shot ends, however it ends.
 struct scratch_folder {
     fs::path start, dir;
 
@@ -77,6 +120,15 @@ struct scratch_folder {
         for (const char* f : {"bios", "hd.img"})
             if (fs::is_regular_file(program.parent_path() / f, ec))
                 fs::copy_file(program.parent_path() / f, dir / f, ec);
+        // The emulated PC boots without a disk image, but then reports none.
+        if (!fs::exists(dir / "hd.img", ec)) {
+            const int fd = open((dir / "hd.img").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd >= 0) {
+                if (ftruncate(fd, (off_t)SOURCESHOT_DISK_BYTES) != 0)
+                    fprintf(stderr, "sourceshot: no blank hd.img: %s\n", strerror(errno));
+                close(fd);
+            }
+        }
         if (fs::is_directory("dat", ec))
             fs::create_directory_symlink(fs::absolute("dat"), dir / "dat", ec);
         ec.clear();
@@ -104,9 +156,11 @@ int main(int argc, char** argv)
     const fs::path program = fs::absolute(argv[1]);
     const std::string name = argv[2];
     const fs::path out = fs::absolute(argv[3]);
-    const int32_t at = argc > 4 ? atoi(argv[4]) : 1500;
-    if (at < 0 || at > 600000)
+    const int32_t at = argc > 4 ? parse_ms(argv[4]) : 1500;
+    if (at < 0) {
+        fprintf(stderr, "sourceshot: the time is a number of ms from 0 to 600000, not \"%s\"\n", argv[4]);
         return usage();
+    }
     scratch_folder scratch;
     if (!scratch.enter(program)) {
         fprintf(stderr, "sourceshot: no scratch folder\n");
@@ -128,18 +182,32 @@ int main(int argc, char** argv)
     engine_init();
     display_primary_role = DISPLAY_ROLE_NONE;
     display_secondary_role = DISPLAY_ROLE_NONE;
+    // The start-up seeds the random numbers from the clock, as the show's
+    // replay wants; what the modules draw when they start (a text's word
+    // places, say) starts from one seed instead.
+    crt_srand(1);
     if (mod_init_all() != 1 || mod_init_posteffects() != 1) {
         fprintf(stderr, "sourceshot: the modules could not be started\n");
         return 1;
     }
+    // The source draws its random numbers from here on: when it is placed
+    // (its reset), from its lines and in its steps.
+    crt_srand(1);
     run_word("source", "down," + name);
     if (mod_slots[0].module == MOD_NONE) {
-        fprintf(stderr, "sourceshot: no source \"%s\" in the module table\n", name.c_str());
+        bool listed = false;
+        for (int32_t i = 0; mod_table[i].proc; i++)
+            listed = listed || (mod_table[i].name && name == mod_table[i].name);
+        if (listed)
+            fprintf(stderr, "sourceshot: the source \"%s\" did not start (its log lines above say why)\n",
+                    name.c_str());
+        else
+            fprintf(stderr, "sourceshot: no source \"%s\" in the module table\n", name.c_str());
         return 1;
     }
     for (int i = 5; i < argc; i++)
-        run_word("state", std::string("down,") + argv[i]);
-    crt_srand(1);
+        if (!line_taken(argv[i], mod_table[mod_slots[0].module]))
+            fprintf(stderr, "sourceshot: line changed nothing: %s\n", argv[i]);
     mod_input.x = frame_width / 2;
     mod_input.y = frame_height / 2;
     std::vector<uint32_t> layer((size_t)frame_width * (frame_height + 1));
