@@ -103,7 +103,11 @@ void kit3d_mesh::build_tangents()
         float tp[3] = {v.tangent[0] - d * n[0], v.tangent[1] - d * n[1], v.tangent[2] - d * n[2]};
         float l = dot3(tp, tp);
         float m = kit3d_rsqrt(l);
-        if (!(l > 0.0f) || !std::isfinite(m)) {
+        // A part below 2^-16 of the summed tangent is what the normal's
+        // estimated unit length (off by up to about 2^-21, by how the
+        // processor estimates) leaves of a tangent along the normal: on some
+        // processors a residue, on others exactly none. Both count as none.
+        if (!(l > dot3(v.tangent, v.tangent) * 0x1p-32f) || !std::isfinite(m)) {
             // Nothing perpendicular to the normal (or no number): no frame.
             memset(v.tangent, 0, sizeof v.tangent);
             memset(v.bitangent, 0, sizeof v.bitangent);

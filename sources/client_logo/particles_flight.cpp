@@ -30,6 +30,12 @@ FLIGHT_FN inline __m256d to_float(__m256d v)
     return _mm256_cvtps_pd(_mm256_cvtpd_ps(v));
 }
 
+// Four floats widened to the lanes' doubles (exactly).
+FLIGHT_FN inline __m256d widen(const float v[4])
+{
+    return _mm256_cvtps_pd(_mm_load_ps(v));
+}
+
 FLIGHT_FN inline __m256d all(double v)
 {
     return _mm256_set1_pd(v);
@@ -91,8 +97,13 @@ bool particles_flight_four_usable()
 
 FLIGHT_FN void particles_flight_four(const int32_t index[4], int32_t n, int64_t t)
 {
-    alignas(32) double d1[4], d2[4], growth[4], amp1[4], amp2[4];
-    alignas(32) double px[4], py[4], pz[4], vx[4], vy[4], vz[4], kx[4], ky[4], kz[4], age[4], ph1[4], ph2[4];
+    // The particles' floats are gathered as floats and widened by the
+    // vector conversion, never rounded to a float and stored as a double:
+    // GCC 12 at -O3 turns four such stores into a vector double-to-float-
+    // to-double conversion and then drops that pair as if it changed
+    // nothing, so the rates and the growth went unrounded into the lanes.
+    alignas(16) float d1[4], d2[4], growth[4], amp1[4], amp2[4];
+    alignas(16) float px[4], py[4], pz[4], vx[4], vy[4], vz[4], kx[4], ky[4], kz[4], age[4], ph1[4], ph2[4];
     for (int g = 0; g < 4; g++) {
         const particle& p = particles_flock[index[g]];
         const float w = (float)((double)t * p.swing_freq / 1000.0);
@@ -106,12 +117,12 @@ FLIGHT_FN void particles_flight_four(const int32_t index[4], int32_t n, int64_t 
         kx[g] = p.kick.x, ky[g] = p.kick.y, kz[g] = p.kick.z;
         age[g] = p.gravity_age, ph1[g] = p.phase1, ph2[g] = p.phase2;
     }
-    const __m256d D1 = _mm256_load_pd(d1), D2 = _mm256_load_pd(d2), GR = _mm256_load_pd(growth);
-    const __m256d A1 = _mm256_load_pd(amp1), A2 = _mm256_load_pd(amp2);
-    __m256d PX = _mm256_load_pd(px), PY = _mm256_load_pd(py), PZ = _mm256_load_pd(pz);
-    __m256d VX = _mm256_load_pd(vx), VY = _mm256_load_pd(vy), VZ = _mm256_load_pd(vz);
-    __m256d KX = _mm256_load_pd(kx), KY = _mm256_load_pd(ky), KZ = _mm256_load_pd(kz);
-    __m256d AGE = _mm256_load_pd(age), PH1 = _mm256_load_pd(ph1), PH2 = _mm256_load_pd(ph2);
+    const __m256d D1 = widen(d1), D2 = widen(d2), GR = widen(growth);
+    const __m256d A1 = widen(amp1), A2 = widen(amp2);
+    __m256d PX = widen(px), PY = widen(py), PZ = widen(pz);
+    __m256d VX = widen(vx), VY = widen(vy), VZ = widen(vz);
+    __m256d KX = widen(kx), KY = widen(ky), KZ = widen(kz);
+    __m256d AGE = widen(age), PH1 = widen(ph1), PH2 = widen(ph2);
     for (int32_t k = 0; k < n; k++) {
         VZ = to_float(_mm256_add_pd(VZ, KZ));
         const __m256d UX = to_float(_mm256_add_pd(VX, KX)), UY = to_float(_mm256_add_pd(VY, KY));
@@ -157,17 +168,18 @@ FLIGHT_FN void particles_flight_four(const int32_t index[4], int32_t n, int64_t 
         PY = to_float(_mm256_add_pd(PY, _mm256_mul_pd(all(0.05), VY)));
         PZ = to_float(_mm256_add_pd(PZ, _mm256_mul_pd(all(0.05), VZ)));
     }
-    _mm256_store_pd(px, PX), _mm256_store_pd(py, PY), _mm256_store_pd(pz, PZ);
-    _mm256_store_pd(vx, VX), _mm256_store_pd(vy, VY), _mm256_store_pd(vz, VZ);
-    _mm256_store_pd(kx, KX), _mm256_store_pd(ky, KY), _mm256_store_pd(kz, KZ);
-    _mm256_store_pd(age, AGE), _mm256_store_pd(ph1, PH1), _mm256_store_pd(ph2, PH2);
+    // The lanes hold floats: narrowing them back is exact.
+    _mm_store_ps(px, _mm256_cvtpd_ps(PX)), _mm_store_ps(py, _mm256_cvtpd_ps(PY)), _mm_store_ps(pz, _mm256_cvtpd_ps(PZ));
+    _mm_store_ps(vx, _mm256_cvtpd_ps(VX)), _mm_store_ps(vy, _mm256_cvtpd_ps(VY)), _mm_store_ps(vz, _mm256_cvtpd_ps(VZ));
+    _mm_store_ps(kx, _mm256_cvtpd_ps(KX)), _mm_store_ps(ky, _mm256_cvtpd_ps(KY)), _mm_store_ps(kz, _mm256_cvtpd_ps(KZ));
+    _mm_store_ps(age, _mm256_cvtpd_ps(AGE)), _mm_store_ps(ph1, _mm256_cvtpd_ps(PH1)), _mm_store_ps(ph2, _mm256_cvtpd_ps(PH2));
     for (int g = 0; g < 4; g++) {
         particle& p = particles_flock[index[g]];
-        p.pos = {(float)px[g], (float)py[g], (float)pz[g]};
-        p.vel = {(float)vx[g], (float)vy[g], (float)vz[g]};
-        p.kick = {(float)kx[g], (float)ky[g], (float)kz[g]};
-        p.gravity_age = (float)age[g];
-        p.phase1 = (float)ph1[g];
-        p.phase2 = (float)ph2[g];
+        p.pos = {px[g], py[g], pz[g]};
+        p.vel = {vx[g], vy[g], vz[g]};
+        p.kick = {kx[g], ky[g], kz[g]};
+        p.gravity_age = age[g];
+        p.phase1 = ph1[g];
+        p.phase2 = ph2[g];
     }
 }
