@@ -726,3 +726,5 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     *out = c;
     return PLAT_CLIP_OK;
 }
+
+void plat_clip_set_time(plat_clip*, int64_t) {}

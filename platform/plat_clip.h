@@ -76,5 +76,6 @@ void plat_clip_set_allowance(plat_clip* c, int64_t pixels);
 // the largest frame, and one such clip costs as much as a hundred small ones.
 // Call it before clips are opened on other threads.
 void plat_clip_set_pixels_max(int64_t pixels);
+void plat_clip_set_time(plat_clip* c, int64_t us);
 // Closes the handle (nothing for null).
 void plat_clip_close(plat_clip* c);

@@ -161,3 +161,113 @@ inline bool clip_write_grown(const std::string& path, int32_t w, int32_t h, int3
     std::remove(big.c_str());
     return ok;
 }
+
+// How a clip of clip_write_coded is made: the muxer, the encoder, a key
+// frame every gop frames, up to b_frames B-frames, and the frames' times
+// (time_den units a second; null: frame k at k / fps).
+struct clip_coding {
+    const char* container;
+    const char* codec;
+    int32_t gop;
+    int32_t b_frames;
+    int32_t time_den = 0;
+    int64_t (*time_of)(int32_t k) = nullptr;
+    const char* muxer_options = nullptr;   // "key=value:key=value"
+};
+
+// A clip through any muxer and encoder FFmpeg has (frames of fn, converted
+// to the encoder's first pixel format). True when written.
+inline bool clip_write_coded(const std::string& path, const clip_coding& k, int32_t w, int32_t h, int32_t frames,
+                             int32_t fps, const clip_pixel_fn& fn = clip_pattern)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(k.codec);
+    if (!codec)
+        return false;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_alloc_output_context2(&fmt, nullptr, k.container, path.c_str()) < 0 || !fmt)
+        return false;
+    AVStream* st = avformat_new_stream(fmt, nullptr);
+    AVCodecContext* cc = avcodec_alloc_context3(codec);
+    AVFrame* frame = av_frame_alloc();
+    AVPacket* pkt = av_packet_alloc();
+    SwsContext* sws = nullptr;
+    bool ok = st && cc && frame && pkt;
+    const int32_t den = k.time_of ? k.time_den : fps;
+    if (ok) {
+        cc->width = w;
+        cc->height = h;
+        cc->time_base = AVRational{1, den};
+        cc->framerate = AVRational{fps, 1};
+        cc->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+        if (cc->pix_fmt == AV_PIX_FMT_YUVJ422P || cc->pix_fmt == AV_PIX_FMT_YUVJ444P)
+            cc->pix_fmt = AV_PIX_FMT_YUVJ420P;
+        cc->thread_count = 1;
+        cc->gop_size = k.gop;
+        cc->keyint_min = k.gop;
+        cc->max_b_frames = k.b_frames;
+        cc->bit_rate = 600000;
+        cc->qmax = 8;
+        if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
+            cc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVDictionary* opts = nullptr;
+        if (std::string(k.codec) == "libx264") {
+            av_dict_set(&opts, "preset", "veryfast", 0);
+            av_dict_set(&opts, "x264-params", "scenecut=0", 0);
+        }
+        if (std::string(k.codec) == "libvpx")
+            av_dict_set(&opts, "deadline", "realtime", 0);
+        ok = avcodec_open2(cc, codec, &opts) >= 0 && avcodec_parameters_from_context(st->codecpar, cc) >= 0;
+        av_dict_free(&opts);
+    }
+    if (ok) {
+        st->time_base = cc->time_base;
+        AVDictionary* opts = nullptr;
+        if (k.muxer_options)
+            av_dict_parse_string(&opts, k.muxer_options, "=", ":", 0);
+        ok = avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, &opts) >= 0;
+        av_dict_free(&opts);
+    }
+    if (ok) {
+        frame->format = cc->pix_fmt;
+        frame->width = w;
+        frame->height = h;
+        ok = av_frame_get_buffer(frame, 0) >= 0;
+        sws = sws_getContext(w, h, AV_PIX_FMT_BGR0, w, h, cc->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        ok = ok && sws;
+    }
+    std::vector<uint32_t> px((size_t)w * h);
+    auto drain = [&](const AVFrame* f) {
+        if (avcodec_send_frame(cc, f) < 0)
+            return false;
+        while (avcodec_receive_packet(cc, pkt) == 0) {
+            if (!k.time_of)
+                pkt->duration = 1;
+            av_packet_rescale_ts(pkt, cc->time_base, st->time_base);
+            pkt->stream_index = st->index;
+            if (av_interleaved_write_frame(fmt, pkt) < 0)
+                return false;
+        }
+        return true;
+    };
+    for (int32_t n = 0; ok && n < frames; n++) {
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++)
+                px[(size_t)y * w + x] = fn(n, x, y);
+        const uint8_t* src[4] = {(const uint8_t*)px.data(), nullptr, nullptr, nullptr};
+        int stride[4] = {4 * w, 0, 0, 0};
+        ok = av_frame_make_writable(frame) >= 0 &&
+             sws_scale(sws, src, stride, 0, h, frame->data, frame->linesize) == h;
+        frame->pts = k.time_of ? k.time_of(n) : n;
+        ok = ok && drain(frame);
+    }
+    if (ok)
+        ok = drain(nullptr) && av_write_trailer(fmt) >= 0;
+    if (fmt && fmt->pb)
+        avio_closep(&fmt->pb);
+    sws_freeContext(sws);
+    av_packet_free(&pkt);
+    av_frame_free(&frame);
+    avcodec_free_context(&cc);
+    avformat_free_context(fmt);
+    return ok;
+}
