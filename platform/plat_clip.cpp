@@ -99,6 +99,7 @@ struct plat_clip {
     int32_t res_from, res_to;
     int keyed;           // a key frame was decoded since the last seek (or the run began at the start)
     int by_bytes;        // seeks go to noted key frames by their place in the file
+    int by_decoding;     // the container has decoding times only (frames come out a delay later)
     clip_key* keys;      // the noted key frames, by time
     int32_t key_count;
     int64_t time_us;     // microseconds a call may decode for (0: no bound)
@@ -395,19 +396,54 @@ static int32_t scan_length(plat_clip* c, int64_t* end)
     return n > INT32_MAX ? INT32_MAX : (int32_t)n;
 }
 
+// Containers of decoding times only give a packet the time of the index
+// entry the reader is at, also when a damaged stretch made it find another
+// frame's packet further on: a packet takes the time of the entry at its
+// place in the file.
+static void in_place(plat_clip* c, AVPacket* p)
+{
+    AVStream* st = c->fmt->streams[c->stream];
+    const int count = avformat_index_get_entries_count(st);
+    if (!c->by_decoding || count <= 0 || p->pos < 0 || p->dts == AV_NOPTS_VALUE)
+        return;
+    // A packet's data follows its chunk's header (the entry's place).
+    const auto at = [&](const AVIndexEntry* e) { return e && p->pos >= e->pos && p->pos - e->pos <= 16; };
+    const int i = av_index_search_timestamp(st, p->dts, AVSEEK_FLAG_ANY);
+    const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
+    if (e && e->timestamp == p->dts && at(e))
+        return;
+    int lo = 0, hi = count;   // the first entry after the packet's place
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (avformat_index_get_entry(st, mid)->pos <= p->pos)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    e = lo > 0 ? avformat_index_get_entry(st, lo - 1) : nullptr;
+    if (!at(e))
+        return;   // an index of other places (its time is all there is)
+    if (p->pts != AV_NOPTS_VALUE)
+        p->pts = e->timestamp;
+    p->dts = e->timestamp;
+}
+
 #define CLIP_END -1     // no more frames (the end, or a stream that gives none)
 #define CLIP_SPENT -2   // the call's allowance is spent
 
 // The time of the frame just received, in time-base units: its own, else
-// that of the packet that gave it less the decoder's delay (streams of
-// decoding times only), else the one after the frame before.
+// (and in containers of decoding times only) that of the packet that gave
+// it less the decoder's delay, else the one after the frame before.
 static int64_t frame_time(const plat_clip* c)
 {
     const AVFrame* f = c->frame;
+    const int64_t delay = (int64_t)std::llround(c->codec->has_b_frames * c->tick);
+    if (c->by_decoding && f->pkt_dts != AV_NOPTS_VALUE)
+        return f->pkt_dts - delay;
     if (f->pts != AV_NOPTS_VALUE)
         return f->pts;
     if (f->pkt_dts != AV_NOPTS_VALUE)
-        return f->pkt_dts - (int64_t)std::llround(c->codec->has_b_frames * c->tick);
+        return f->pkt_dts - delay;
     if (f->best_effort_timestamp != AV_NOPTS_VALUE)
         return f->best_effort_timestamp;
     return c->pend_from >= 0 ? c->pend_pts + (int64_t)std::llround(c->tick) : c->start_pts;
@@ -444,10 +480,6 @@ static int32_t take_frame(plat_clip* c)
     c->keyed = 1;
     const int64_t pts = frame_time(c);
     int32_t a = index_of(c, pts);
-    if (getenv("CLIPDBG"))
-        fprintf(stderr, "take pts=%lld dts=%lld be=%lld a=%d pend_from=%d key=%d hb=%d\n", (long long)f->pts,
-                (long long)f->pkt_dts, (long long)f->best_effort_timestamp, a, c->pend_from, f->key_frame,
-                c->codec->has_b_frames);
     if (a < 0 || (c->pend_from < 0 && c->run_first < 0 && c->from_start))
         a = 0;   // the stream's first picture stands for the numbers before it
     if (a >= c->length)
@@ -525,8 +557,10 @@ static int32_t decode_next(plat_clip* c, int64_t* spent)
             avcodec_send_packet(c->codec, nullptr);
             continue;
         }
-        if (c->packet->stream_index == c->stream)
+        if (c->packet->stream_index == c->stream) {
+            in_place(c, c->packet);
             avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame
+        }
         av_packet_unref(c->packet);
     }
 }
@@ -688,6 +722,9 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
     c->call_frames = 0;
     c->call_start_us = c->mark_us = now_us();
     for (;;) {
+        if (c->last >= n)
+            if (const AVFrame* f = kept_find(c, n))
+                return show(c, f, n);   // on the way to an earlier call's frame
         // Where the decoder goes: on to n when that is the way there; on to
         // the frame an earlier call set out for (a goal ahead of the frame
         // decoded last, or a seek made for it that has given no frame yet),
@@ -947,6 +984,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->tick = (double)c->time_base.den / (c->fps * c->time_base.num);
     const char* name = c->fmt->iformat->name;
     c->by_bytes = !strcmp(name, "mpegts") || !strcmp(name, "mpeg");
+    c->by_decoding = !strcmp(name, "avi");
     int64_t frames = st->nb_frames, end = 0;
     if (frames <= 0 || c->by_bytes)
         frames = scan_length(c, &end);

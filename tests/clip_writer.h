@@ -240,8 +240,11 @@ inline bool clip_write_coded(const std::string& path, const clip_coding& k, int3
         if (avcodec_send_frame(cc, f) < 0)
             return false;
         while (avcodec_receive_packet(cc, pkt) == 0) {
-            if (!k.time_of)
-                pkt->duration = 1;
+            // Each frame lasts to the next one's time (the last one a frame at the rate).
+            pkt->duration = 1;
+            for (int32_t f = 0; k.time_of && f < frames; f++)
+                if (k.time_of(f) == pkt->pts)
+                    pkt->duration = f + 1 < frames ? k.time_of(f + 1) - pkt->pts : den / fps;
             av_packet_rescale_ts(pkt, cc->time_base, st->time_base);
             pkt->stream_index = st->index;
             if (av_interleaved_write_frame(fmt, pkt) < 0)

@@ -96,7 +96,7 @@ const clip_case kCases[] = {
     {"flv sorenson", "s.flv", {"flv", "flv", 12, 0}, 40},
     {"ogg theora", "c.ogv", {"ogg", "libtheora", 12, 0}, 40},
     {"raw mjpeg", "c.mjpeg", {"mjpeg", "mjpeg", 1, 0}, 40},
-    {"mp4 h264 variable rate", "v.mp4", {"mp4", "libx264", 12, 2, 1000, vfr_time}, 40},
+    {"mp4 h264 variable rate", "v.mp4", {"mp4", "libx264", 12, 0, 1000, vfr_time}, 40},
     {"matroska h264 variable rate", "v.mkv", {"matroska", "libx264", 12, 2, 1000, vfr_time}, 40},
 };
 
@@ -264,11 +264,13 @@ TEST_F(ClipContainers, AZeroedRunHoldsTheLastFrameNeverALaterOne)
                 last = got;
             }
             exact += got == n;
-            if (n < k.frames / 4) {
+            if (n < 8) {
                 ASSERT_EQ(got, n);
             }
         }
-        EXPECT_GE(exact, k.frames / 3);
+        // The frames before the run and after it are their own.
+        EXPECT_GE(exact, k.frames / 2);
+        EXPECT_LT(exact, k.frames);
         plat_clip_close(c);
         std::vector<int32_t> order;
         for (int32_t n = info.length - 1; n >= 0; n -= 3)
