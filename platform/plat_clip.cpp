@@ -95,6 +95,7 @@ struct plat_clip {
     int32_t last;        // the last frame number the decoder has found its picture for, -1 none
     int32_t pend_from;   // the first number `pend` stands for that was not given out yet, -1 no `pend`
     int64_t pend_pts;    // its time
+    int64_t shift;       // added to the times of this run: a stream whose times start again (joined streams) goes on
     int exact_due;       // `pend` stands for pend_from exactly (its own time): found at the next step
     int32_t res_from, res_to;
     int keyed;           // a key frame was decoded since the last seek (or the run began at the start)
@@ -104,9 +105,9 @@ struct plat_clip {
     int32_t key_count;
     int64_t time_us;     // microseconds a call may decode for (0: no bound)
     int64_t call_start_us;
-    int64_t frame_us;    // what the frame received last cost
-    int64_t mark_us;     // when it (or the call) began
+    int64_t packet_us;   // what decoding the stream's packet sent last cost
     int32_t call_frames; // frames the call received from the decoder
+    int32_t call_packets; // the stream's packets the call sent to the decoder
     int32_t held;        // index of the frame in pixels, -1 none
     int32_t goal;        // the frame the decoder is on its way to, -1 none
     int32_t run_first;   // the first frame decoded since the last seek, -1 none
@@ -329,6 +330,7 @@ static void restart_decoding(plat_clip* c)
     c->pend_from = -1;
     c->exact_due = 0;
     c->keyed = 0;
+    c->shift = 0;
     if (c->pend)
         av_frame_unref(c->pend);
 }
@@ -432,8 +434,9 @@ static void in_place(plat_clip* c, AVPacket* p)
 #define CLIP_SPENT -2   // the call's allowance is spent
 
 // The time of the frame just received, in time-base units: its own, else
-// (and in containers of decoding times only) that of the packet that gave
-// it less the decoder's delay, else the one after the frame before.
+// the decoder's guess, else (and in containers of decoding times only)
+// that of the packet that gave it less the decoder's delay, else the one
+// after the frame before.
 static int64_t frame_time(const plat_clip* c)
 {
     const AVFrame* f = c->frame;
@@ -442,10 +445,10 @@ static int64_t frame_time(const plat_clip* c)
         return f->pkt_dts - delay;
     if (f->pts != AV_NOPTS_VALUE)
         return f->pts;
-    if (f->pkt_dts != AV_NOPTS_VALUE)
-        return f->pkt_dts - delay;
     if (f->best_effort_timestamp != AV_NOPTS_VALUE)
         return f->best_effort_timestamp;
+    if (f->pkt_dts != AV_NOPTS_VALUE)
+        return f->pkt_dts - delay;
     return c->pend_from >= 0 ? c->pend_pts + (int64_t)std::llround(c->tick) : c->start_pts;
 }
 
@@ -478,7 +481,14 @@ static int32_t take_frame(plat_clip* c)
         return -3;
     }
     c->keyed = 1;
-    const int64_t pts = frame_time(c);
+    int64_t pts = frame_time(c) + c->shift;
+    if (c->pend_from >= 0 && pts <= c->pend_pts) {
+        // Times that start again (or stand still): this frame and the rest
+        // of the run go on from the frame before.
+        const int64_t on = c->pend_pts + (int64_t)std::llround(c->tick);
+        c->shift += on - pts;
+        pts = on;
+    }
     int32_t a = index_of(c, pts);
     if (a < 0 || (c->pend_from < 0 && c->run_first < 0 && c->from_start))
         a = 0;   // the stream's first picture stands for the numbers before it
@@ -527,9 +537,6 @@ static int32_t decode_next(plat_clip* c, int64_t* spent)
             const int64_t px = (int64_t)c->frame->width * c->frame->height;
             c->last_pixels = px > CLIP_PACKET_PIXELS ? px : CLIP_PACKET_PIXELS;
             *spent += c->last_pixels;
-            const int64_t t = now_us();
-            c->frame_us = t - c->mark_us;
-            c->mark_us = t;
             c->call_frames++;
             const int32_t got = take_frame(c);
             if (got >= 0)
@@ -548,7 +555,10 @@ static int32_t decode_next(plat_clip* c, int64_t* spent)
         if (c->call_frames == 0 ? *spent >= (c->allowance > least ? c->allowance : least)
                                 : *spent + c->last_pixels > c->allowance)
             return CLIP_SPENT;
-        if (c->call_frames > 0 && c->time_us > 0 && now_us() - c->call_start_us + c->frame_us > c->time_us)
+        // Time: a packet more only while one like the last still fits (a
+        // decoder whose frames come out a frame late decodes two for its
+        // first one: each call does one of them).
+        if (c->call_packets > 0 && c->time_us > 0 && now_us() - c->call_start_us + c->packet_us > c->time_us)
             return CLIP_SPENT;
         *spent += CLIP_PACKET_PIXELS;
         r = av_read_frame(c->fmt, c->packet);
@@ -559,7 +569,10 @@ static int32_t decode_next(plat_clip* c, int64_t* spent)
         }
         if (c->packet->stream_index == c->stream) {
             in_place(c, c->packet);
+            const int64_t t = now_us();
             avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame
+            c->packet_us = now_us() - t;
+            c->call_packets++;
         }
         av_packet_unref(c->packet);
     }
@@ -719,8 +732,8 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
     if (const AVFrame* f = kept_find(c, n))
         return show(c, f, n);
     int64_t spent = 0;
-    c->call_frames = 0;
-    c->call_start_us = c->mark_us = now_us();
+    c->call_frames = c->call_packets = 0;
+    c->call_start_us = now_us();
     for (;;) {
         if (c->last >= n)
             if (const AVFrame* f = kept_find(c, n))

@@ -36,8 +36,10 @@ struct plat_clip;
 // last until it is there.
 #define PLAT_CLIP_DECODE_PIXELS ((int64_t)4096 * 2160)
 // Microseconds one call may decode for: it decodes on only while the next
-// frame, at what the one before cost, still fits (at least one frame), so
-// that a call with its conversion stays within a frame of the show.
+// packet, at what decoding the one before cost, still fits (at least one
+// frame's packet a call, so every call gets on; a decoder whose frames come
+// out a frame late gives a call's first frame at the next call), so that a
+// call with its conversion stays within a frame of the show.
 #define PLAT_CLIP_DECODE_US 16000
 
 // Why an open failed.
@@ -85,7 +87,7 @@ void plat_clip_set_allowance(plat_clip* c, int64_t pixels);
 // Call it before clips are opened on other threads.
 void plat_clip_set_pixels_max(int64_t pixels);
 // The microseconds one call may decode for (0: no bound; less than 0: the
-// default); at least one frame is always decoded.
+// default); at least one frame's packet is always decoded.
 void plat_clip_set_time(plat_clip* c, int64_t us);
 // The time bound of clips opened after the call (less than 0: back to
 // PLAT_CLIP_DECODE_US). Tests whose frames must not depend on the

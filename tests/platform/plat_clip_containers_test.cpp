@@ -188,7 +188,9 @@ TEST_P(ClipContainers, EveryFrameForwardBackwardAndByJumps)
     plat_clip_close(c);
 
     // Backward and by jumps, from a fresh handle each, at the least
-    // allowance (a frame a call) and the show's.
+    // allowance (a frame a call), the show's, and the show's with its
+    // bound of time (calls that stop early still give frame n or the frame
+    // shown last, whatever the machine's speed).
     std::vector<int32_t> backward, jumps;
     for (int32_t n = info.length - 1; n >= 0; n--)
         backward.push_back(n);
@@ -201,12 +203,17 @@ TEST_P(ClipContainers, EveryFrameForwardBackwardAndByJumps)
         const char* name;
         const std::vector<int32_t>* order;
     } plays[] = {{"backward", &backward}, {"jumps", &jumps}};
+    const struct {
+        int64_t pixels, us;
+    } allowances[] = {{0, 0}, {PLAT_CLIP_DECODE_PIXELS, 0}, {PLAT_CLIP_DECODE_PIXELS, PLAT_CLIP_DECODE_US}};
     for (const auto& p : plays)
-        for (int64_t allowance : {(int64_t)0, PLAT_CLIP_DECODE_PIXELS}) {
-            SCOPED_TRACE(allowance);
+        for (const auto& a : allowances) {
+            SCOPED_TRACE(a.pixels);
+            SCOPED_TRACE(a.us);
             plat_clip* d = open(k.file);
             ASSERT_NE(d, nullptr);
-            plat_clip_set_allowance(d, allowance);
+            plat_clip_set_allowance(d, a.pixels);
+            plat_clip_set_time(d, a.us);
             for (int32_t n : *p.order) {
                 ask(d, n, 100, p.name);
                 if (HasFatalFailure()) {
