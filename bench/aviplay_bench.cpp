@@ -203,60 +203,48 @@ void BM_AviplayDecode(benchmark::State& state)
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 
-// Backward play of the long-GOP clip from frame 200, one frame back a
-// render (40 ms ticks of a 25 fps clip), 100 renders from a freshly opened
-// reader: the reader decodes from the key frame within each render's share
-// and holds the last right frame until it gets there. worst_ms: the
-// slowest render.
-void BM_ClipBackwardLongGop(benchmark::State& state)
+// A play held to a frame's time: from a freshly opened reader of the clip,
+// renders(n) renders (n: the clip's frames), render k at frame_at(k, n).
+// worst_ms: the slowest render.
+template <class Renders, class FrameAt>
+void worst_play(benchmark::State& state, const char* clip, Renders renders, FrameAt frame_at)
 {
     bench_scene& s = scene();
     bench_worst worst;
     for (auto _ : state) {
-        instance in("file,longgop");
-        for (int32_t k = 0; k < 100; k++) {
-            in.st.frame = 200 - k;
+        instance in(clip);
+        const int32_t n = in.st.frame_count;
+        for (int32_t k = 0; k < renders(n); k++) {
+            in.st.frame = frame_at(k, n);
             worst.step([&] { render_once(s, in); });
         }
     }
     worst.report(state);
+}
+
+// Backward play of the long-GOP clip from frame 200, one frame back a
+// render (40 ms ticks of a 25 fps clip), 100 renders: the reader decodes
+// from the key frame within each render's share and holds the last right
+// frame until it gets there.
+void BM_ClipBackwardLongGop(benchmark::State& state)
+{
+    worst_play(state, "file,longgop", [](int32_t) { return 100; }, [](int32_t k, int32_t) { return 200 - k; });
 }
 
 // The clip whose header says 64 x 48 and whose frames are 3840 x 2160,
-// played forward, then backward from its end, one frame a render. worst_ms:
-// the slowest render.
+// played forward, then backward from its end, one frame a render.
 void BM_ClipLargeFramesSmallHeader(benchmark::State& state)
 {
-    bench_scene& s = scene();
-    bench_worst worst;
-    for (auto _ : state) {
-        instance in("file,large");
-        const int32_t n = in.st.frame_count;
-        for (int32_t k = 0; k < 2 * n; k++) {
-            in.st.frame = k < n ? k : 2 * n - 1 - k;
-            worst.step([&] { render_once(s, in); });
-        }
-    }
-    worst.report(state);
+    worst_play(state, "file,large", [](int32_t n) { return 2 * n; },
+               [](int32_t k, int32_t n) { return k < n ? k : 2 * n - 1 - k; });
 }
 
-// The transport stream played backward from its end, one frame a render,
-// from a freshly opened reader: each frame is reached from its key frame
-// (found by the open's scan) within the renders' shares. worst_ms: the
-// slowest render.
+// The transport stream played backward from its end, one frame a render:
+// each frame is reached from its key frame (found by the open's scan)
+// within the renders' shares.
 void BM_ClipTransportStream(benchmark::State& state)
 {
-    bench_scene& s = scene();
-    bench_worst worst;
-    for (auto _ : state) {
-        instance in("file,ts");
-        const int32_t n = in.st.frame_count;
-        for (int32_t k = 0; k < n; k++) {
-            in.st.frame = n - 1 - k;
-            worst.step([&] { render_once(s, in); });
-        }
-    }
-    worst.report(state);
+    worst_play(state, "file,ts", [](int32_t n) { return n; }, [](int32_t k, int32_t n) { return n - 1 - k; });
 }
 
 BENCHMARK(BM_AviplayFit)->Unit(benchmark::kMillisecond);

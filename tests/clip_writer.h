@@ -1,6 +1,7 @@
 // Test clips: frames drawn by a function, written as an uncompressed AVI
 // through the show's own AVI writer, or encoded with libavcodec into MP4
-// (mpeg4, a key frame every 12 frames, B-frames) or Matroska (ffv1).
+// (mpeg4, a key frame every 12 frames, B-frames) or Matroska (ffv1), or into
+// any container and codec FFmpeg writes.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -55,113 +56,6 @@ inline bool clip_write_avi(const std::string& path, int32_t w, int32_t h, int32_
     return ok;
 }
 
-// An encoded clip: container "mp4" with mpeg4 (a key frame every gop
-// frames, 12 unless given, two B-frames), "m4v" (the same mpeg4 stream bare,
-// so two such files end to end are one stream) or "matroska" with ffv1. True
-// when written.
-inline bool clip_write_encoded(const std::string& path, const char* container, int32_t w, int32_t h,
-                               int32_t frames, int32_t fps, const clip_pixel_fn& fn = clip_pattern,
-                               int32_t gop = 12)
-{
-    const bool mp4 = std::string(container) == "mp4" || std::string(container) == "m4v";
-    const AVCodec* codec = avcodec_find_encoder(mp4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_FFV1);
-    if (!codec)
-        return false;
-    AVFormatContext* fmt = nullptr;
-    if (avformat_alloc_output_context2(&fmt, nullptr, container, path.c_str()) < 0 || !fmt)
-        return false;
-    AVStream* st = avformat_new_stream(fmt, nullptr);
-    AVCodecContext* cc = avcodec_alloc_context3(codec);
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* pkt = av_packet_alloc();
-    SwsContext* sws = nullptr;
-    bool ok = st && cc && frame && pkt;
-    if (ok) {
-        cc->width = w;
-        cc->height = h;
-        cc->time_base = AVRational{1, fps};
-        cc->framerate = AVRational{fps, 1};
-        cc->pix_fmt = AV_PIX_FMT_YUV420P;
-        cc->thread_count = 1;
-        if (mp4) {
-            cc->gop_size = gop;
-            cc->max_b_frames = 2;
-            cc->bit_rate = 400000;
-        }
-        if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
-            cc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        ok = avcodec_open2(cc, codec, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, cc) >= 0;
-    }
-    if (ok) {
-        st->time_base = cc->time_base;
-        ok = avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
-    }
-    if (ok) {
-        frame->format = cc->pix_fmt;
-        frame->width = w;
-        frame->height = h;
-        ok = av_frame_get_buffer(frame, 0) >= 0;
-        sws = sws_getContext(w, h, AV_PIX_FMT_BGR0, w, h, cc->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        ok = ok && sws;
-    }
-    std::vector<uint32_t> px((size_t)w * h);
-    auto drain = [&](const AVFrame* f) {
-        if (avcodec_send_frame(cc, f) < 0)
-            return false;
-        while (avcodec_receive_packet(cc, pkt) == 0) {
-            pkt->duration = 1;
-            av_packet_rescale_ts(pkt, cc->time_base, st->time_base);
-            pkt->stream_index = st->index;
-            if (av_interleaved_write_frame(fmt, pkt) < 0)
-                return false;
-        }
-        return true;
-    };
-    for (int32_t n = 0; ok && n < frames; n++) {
-        for (int32_t y = 0; y < h; y++)
-            for (int32_t x = 0; x < w; x++)
-                px[(size_t)y * w + x] = fn(n, x, y);
-        const uint8_t* src[4] = {(const uint8_t*)px.data(), nullptr, nullptr, nullptr};
-        int stride[4] = {4 * w, 0, 0, 0};
-        ok = av_frame_make_writable(frame) >= 0 &&
-             sws_scale(sws, src, stride, 0, h, frame->data, frame->linesize) == h;
-        frame->pts = n;
-        ok = ok && drain(frame);
-    }
-    if (ok)
-        ok = drain(nullptr) && av_write_trailer(fmt) >= 0;
-    if (fmt && fmt->pb)
-        avio_closep(&fmt->pb);
-    sws_freeContext(sws);
-    av_packet_free(&pkt);
-    av_frame_free(&frame);
-    avcodec_free_context(&cc);
-    avformat_free_context(fmt);
-    return ok;
-}
-
-// A bare mpeg4 stream that changes its size on the way: two black 64 x 48
-// frames (the size its header tells), then frames of w x h. True when written.
-inline bool clip_write_grown(const std::string& path, int32_t w, int32_t h, int32_t frames,
-                             const clip_pixel_fn& fn = clip_pattern, int32_t gop = 12)
-{
-    const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
-    const std::string small = path + ".small", big = path + ".big";
-    bool ok = clip_write_encoded(small, "m4v", 64, 48, 2, 25, black) &&
-              clip_write_encoded(big, "m4v", w, h, frames, 25, fn, gop);
-    if (ok) {
-        std::ofstream out(path, std::ios::binary);
-        for (const std::string* part : {&small, &big}) {
-            std::ifstream in(*part, std::ios::binary);
-            out << in.rdbuf();
-        }
-        ok = (bool)out;
-    }
-    std::remove(small.c_str());
-    std::remove(big.c_str());
-    return ok;
-}
-
 // How a clip of clip_write_coded is made: the muxer, the encoder, a key
 // frame every gop frames, up to b_frames B-frames, and the frames' times
 // (time_den units a second; null: frame k at k / fps).
@@ -173,10 +67,13 @@ struct clip_coding {
     int32_t time_den = 0;
     int64_t (*time_of)(int32_t k) = nullptr;
     const char* muxer_options = nullptr;   // "key=value:key=value"
+    int64_t bit_rate = 600000;             // 0: the encoder's own
+    int32_t qmax = 8;                      // 0: the encoder's own
+    bool gop_fixed = true;                 // no key frames between (else the encoder's choice)
 };
 
 // A clip through any muxer and encoder FFmpeg has (frames of fn, converted
-// to the encoder's first pixel format). True when written.
+// to 4:2:0 or else the encoder's first pixel format). True when written.
 inline bool clip_write_coded(const std::string& path, const clip_coding& k, int32_t w, int32_t h, int32_t frames,
                              int32_t fps, const clip_pixel_fn& fn = clip_pattern)
 {
@@ -199,14 +96,20 @@ inline bool clip_write_coded(const std::string& path, const clip_coding& k, int3
         cc->time_base = AVRational{1, den};
         cc->framerate = AVRational{fps, 1};
         cc->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
-        if (cc->pix_fmt == AV_PIX_FMT_YUVJ422P || cc->pix_fmt == AV_PIX_FMT_YUVJ444P)
-            cc->pix_fmt = AV_PIX_FMT_YUVJ420P;
+        for (const AVPixelFormat* f = codec->pix_fmts; f && *f != AV_PIX_FMT_NONE; f++)
+            if (*f == AV_PIX_FMT_YUV420P || *f == AV_PIX_FMT_YUVJ420P) {
+                cc->pix_fmt = *f;
+                break;
+            }
         cc->thread_count = 1;
         cc->gop_size = k.gop;
-        cc->keyint_min = k.gop;
+        if (k.gop_fixed)
+            cc->keyint_min = k.gop;
         cc->max_b_frames = k.b_frames;
-        cc->bit_rate = 600000;
-        cc->qmax = 8;
+        if (k.bit_rate)
+            cc->bit_rate = k.bit_rate;
+        if (k.qmax)
+            cc->qmax = k.qmax;
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
             cc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* opts = nullptr;
@@ -274,3 +177,42 @@ inline bool clip_write_coded(const std::string& path, const clip_coding& k, int3
     avformat_free_context(fmt);
     return ok;
 }
+
+// An encoded clip: container "mp4" with mpeg4 (a key frame every gop
+// frames, 12 unless given, two B-frames), "m4v" (the same mpeg4 stream bare,
+// so two such files end to end are one stream) or "matroska" with ffv1. True
+// when written.
+inline bool clip_write_encoded(const std::string& path, const char* container, int32_t w, int32_t h,
+                               int32_t frames, int32_t fps, const clip_pixel_fn& fn = clip_pattern,
+                               int32_t gop = 12)
+{
+    const bool mp4 = std::string(container) == "mp4" || std::string(container) == "m4v";
+    clip_coding k{container, mp4 ? "mpeg4" : "ffv1", mp4 ? gop : 12, mp4 ? 2 : 0};
+    k.bit_rate = mp4 ? 400000 : 0;
+    k.qmax = 0;
+    k.gop_fixed = false;
+    return clip_write_coded(path, k, w, h, frames, fps, fn);
+}
+
+// A bare mpeg4 stream that changes its size on the way: two black 64 x 48
+// frames (the size its header tells), then frames of w x h. True when written.
+inline bool clip_write_grown(const std::string& path, int32_t w, int32_t h, int32_t frames,
+                             const clip_pixel_fn& fn = clip_pattern, int32_t gop = 12)
+{
+    const clip_pixel_fn black = [](int32_t, int32_t, int32_t) { return 0u; };
+    const std::string small = path + ".small", big = path + ".big";
+    bool ok = clip_write_encoded(small, "m4v", 64, 48, 2, 25, black) &&
+              clip_write_encoded(big, "m4v", w, h, frames, 25, fn, gop);
+    if (ok) {
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string* part : {&small, &big}) {
+            std::ifstream in(*part, std::ios::binary);
+            out << in.rdbuf();
+        }
+        ok = (bool)out;
+    }
+    std::remove(small.c_str());
+    std::remove(big.c_str());
+    return ok;
+}
+
