@@ -94,8 +94,8 @@ struct plat_clip {
     int32_t width, height, length;
     int32_t last;        // the last frame number the decoder has found its picture for, -1 none
     int32_t pend_from;   // the first number `pend` stands for that was not given out yet, -1 no `pend`
-    int64_t pend_pts;    // its time
-    int64_t shift;       // added to the times of this run: a stream whose times start again (joined streams) goes on
+    double pend_pts;     // its time
+    double shift;        // added to the times of this run: a stream whose times start again (joined streams) goes on
     int exact_due;       // `pend` stands for pend_from exactly (its own time): found at the next step
     int32_t res_from, res_to;
     int keyed;           // a key frame was decoded since the last seek (or the run began at the start)
@@ -298,25 +298,34 @@ static double slack(const plat_clip* c)
     return std::min(c->tick / 16 + 0.5, c->tick / 4);
 }
 
-// The first frame number shown at or after a timestamp (in stream
-// time-base units): the number whose time it is, or the next one.
-static int32_t index_of(const plat_clip* c, int64_t pts)
+// Times are worked out in doubles: a damaged file's timestamps may be any.
+
+// The first frame number shown at or after a time (in stream time-base
+// units): the number whose time it is, or the next one.
+static int32_t index_of(const plat_clip* c, double pts)
 {
-    const double n = std::ceil(((double)(pts - c->start_pts) - slack(c)) / c->tick);
+    const double n = std::ceil((pts - (double)c->start_pts - slack(c)) / c->tick);
     if (!(n >= -1e9 && n <= 1e9))
         return -1;
     return (int32_t)n;
 }
 
+// The time of frame n.
+static double time_of(const plat_clip* c, int32_t n)
+{
+    return (double)c->start_pts + (double)n * c->tick;
+}
+
 // The timestamp of frame n.
 static int64_t pts_of(const plat_clip* c, int32_t n)
 {
-    return c->start_pts + (int64_t)std::llround((double)n * c->tick);
+    const double t = std::round(time_of(c, n));
+    return t >= 4e18 ? (int64_t)4e18 : t <= -4e18 ? (int64_t)-4e18 : (int64_t)t;
 }
 
-static bool at_own_time(const plat_clip* c, int64_t pts, int32_t n)
+static bool at_own_time(const plat_clip* c, double pts, int32_t n)
 {
-    return std::fabs((double)(pts - c->start_pts) - (double)n * c->tick) <= slack(c);
+    return std::fabs(pts - time_of(c, n)) <= slack(c);
 }
 
 // The decoder starts afresh where the stream now is.
@@ -374,20 +383,24 @@ static void note_key(plat_clip* c, const AVPacket* p)
 
 // Counts the stream's packets (noting key frames and the end of the last
 // frame's time), then goes back to the start. *end: the stream's end, in
-// time-base units from its start (0 when no packet has a time).
-static int32_t scan_length(plat_clip* c, int64_t* end)
+// time-base units from its start (0 when no packet has a time); *first:
+// the earliest time (AV_NOPTS_VALUE when none).
+static int32_t scan_length(plat_clip* c, double* end, int64_t* first)
 {
     int64_t n = 0;
     *end = 0;
+    *first = AV_NOPTS_VALUE;
     while (av_read_frame(c->fmt, c->packet) >= 0) {
         const AVPacket* p = c->packet;
         if (p->stream_index == c->stream) {
             n++;
             const int64_t pts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
             if (pts != AV_NOPTS_VALUE) {
-                const int64_t e = pts - c->start_pts + (p->duration > 0 ? p->duration : (int64_t)std::ceil(c->tick));
+                const double e = (double)pts - (double)c->start_pts + (p->duration > 0 ? (double)p->duration : c->tick);
                 if (e > *end)
                     *end = e;
+                if (*first == AV_NOPTS_VALUE || pts < *first)
+                    *first = pts;
             }
             if (c->by_bytes)
                 note_key(c, p);
@@ -437,19 +450,19 @@ static void in_place(plat_clip* c, AVPacket* p)
 // the decoder's guess, else (and in containers of decoding times only)
 // that of the packet that gave it less the decoder's delay, else the one
 // after the frame before.
-static int64_t frame_time(const plat_clip* c)
+static double frame_time(const plat_clip* c)
 {
     const AVFrame* f = c->frame;
-    const int64_t delay = (int64_t)std::llround(c->codec->has_b_frames * c->tick);
+    const double delay = std::round(c->codec->has_b_frames * c->tick);
     if (c->by_decoding && f->pkt_dts != AV_NOPTS_VALUE)
-        return f->pkt_dts - delay;
+        return (double)f->pkt_dts - delay;
     if (f->pts != AV_NOPTS_VALUE)
-        return f->pts;
+        return (double)f->pts;
     if (f->best_effort_timestamp != AV_NOPTS_VALUE)
-        return f->best_effort_timestamp;
+        return (double)f->best_effort_timestamp;
     if (f->pkt_dts != AV_NOPTS_VALUE)
-        return f->pkt_dts - delay;
-    return c->pend_from >= 0 ? c->pend_pts + (int64_t)std::llround(c->tick) : c->start_pts;
+        return (double)f->pkt_dts - delay;
+    return c->pend_from >= 0 ? c->pend_pts + std::round(c->tick) : (double)c->start_pts;
 }
 
 // Frame numbers found for a picture: c->out stands for res_from .. res_to.
@@ -481,11 +494,11 @@ static int32_t take_frame(plat_clip* c)
         return -3;
     }
     c->keyed = 1;
-    int64_t pts = frame_time(c) + c->shift;
+    double pts = frame_time(c) + c->shift;
     if (c->pend_from >= 0 && pts <= c->pend_pts) {
         // Times that start again (or stand still): this frame and the rest
         // of the run go on from the frame before.
-        const int64_t on = c->pend_pts + (int64_t)std::llround(c->tick);
+        const double on = c->pend_pts + std::round(c->tick);
         c->shift += on - pts;
         pts = on;
     }
@@ -643,26 +656,33 @@ static bool past_largest(const AVFrame* f)
            (int64_t)f->width * f->height > clip_pixels_max;
 }
 
+// The noted key frame at or before frame n (its place in c->keys), -1 none.
+static int32_t noted_key(const plat_clip* c, int32_t n)
+{
+    const double t = time_of(c, n) + slack(c);
+    int32_t lo = 0, hi = c->key_count;   // the first key after t
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if ((double)c->keys[mid].pts <= t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo - 1;
+}
+
 // The number of the key frame at or before frame n by the stream's index
 // (or the key frames noted); -1 when none is known.
 static int32_t key_before(const plat_clip* c, int32_t n)
 {
-    const int64_t t = pts_of(c, n) + (int64_t)slack(c);
     if (c->by_bytes) {
-        int32_t lo = 0, hi = c->key_count;   // the first key after t
-        while (lo < hi) {
-            const int32_t mid = (lo + hi) / 2;
-            if (c->keys[mid].pts <= t)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo > 0 ? index_of(c, c->keys[lo - 1].pts) : -1;
+        const int32_t i = noted_key(c, n);
+        return i >= 0 ? index_of(c, (double)c->keys[i].pts) : -1;
     }
     AVStream* st = c->fmt->streams[c->stream];
-    const int i = av_index_search_timestamp(st, t, AVSEEK_FLAG_BACKWARD);
+    const int i = av_index_search_timestamp(st, pts_of(c, n) + (int64_t)slack(c), AVSEEK_FLAG_BACKWARD);
     const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
-    return e ? index_of(c, e->timestamp) : -1;
+    return e ? index_of(c, (double)e->timestamp) : -1;
 }
 
 // True when frame n is best reached by decoding on from the frame decoded
@@ -695,10 +715,7 @@ static bool seek_for(plat_clip* c, int32_t n, int32_t back)
         return true;
     }
     if (aim > 0 && c->by_bytes) {
-        const int64_t t = pts_of(c, aim) + (int64_t)slack(c);
-        int32_t i = c->key_count - 1;
-        while (i >= 0 && c->keys[i].pts > t)
-            i--;
+        const int32_t i = noted_key(c, aim);
         if (i > 0 && av_seek_frame(c->fmt, -1, c->keys[i].pos, AVSEEK_FLAG_BYTE) >= 0) {
             restart_decoding(c);
             return true;
@@ -998,12 +1015,18 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     const char* name = c->fmt->iformat->name;
     c->by_bytes = !strcmp(name, "mpegts") || !strcmp(name, "mpeg");
     c->by_decoding = !strcmp(name, "avi");
-    int64_t frames = st->nb_frames, end = 0;
-    if (frames <= 0 || c->by_bytes)
-        frames = scan_length(c, &end);
-    else if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-        end = st->duration;
-    const double by_time = std::ceil((double)end / c->tick - 0.01);
+    int64_t frames = st->nb_frames, first = AV_NOPTS_VALUE;
+    double end = 0;
+    if (frames <= 0 || c->by_bytes) {
+        frames = scan_length(c, &end, &first);
+        // A stream that tells no start of its own starts at its first time.
+        if (st->start_time == AV_NOPTS_VALUE && first != AV_NOPTS_VALUE) {
+            end -= (double)first - (double)c->start_pts;
+            c->start_pts = first;
+        }
+    } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        end = (double)st->duration;
+    const double by_time = std::ceil(end / c->tick - 0.01);
     if (by_time > (double)frames && by_time < (double)INT32_MAX)
         frames = (int64_t)by_time;
     if (frames <= 0 || frames > INT32_MAX)
