@@ -110,7 +110,7 @@ struct plat_clip {
     int32_t call_packets; // the stream's packets the call sent to the decoder
     int32_t held;        // index of the frame in pixels, -1 none
     int32_t goal;        // the frame the decoder is on its way to, -1 none
-    int32_t run_first;   // the first frame decoded since the last seek, -1 none
+    int32_t run_first;   // the first frame number found since the last seek, -1 none
     int from_start;      // the run began at the stream's start
     int32_t seek_back;   // frames before its frame the last seek aimed at
     int draining;        // the file is read; the decoder gives its last frames
