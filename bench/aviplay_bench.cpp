@@ -4,9 +4,10 @@
 // frame of a 1920 x 1080 MP4 clip, and the dearest settings on the largest
 // clip taken, next to memcpy of one frame in the same run. Counters: "ms",
 // milliseconds an iteration; "x_frame", its time over that of the frame copy.
-// Two rows held to a frame's time report the slowest render, "worst_ms":
-// backward play of a long group of pictures, and a clip whose frames are far
-// larger than its header says.
+// Three rows held to a frame's time report the slowest render, "worst_ms":
+// backward play of a long group of pictures, a clip whose frames are far
+// larger than its header says, and backward play of an MPEG transport
+// stream.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -40,6 +41,9 @@ const int32_t kLongGopFrames = 210;
 // The clip of small header and large frames: two 64 x 48 frames, then
 // 3840 x 2160 ones in the same bare MPEG-4 stream.
 const int32_t kLargeFrames = 16;
+// The transport stream: 1920 x 1080 MPEG-2, a key frame every 12 frames,
+// two B-frames, as a broadcast recording.
+const int32_t kTsFrames = 48;
 
 struct bench_scene : bench_source_frames {
     std::vector<uint32_t> keep;
@@ -63,12 +67,14 @@ struct bench_scene : bench_source_frames {
                                 kWorstFrames, 25, clip_pattern, kWorstFrames) ||
             !clip_write_encoded("dat/aviplay/longgop.mp4", "mp4", 1920, 1080, kLongGopFrames, 25, clip_pattern,
                                 250) ||
-            !clip_write_grown("dat/aviplay/large.m4v", 3840, 2160, kLargeFrames))
+            !clip_write_grown("dat/aviplay/large.m4v", 3840, 2160, kLargeFrames) ||
+            !clip_write_coded("dat/aviplay/stream.ts", clip_coding{"mpegts", "mpeg2video", 12, 2}, 1920, 1080,
+                              kTsFrames, 25))
             abort();
         std::ofstream("dat/aviplay/list.txt", std::ios::binary)
             << "0 q fit.avi\r\n0 w full.avi\r\n0 e half.avi\r\n0 r full.mp4 name=mp4\r\n"
             << "0 t worst.mp4 name=worst deinterlace\r\n0 y longgop.mp4 name=longgop\r\n"
-            << "0 u large.m4v name=large\r\n";
+            << "0 u large.m4v name=large\r\n0 i stream.ts name=ts\r\n";
         confman_clear();
         gui_shown = 0;
         module_ctx ctx{};
@@ -197,41 +203,48 @@ void BM_AviplayDecode(benchmark::State& state)
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 
-// Backward play of the long-GOP clip from frame 200, one frame back a
-// render (40 ms ticks of a 25 fps clip), 100 renders from a freshly opened
-// reader: the reader decodes from the key frame within each render's share
-// and holds the last right frame until it gets there. worst_ms: the
-// slowest render.
-void BM_ClipBackwardLongGop(benchmark::State& state)
+// A play held to a frame's time: from a freshly opened reader of the clip,
+// renders(n) renders (n: the clip's frames), render k at frame_at(k, n).
+// worst_ms: the slowest render.
+template <class Renders, class FrameAt>
+void worst_play(benchmark::State& state, const char* clip, Renders renders, FrameAt frame_at)
 {
     bench_scene& s = scene();
     bench_worst worst;
     for (auto _ : state) {
-        instance in("file,longgop");
-        for (int32_t k = 0; k < 100; k++) {
-            in.st.frame = 200 - k;
+        instance in(clip);
+        const int32_t n = in.st.frame_count;
+        for (int32_t k = 0; k < renders(n); k++) {
+            in.st.frame = frame_at(k, n);
             worst.step([&] { render_once(s, in); });
         }
     }
     worst.report(state);
 }
 
+// Backward play of the long-GOP clip from frame 200, one frame back a
+// render (40 ms ticks of a 25 fps clip), 100 renders: the reader decodes
+// from the key frame within each render's share and holds the last right
+// frame until it gets there.
+void BM_ClipBackwardLongGop(benchmark::State& state)
+{
+    worst_play(state, "file,longgop", [](int32_t) { return 100; }, [](int32_t k, int32_t) { return 200 - k; });
+}
+
 // The clip whose header says 64 x 48 and whose frames are 3840 x 2160,
-// played forward, then backward from its end, one frame a render. worst_ms:
-// the slowest render.
+// played forward, then backward from its end, one frame a render.
 void BM_ClipLargeFramesSmallHeader(benchmark::State& state)
 {
-    bench_scene& s = scene();
-    bench_worst worst;
-    for (auto _ : state) {
-        instance in("file,large");
-        const int32_t n = in.st.frame_count;
-        for (int32_t k = 0; k < 2 * n; k++) {
-            in.st.frame = k < n ? k : 2 * n - 1 - k;
-            worst.step([&] { render_once(s, in); });
-        }
-    }
-    worst.report(state);
+    worst_play(state, "file,large", [](int32_t n) { return 2 * n; },
+               [](int32_t k, int32_t n) { return k < n ? k : 2 * n - 1 - k; });
+}
+
+// The transport stream played backward from its end, one frame a render:
+// each frame is reached from its key frame (found by the open's scan)
+// within the renders' shares.
+void BM_ClipTransportStream(benchmark::State& state)
+{
+    worst_play(state, "file,ts", [](int32_t n) { return n; }, [](int32_t k, int32_t n) { return n - 1 - k; });
 }
 
 BENCHMARK(BM_AviplayFit)->Unit(benchmark::kMillisecond);
@@ -243,5 +256,6 @@ BENCHMARK(BM_AviplayWorst)->ArgName("paint")->DenseRange(0, 1)->Unit(benchmark::
 BENCHMARK(BM_AviplayDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipBackwardLongGop)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipLargeFramesSmallHeader)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipTransportStream)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,11 +2,13 @@
 // libswscale turns the decoded frame into bottom-up 32-bit pixels.
 #include "platform/plat_clip.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
@@ -46,6 +48,10 @@ extern "C" {
 #define CLIP_FIRST_PACKETS 64
 // Different messages of FFmpeg's a clip writes, each once.
 #define CLIP_SAID_MAX 16
+// Key frames of a stream without an index of its own (MPEG transport and
+// program streams) noted by the length scan, to seek to by their place in
+// the file.
+#define CLIP_KEYS_MAX 65536
 
 // A converter and the frames it was made for: decoded frames of this size
 // and pixel format into clip frames of this size. (libswscale's own cached
@@ -61,8 +67,13 @@ struct clip_converter {
 // picture (no conversion until it is shown).
 struct clip_kept {
     AVFrame* frame;
-    int32_t n;
+    int32_t n, to;   // the frame numbers it stands for, n .. to
     int64_t bytes;
+};
+
+// A key frame of the stream: where its packet starts in the file, and its time.
+struct clip_key {
+    int64_t pos, pts;
 };
 
 struct plat_clip {
@@ -72,16 +83,34 @@ struct plat_clip {
     AVCodecContext* codec;
     clip_converter conv;
     AVPacket* packet;
-    AVFrame* frame;
+    AVFrame* frame;      // the frame just received from the decoder
+    AVFrame* pend;       // the frame received before it: the numbers it stands for end at the next one's
+    AVFrame* out;        // the frame whose numbers were found last (res_from .. res_to)
     int stream;
     AVRational time_base;
     int64_t start_pts;
     double fps;
+    double tick;         // a frame's time in time-base units
     int32_t width, height, length;
-    int32_t last;        // index of the frame decoded last, -1 none
+    int32_t last;        // the last frame number the decoder has found its picture for, -1 none
+    int32_t pend_from;   // the first number `pend` stands for that was not given out yet, -1 no `pend`
+    double pend_pts;     // its time
+    double shift;        // added to the times of this run: a stream whose times start again (joined streams) goes on
+    int exact_due;       // `pend` stands for pend_from exactly (its own time): found at the next step
+    int32_t res_from, res_to;
+    int keyed;           // a key frame was decoded since the last seek (or the run began at the start)
+    int by_bytes;        // seeks go to noted key frames by their place in the file
+    int by_decoding;     // the container has decoding times only (frames come out a delay later)
+    clip_key* keys;      // the noted key frames, by time
+    int32_t key_count;
+    int64_t time_us;     // microseconds a call may decode for (0: no bound)
+    int64_t call_start_us;
+    int64_t packet_us;   // what decoding the stream's packet sent last cost
+    int32_t call_frames; // frames the call received from the decoder
+    int32_t call_packets; // the stream's packets the call sent to the decoder
     int32_t held;        // index of the frame in pixels, -1 none
     int32_t goal;        // the frame the decoder is on its way to, -1 none
-    int32_t run_first;   // the first frame decoded since the last seek, -1 none
+    int32_t run_first;   // the first frame number found since the last seek, -1 none
     int from_start;      // the run began at the stream's start
     int32_t seek_back;   // frames before its frame the last seek aimed at
     int draining;        // the file is read; the decoder gives its last frames
@@ -157,7 +186,7 @@ static void kept_drop(plat_clip* c, int32_t i)
 {
     c->kept_bytes -= c->kept[i].bytes;
     av_frame_free(&c->kept[i].frame);
-    c->kept[i] = clip_kept{nullptr, -1, 0};
+    c->kept[i] = clip_kept{nullptr, -1, -1, 0};
 }
 
 static void kept_clear(plat_clip* c)
@@ -180,14 +209,14 @@ static int64_t frame_bytes(const AVFrame* f)
     return n + (int64_t)sizeof(AVFrame);
 }
 
-// Keeps the frame just decoded as frame n, dropping the oldest kept frames
-// until it fits the byte bound.
-static void kept_put(plat_clip* c, int32_t n)
+// Keeps frame f as frames n .. to, dropping the oldest kept frames until it
+// fits the byte bound.
+static void kept_put(plat_clip* c, const AVFrame* f, int32_t n, int32_t to)
 {
     for (int32_t i = 0; i < CLIP_KEPT_MAX; i++)
-        if (c->kept[i].frame && c->kept[i].n == n)
+        if (c->kept[i].frame && c->kept[i].n <= to && n <= c->kept[i].to)
             return;
-    const int64_t bytes = frame_bytes(c->frame);
+    const int64_t bytes = frame_bytes(f);
     if (bytes > CLIP_KEPT_BYTES)
         return;
     // Oldest first: the ring's order from the next slot on.
@@ -199,25 +228,25 @@ static void kept_put(plat_clip* c, int32_t n)
     const int32_t i = c->kept_next;
     if (c->kept[i].frame)
         kept_drop(c, i);
-    AVFrame* f = av_frame_clone(c->frame);
-    if (!f)
+    AVFrame* kf = av_frame_clone(f);
+    if (!kf)
         return;
-    c->kept[i] = clip_kept{f, n, bytes};
+    c->kept[i] = clip_kept{kf, n, to, bytes};
     c->kept_bytes += bytes;
     c->kept_next = (i + 1) % CLIP_KEPT_MAX;
 }
 
-// How many frames like the one just decoded the ring holds.
-static int64_t kept_room(const plat_clip* c)
+// How many frames like f the ring holds.
+static int64_t kept_room(const AVFrame* f)
 {
-    const int64_t n = CLIP_KEPT_BYTES / frame_bytes(c->frame);
+    const int64_t n = CLIP_KEPT_BYTES / frame_bytes(f);
     return n < CLIP_KEPT_MAX ? n : CLIP_KEPT_MAX;
 }
 
 static const AVFrame* kept_find(const plat_clip* c, int32_t n)
 {
     for (int32_t i = 0; i < CLIP_KEPT_MAX; i++)
-        if (c->kept[i].frame && c->kept[i].n == n)
+        if (c->kept[i].frame && c->kept[i].n <= n && n <= c->kept[i].to)
             return c->kept[i].frame;
     return nullptr;
 }
@@ -232,6 +261,8 @@ void plat_clip_close(plat_clip* c)
     }
     kept_clear(c);
     av_frame_free(&c->frame);
+    av_frame_free(&c->pend);
+    av_frame_free(&c->out);
     av_packet_free(&c->packet);
     avcodec_free_context(&c->codec);
     avformat_close_input(&c->fmt);
@@ -241,6 +272,7 @@ void plat_clip_close(plat_clip* c)
     }
     if (c->fd >= 0)
         close(c->fd);
+    free(c->keys);
     free(c->pixels);
     free(c->rows);
     delete c;
@@ -252,20 +284,48 @@ static int fail(plat_clip* c, int why)
     return why;
 }
 
-// The frame number of a timestamp (in stream time-base units).
-static int32_t index_of(const plat_clip* c, int64_t pts)
+static int64_t now_us()
 {
-    const double t = (double)(pts - c->start_pts) * c->time_base.num / c->time_base.den;
-    const double n = std::floor(t * c->fps + 0.5);
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (int64_t)t.tv_sec * 1000000 + t.tv_nsec / 1000;
+}
+
+// How far from a frame's own time a timestamp may lie and still be at it
+// (rounded times, rates given inexactly), in time-base units.
+static double slack(const plat_clip* c)
+{
+    return std::min(c->tick / 16 + 0.5, c->tick / 4);
+}
+
+// Times are worked out in doubles: a damaged file's timestamps may be any.
+
+// The first frame number shown at or after a time (in stream time-base
+// units): the number whose time it is, or the next one.
+static int32_t index_of(const plat_clip* c, double pts)
+{
+    const double n = std::ceil((pts - (double)c->start_pts - slack(c)) / c->tick);
     if (!(n >= -1e9 && n <= 1e9))
         return -1;
     return (int32_t)n;
 }
 
+// The time of frame n.
+static double time_of(const plat_clip* c, int32_t n)
+{
+    return (double)c->start_pts + (double)n * c->tick;
+}
+
 // The timestamp of frame n.
 static int64_t pts_of(const plat_clip* c, int32_t n)
 {
-    return c->start_pts + (int64_t)std::llround((double)n * c->time_base.den / (c->fps * c->time_base.num));
+    const double t = std::round(time_of(c, n));
+    return t >= 4e18 ? (int64_t)4e18 : t <= -4e18 ? (int64_t)-4e18 : (int64_t)t;
+}
+
+static bool at_own_time(const plat_clip* c, double pts, int32_t n)
+{
+    return std::fabs(pts - time_of(c, n)) <= slack(c);
 }
 
 // The decoder starts afresh where the stream now is.
@@ -276,65 +336,242 @@ static void restart_decoding(plat_clip* c)
     c->draining = 0;
     c->last = -1;
     c->run_first = -1;
+    c->pend_from = -1;
+    c->exact_due = 0;
+    c->keyed = 0;
+    c->shift = 0;
+    if (c->pend)
+        av_frame_unref(c->pend);
 }
 
 // Back to the start of the stream; 0 on success.
 static int rewind_stream(plat_clip* c)
 {
-    int r = av_seek_frame(c->fmt, c->stream, c->start_pts, AVSEEK_FLAG_BACKWARD);
-    c->at_start = r >= 0;
-    if (r < 0)
-        r = avformat_seek_file(c->fmt, -1, INT64_MIN, 0, 0, 0);
-    if (r < 0)
+    int r = -1;
+    if (c->by_bytes) {
         r = av_seek_frame(c->fmt, -1, 0, AVSEEK_FLAG_BYTE);
+    } else {
+        r = av_seek_frame(c->fmt, c->stream, c->start_pts, AVSEEK_FLAG_BACKWARD);
+        if (r < 0)
+            r = avformat_seek_file(c->fmt, -1, INT64_MIN, 0, 0, 0);
+        if (r < 0)
+            r = av_seek_frame(c->fmt, -1, 0, AVSEEK_FLAG_BYTE);
+    }
+    c->at_start = r >= 0;
     restart_decoding(c);
+    c->keyed = 1;
     return r < 0 ? -1 : 0;
 }
 
-// Counts the stream's packets, then goes back to the start.
-static int32_t scan_length(plat_clip* c)
+// Notes a key frame's packet (streams seeked by bytes), in time order.
+static void note_key(plat_clip* c, const AVPacket* p)
+{
+    const int64_t pts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+    if (!(p->flags & AV_PKT_FLAG_KEY) || p->pos < 0 || pts == AV_NOPTS_VALUE || c->key_count >= CLIP_KEYS_MAX)
+        return;
+    if (c->key_count > 0 && c->keys[c->key_count - 1].pts >= pts)
+        return;
+    if ((c->key_count & (c->key_count - 1)) == 0) {
+        const int32_t room = c->key_count ? 2 * c->key_count : 64;
+        clip_key* k = (clip_key*)realloc(c->keys, (size_t)room * sizeof *k);
+        if (!k)
+            return;
+        c->keys = k;
+    }
+    c->keys[c->key_count++] = clip_key{p->pos, pts};
+}
+
+// Counts the stream's packets (noting key frames and the end of the last
+// frame's time), then goes back to the start. *end: the stream's end, in
+// time-base units from its start (0 when no packet has a time); *first:
+// the earliest time (AV_NOPTS_VALUE when none).
+static int32_t scan_length(plat_clip* c, double* end, int64_t* first)
 {
     int64_t n = 0;
+    *end = 0;
+    *first = AV_NOPTS_VALUE;
     while (av_read_frame(c->fmt, c->packet) >= 0) {
-        if (c->packet->stream_index == c->stream)
+        const AVPacket* p = c->packet;
+        if (p->stream_index == c->stream) {
             n++;
+            const int64_t pts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+            if (pts != AV_NOPTS_VALUE) {
+                const double e = (double)pts - (double)c->start_pts + (p->duration > 0 ? (double)p->duration : c->tick);
+                if (e > *end)
+                    *end = e;
+                if (*first == AV_NOPTS_VALUE || pts < *first)
+                    *first = pts;
+            }
+            if (c->by_bytes)
+                note_key(c, p);
+        }
         av_packet_unref(c->packet);
     }
     rewind_stream(c);
     return n > INT32_MAX ? INT32_MAX : (int32_t)n;
 }
 
+// Containers of decoding times only give a packet the time of the index
+// entry the reader is at, also when a damaged stretch made it find another
+// frame's packet further on: a packet takes the time of the entry at its
+// place in the file.
+static void in_place(plat_clip* c, AVPacket* p)
+{
+    AVStream* st = c->fmt->streams[c->stream];
+    const int count = avformat_index_get_entries_count(st);
+    if (!c->by_decoding || count <= 0 || p->pos < 0 || p->dts == AV_NOPTS_VALUE)
+        return;
+    // A packet's data follows its chunk's header (the entry's place).
+    const auto at = [&](const AVIndexEntry* e) { return e && p->pos >= e->pos && p->pos - e->pos <= 16; };
+    const int i = av_index_search_timestamp(st, p->dts, AVSEEK_FLAG_ANY);
+    const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
+    if (e && e->timestamp == p->dts && at(e))
+        return;
+    int lo = 0, hi = count;   // the first entry after the packet's place
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (avformat_index_get_entry(st, mid)->pos <= p->pos)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    e = lo > 0 ? avformat_index_get_entry(st, lo - 1) : nullptr;
+    if (!at(e))
+        return;   // an index of other places (its time is all there is)
+    if (p->pts != AV_NOPTS_VALUE)
+        p->pts = e->timestamp;
+    p->dts = e->timestamp;
+}
+
 #define CLIP_END -1     // no more frames (the end, or a stream that gives none)
 #define CLIP_SPENT -2   // the call's allowance is spent
 
-// The next decoded frame into c->frame: its index, CLIP_END or CLIP_SPENT.
-// Every packet read counts CLIP_PACKET_PIXELS into *spent, every frame its
-// pixels (at least a packet's); no packet is read once *spent has reached
-// the allowance (for a call's first frame: at least CLIP_FIRST_PACKETS).
-static int32_t decode_next(plat_clip* c, int64_t* spent, bool first)
+// The time of the frame just received, in time-base units: its own, else
+// the decoder's guess, else (and in containers of decoding times only)
+// that of the packet that gave it less the decoder's delay, else the one
+// after the frame before.
+static double frame_time(const plat_clip* c)
+{
+    const AVFrame* f = c->frame;
+    const double delay = std::round(c->codec->has_b_frames * c->tick);
+    if (c->by_decoding && f->pkt_dts != AV_NOPTS_VALUE)
+        return (double)f->pkt_dts - delay;
+    if (f->pts != AV_NOPTS_VALUE)
+        return (double)f->pts;
+    if (f->best_effort_timestamp != AV_NOPTS_VALUE)
+        return (double)f->best_effort_timestamp;
+    if (f->pkt_dts != AV_NOPTS_VALUE)
+        return (double)f->pkt_dts - delay;
+    return c->pend_from >= 0 ? c->pend_pts + std::round(c->tick) : (double)c->start_pts;
+}
+
+// Frame numbers found for a picture: c->out stands for res_from .. res_to.
+static int32_t found(plat_clip* c, AVFrame* f, int32_t from, int32_t to, bool move)
+{
+    av_frame_unref(c->out);
+    if (move)
+        av_frame_move_ref(c->out, f);
+    else if (av_frame_ref(c->out, f) < 0)
+        return CLIP_END;
+    c->res_from = from;
+    c->res_to = to;
+    c->last = to;
+    if (c->run_first < 0)
+        c->run_first = from;
+    return from;
+}
+
+// The frame just received: `pend` (the frame before it) stands for the
+// numbers up to its own time; it becomes `pend`. Returns the first number
+// found, or -3 when none is.
+static int32_t take_frame(plat_clip* c)
+{
+    AVFrame* f = c->frame;
+    // After a seek, frames before the first key frame hang on pictures the
+    // decoder has not seen.
+    if (!c->keyed && !f->key_frame) {
+        av_frame_unref(f);
+        return -3;
+    }
+    c->keyed = 1;
+    double pts = frame_time(c) + c->shift;
+    if (c->pend_from >= 0 && pts <= c->pend_pts) {
+        // Times that start again (or stand still): this frame and the rest
+        // of the run go on from the frame before.
+        const double on = c->pend_pts + std::round(c->tick);
+        c->shift += on - pts;
+        pts = on;
+    }
+    int32_t a = index_of(c, pts);
+    if (a < 0 || (c->pend_from < 0 && c->run_first < 0 && c->from_start))
+        a = 0;   // the stream's first picture stands for the numbers before it
+    if (a >= c->length)
+        a = c->length;
+    int32_t got = -3;
+    if (c->pend_from >= 0 && a > c->pend_from)
+        got = found(c, c->pend, c->pend_from, a - 1, true);
+    if (c->pend_from >= 0 && a < c->pend_from) {
+        // A picture of an earlier time than the one before (a damaged
+        // stream): the numbers already found keep theirs.
+        a = c->pend_from;
+    }
+    av_frame_unref(c->pend);
+    av_frame_move_ref(c->pend, f);
+    c->pend_from = a;
+    c->pend_pts = pts;
+    c->exact_due = a < c->length && at_own_time(c, pts, a);
+    if (got == -3 && c->exact_due) {
+        c->exact_due = 0;
+        c->pend_from = a + 1;
+        got = found(c, c->pend, a, a, false);
+    }
+    return got;
+}
+
+// The next frame numbers found (into c->out, res_from .. res_to): the
+// first of them, CLIP_END or CLIP_SPENT. Every packet read counts
+// CLIP_PACKET_PIXELS into *spent, every frame its pixels (at least a
+// packet's); no packet is read once the call's allowance of pixels or of
+// time would be passed (after at least one frame; before it, at least
+// CLIP_FIRST_PACKETS packets).
+static int32_t decode_next(plat_clip* c, int64_t* spent)
 {
     const int64_t least = (int64_t)CLIP_FIRST_PACKETS * CLIP_PACKET_PIXELS;
-    const int64_t limit = first && c->allowance < least ? least : c->allowance;
     c->at_start = 0;
     for (;;) {
+        if (c->exact_due) {
+            c->exact_due = 0;
+            const int32_t a = c->pend_from++;
+            return found(c, c->pend, a, a, false);
+        }
         int r = avcodec_receive_frame(c->codec, c->frame);
         if (r == 0) {
             // At least a packet's worth, so that a call ends whatever the frames are.
             const int64_t px = (int64_t)c->frame->width * c->frame->height;
             c->last_pixels = px > CLIP_PACKET_PIXELS ? px : CLIP_PACKET_PIXELS;
             *spent += c->last_pixels;
-            int64_t pts = c->frame->best_effort_timestamp;
-            int32_t n = pts == AV_NOPTS_VALUE ? c->last + 1 : index_of(c, pts);
-            if (n < 0 && pts != AV_NOPTS_VALUE)
-                n = c->last + 1;
-            c->last = n;
-            if (c->run_first < 0)
-                c->run_first = n;
-            return n;
+            c->call_frames++;
+            const int32_t got = take_frame(c);
+            if (got >= 0)
+                return got;
+            continue;
         }
-        if (r != AVERROR(EAGAIN) || c->draining)
+        if (r != AVERROR(EAGAIN) || c->draining) {
+            // The end: the last picture stands for the numbers to the clip's end.
+            if (c->pend_from >= 0 && c->pend_from < c->length) {
+                const int32_t a = c->pend_from;
+                c->pend_from = c->length;
+                return found(c, c->pend, a, c->length - 1, false);
+            }
             return CLIP_END;
-        if (*spent >= limit)
+        }
+        if (c->call_frames == 0 ? *spent >= (c->allowance > least ? c->allowance : least)
+                                : *spent + c->last_pixels > c->allowance)
+            return CLIP_SPENT;
+        // Time: a packet more only while one like the last still fits (a
+        // decoder whose frames come out a frame late decodes two for its
+        // first one: each call does one of them).
+        if (c->call_packets > 0 && c->time_us > 0 && now_us() - c->call_start_us + c->packet_us > c->time_us)
             return CLIP_SPENT;
         *spent += CLIP_PACKET_PIXELS;
         r = av_read_frame(c->fmt, c->packet);
@@ -343,8 +580,13 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, bool first)
             avcodec_send_packet(c->codec, nullptr);
             continue;
         }
-        if (c->packet->stream_index == c->stream)
+        if (c->packet->stream_index == c->stream) {
+            in_place(c, c->packet);
+            const int64_t t = now_us();
             avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame
+            c->packet_us = now_us() - t;
+            c->call_packets++;
+        }
         av_packet_unref(c->packet);
     }
 }
@@ -414,6 +656,35 @@ static bool past_largest(const AVFrame* f)
            (int64_t)f->width * f->height > clip_pixels_max;
 }
 
+// The noted key frame at or before frame n (its place in c->keys), -1 none.
+static int32_t noted_key(const plat_clip* c, int32_t n)
+{
+    const double t = time_of(c, n) + slack(c);
+    int32_t lo = 0, hi = c->key_count;   // the first key after t
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if ((double)c->keys[mid].pts <= t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo - 1;
+}
+
+// The number of the key frame at or before frame n by the stream's index
+// (or the key frames noted); -1 when none is known.
+static int32_t key_before(const plat_clip* c, int32_t n)
+{
+    if (c->by_bytes) {
+        const int32_t i = noted_key(c, n);
+        return i >= 0 ? index_of(c, (double)c->keys[i].pts) : -1;
+    }
+    AVStream* st = c->fmt->streams[c->stream];
+    const int i = av_index_search_timestamp(st, pts_of(c, n) + (int64_t)slack(c), AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
+    return e ? index_of(c, (double)e->timestamp) : -1;
+}
+
 // True when frame n is best reached by decoding on from the frame decoded
 // last: it is near, or the stream's index has no key frame after the last
 // decoded one up to n (a seek would land before where the decoder is).
@@ -423,15 +694,13 @@ static bool decoding_on_reaches(const plat_clip* c, int32_t n)
         return false;
     if (n - c->last <= CLIP_DECODE_ON_MAX)
         return true;
-    AVStream* st = c->fmt->streams[c->stream];
-    const int i = av_index_search_timestamp(st, pts_of(c, n), AVSEEK_FLAG_BACKWARD);
-    const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
-    return e && index_of(c, e->timestamp) <= c->last + 1;
+    const int32_t k = key_before(c, n);
+    return k >= 0 && k <= c->last + 1;
 }
 
 // Seeks to the key frame at or before frame n - back (the stream's start
-// when that is 0 or less); false when the stream can be neither sought nor
-// rewound.
+// when that is 0 or less, or when no key frame is known before it); false
+// when the stream can be neither sought nor rewound.
 static bool seek_for(plat_clip* c, int32_t n, int32_t back)
 {
     c->from_start = 0;
@@ -442,14 +711,32 @@ static bool seek_for(plat_clip* c, int32_t n, int32_t back)
         // the open ends so): decoding starts there.
         c->from_start = 1;
         restart_decoding(c);
+        c->keyed = 1;
         return true;
     }
-    if (aim > 0 && av_seek_frame(c->fmt, c->stream, pts_of(c, aim), AVSEEK_FLAG_BACKWARD) >= 0) {
+    if (aim > 0 && c->by_bytes) {
+        const int32_t i = noted_key(c, aim);
+        if (i > 0 && av_seek_frame(c->fmt, -1, c->keys[i].pos, AVSEEK_FLAG_BYTE) >= 0) {
+            restart_decoding(c);
+            return true;
+        }
+    } else if (aim > 0 && av_seek_frame(c->fmt, c->stream, pts_of(c, aim), AVSEEK_FLAG_BACKWARD) >= 0) {
         restart_decoding(c);
         return true;
     }
     c->from_start = 1;
     return rewind_stream(c) == 0;
+}
+
+// After a run that cannot give frame n (it began after n, or ended before
+// giving anything): a seek further back, twice as far each time, at last
+// from the start. False when there is nowhere further back to go.
+static bool seek_back_for(plat_clip* c, int32_t n)
+{
+    if (c->from_start)
+        return false;
+    const int64_t back = c->seek_back ? 2 * (int64_t)c->seek_back : CLIP_SEEK_BACK;
+    return seek_for(c, n, back < n ? (int32_t)back : n);
 }
 
 const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
@@ -462,8 +749,12 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
     if (const AVFrame* f = kept_find(c, n))
         return show(c, f, n);
     int64_t spent = 0;
-    int32_t frames = 0;
+    c->call_frames = c->call_packets = 0;
+    c->call_start_us = now_us();
     for (;;) {
+        if (c->last >= n)
+            if (const AVFrame* f = kept_find(c, n))
+                return show(c, f, n);   // on the way to an earlier call's frame
         // Where the decoder goes: on to n when that is the way there; on to
         // the frame an earlier call set out for (a goal ahead of the frame
         // decoded last, or a seek made for it that has given no frame yet),
@@ -479,46 +770,42 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
             c->goal = n;
         }
         for (;;) {
-            // A whole frame more must fit the allowance (at least one a call).
-            if (frames > 0 && spent + c->last_pixels > c->allowance)
-                return hold(c);
-            const int32_t got = decode_next(c, &spent, frames == 0);
+            const int32_t got = decode_next(c, &spent);
             if (got == CLIP_SPENT)
                 return hold(c);
             if (got < 0) {
+                // The stream ended before the goal: a run that found no
+                // number at or before it began too late (a seek to the
+                // wrong key frame); else the goal is past the pictures.
+                const bool none = c->run_first < 0 || c->run_first > c->goal;
+                if (none && c->goal == n && seek_back_for(c, n))
+                    break;
                 c->goal = -1;
-                return nullptr;
+                return hold(c);
             }
-            frames++;
-            if (past_largest(c->frame)) {
+            if (past_largest(c->out)) {
                 c->refused = 1;
                 c->held = -1;
                 return nullptr;
             }
             // Kept: the frames near the one the decoder is going to (those
             // far before it would only push out frames near the position).
-            if ((int64_t)c->goal - got < kept_room(c))
-                kept_put(c, got);
-            if (got == n)
-                return show(c, c->frame, n);
-            if (got > n && c->goal == n) {
+            if ((int64_t)c->goal - c->res_to < kept_room(c->out))
+                kept_put(c, c->out, c->res_from, c->res_to);
+            if (c->res_from <= n && n <= c->res_to) {
+                c->goal = -1;
+                return show(c, c->out, n);
+            }
+            if (c->res_from > n && c->goal == n) {
                 // A run that began after n: the seek landed late (a key
                 // frame's time is not its place in showing order), so once
-                // more, aiming further back each time, at last from the
-                // start. One that began at or before it: the stream has no
-                // frame n, and the next one stands for it.
-                if (c->run_first > n && !c->from_start) {
-                    const int64_t back = c->seek_back ? 2 * (int64_t)c->seek_back : CLIP_SEEK_BACK;
-                    if (!seek_for(c, n, back < n ? (int32_t)back : n)) {
-                        c->goal = -1;
-                        return hold(c);
-                    }
+                // more, aiming further back each time, at last from the start.
+                if (seek_back_for(c, n))
                     continue;
-                }
                 c->goal = -1;
-                return show(c, c->frame, n);
+                return hold(c);
             }
-            if (got >= c->goal) {
+            if (c->res_to >= c->goal) {
                 // The frame an earlier call set out for is there: on to n.
                 c->goal = -1;
                 break;
@@ -565,6 +852,20 @@ static int find_stream_info(AVFormatContext* fmt)
         av_dict_free(&opts[i]);
     av_free(opts);
     return r;
+}
+
+// Microseconds a call may decode for, for clips opened after it is set.
+static int64_t clip_time_us = PLAT_CLIP_DECODE_US;
+
+void plat_clip_set_time_default(int64_t us)
+{
+    clip_time_us = us < 0 ? PLAT_CLIP_DECODE_US : us;
+}
+
+void plat_clip_set_time(plat_clip* c, int64_t us)
+{
+    if (c)
+        c->time_us = us < 0 ? clip_time_us : us;
 }
 
 // The containers of video files. Playlists and lists of files (HLS, concat,
@@ -634,12 +935,13 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (c->fd < 0)
         return fail(c, PLAT_CLIP_NO_FILE);
     clip_talk talk(c);
-    c->last = c->held = c->goal = c->run_first = -1;
+    c->last = c->held = c->goal = c->run_first = c->pend_from = -1;
     c->allowance = PLAT_CLIP_DECODE_PIXELS;
+    c->time_us = clip_time_us;
     c->conv = spare.conv;
     spare.conv = clip_converter{};
     for (clip_kept& k : c->kept)
-        k.n = -1;
+        k.n = k.to = -1;
 
     // FFmpeg reads the opened file through us: no protocol, no other file.
     const int io_size = 32768;
@@ -694,7 +996,10 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->codec = avcodec_alloc_context3(dec);
     c->packet = av_packet_alloc();
     c->frame = av_frame_alloc();
-    if (!c->codec || !c->packet || !c->frame || avcodec_parameters_to_context(c->codec, st->codecpar) < 0)
+    c->pend = av_frame_alloc();
+    c->out = av_frame_alloc();
+    if (!c->codec || !c->packet || !c->frame || !c->pend || !c->out ||
+        avcodec_parameters_to_context(c->codec, st->codecpar) < 0)
         return fail(c, PLAT_CLIP_NO_DECODER);
     c->codec->thread_count = 1;   // no threads of the codec's own
     // A stream may change its size on the way: a frame past the largest a
@@ -703,9 +1008,27 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (avcodec_open2(c->codec, dec, nullptr) < 0)
         return fail(c, PLAT_CLIP_NO_DECODER);
 
-    int64_t frames = st->nb_frames;
-    if (frames <= 0)
-        frames = scan_length(c);
+    // The length: the container's count of frames, or one scan's, and at
+    // least the frames' times up to the end of the last one (a stream of
+    // variable rate has fewer frames than its time at its rate).
+    c->tick = (double)c->time_base.den / (c->fps * c->time_base.num);
+    const char* name = c->fmt->iformat->name;
+    c->by_bytes = !strcmp(name, "mpegts") || !strcmp(name, "mpeg");
+    c->by_decoding = !strcmp(name, "avi");
+    int64_t frames = st->nb_frames, first = AV_NOPTS_VALUE;
+    double end = 0;
+    if (frames <= 0 || c->by_bytes) {
+        frames = scan_length(c, &end, &first);
+        // A stream that tells no start of its own starts at its first time.
+        if (st->start_time == AV_NOPTS_VALUE && first != AV_NOPTS_VALUE) {
+            end -= (double)first - (double)c->start_pts;
+            c->start_pts = first;
+        }
+    } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        end = (double)st->duration;
+    const double by_time = std::ceil(end / c->tick - 0.01);
+    if (by_time > (double)frames && by_time < (double)INT32_MAX)
+        frames = (int64_t)by_time;
     if (frames <= 0 || frames > INT32_MAX)
         return fail(c, PLAT_CLIP_NO_INFO);
     c->length = (int32_t)frames;

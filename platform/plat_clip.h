@@ -5,15 +5,19 @@
 //
 // A clip is one regular file in a container of video files (no playlists,
 // no other files or protocols opened on its behalf). Frame n is the frame
-// shown n / fps seconds after the stream's start, and a call gives frame n
-// or, while the decoder is still on its way there, the frame the handle
-// showed last (never another): the frames decoded last are kept (a bounded
-// ring), a frame after the one decoded last (or a little further on, when
-// no key frame lies between) is reached by decoding on, any other by a seek
-// to the key frame at or before it; a call decodes within its allowance of
-// pixels of the frames it actually decodes (and packets it reads), and the
-// next calls go on from there. A handle is used by one thread at a time;
-// different handles work at the same time.
+// shown n / fps seconds after the stream's start: the one whose time is at
+// or before it (a stream of variable rate shows a frame for several
+// numbers; the length covers the last frame's time), and where a frame
+// cannot be decoded (a damaged clip), the one before it. A call gives
+// frame n or, while the decoder is still on its way there, the frame the
+// handle showed last (never another): the frames decoded last are kept (a
+// bounded ring), a frame after the one decoded last (or a little further
+// on, when no key frame lies between) is reached by decoding on, any other
+// by a seek to the key frame at or before it (streams without an index by
+// the key frames the open's scan noted); a call decodes within its
+// allowance of pixels of the frames it actually decodes (and packets it
+// reads) and of time, and the next calls go on from there. A handle is
+// used by one thread at a time; different handles work at the same time.
 #pragma once
 #include <cstdint>
 
@@ -31,6 +35,12 @@ struct plat_clip;
 // jumped into) is reached over several calls, which hold the frame shown
 // last until it is there.
 #define PLAT_CLIP_DECODE_PIXELS ((int64_t)4096 * 2160)
+// Microseconds one call may decode for: it decodes on only while the next
+// packet, at what decoding the one before cost, still fits (at least one
+// frame's packet a call, so every call gets on; a decoder whose frames come
+// out a frame late gives a call's first frame at the next call), so that a
+// call with its conversion stays within a frame of the show.
+#define PLAT_CLIP_DECODE_US 16000
 
 // Why an open failed.
 enum {
@@ -45,7 +55,7 @@ struct plat_clip_info {
     double fps;        // frames a second; 25 when the file gives none
     uint32_t codec;    // the stream's four-character code (0 when none)
     int32_t start;     // first frame number (always 0)
-    int32_t length;    // frames: the container's count, else one scan
+    int32_t length;    // frames: the container's count (else one scan's), or as many as the frames' times take
     int32_t width;
     int32_t height;
 };
@@ -57,8 +67,8 @@ void plat_clip_lib_init();
 // above with *out null.
 int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info);
 // Frame n (0 .. length - 1): width x height pixels, valid until the next call
-// on the handle or its close; while n is not reached yet, the frame shown
-// last (null when none); null past the end, when it cannot be decoded, and
+// on the handle or its close; while n is not reached yet or cannot be
+// reached, the frame shown last (null when none); null past the end and
 // from a frame past the largest on.
 const uint32_t* plat_clip_frame(plat_clip* c, int32_t n);
 // The frame number of the pixels the last call gave (-1 none).
@@ -76,5 +86,12 @@ void plat_clip_set_allowance(plat_clip* c, int64_t pixels);
 // the largest frame, and one such clip costs as much as a hundred small ones.
 // Call it before clips are opened on other threads.
 void plat_clip_set_pixels_max(int64_t pixels);
+// The microseconds one call may decode for (0: no bound; less than 0: the
+// default); at least one frame's packet is always decoded.
+void plat_clip_set_time(plat_clip* c, int64_t us);
+// The time bound of clips opened after the call (less than 0: back to
+// PLAT_CLIP_DECODE_US). Tests whose frames must not depend on the
+// machine's speed set 0.
+void plat_clip_set_time_default(int64_t us);
 // Closes the handle (nothing for null).
 void plat_clip_close(plat_clip* c);

@@ -1,6 +1,7 @@
 // Test clips: frames drawn by a function, written as an uncompressed AVI
 // through the show's own AVI writer, or encoded with libavcodec into MP4
-// (mpeg4, a key frame every 12 frames, B-frames) or Matroska (ffv1).
+// (mpeg4, a key frame every 12 frames, B-frames) or Matroska (ffv1), or into
+// any container and codec FFmpeg writes.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -55,20 +56,32 @@ inline bool clip_write_avi(const std::string& path, int32_t w, int32_t h, int32_
     return ok;
 }
 
-// An encoded clip: container "mp4" with mpeg4 (a key frame every gop
-// frames, 12 unless given, two B-frames), "m4v" (the same mpeg4 stream bare,
-// so two such files end to end are one stream) or "matroska" with ffv1. True
-// when written.
-inline bool clip_write_encoded(const std::string& path, const char* container, int32_t w, int32_t h,
-                               int32_t frames, int32_t fps, const clip_pixel_fn& fn = clip_pattern,
-                               int32_t gop = 12)
+// How a clip of clip_write_coded is made: the muxer, the encoder, a key
+// frame every gop frames, up to b_frames B-frames, and the frames' times
+// (time_den units a second; null: frame k at k / fps).
+struct clip_coding {
+    const char* container;
+    const char* codec;
+    int32_t gop;
+    int32_t b_frames;
+    int32_t time_den = 0;
+    int64_t (*time_of)(int32_t k) = nullptr;
+    const char* muxer_options = nullptr;   // "key=value:key=value"
+    int64_t bit_rate = 600000;             // 0: the encoder's own
+    int32_t qmax = 8;                      // 0: the encoder's own
+    bool gop_fixed = true;                 // no key frames between (else the encoder's choice)
+};
+
+// A clip through any muxer and encoder FFmpeg has (frames of fn, converted
+// to 4:2:0 or else the encoder's first pixel format). True when written.
+inline bool clip_write_coded(const std::string& path, const clip_coding& k, int32_t w, int32_t h, int32_t frames,
+                             int32_t fps, const clip_pixel_fn& fn = clip_pattern)
 {
-    const bool mp4 = std::string(container) == "mp4" || std::string(container) == "m4v";
-    const AVCodec* codec = avcodec_find_encoder(mp4 ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_FFV1);
+    const AVCodec* codec = avcodec_find_encoder_by_name(k.codec);
     if (!codec)
         return false;
     AVFormatContext* fmt = nullptr;
-    if (avformat_alloc_output_context2(&fmt, nullptr, container, path.c_str()) < 0 || !fmt)
+    if (avformat_alloc_output_context2(&fmt, nullptr, k.container, path.c_str()) < 0 || !fmt)
         return false;
     AVStream* st = avformat_new_stream(fmt, nullptr);
     AVCodecContext* cc = avcodec_alloc_context3(codec);
@@ -76,25 +89,46 @@ inline bool clip_write_encoded(const std::string& path, const char* container, i
     AVPacket* pkt = av_packet_alloc();
     SwsContext* sws = nullptr;
     bool ok = st && cc && frame && pkt;
+    const int32_t den = k.time_of ? k.time_den : fps;
     if (ok) {
         cc->width = w;
         cc->height = h;
-        cc->time_base = AVRational{1, fps};
+        cc->time_base = AVRational{1, den};
         cc->framerate = AVRational{fps, 1};
-        cc->pix_fmt = AV_PIX_FMT_YUV420P;
+        cc->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+        for (const AVPixelFormat* f = codec->pix_fmts; f && *f != AV_PIX_FMT_NONE; f++)
+            if (*f == AV_PIX_FMT_YUV420P || *f == AV_PIX_FMT_YUVJ420P) {
+                cc->pix_fmt = *f;
+                break;
+            }
         cc->thread_count = 1;
-        if (mp4) {
-            cc->gop_size = gop;
-            cc->max_b_frames = 2;
-            cc->bit_rate = 400000;
-        }
+        cc->gop_size = k.gop;
+        if (k.gop_fixed)
+            cc->keyint_min = k.gop;
+        cc->max_b_frames = k.b_frames;
+        if (k.bit_rate)
+            cc->bit_rate = k.bit_rate;
+        if (k.qmax)
+            cc->qmax = k.qmax;
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
             cc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        ok = avcodec_open2(cc, codec, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, cc) >= 0;
+        AVDictionary* opts = nullptr;
+        if (std::string(k.codec) == "libx264") {
+            av_dict_set(&opts, "preset", "veryfast", 0);
+            av_dict_set(&opts, "x264-params", "scenecut=0", 0);
+        }
+        if (std::string(k.codec) == "libvpx")
+            av_dict_set(&opts, "deadline", "realtime", 0);
+        ok = avcodec_open2(cc, codec, &opts) >= 0 && avcodec_parameters_from_context(st->codecpar, cc) >= 0;
+        av_dict_free(&opts);
     }
     if (ok) {
         st->time_base = cc->time_base;
-        ok = avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
+        AVDictionary* opts = nullptr;
+        if (k.muxer_options)
+            av_dict_parse_string(&opts, k.muxer_options, "=", ":", 0);
+        ok = avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, &opts) >= 0;
+        av_dict_free(&opts);
     }
     if (ok) {
         frame->format = cc->pix_fmt;
@@ -109,7 +143,11 @@ inline bool clip_write_encoded(const std::string& path, const char* container, i
         if (avcodec_send_frame(cc, f) < 0)
             return false;
         while (avcodec_receive_packet(cc, pkt) == 0) {
+            // Each frame lasts to the next one's time (the last one a frame at the rate).
             pkt->duration = 1;
+            for (int32_t f = 0; k.time_of && f < frames; f++)
+                if (k.time_of(f) == pkt->pts)
+                    pkt->duration = f + 1 < frames ? k.time_of(f + 1) - pkt->pts : den / fps;
             av_packet_rescale_ts(pkt, cc->time_base, st->time_base);
             pkt->stream_index = st->index;
             if (av_interleaved_write_frame(fmt, pkt) < 0)
@@ -125,7 +163,7 @@ inline bool clip_write_encoded(const std::string& path, const char* container, i
         int stride[4] = {4 * w, 0, 0, 0};
         ok = av_frame_make_writable(frame) >= 0 &&
              sws_scale(sws, src, stride, 0, h, frame->data, frame->linesize) == h;
-        frame->pts = n;
+        frame->pts = k.time_of ? k.time_of(n) : n;
         ok = ok && drain(frame);
     }
     if (ok)
@@ -138,6 +176,22 @@ inline bool clip_write_encoded(const std::string& path, const char* container, i
     avcodec_free_context(&cc);
     avformat_free_context(fmt);
     return ok;
+}
+
+// An encoded clip: container "mp4" with mpeg4 (a key frame every gop
+// frames, 12 unless given, two B-frames), "m4v" (the same mpeg4 stream bare,
+// so two such files end to end are one stream) or "matroska" with ffv1. True
+// when written.
+inline bool clip_write_encoded(const std::string& path, const char* container, int32_t w, int32_t h,
+                               int32_t frames, int32_t fps, const clip_pixel_fn& fn = clip_pattern,
+                               int32_t gop = 12)
+{
+    const bool mp4 = std::string(container) == "mp4" || std::string(container) == "m4v";
+    clip_coding k{container, mp4 ? "mpeg4" : "ffv1", mp4 ? gop : 12, mp4 ? 2 : 0};
+    k.bit_rate = mp4 ? 400000 : 0;
+    k.qmax = 0;
+    k.gop_fixed = false;
+    return clip_write_coded(path, k, w, h, frames, fps, fn);
 }
 
 // A bare mpeg4 stream that changes its size on the way: two black 64 x 48
@@ -161,3 +215,4 @@ inline bool clip_write_grown(const std::string& path, int32_t w, int32_t h, int3
     std::remove(big.c_str());
     return ok;
 }
+

@@ -72,6 +72,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     av_log_set_level(AV_LOG_QUIET);
     av_max_alloc((size_t)32 << 20);
+    // Calls bounded by pixels only: an input does the same on every run.
+    plat_clip_set_time_default(0);
     fuzz_folder_enter("clip");
     return 0;
 }

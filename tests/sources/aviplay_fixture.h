@@ -10,6 +10,7 @@
 
 #include "app/engine_state.h"
 #include "config/confman.h"
+#include "platform/plat_clip.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "tests/clip_writer.h"
 #include "tests/log_capture.h"
@@ -26,6 +27,8 @@ struct AviplayTest : SourceTest {
         gui_was = gui_shown;
         gui_shown = 0;
         confman_clear();
+        // Frames by render do not hang on the machine's speed.
+        plat_clip_set_time_default(0);
     }
     void TearDown() override
     {
@@ -36,6 +39,7 @@ struct AviplayTest : SourceTest {
         aviplay_io = aviplay_io_files;
         gui_shown = gui_was;
         confman_clear();
+        plat_clip_set_time_default(-1);
         SourceTest::TearDown();
     }
     static void list(const std::string& text, const std::string& name = "list.txt")

@@ -94,7 +94,9 @@ const uint32_t* avi_reader_frame_whole(avi_reader* r, int32_t f)
     if (!r->is_open)
         return nullptr;
     plat_clip_set_allowance(r->clip, INT64_MAX);
+    plat_clip_set_time(r->clip, 0);
     const uint32_t* px = avi_reader_frame(r, f);
     plat_clip_set_allowance(r->clip, PLAT_CLIP_DECODE_PIXELS);
+    plat_clip_set_time(r->clip, -1);
     return px;
 }
