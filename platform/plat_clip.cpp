@@ -46,6 +46,18 @@ extern "C" {
 // Packets a call may read for its first frame even when its allowance is
 // smaller: enough for a decoder's delay and a few damaged packets.
 #define CLIP_FIRST_PACKETS 64
+// A call for a frame at most CLIP_NEXT_GAP past the one the decoder found
+// last (forward play, at up to twice the clip's speed) decodes on to it
+// whatever its allowance of pixels or time, up to CLIP_NEXT_FRAMES frames
+// (and that many packets more than the codec's threads): the picture found
+// last stands until the next one is decoded, and a decoder may give its
+// frames a frame or two late, so a frame a call alone would keep forward
+// play behind for good (holding one picture) wherever a frame costs more
+// than half a call's time.
+#define CLIP_NEXT_GAP 2
+#define CLIP_NEXT_FRAMES 4
+// The codec's own threads a clip decodes with, at most.
+#define CLIP_THREADS_MAX 2
 // Different messages of FFmpeg's a clip writes, each once.
 #define CLIP_SAID_MAX 16
 // Key frames of a stream without an index of its own (MPEG transport and
@@ -108,6 +120,7 @@ struct plat_clip {
     int64_t packet_us;   // what decoding the stream's packet sent last cost
     int32_t call_frames; // frames the call received from the decoder
     int32_t call_packets; // the stream's packets the call sent to the decoder
+    int next_due;        // the call asks for a frame just past the one found last
     int32_t held;        // index of the frame in pixels, -1 none
     int32_t goal;        // the frame the decoder is on its way to, -1 none
     int32_t run_first;   // the first frame number found since the last seek, -1 none
@@ -123,6 +136,7 @@ struct plat_clip {
     int64_t kept_bytes;
     const char* said[CLIP_SAID_MAX];   // FFmpeg's messages already written for this clip
     int32_t said_count;
+    std::mutex said_lock;                // the codec's threads write them too
     uint32_t* pixels;    // width x height
     uint32_t* rows;      // the converter's rows, top-down, `row_px` pixels apart
     int32_t row_px;
@@ -153,7 +167,11 @@ static void clip_log(void* avcl, int level, const char* fmt, va_list vl)
     if (level > av_log_get_level())
         return;
     plat_clip* c = clip_talking;
+    // The codec's own threads decode for the clip whose context they copy.
+    if (!c && avcl && *(const AVClass**)avcl == avcodec_get_class())
+        c = (plat_clip*)((AVCodecContext*)avcl)->opaque;
     if (c) {
+        std::lock_guard<std::mutex> hold(c->said_lock);
         for (int32_t i = 0; i < c->said_count; i++)
             if (c->said[i] == fmt)
                 return;
@@ -565,14 +583,21 @@ static int32_t decode_next(plat_clip* c, int64_t* spent)
             }
             return CLIP_END;
         }
-        if (c->call_frames == 0 ? *spent >= (c->allowance > least ? c->allowance : least)
-                                : *spent + c->last_pixels > c->allowance)
+        const bool next_on = c->next_due && c->call_frames < CLIP_NEXT_FRAMES &&
+                             c->call_packets < CLIP_NEXT_FRAMES + c->codec->thread_count;
+        if (!next_on && (c->call_frames == 0 ? *spent >= (c->allowance > least ? c->allowance : least)
+                                             : *spent + c->last_pixels > c->allowance))
             return CLIP_SPENT;
         // Time: a packet more only while one like the last still fits (a
         // decoder whose frames come out a frame late decodes two for its
-        // first one: each call does one of them).
-        if (c->call_packets > 0 && c->time_us > 0 && now_us() - c->call_start_us + c->packet_us > c->time_us)
-            return CLIP_SPENT;
+        // first one: each call does one of them). With the codec's threads
+        // a packet is handed over at once and waited for later: what the
+        // call's packets took on average counts too.
+        if (!next_on && c->call_packets > 0 && c->time_us > 0) {
+            const int64_t used = now_us() - c->call_start_us;
+            if (used + std::max(c->packet_us, used / c->call_packets) > c->time_us)
+                return CLIP_SPENT;
+        }
         *spent += CLIP_PACKET_PIXELS;
         r = av_read_frame(c->fmt, c->packet);
         if (r < 0) {
@@ -751,6 +776,7 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
     int64_t spent = 0;
     c->call_frames = c->call_packets = 0;
     c->call_start_us = now_us();
+    c->next_due = n > c->last && n - c->last <= CLIP_NEXT_GAP;
     for (;;) {
         if (c->last >= n)
             if (const AVFrame* f = kept_find(c, n))
@@ -906,6 +932,23 @@ static int io_open_refused(AVFormatContext*, AVIOContext**, const char*, int, AV
     return AVERROR(EPERM);
 }
 
+// The codec threads of a clip: up to CLIP_THREADS_MAX (or the number set),
+// one less than the machine's cores (the engine's own threads need
+// theirs), at least one.
+static int clip_threads_max = CLIP_THREADS_MAX;
+
+void plat_clip_set_threads_max(int n)
+{
+    clip_threads_max = n < 1 || n > CLIP_THREADS_MAX ? CLIP_THREADS_MAX : n;
+}
+
+static int clip_threads()
+{
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const long n = cores - 1 < clip_threads_max ? cores - 1 : clip_threads_max;
+    return n < 1 ? 1 : (int)n;
+}
+
 // The file at path when it is a regular file (no FIFO, device or folder,
 // which could block or never end), opened without waiting; -1 otherwise.
 static int open_regular(const char* path)
@@ -1001,7 +1044,12 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (!c->codec || !c->packet || !c->frame || !c->pend || !c->out ||
         avcodec_parameters_to_context(c->codec, st->codecpar) < 0)
         return fail(c, PLAT_CLIP_NO_DECODER);
-    c->codec->thread_count = 1;   // no threads of the codec's own
+    c->codec->opaque = c;   // the codec's threads' messages are the clip's
+    // The codec's own threads: a large frame costs a call a share of its
+    // decoding, not all of it (frame threads give the same pictures, a
+    // packet later).
+    c->codec->thread_count = clip_threads();
+    c->codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     // A stream may change its size on the way: a frame past the largest a
     // clip may have is not decoded (its call gives no frame).
     c->codec->max_pixels = clip_pixels_max;

@@ -16,8 +16,12 @@
 // by a seek to the key frame at or before it (streams without an index by
 // the key frames the open's scan noted); a call decodes within its
 // allowance of pixels of the frames it actually decodes (and packets it
-// reads) and of time, and the next calls go on from there. A handle is
-// used by one thread at a time; different handles work at the same time.
+// reads) and of time, and the next calls go on from there; a call for a
+// frame just past the one decoded last (forward play, up to twice the
+// clip's speed) decodes on to it whatever its allowance, a few frames at
+// most, so forward play never falls behind for good. A handle is used by
+// one thread at a time (the codec may decode on a thread of its own);
+// different handles work at the same time.
 #pragma once
 #include <cstdint>
 
@@ -93,5 +97,9 @@ void plat_clip_set_time(plat_clip* c, int64_t us);
 // PLAT_CLIP_DECODE_US). Tests whose frames must not depend on the
 // machine's speed set 0.
 void plat_clip_set_time_default(int64_t us);
+// Lowers the codec threads a clip decodes with (at most 2, one less than
+// the machine's cores), for clips opened after the call (0: back to that).
+// For the fuzz target, whose runs must be alike and cheap to open.
+void plat_clip_set_threads_max(int n);
 // Closes the handle (nothing for null).
 void plat_clip_close(plat_clip* c);

@@ -74,6 +74,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     av_max_alloc((size_t)32 << 20);
     // Calls bounded by pixels only: an input does the same on every run.
     plat_clip_set_time_default(0);
+    // One decoding thread: an input decodes alike on every run, and an open
+    // starts no threads.
+    plat_clip_set_threads_max(1);
     fuzz_folder_enter("clip");
     return 0;
 }

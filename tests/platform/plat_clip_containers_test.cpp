@@ -206,6 +206,21 @@ TEST_P(ClipContainers, EveryFrameForwardBackwardAndByJumps)
     const struct {
         int64_t pixels, us;
     } allowances[] = {{0, 0}, {PLAT_CLIP_DECODE_PIXELS, 0}, {PLAT_CLIP_DECODE_PIXELS, PLAT_CLIP_DECODE_US}};
+    // Forward again where every frame costs more than a call's time (a bound
+    // of a microsecond): each call still gives its own frame, so play never
+    // falls behind for good, holding one picture.
+    {
+        plat_clip* d = open(k.file);
+        ASSERT_NE(d, nullptr);
+        plat_clip_set_time(d, 1);
+        for (int32_t n = 0; n < info.length; n++) {
+            const uint32_t* px = plat_clip_frame(d, n);
+            ASSERT_TRUE(px != nullptr && plat_clip_shown(d) == n)
+                << "forward past its time: frame " << n << " shows " << plat_clip_shown(d);
+            ASSERT_EQ(pixels_of(px), ref[n]) << "forward past its time: frame " << n;
+        }
+        plat_clip_close(d);
+    }
     for (const auto& p : plays)
         for (const auto& a : allowances) {
             SCOPED_TRACE(a.pixels);
