@@ -278,40 +278,43 @@ TEST(MsDosConsole, APipeNobodyReadsAnyMoreEndsNothing)
         EXPECT_EQ(r.sums[i], still) << "frame " << i;
 }
 
-TEST(MsDosConsole, APseudoTerminalHardlyReadStallsNoFrame)
+TEST(MsDosConsole, APseudoTerminalHardlyOrNeverReadStallsNoFrame)
 {
     small_frames size;
     const uint64_t still = still_sum();
-    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0)
-        GTEST_SKIP() << "no pseudo-terminals here";
-    char name[128];
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
-    int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(terminal, 0);
-    termios raw;
-    ASSERT_EQ(tcgetattr(terminal, &raw), 0);
-    cfmakeraw(&raw);
-    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
     // Far more frames of 4096 bytes than the terminal holds, while it is
-    // read 64 bytes at a time now and then: it often has room for a few
-    // bytes, never for a frame's.
+    // read 64 bytes at a time now and then (it often has room for a few
+    // bytes, never for a frame's), or not at all (a paused terminal).
     constexpr int FRAMES = 64;
-    unread_run r = render_unread(terminal, master, FRAMES, 64);
-    close(terminal);
-    close(master);
+    for (size_t trickle : {(size_t)64, (size_t)0}) {
+        SCOPED_TRACE(trickle ? "read 64 bytes at a time" : "never read");
+        int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0)
+            GTEST_SKIP() << "no pseudo-terminals here";
+        char name[128];
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+        int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(terminal, 0);
+        termios raw;
+        ASSERT_EQ(tcgetattr(terminal, &raw), 0);
+        cfmakeraw(&raw);
+        ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
+        unread_run r = render_unread(terminal, master, FRAMES, trickle);
+        close(terminal);
+        close(master);
 
-    ASSERT_EQ(r.rendered, FRAMES) << "the renders stalled on a pseudo-terminal hardly read";
-    // What the terminal took it shows; the rest was dropped and counted, and
-    // logged once.
-    EXPECT_GT(r.dropped, 0u);
-    EXPECT_EQ(r.shown.size() + r.dropped, FRAMES * 4096u);
-    EXPECT_EQ(r.shown, std::vector<char>(r.shown.size(), 'x'));
-    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), DROP_LINE), 1);
-    for (int i = 0; i < FRAMES; i++)
-        EXPECT_EQ(r.sums[i], still) << "frame " << i;
+        ASSERT_EQ(r.rendered, FRAMES) << "the renders stalled on a pseudo-terminal";
+        // What the terminal took it shows; the rest was dropped and counted,
+        // and logged once.
+        EXPECT_GT(r.dropped, 0u);
+        EXPECT_EQ(r.shown.size() + r.dropped, FRAMES * 4096u);
+        EXPECT_EQ(r.shown, std::vector<char>(r.shown.size(), 'x'));
+        EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), DROP_LINE), 1);
+        for (int i = 0; i < FRAMES; i++)
+            EXPECT_EQ(r.sums[i], still) << "frame " << i;
+    }
 }
 
 TEST(MsDosConsole, TheWriteHoldsNoMachineLock)
