@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
@@ -21,6 +20,8 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
+
+#include "platform/plat_clock.h"
 
 // Frames further on than this from the one decoded last are reached by a
 // seek, unless the stream's index shows no key frame in between; nearer ones
@@ -302,13 +303,6 @@ static int fail(plat_clip* c, int why)
     return why;
 }
 
-static int64_t now_us()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (int64_t)t.tv_sec * 1000000 + t.tv_nsec / 1000;
-}
-
 // How far from a frame's own time a timestamp may lie and still be at it
 // (rounded times, rates given inexactly), in time-base units.
 static double slack(const plat_clip* c)
@@ -390,7 +384,7 @@ static void note_key(plat_clip* c, const AVPacket* p)
     if (c->key_count > 0 && c->keys[c->key_count - 1].pts >= pts)
         return;
     if ((c->key_count & (c->key_count - 1)) == 0) {
-        const int32_t room = c->key_count ? 2 * c->key_count : 64;
+        const int32_t room = c->key_count ? 2 * c->key_count : 1;   // full at each power of two
         clip_key* k = (clip_key*)realloc(c->keys, (size_t)room * sizeof *k);
         if (!k)
             return;
@@ -594,7 +588,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent)
         // a packet is handed over at once and waited for later: what the
         // call's packets took on average counts too.
         if (!next_on && c->call_packets > 0 && c->time_us > 0) {
-            const int64_t used = now_us() - c->call_start_us;
+            const int64_t used = (int64_t)plat_time_us() - c->call_start_us;
             if (used + std::max(c->packet_us, used / c->call_packets) > c->time_us)
                 return CLIP_SPENT;
         }
@@ -607,9 +601,9 @@ static int32_t decode_next(plat_clip* c, int64_t* spent)
         }
         if (c->packet->stream_index == c->stream) {
             in_place(c, c->packet);
-            const int64_t t = now_us();
+            const int64_t t = (int64_t)plat_time_us();
             avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame
-            c->packet_us = now_us() - t;
+            c->packet_us = (int64_t)plat_time_us() - t;
             c->call_packets++;
         }
         av_packet_unref(c->packet);
@@ -775,7 +769,7 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
         return show(c, f, n);
     int64_t spent = 0;
     c->call_frames = c->call_packets = 0;
-    c->call_start_us = now_us();
+    c->call_start_us = (int64_t)plat_time_us();
     c->next_due = n > c->last && n - c->last <= CLIP_NEXT_GAP;
     for (;;) {
         if (c->last >= n)

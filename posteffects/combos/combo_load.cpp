@@ -168,14 +168,6 @@ static void list_carried(void* context, const char* name)
     ((combo_names*)context)->carried.push_back(name);
 }
 
-static std::string lower_name(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = (char)(c - 'A' + 'a');
-    return s;
-}
-
 // Saved files first, so that they keep the slots they were saved from; a
 // carried file that a saved one of its name (in any case) replaces is left
 // out.
@@ -186,8 +178,10 @@ static void list_combos(combo_names* names)
     dpack_list_folder(COMBO_PACK_FOLDER, COMBO_EXT, names, list_carried);
     std::sort(names->carried.begin(), names->carried.end());
     std::vector<std::string> saved_lower;
+    char lower[DPACK_NAME_LEN];
     for (const std::string& s : names->saved)
-        saved_lower.push_back(lower_name(s));
+        if (dpack_lower_name(s.c_str(), lower))
+            saved_lower.push_back(lower);
     std::sort(saved_lower.begin(), saved_lower.end());
     std::erase_if(names->carried, [&](const std::string& c) {
         return std::binary_search(saved_lower.begin(), saved_lower.end(), c);

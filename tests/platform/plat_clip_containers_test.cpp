@@ -75,11 +75,6 @@ struct clip_case {
     int32_t frames;
 };
 
-void PrintTo(const clip_case& k, std::ostream* os)
-{
-    *os << k.name;
-}
-
 const clip_case kCases[] = {
     {"avi mpeg4", "c.avi", {"avi", "mpeg4", 12, 2}, 40},
     {"avi mjpeg", "j.avi", {"avi", "mjpeg", 1, 0}, 40},
@@ -100,7 +95,7 @@ const clip_case kCases[] = {
     {"matroska h264 variable rate", "v.mkv", {"matroska", "libx264", 12, 2, 1000, vfr_time}, 40},
 };
 
-struct ClipContainers : TempDirTest, ::testing::WithParamInterface<clip_case> {
+struct ClipContainers : TempDirTest {
     plat_clip_info info{};
     // The frame each number shows, from one forward pass: its pixels and
     // the number drawn in it.
@@ -160,11 +155,14 @@ struct ClipContainers : TempDirTest, ::testing::WithParamInterface<clip_case> {
         }
         FAIL() << play << ": frame " << n << " not given in " << calls << " calls";
     }
+
+    void every_frame(const clip_case& k);
 };
 
-TEST_P(ClipContainers, EveryFrameForwardBackwardAndByJumps)
+// One clip of the table, written here: its length, then every frame forward,
+// forward past a call's time, backward and by jumps.
+void ClipContainers::every_frame(const clip_case& k)
 {
-    const clip_case& k = GetParam();
     ASSERT_TRUE(clip_write_coded(k.file, k.coding, kW, kH, k.frames, kFps, numbered));
     plat_clip* c = open(k.file);
     ASSERT_NE(c, nullptr);
@@ -240,14 +238,16 @@ TEST_P(ClipContainers, EveryFrameForwardBackwardAndByJumps)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, ClipContainers, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<clip_case>& i) {
-                             std::string s = i.param.name;
-                             for (char& ch : s)
-                                 if (!isalnum((unsigned char)ch))
-                                     ch = '_';
-                             return s;
-                         });
+TEST_F(ClipContainers, EveryContainerGivesEveryFrameForwardBackwardAndByJumps)
+{
+    for (const clip_case& k : kCases) {
+        SCOPED_TRACE(k.name);
+        info = plat_clip_info{};
+        ref.clear();
+        ref_number.clear();
+        every_frame(k);
+    }
+}
 
 // Damaged clips: a run of zeroes over the middle of an MJPEG clip in AVI and
 // in Matroska (clusters of a few frames). Forward play from the start shows
