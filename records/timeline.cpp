@@ -1,6 +1,7 @@
 // The timeline: its table, playing it as events with its music, and saving it.
 #include "records/timeline.h"
 
+#include <algorithm>
 #include <map>
 
 #include "app/engine_numeric.h"
@@ -173,8 +174,10 @@ static void timeline_post_rows()
         if (!r.xfade)
             continue;
         std::string args = std::to_string(r.xfade_time) + "," + timeline_fade_word(r.xfade_type) + ",10";
-        int32_t at = r.xfade_type == TIMELINE_FADE_MOTION ? r.time - (r.xfade_time >> 1) : r.time;
-        rec_event_add(at, "fx_scene_fade", args.c_str(), done);
+        // A motion fade is centred on its row; at the clock's ends it stays
+        // at them.
+        const int64_t at = r.xfade_type == TIMELINE_FADE_MOTION ? (int64_t)r.time - (r.xfade_time >> 1) : r.time;
+        rec_event_add((int32_t)std::clamp<int64_t>(at, INT32_MIN, INT32_MAX), "fx_scene_fade", args.c_str(), done);
     }
     rec_event_adding_owner = REC_OWNER_NONE;
 }

@@ -192,6 +192,24 @@ TEST_F(TimelineTest, BeginPostsTheActiveRowsWithTheirFades)
     EXPECT_EQ(engine_time_ms, 0);
 }
 
+// Rows at the clock's ends whose motion fades would start past them (a
+// negative fade time, a fade longer than the time before the row) post the
+// fade at the end itself.
+TEST_F(TimelineTest, MotionFadesAtTheClocksEndsStayWithinIt)
+{
+    load("states\\a.zrs 99999999999 1 -408 motion 1\r\nstates\\b.zrs -99999999999 1 4000 motion 1\r\n");
+    ASSERT_EQ(timeline_row_count, 2);
+    timeline_begin();
+    const std::vector<ev> got = rec_events();
+    ASSERT_EQ(got.size(), 4u);
+    std::vector<int32_t> fades;
+    for (const ev& e : got)
+        if (e.command == "fx_scene_fade")
+            fades.push_back(e.time);
+    std::sort(fades.begin(), fades.end());
+    EXPECT_EQ(fades, (std::vector<int32_t>{INT32_MIN, INT32_MAX}));
+}
+
 TEST_F(TimelineTest, AStartTimeRunsEverythingBeforeItInTheFirstStep)
 {
     load(ROWS);
