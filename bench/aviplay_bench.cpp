@@ -26,6 +26,7 @@
 #include "gfx/bilinear_weights.h"
 #include "gfx/coltab.h"
 #include "gfx/scalers.h"
+#include "platform/plat_clip.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "tests/clip_writer.h"
 
@@ -160,8 +161,8 @@ void BM_AviplayPaintRecord(benchmark::State& state)
 // deinterlaced, placed through the fit table, painted, recorded and
 // cross-faded. Each frame is a field before the last one shown, among the
 // last eight frames of the clip (backward play; the jitter and a scrub
-// backward do the same): the reader goes back to the key frame and decodes
-// forward, as far as a call's allowance of decoded pixels goes. Range 0:
+// backward do the same): the clip's worker goes back to the key frame and
+// decodes forward while the render waits at most its time. Range 0:
 // paint mode off (0) or on (1); the painter's work follows the picture (how
 // far its neighbour searches go before they find a like colour).
 void BM_AviplayWorst(benchmark::State& state)
@@ -187,11 +188,13 @@ void BM_AviplayWorst(benchmark::State& state)
     state.counters["ms"] = state.iterations() ? total * 1000 / (double)state.iterations() : 0;
 }
 
-// The next frame of the MP4 clip decoded and converted (a seek back at the end).
+// The next frame of the MP4 clip decoded and converted by the call itself
+// (a seek back at the end).
 void BM_AviplayDecode(benchmark::State& state)
 {
     bench_scene& s = scene();
     instance in("file,mp4");
+    plat_clip_set_time(in.st.reader.clip, 0);   // decoded by the call itself
     int32_t n = 0;
     double total = bench_ratio(
         state, "x_frame",
@@ -223,9 +226,9 @@ void worst_play(benchmark::State& state, const char* clip, Renders renders, Fram
 }
 
 // Backward play of the long-GOP clip from frame 200, one frame back a
-// render (40 ms ticks of a 25 fps clip), 100 renders: the reader decodes
-// from the key frame within each render's share and holds the last right
-// frame until it gets there.
+// render (40 ms ticks of a 25 fps clip), 100 renders: the clip's worker
+// decodes from the key frame while each render waits at most its time and
+// holds the last right frame until it gets there.
 void BM_ClipBackwardLongGop(benchmark::State& state)
 {
     worst_play(state, "file,longgop", [](int32_t) { return 100; }, [](int32_t k, int32_t) { return 200 - k; });
@@ -241,7 +244,7 @@ void BM_ClipLargeFramesSmallHeader(benchmark::State& state)
 
 // The transport stream played backward from its end, one frame a render:
 // each frame is reached from its key frame (found by the open's scan)
-// within the renders' shares.
+// by the clip's worker.
 void BM_ClipTransportStream(benchmark::State& state)
 {
     worst_play(state, "file,ts", [](int32_t n) { return n; }, [](int32_t k, int32_t n) { return n - 1 - k; });

@@ -3,15 +3,19 @@
 #include "platform/plat_clip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 extern "C" {
@@ -20,8 +24,6 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
-
-#include "platform/plat_clock.h"
 
 // Frames further on than this from the one decoded last are reached by a
 // seek, unless the stream's index shows no key frame in between; nearer ones
@@ -47,16 +49,6 @@ extern "C" {
 // Packets a call may read for its first frame even when its allowance is
 // smaller: enough for a decoder's delay and a few damaged packets.
 #define CLIP_FIRST_PACKETS 64
-// A call for a frame at most CLIP_NEXT_GAP past the one the decoder found
-// last (forward play, at up to twice the clip's speed) decodes on to it
-// whatever its allowance of pixels or time, up to CLIP_NEXT_FRAMES frames
-// (and that many packets more than the codec's threads): the picture found
-// last stands until the next one is decoded, and a decoder may give its
-// frames a frame or two late, so a frame a call alone would keep forward
-// play behind for good (holding one picture) wherever a frame costs more
-// than half a call's time.
-#define CLIP_NEXT_GAP 2
-#define CLIP_NEXT_FRAMES 4
 // The codec's own threads a clip decodes with, at most.
 #define CLIP_THREADS_MAX 2
 // Different messages of FFmpeg's a clip writes, each once.
@@ -116,12 +108,8 @@ struct plat_clip {
     int by_decoding;     // the container has decoding times only (frames come out a delay later)
     clip_key* keys;      // the noted key frames, by time
     int32_t key_count;
-    int64_t time_us;     // microseconds a call may decode for (0: no bound)
-    int64_t call_start_us;
-    int64_t packet_us;   // what decoding the stream's packet sent last cost
+    int64_t time_us;     // microseconds a call waits for the worker (0: the call decodes itself)
     int32_t call_frames; // frames the call received from the decoder
-    int32_t call_packets; // the stream's packets the call sent to the decoder
-    int next_due;        // the call asks for a frame just past the one found last
     int32_t held;        // index of the frame in pixels, -1 none
     int32_t goal;        // the frame the decoder is on its way to, -1 none
     int32_t run_first;   // the first frame number found since the last seek, -1 none
@@ -129,8 +117,8 @@ struct plat_clip {
     int32_t seek_back;   // frames before its frame the last seek aimed at
     int draining;        // the file is read; the decoder gives its last frames
     int at_start;        // sought to the first frame's time, nothing read since
-    int refused;         // a frame past the largest was met: no more frames
-    int64_t allowance;   // pixels a call may decode
+    std::atomic<int> refused;   // a frame past the largest was met: no more frames
+    std::atomic<int64_t> allowance;   // pixels a call (a step of the worker) may decode
     int64_t last_pixels; // pixels of the frame decoded last
     clip_kept kept[CLIP_KEPT_MAX];
     int32_t kept_count, kept_next;
@@ -138,7 +126,23 @@ struct plat_clip {
     const char* said[CLIP_SAID_MAX];   // FFmpeg's messages already written for this clip
     int32_t said_count;
     std::mutex said_lock;                // the codec's threads write them too
-    uint32_t* pixels;    // width x height
+    uint32_t* pixels;    // width x height: the frame shown (`held`)
+    // The worker: a thread of the clip's own that decodes for the calls
+    // while they wait at most their time. Everything the decoding touches
+    // is used under `work`; the requests and the finished frame under `post`.
+    std::thread worker;
+    std::mutex work;
+    std::mutex post;
+    std::condition_variable wake;   // to the worker: a request, or quit
+    std::condition_variable done;   // to the caller: its frame, or none
+    int32_t want;        // the frame asked for last
+    uint32_t asked, answered;   // requests made, and the last one the worker is through with
+    uint32_t missed;     // the last request whose frame could not be reached
+    int ahead_due;       // decode the frame after the one just given
+    int32_t ahead;
+    std::atomic<int> quit;
+    uint32_t* back;      // width x height: the worker's frame (`back_n`), shown by a swap
+    int32_t back_n;      // -1 while none (or while the worker fills it)
     uint32_t* rows;      // the converter's rows, top-down, `row_px` pixels apart
     int32_t row_px;
 };
@@ -274,6 +278,14 @@ void plat_clip_close(plat_clip* c)
 {
     if (!c)
         return;
+    if (c->worker.joinable()) {
+        {
+            std::lock_guard<std::mutex> l(c->post);
+            c->quit = 1;
+        }
+        c->wake.notify_all();
+        c->worker.join();
+    }
     if (c->conv.sws) {
         sws_freeContext(spare.conv.sws);
         spare.conv = c->conv;
@@ -293,6 +305,7 @@ void plat_clip_close(plat_clip* c)
         close(c->fd);
     free(c->keys);
     free(c->pixels);
+    free(c->back);
     free(c->rows);
     delete c;
 }
@@ -543,8 +556,8 @@ static int32_t take_frame(plat_clip* c)
 // The next frame numbers found (into c->out, res_from .. res_to): the
 // first of them, CLIP_END or CLIP_SPENT. Every packet read counts
 // CLIP_PACKET_PIXELS into *spent, every frame its pixels (at least a
-// packet's); no packet is read once the call's allowance of pixels or of
-// time would be passed (after at least one frame; before it, at least
+// packet's); no packet is read once the call's allowance of pixels would
+// be passed (after at least one frame; before it, at least
 // CLIP_FIRST_PACKETS packets).
 static int32_t decode_next(plat_clip* c, int64_t* spent)
 {
@@ -577,21 +590,12 @@ static int32_t decode_next(plat_clip* c, int64_t* spent)
             }
             return CLIP_END;
         }
-        const bool next_on = c->next_due && c->call_frames < CLIP_NEXT_FRAMES &&
-                             c->call_packets < CLIP_NEXT_FRAMES + c->codec->thread_count;
-        if (!next_on && (c->call_frames == 0 ? *spent >= (c->allowance > least ? c->allowance : least)
-                                             : *spent + c->last_pixels > c->allowance))
+        const int64_t allowance = c->allowance;
+        if (c->call_frames == 0 ? *spent >= (allowance > least ? allowance : least)
+                                : *spent + c->last_pixels > allowance)
             return CLIP_SPENT;
-        // Time: a packet more only while one like the last still fits (a
-        // decoder whose frames come out a frame late decodes two for its
-        // first one: each call does one of them). With the codec's threads
-        // a packet is handed over at once and waited for later: what the
-        // call's packets took on average counts too.
-        if (!next_on && c->call_packets > 0 && c->time_us > 0) {
-            const int64_t used = (int64_t)plat_time_us() - c->call_start_us;
-            if (used + std::max(c->packet_us, used / c->call_packets) > c->time_us)
-                return CLIP_SPENT;
-        }
+        if (c->quit)
+            return CLIP_SPENT;   // the handle is being closed
         *spent += CLIP_PACKET_PIXELS;
         r = av_read_frame(c->fmt, c->packet);
         if (r < 0) {
@@ -601,10 +605,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent)
         }
         if (c->packet->stream_index == c->stream) {
             in_place(c, c->packet);
-            const int64_t t = (int64_t)plat_time_us();
             avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame
-            c->packet_us = (int64_t)plat_time_us() - t;
-            c->call_packets++;
         }
         av_packet_unref(c->packet);
     }
@@ -629,8 +630,8 @@ static SwsContext* converter_for(plat_clip* c, const AVFrame* f)
     return v.sws;
 }
 
-// A decoded frame as bottom-up 32-bit pixels; 0 on success.
-static int convert(plat_clip* c, const AVFrame* f)
+// A decoded frame as bottom-up 32-bit pixels into `to`; 0 on success.
+static int convert(plat_clip* c, const AVFrame* f, uint32_t* to)
 {
     if (f->width <= 0 || f->height <= 0 || f->format < 0)
         return -1;
@@ -643,7 +644,7 @@ static int convert(plat_clip* c, const AVFrame* f)
         return -1;
     // Bottom row first, each row as wide as the clip.
     for (int32_t y = 0; y < c->height; y++)
-        memcpy(c->pixels + (size_t)(c->height - 1 - y) * c->width, c->rows + (size_t)y * c->row_px,
+        memcpy(to + (size_t)(c->height - 1 - y) * c->width, c->rows + (size_t)y * c->row_px,
                (size_t)c->width * 4);
     return 0;
 }
@@ -651,7 +652,7 @@ static int convert(plat_clip* c, const AVFrame* f)
 // Frame f shown as frame n: the pixels, or null when it cannot be converted.
 static const uint32_t* show(plat_clip* c, const AVFrame* f, int32_t n)
 {
-    if (convert(c, f) != 0) {
+    if (convert(c, f, c->pixels) != 0) {
         c->held = -1;
         return nullptr;
     }
@@ -758,23 +759,25 @@ static bool seek_back_for(plat_clip* c, int32_t n)
     return seek_for(c, n, back < n ? (int32_t)back : n);
 }
 
-const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
+// What a search for a frame came to.
+enum { FIND_FOUND, FIND_SPENT, FIND_NONE, FIND_REFUSED };
+
+// One call's search for frame n, within its allowance: FIND_FOUND with *f
+// the decoded frame that shows it (valid until the decoding goes on),
+// FIND_SPENT when the allowance ran out on the way, FIND_NONE when n
+// cannot be reached from here, FIND_REFUSED at a frame past the largest
+// (wherever the decoder meets it, as a delayed decoder meets it early: it
+// ends the clip's frames).
+static int find_frame(plat_clip* c, int32_t n, const AVFrame** f)
 {
-    if (!c || n < 0 || n >= c->length || c->refused)
-        return nullptr;
-    if (n == c->held)
-        return c->pixels;
-    clip_talk talk(c);
-    if (const AVFrame* f = kept_find(c, n))
-        return show(c, f, n);
+    if ((*f = kept_find(c, n)))
+        return FIND_FOUND;
     int64_t spent = 0;
-    c->call_frames = c->call_packets = 0;
-    c->call_start_us = (int64_t)plat_time_us();
-    c->next_due = n > c->last && n - c->last <= CLIP_NEXT_GAP;
+    c->call_frames = 0;
     for (;;) {
         if (c->last >= n)
-            if (const AVFrame* f = kept_find(c, n))
-                return show(c, f, n);   // on the way to an earlier call's frame
+            if ((*f = kept_find(c, n)))
+                return FIND_FOUND;   // on the way to an earlier call's frame
         // Where the decoder goes: on to n when that is the way there; on to
         // the frame an earlier call set out for (a goal ahead of the frame
         // decoded last, or a seek made for it that has given no frame yet),
@@ -785,14 +788,14 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
         } else if (!on_way) {
             if (!seek_for(c, n, 0)) {
                 c->goal = -1;
-                return hold(c);
+                return FIND_NONE;
             }
             c->goal = n;
         }
         for (;;) {
             const int32_t got = decode_next(c, &spent);
             if (got == CLIP_SPENT)
-                return hold(c);
+                return FIND_SPENT;
             if (got < 0) {
                 // The stream ended before the goal: a run that found no
                 // number at or before it began too late (a seek to the
@@ -801,12 +804,11 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
                 if (none && c->goal == n && seek_back_for(c, n))
                     break;
                 c->goal = -1;
-                return hold(c);
+                return FIND_NONE;
             }
             if (past_largest(c->out)) {
                 c->refused = 1;
-                c->held = -1;
-                return nullptr;
+                return FIND_REFUSED;
             }
             // Kept: the frames near the one the decoder is going to (those
             // far before it would only push out frames near the position).
@@ -814,7 +816,8 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
                 kept_put(c, c->out, c->res_from, c->res_to);
             if (c->res_from <= n && n <= c->res_to) {
                 c->goal = -1;
-                return show(c, c->out, n);
+                *f = c->out;
+                return FIND_FOUND;
             }
             if (c->res_from > n && c->goal == n) {
                 // A run that began after n: the seek landed late (a key
@@ -823,7 +826,7 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
                 if (seek_back_for(c, n))
                     continue;
                 c->goal = -1;
-                return hold(c);
+                return FIND_NONE;
             }
             if (c->res_to >= c->goal) {
                 // The frame an earlier call set out for is there: on to n.
@@ -832,6 +835,145 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
             }
         }
     }
+}
+
+// Frame n decoded on the calling thread, within the call's allowance.
+static const uint32_t* frame_here(plat_clip* c, int32_t n)
+{
+    const AVFrame* f = nullptr;
+    switch (find_frame(c, n, &f)) {
+    case FIND_FOUND:
+        return show(c, f, n);
+    case FIND_REFUSED:
+        c->held = -1;
+        return nullptr;
+    default:
+        return hold(c);
+    }
+}
+
+void (*plat_clip_step_hook)(plat_clip* c);
+
+// The worker: takes the frame asked for last, searches for it a call's
+// allowance at a time (a new request is taken between them) and converts
+// it into `back`; with nothing asked it decodes the frame after the one
+// given (forward play finds it decoded). It ends when the handle closes.
+static void clip_work(plat_clip* c)
+{
+    clip_talk talk(c);
+    std::unique_lock<std::mutex> l(c->post);
+    for (;;) {
+        c->wake.wait(l, [c] { return c->quit || c->asked != c->answered || c->ahead_due; });
+        if (c->quit)
+            return;
+        const bool asked = c->asked != c->answered;
+        const uint32_t req = c->asked;
+        const int32_t n = asked ? c->want : c->ahead;
+        c->ahead_due = 0;
+        l.unlock();
+        if (plat_clip_step_hook)
+            plat_clip_step_hook(c);
+        int r = FIND_SPENT, shown = 0;
+        {
+            std::lock_guard<std::mutex> w(c->work);
+            const AVFrame* f = nullptr;
+            r = find_frame(c, n, &f);
+            uint32_t* to = nullptr;
+            if (r == FIND_FOUND && asked) {
+                // Converted only while it is still the frame asked for.
+                l.lock();
+                if (c->back_n == n)
+                    shown = 1;   // converted already, for an earlier request
+                else if (c->want == n && !c->quit) {
+                    c->back_n = -1;
+                    to = c->back;
+                }
+                l.unlock();
+            }
+            if (to)
+                shown = convert(c, f, to) == 0 ? 1 : -1;
+        }
+        l.lock();
+        if (!asked)
+            continue;
+        if (shown > 0) {
+            c->back_n = n;
+            if (n + 1 < c->length) {
+                c->ahead = n + 1;
+                c->ahead_due = 1;
+            }
+        }
+        if (shown < 0 || r == FIND_NONE)
+            c->missed = req;
+        if ((shown != 0 || r == FIND_NONE || r == FIND_REFUSED) && c->asked == req)
+            c->answered = req;
+        if (shown != 0 || r == FIND_NONE || r == FIND_REFUSED)
+            c->done.notify_all();
+    }
+}
+
+// Starts the handle's worker (and its second frame) once; false when it
+// cannot be, and calls then decode themselves.
+static bool worker_runs(plat_clip* c)
+{
+    if (c->worker.joinable())
+        return true;
+    if (!c->back) {
+        c->back = (uint32_t*)calloc((size_t)c->width * c->height, 4);
+        if (!c->back)
+            return false;
+    }
+    try {
+        c->worker = std::thread(clip_work, c);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// Frame n from the worker: asked for, and waited for at most the call's
+// time; the frame shown last while it is not there.
+static const uint32_t* frame_by_worker(plat_clip* c, int32_t n)
+{
+    std::unique_lock<std::mutex> l(c->post);
+    if (c->back_n != n) {
+        c->want = n;
+        const uint32_t req = ++c->asked;
+        c->wake.notify_one();
+        c->done.wait_for(l, std::chrono::microseconds(c->time_us),
+                         [&] { return c->back_n == n || c->missed == req || c->refused; });
+    }
+    if (c->refused) {
+        c->held = -1;
+        return nullptr;
+    }
+    if (c->back_n != n)
+        return hold(c);
+    // The worker's frame is shown; the one shown before becomes its
+    // buffer (and is given again at once when asked for next).
+    std::swap(c->pixels, c->back);
+    c->back_n = c->held;
+    c->held = n;
+    return c->pixels;
+}
+
+const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
+{
+    if (!c || n < 0 || n >= c->length || c->refused)
+        return nullptr;
+    if (n == c->held)
+        return c->pixels;
+    if (c->time_us > 0 && worker_runs(c))
+        return frame_by_worker(c, n);
+    if (c->worker.joinable()) {
+        // The worker stops after its step: this call decodes itself.
+        std::lock_guard<std::mutex> l(c->post);
+        c->answered = c->asked;
+        c->ahead_due = 0;
+    }
+    clip_talk talk(c);
+    std::lock_guard<std::mutex> w(c->work);
+    return frame_here(c, n);
 }
 
 int32_t plat_clip_shown(const plat_clip* c)
@@ -972,7 +1114,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (c->fd < 0)
         return fail(c, PLAT_CLIP_NO_FILE);
     clip_talk talk(c);
-    c->last = c->held = c->goal = c->run_first = c->pend_from = -1;
+    c->last = c->held = c->goal = c->run_first = c->pend_from = c->back_n = -1;
     c->allowance = PLAT_CLIP_DECODE_PIXELS;
     c->time_us = clip_time_us;
     c->conv = spare.conv;

@@ -14,14 +14,18 @@
 // bounded ring), a frame after the one decoded last (or a little further
 // on, when no key frame lies between) is reached by decoding on, any other
 // by a seek to the key frame at or before it (streams without an index by
-// the key frames the open's scan noted); a call decodes within its
-// allowance of pixels of the frames it actually decodes (and packets it
-// reads) and of time, and the next calls go on from there; a call for a
-// frame just past the one decoded last (forward play, up to twice the
-// clip's speed) decodes on to it whatever its allowance, a few frames at
-// most, so forward play never falls behind for good. A handle is used by
-// one thread at a time (the codec may decode on a thread of its own);
-// different handles work at the same time.
+// the key frames the open's scan noted). The decoding is done by a thread
+// of the handle's own, the worker, in steps of an allowance of pixels of
+// the frames it actually decodes (and packets it reads), a new request
+// taken between them: a call asks for its frame and waits for it at most
+// its time (PLAT_CLIP_DECODE_US), so a frame that costs more than a frame
+// of the show to decode (a 4K key frame) arrives a call or two later while
+// the calls never wait for it; with nothing asked, the worker decodes the
+// frame after the one it gave (forward play). With no time set (0) a call
+// decodes itself, within its allowance (at least one frame), and the next
+// calls go on from there. A handle is used by one thread at a time (its
+// worker and the codec decode on threads of their own); different handles
+// work at the same time.
 #pragma once
 #include <cstdint>
 
@@ -39,12 +43,10 @@ struct plat_clip;
 // jumped into) is reached over several calls, which hold the frame shown
 // last until it is there.
 #define PLAT_CLIP_DECODE_PIXELS ((int64_t)4096 * 2160)
-// Microseconds one call may decode for: it decodes on only while the next
-// packet, at what decoding the one before cost, still fits (at least one
-// frame's packet a call, so every call gets on; a decoder whose frames come
-// out a frame late gives a call's first frame at the next call), so that a
-// call with its conversion stays within a frame of the show.
-#define PLAT_CLIP_DECODE_US 16000
+// Microseconds one call waits for the worker to decode and convert its
+// frame: a call with the render of its frame stays within a frame of the
+// show whatever the frame costs.
+#define PLAT_CLIP_DECODE_US 12000
 
 // Why an open failed.
 enum {
@@ -80,8 +82,9 @@ int32_t plat_clip_shown(const plat_clip* c);
 // 1 once a frame past the largest a clip may have was met (the handle gives
 // no more frames).
 int plat_clip_refused_frames(const plat_clip* c);
-// The pixels one call may decode (PLAT_CLIP_DECODE_PIXELS when not set;
-// at least one frame is always decoded).
+// The pixels one call (or a step of the worker) may decode
+// (PLAT_CLIP_DECODE_PIXELS when not set; at least one frame is always
+// decoded).
 void plat_clip_set_allowance(plat_clip* c, int64_t pixels);
 // Lowers the most pixels a frame may have, for clips opened after the call
 // (0 or more than PLAT_CLIP_PIXELS_MAX: back to PLAT_CLIP_PIXELS_MAX). Clips
@@ -90,13 +93,17 @@ void plat_clip_set_allowance(plat_clip* c, int64_t pixels);
 // the largest frame, and one such clip costs as much as a hundred small ones.
 // Call it before clips are opened on other threads.
 void plat_clip_set_pixels_max(int64_t pixels);
-// The microseconds one call may decode for (0: no bound; less than 0: the
-// default); at least one frame's packet is always decoded.
+// The microseconds one call waits for the worker (0: the call decodes on
+// its own thread, within its allowance, as long as that takes; less than 0:
+// the default).
 void plat_clip_set_time(plat_clip* c, int64_t us);
-// The time bound of clips opened after the call (less than 0: back to
+// The time of clips opened after the call (less than 0: back to
 // PLAT_CLIP_DECODE_US). Tests whose frames must not depend on the
 // machine's speed set 0.
 void plat_clip_set_time_default(int64_t us);
+// For tests: called by a worker before each step of its decoding (on the
+// worker's thread, no lock held), so a test can hold the worker back.
+extern void (*plat_clip_step_hook)(plat_clip* c);
 // Lowers the codec threads a clip decodes with (at most 2, one less than
 // the machine's cores), for clips opened after the call (0: back to that).
 // For the fuzz target, whose runs must be alike and cheap to open.

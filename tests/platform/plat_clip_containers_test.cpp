@@ -4,12 +4,16 @@
 // Forward, backward and jumping play each give frame n or the frame shown
 // last, and the frames asked for arrive; a clip of variable frame rate
 // shows at n the frame whose time is at or before n / fps; a damaged clip
-// never shows a later frame for an earlier number.
+// never shows a later frame for an earlier number. Calls that wait for the
+// clip's worker end at their time while it is held back.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/plat_clip.h"
@@ -120,6 +124,17 @@ struct ClipContainers : TempDirTest {
     {
         TempDirTest::SetUp();
         plat_clip_lib_init();
+#if defined(__SANITIZE_THREAD__)
+        // The codec's own threads hand frames over with atomics in code
+        // built without the sanitizer, which cannot see their order: under
+        // it the clips decode on their workers alone.
+        plat_clip_set_threads_max(1);
+#endif
+    }
+    void TearDown() override
+    {
+        plat_clip_set_threads_max(0);
+        TempDirTest::TearDown();
     }
 
     plat_clip* open(const char* file)
@@ -131,11 +146,14 @@ struct ClipContainers : TempDirTest {
         return c;
     }
 
-    // Asks for n until it is given (at most `calls` calls): each call gives
-    // frame n, or the frame shown before it (none only while none was).
-    void ask(plat_clip* c, int32_t n, int32_t calls, const char* play)
+    // Asks for n until it is given (at most `calls` calls, a pause of
+    // `pause_us` after each that does not give it): each call gives frame
+    // n, or the frame shown before it (none only while none was).
+    void ask(plat_clip* c, int32_t n, int32_t calls, const char* play, int32_t pause_us = 0)
     {
         for (int32_t i = 0; i < calls; i++) {
+            if (i > 0 && pause_us > 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
             const int32_t before = plat_clip_shown(c);
             const uint32_t* px = plat_clip_frame(c, n);
             const int32_t now = plat_clip_shown(c);
@@ -160,7 +178,7 @@ struct ClipContainers : TempDirTest {
 };
 
 // One clip of the table, written here: its length, then every frame forward,
-// forward past a call's time, backward and by jumps.
+// forward a frame a call, forward through the worker, backward and by jumps.
 void ClipContainers::every_frame(const clip_case& k)
 {
     ASSERT_TRUE(clip_write_coded(k.file, k.coding, kW, kH, k.frames, kFps, numbered));
@@ -186,9 +204,10 @@ void ClipContainers::every_frame(const clip_case& k)
     plat_clip_close(c);
 
     // Backward and by jumps, from a fresh handle each, at the least
-    // allowance (a frame a call), the show's, and the show's with its
-    // bound of time (calls that stop early still give frame n or the frame
-    // shown last, whatever the machine's speed).
+    // allowance (a frame a call), the show's, and through the worker with a
+    // call's wait of a microsecond (calls that end before their frame is
+    // there still give frame n or the frame shown last, whatever the
+    // machine's speed).
     std::vector<int32_t> backward, jumps;
     for (int32_t n = info.length - 1; n >= 0; n--)
         backward.push_back(n);
@@ -203,19 +222,34 @@ void ClipContainers::every_frame(const clip_case& k)
     } plays[] = {{"backward", &backward}, {"jumps", &jumps}};
     const struct {
         int64_t pixels, us;
-    } allowances[] = {{0, 0}, {PLAT_CLIP_DECODE_PIXELS, 0}, {PLAT_CLIP_DECODE_PIXELS, PLAT_CLIP_DECODE_US}};
-    // Forward again where every frame costs more than a call's time (a bound
-    // of a microsecond): each call still gives its own frame, so play never
-    // falls behind for good, holding one picture.
+    } allowances[] = {{0, 0}, {PLAT_CLIP_DECODE_PIXELS, 0}, {PLAT_CLIP_DECODE_PIXELS, 1}};
+    // Forward again where a call may decode a frame at most (the least
+    // allowance): each call still gives its own frame, so play never falls
+    // behind for good, holding one picture.
+    {
+        plat_clip* d = open(k.file);
+        ASSERT_NE(d, nullptr);
+        plat_clip_set_allowance(d, 0);
+        for (int32_t n = 0; n < info.length; n++) {
+            const uint32_t* px = plat_clip_frame(d, n);
+            ASSERT_TRUE(px != nullptr && plat_clip_shown(d) == n)
+                << "forward a frame a call: frame " << n << " shows " << plat_clip_shown(d);
+            ASSERT_EQ(pixels_of(px), ref[n]) << "forward a frame a call: frame " << n;
+        }
+        plat_clip_close(d);
+    }
+    // Forward through the worker, each call waiting a microsecond: every
+    // frame arrives as its own.
     {
         plat_clip* d = open(k.file);
         ASSERT_NE(d, nullptr);
         plat_clip_set_time(d, 1);
         for (int32_t n = 0; n < info.length; n++) {
-            const uint32_t* px = plat_clip_frame(d, n);
-            ASSERT_TRUE(px != nullptr && plat_clip_shown(d) == n)
-                << "forward past its time: frame " << n << " shows " << plat_clip_shown(d);
-            ASSERT_EQ(pixels_of(px), ref[n]) << "forward past its time: frame " << n;
+            ask(d, n, 2000, "forward through the worker", 500);
+            if (HasFatalFailure()) {
+                plat_clip_close(d);
+                return;
+            }
         }
         plat_clip_close(d);
     }
@@ -228,7 +262,7 @@ void ClipContainers::every_frame(const clip_case& k)
             plat_clip_set_allowance(d, a.pixels);
             plat_clip_set_time(d, a.us);
             for (int32_t n : *p.order) {
-                ask(d, n, 100, p.name);
+                ask(d, n, a.us ? 2000 : 100, p.name, a.us ? 500 : 0);
                 if (HasFatalFailure()) {
                     plat_clip_close(d);
                     return;
@@ -308,6 +342,100 @@ TEST_F(ClipContainers, AZeroedRunHoldsTheLastFrameNeverALaterOne)
                 break;
         }
         plat_clip_close(d);
+    }
+}
+
+// A gate the clips' workers pass before each step of their decoding: shut,
+// they wait at it.
+struct step_gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = true;
+
+    void set(bool o)
+    {
+        {
+            std::lock_guard<std::mutex> l(m);
+            open = o;
+        }
+        cv.notify_all();
+    }
+    static void pass(plat_clip*);
+};
+step_gate gate;
+
+void step_gate::pass(plat_clip*)
+{
+    std::unique_lock<std::mutex> l(gate.m);
+    gate.cv.wait(l, [] { return gate.open; });
+}
+
+struct ClipWorker : ClipContainers {
+    void SetUp() override
+    {
+        ClipContainers::SetUp();
+        gate.set(true);
+        plat_clip_step_hook = step_gate::pass;
+    }
+    void TearDown() override
+    {
+        gate.set(true);
+        plat_clip_step_hook = nullptr;
+        ClipContainers::TearDown();
+    }
+};
+
+// With the worker held back, a call waits its time and gives the frame shown
+// last (none at first); the frames arrive once it goes on; a call with no
+// time set decodes its frame itself.
+TEST_F(ClipWorker, CallsEndAtTheirTimeWhileTheWorkerIsHeld)
+{
+    ASSERT_TRUE(clip_write_coded("w.mp4", clip_coding{"mp4", "libx264", 12, 2}, kW, kH, 40, kFps, numbered));
+    plat_clip* c = open("w.mp4");
+    ASSERT_NE(c, nullptr);
+    plat_clip_set_time(c, 2000);
+    gate.set(false);
+    EXPECT_EQ(plat_clip_frame(c, 0), nullptr);
+    EXPECT_EQ(plat_clip_shown(c), -1);
+    gate.set(true);
+    ask(c, 0, 2000, "frame 0 once the worker goes on", 500);
+    EXPECT_EQ(number_of(plat_clip_frame(c, 0)), 0);
+
+    // Held again (its step for the frame after 0 may still end): far
+    // frames and the next one give frame 0 until it goes on.
+    gate.set(false);
+    for (int32_t n : {30, 31, 1}) {
+        const uint32_t* px = plat_clip_frame(c, n);
+        ASSERT_NE(px, nullptr);
+        EXPECT_EQ(plat_clip_shown(c), 0) << "frame " << n;
+        EXPECT_EQ(number_of(px), 0) << "frame " << n;
+    }
+    gate.set(true);
+    ask(c, 31, 2000, "frame 31 once the worker goes on", 500);
+    EXPECT_EQ(number_of(plat_clip_frame(c, 31)), 31);
+
+    plat_clip_set_time(c, 0);
+    gate.set(false);
+    const uint32_t* px = plat_clip_frame(c, 5);
+    EXPECT_EQ(plat_clip_shown(c), 5);
+    EXPECT_EQ(px ? number_of(px) : -1, 5);
+    gate.set(true);
+    plat_clip_close(c);
+}
+
+// Handles closed while their workers are on their way to a far frame, a
+// frame a step, or stand at the gate just let through.
+TEST_F(ClipWorker, HandlesCloseWhileTheirWorkersDecode)
+{
+    ASSERT_TRUE(clip_write_coded("w.mkv", clip_coding{"matroska", "libx264", 250, 3}, kW, kH, 40, kFps, numbered));
+    for (int32_t i = 0; i < 8; i++) {
+        plat_clip* c = open("w.mkv");
+        ASSERT_NE(c, nullptr);
+        plat_clip_set_time(c, 1 + i * 200);
+        plat_clip_set_allowance(c, 0);
+        plat_clip_frame(c, 39 - i);
+        plat_clip_frame(c, i);
+        plat_clip_close(c);
     }
 }
 

@@ -364,12 +364,14 @@ TEST_F(ClipSeek, BackwardAndPingPongOverAKeyFrame)
         for (const auto* asks : {&backward, &pingpong}) {
             const seek_tally t = play(c, *asks, seq, info);
             EXPECT_EQ(t.wrong, 0);
-            if (allowance == PLAT_CLIP_DECODE_PIXELS)
+            if (allowance == PLAT_CLIP_DECODE_PIXELS) {
                 EXPECT_EQ(t.held, 0) << "a whole group in one call";
+            }
             // A few frames a call show most of them (one a call never
             // catches up with forward play).
-            if (allowance > 0)
+            if (allowance > 0) {
                 EXPECT_GE(t.exact * 2, (int32_t)asks->size()) << t.held;
+            }
             EXPECT_LE(t.longest_wait, 250);
         }
     });
@@ -400,8 +402,9 @@ TEST_F(ClipSeek, JumpsAndJitterReachTheirFrames)
         }
         const seek_tally t = play(c, jitter, seq, info);
         EXPECT_EQ(t.wrong, 0);
-        if (allowance > 0)
+        if (allowance > 0) {
             EXPECT_GE(t.exact * 2, (int32_t)jitter.size()) << t.held;
+        }
     });
 }
 
