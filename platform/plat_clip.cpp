@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <new>
 #include <sys/stat.h>
@@ -138,8 +138,7 @@ struct plat_clip {
     int32_t want;        // the frame asked for last
     uint32_t asked, answered;   // requests made, and the last one the worker is through with
     uint32_t missed;     // the last request whose frame could not be reached
-    int ahead_due;       // decode the frame after the one just given
-    int32_t ahead;
+    int32_t ahead;       // the frame to decode with nothing asked (after the one just given), -1 none
     std::atomic<int> quit;
     uint32_t* back;      // width x height: the worker's frame (`back_n`), shown by a swap
     int32_t back_n;      // -1 while none (or while the worker fills it)
@@ -863,52 +862,52 @@ static void clip_work(plat_clip* c)
     clip_talk talk(c);
     std::unique_lock<std::mutex> l(c->post);
     for (;;) {
-        c->wake.wait(l, [c] { return c->quit || c->asked != c->answered || c->ahead_due; });
+        c->wake.wait(l, [c] { return c->quit || c->asked != c->answered || c->ahead >= 0; });
         if (c->quit)
             return;
         const bool asked = c->asked != c->answered;
         const uint32_t req = c->asked;
         const int32_t n = asked ? c->want : c->ahead;
-        c->ahead_due = 0;
-        l.unlock();
-        if (plat_clip_step_hook)
-            plat_clip_step_hook(c);
+        c->ahead = -1;
         int r = FIND_SPENT, shown = 0;
-        {
-            std::lock_guard<std::mutex> w(c->work);
-            const AVFrame* f = nullptr;
-            r = find_frame(c, n, &f);
-            uint32_t* to = nullptr;
-            if (r == FIND_FOUND && asked) {
-                // Converted only while it is still the frame asked for.
-                l.lock();
-                if (c->back_n == n)
-                    shown = 1;   // converted already, for an earlier request
-                else if (c->want == n && !c->quit) {
-                    c->back_n = -1;
-                    to = c->back;
+        if (asked && c->back_n == n) {
+            shown = 1;   // converted already, for an earlier request
+        } else {
+            l.unlock();
+            if (plat_clip_step_hook)
+                plat_clip_step_hook(c);
+            {
+                std::lock_guard<std::mutex> w(c->work);
+                const AVFrame* f = nullptr;
+                r = find_frame(c, n, &f);
+                uint32_t* to = nullptr;
+                if (r == FIND_FOUND && asked) {
+                    // Converted only while it is still the frame asked for.
+                    l.lock();
+                    if (c->want == n && !c->quit) {
+                        c->back_n = -1;
+                        to = c->back;
+                    }
+                    l.unlock();
                 }
-                l.unlock();
+                if (to)
+                    shown = convert(c, f, to) == 0 ? 1 : -1;
             }
-            if (to)
-                shown = convert(c, f, to) == 0 ? 1 : -1;
+            l.lock();
         }
-        l.lock();
         if (!asked)
             continue;
         if (shown > 0) {
             c->back_n = n;
-            if (n + 1 < c->length) {
-                c->ahead = n + 1;
-                c->ahead_due = 1;
-            }
+            c->ahead = n + 1 < c->length ? n + 1 : -1;
         }
+        if (shown == 0 && r != FIND_NONE && r != FIND_REFUSED)
+            continue;   // on its way: the next step goes on (to the frame wanted then)
         if (shown < 0 || r == FIND_NONE)
             c->missed = req;
-        if ((shown != 0 || r == FIND_NONE || r == FIND_REFUSED) && c->asked == req)
+        if (c->asked == req)
             c->answered = req;
-        if (shown != 0 || r == FIND_NONE || r == FIND_REFUSED)
-            c->done.notify_all();
+        c->done.notify_all();
     }
 }
 
@@ -969,7 +968,7 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
         // The worker stops after its step: this call decodes itself.
         std::lock_guard<std::mutex> l(c->post);
         c->answered = c->asked;
-        c->ahead_due = 0;
+        c->ahead = -1;
     }
     clip_talk talk(c);
     std::lock_guard<std::mutex> w(c->work);
@@ -1114,7 +1113,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (c->fd < 0)
         return fail(c, PLAT_CLIP_NO_FILE);
     clip_talk talk(c);
-    c->last = c->held = c->goal = c->run_first = c->pend_from = c->back_n = -1;
+    c->last = c->held = c->goal = c->run_first = c->pend_from = c->back_n = c->ahead = -1;
     c->allowance = PLAT_CLIP_DECODE_PIXELS;
     c->time_us = clip_time_us;
     c->conv = spare.conv;

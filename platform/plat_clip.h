@@ -106,7 +106,9 @@ void plat_clip_set_time_default(int64_t us);
 extern void (*plat_clip_step_hook)(plat_clip* c);
 // Lowers the codec threads a clip decodes with (at most 2, one less than
 // the machine's cores), for clips opened after the call (0: back to that).
-// For the fuzz target, whose runs must be alike and cheap to open.
+// For the fuzz target, whose runs must be alike and cheap to open, and for
+// tests under the thread sanitizer, which cannot see how the codec's own
+// threads hand frames over.
 void plat_clip_set_threads_max(int n);
 // Closes the handle (nothing for null).
 void plat_clip_close(plat_clip* c);
