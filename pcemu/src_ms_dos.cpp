@@ -8,8 +8,8 @@
 #include "gui/kit/core/gui_element.h"
 #include "gui/kit/core/gui_window.h"
 #include "gui/kit/elements/gui_choice.h"
+#include "pcemu/pcemu_console.h"
 #include "pcemu/pcemu_core.h"
-#include "pcemu/pcemu_host.h"
 #include "pcemu/pcemu_pc.h"
 
 // Backgrounds by attribute bits 4-6, characters by bits 0-3.
@@ -50,21 +50,17 @@ static void draw_machine(uint32_t* frame)
     gfx_fill_rect(frame, cx + 2, cy + 26, cx + 14, cy + 28, cursor_colour);
 }
 
-// The slice and the drawing hold the machine; the console goes out after
-// it is let go and never waits, so a stdout nobody reads stalls neither
-// this render nor the key feed. The console lock is taken before the
-// machine is let go: another slot's render takes its text only after this
-// one's is written, so two slots' text keeps the machine's order.
+// The slice, the take of its console text and the drawing hold the
+// machine. The take only copies the text to the console's queue; its
+// writer writes it with no lock held, so a stdout that is slow, hung or
+// unread stalls neither this render nor another slot's nor the key feed,
+// and two slots' text queues in the order the machine made it.
 void src_ms_dos_render(uint32_t* frame)
 {
-    pcemu_console_out console;
-    std::unique_lock<std::mutex> hold(pcemu_lock);
+    std::lock_guard<std::mutex> hold(pcemu_lock);
     pcemu_run_slice();
-    pcemu_console_take(&console);
+    pcemu_console_take();
     draw_machine(frame);
-    std::lock_guard<std::mutex> in_turn(pcemu_console_lock);
-    hold.unlock();
-    pcemu_console_write(&console);
 }
 
 // The window is built once; asked again, the source hands out the same one
@@ -98,6 +94,9 @@ void src_ms_dos_proc(uint8_t cmd, module_ctx* ctx)
         break;
     case MOD_CMD_BUILD_GUI:
         build_window(ctx);
+        break;
+    case MOD_CMD_SHUTDOWN:
+        pcemu_console_stop();
         break;
     default:
         break;

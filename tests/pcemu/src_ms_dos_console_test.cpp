@@ -1,27 +1,35 @@
-// The ms-dos source's console output against a standard output that nobody
-// reads (a pipe, a pseudo-terminal, a pipe whose reader is gone): frames
-// keep coming, what cannot be taken at once is dropped and counted; the
-// write holds no machine lock, and two slots' text goes out in the order the
-// machine made it.
+// The ms-dos source's console text on its way to standard output through
+// the console's own writer thread: whatever stdout is (a terminal that
+// refuses to be opened again, a pipe or a socket read late, a pipe nobody
+// reads or whose reader is gone), frames keep coming, no render waits on a
+// write and none is made holding the machine's lock; text that stdout takes
+// arrives whole and in the order the machine made it, and what the bounded
+// queue cannot hold is dropped, counted and logged once.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/engine_state.h"
-#include "pcemu/pcemu_host.h"
+#include "pcemu/pcemu_console.h"
 #include "pcemu/pcemu_pc.h"
 #include "pcemu/src_ms_dos.h"
 #include "tests/log_capture.h"
@@ -30,6 +38,9 @@
 namespace {
 
 constexpr int32_t W = 64, H = 48;
+// How long a test waits for what should come at once before it gives up on
+// it and fails (a render or a reader stuck for good would hang the test).
+constexpr auto GIVE_UP = std::chrono::seconds(60);
 
 // A cleared machine running the code, an 'A' in the first cell, the cursor
 // at the top left and no key waiting.
@@ -43,11 +54,39 @@ void machine_with(const std::vector<uint8_t>& code)
     pcemu_key_pending = 0;
 }
 
-// A guest that writes 'x' to the console for ever (MOV AL, 'x'; 0F 00;
-// JMP back), well over 4096 bytes a slice.
-void chatty_machine()
+// A guest that writes the printable codes 0x20-0x7E in turn, `per_slice`
+// of them (at most 4096, all kept by the ring), then stops at 0000:0000,
+// which ends the slice at a fifth of its steps or so; the next slice
+// starts again at F000:0100, whose jump over the decode tables leads back
+// to the writing. A slice whose step count runs out first ends early, and
+// the next goes on where it stopped.
+void writing_machine(uint16_t per_slice)
 {
-    machine_with({0xB0, 'x', 0x0F, 0x00, 0xEB, 0xFA});
+    machine_with({0xB0, 0x20,                          // 0: MOV AL, 20h (once)
+                  0xB9, (uint8_t)per_slice, (uint8_t)(per_slice >> 8),  // 2: MOV CX, per_slice
+                  0x0F, 0x00,                          // 5: write AL
+                  0xFE, 0xC0,                          // 7: INC AL
+                  0x3C, 0x7F,                          // 9: CMP AL, 7Fh
+                  0x75, 0x02,                          // B: JNE F
+                  0xB0, 0x20,                          // D: MOV AL, 20h
+                  0xE2, 0xF4,                          // F: LOOP 5
+                  0xEA, 0x00, 0x00, 0x00, 0x00});      // 11: JMP FAR 0000:0000
+    // F000:0100: JMP over the tables to a JMP FAR 1000:0002.
+    const uint32_t past_tables = 0x100 + PCEMU_TABLES_END;
+    const uint16_t near = (uint16_t)(past_tables - 0x103);
+    const uint8_t entry[3] = {0xE9, (uint8_t)near, (uint8_t)(near >> 8)};
+    const uint8_t back[5] = {0xEA, 0x02, 0x00, (uint8_t)(TEST_CODE_SEG & 0xFF), (uint8_t)(TEST_CODE_SEG >> 8)};
+    memcpy(pcemu_mem + PCEMU_BIOS_AT, entry, sizeof entry);
+    memcpy(pcemu_mem + 0xF0000 + past_tables, back, sizeof back);
+}
+
+// Bytes from..to-1 of the counting machine's text.
+std::string counting_text(uint64_t from, uint64_t to)
+{
+    std::string s;
+    for (uint64_t i = from; i < to; i++)
+        s += (char)(0x20 + i % 95);
+    return s;
 }
 
 uint64_t frame_sum(const std::vector<uint32_t>& f)
@@ -82,7 +121,7 @@ void render_into(std::vector<uint32_t>& frame)
 }
 
 // The picture of a machine that spins without writing, 'A' in the first
-// cell, as the chatty machine's frames must look.
+// cell, as the writing machine's frames must look.
 uint64_t still_sum()
 {
     std::vector<uint32_t> still((size_t)W * H, 0);
@@ -108,148 +147,306 @@ struct stdout_swap {
     }
 };
 
-// Whatever the descriptor holds now and until nothing more comes for a
-// moment (a pseudo-terminal passes its bytes on after the write returns).
-void read_until_quiet(int fd, std::vector<char>* into)
-{
-    char buf[4096];
-    for (;;) {
-        pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, 200) != 1 || !(p.revents & POLLIN))
-            return;
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            return;
-        into->insert(into->end(), buf, buf + n);
-    }
-}
-
-// A guest that writes the printable codes 0x20-0x7E in turn, one every 45
-// steps (about 1,450 a slice, all of them kept by the 4096-byte ring).
-void counting_machine()
-{
-    machine_with({0xB0, 0x20,              // 0: MOV AL, 20h
-                  0xB9, 0x28, 0x00,        // 2: MOV CX, 40
-                  0xE2, 0xFE,              // 5: LOOP $
-                  0x0F, 0x00,              // 7: write AL
-                  0xFE, 0xC0,              // 9: INC AL
-                  0x3C, 0x7F,              // B: CMP AL, 7Fh
-                  0x75, 0xF3,              // D: JNE 2
-                  0xB0, 0x20,              // F: MOV AL, 20h
-                  0xEB, 0xEF});            // 11: JMP 2
-}
-
-// Console writes the tests stand in for descriptor 1.
-std::atomic<bool> send_entered, send_released;
-size_t stalled_send(const uint8_t*, size_t n)
-{
-    send_entered = true;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!send_released && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return n;
-}
-
-std::mutex sent_lock;
-std::string sent;
-int send_calls;
-// Every other write is slow: a later slot's text would overtake it.
-size_t uneven_send(const uint8_t* bytes, size_t n)
-{
-    int call;
-    {
-        std::lock_guard<std::mutex> hold(sent_lock);
-        call = send_calls++;
-    }
-    if (call % 2 == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::lock_guard<std::mutex> hold(sent_lock);
-    sent.append((const char*)bytes, n);
-    return n;
-}
-
-// The chatty machine's frames rendered on a thread with standard output on
-// `out`; while they come (for at most 10 s) `in` is read `trickle` bytes
-// every 20 ms (0: not at all), then read until the renders end.
-struct unread_run {
-    int rendered = 0;
-    std::vector<char> shown;
-    uint64_t dropped = 0;
-    std::vector<std::string> lines;
-    std::vector<uint64_t> sums;
-};
-unread_run render_unread(int out, int in, int frames, size_t trickle)
-{
-    unread_run r;
-    r.sums.assign(frames, 0);
-    chatty_machine();
-    const uint64_t dropped_before = pcemu_console_dropped.load();
-    std::atomic<int> done{0};
-    {
-        LogCapture log;
-        stdout_swap swap(out);
-        std::thread renders([&] {
-            std::vector<uint32_t> frame((size_t)W * H, 0);
-            for (int i = 0; i < frames; i++) {
-                render_into(frame);
-                r.sums[i] = frame_sum(frame);
-                done++;
-            }
-        });
-        fcntl(in, F_SETFL, O_NONBLOCK);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (done < frames && std::chrono::steady_clock::now() < deadline) {
-            char buf[4096];
-            ssize_t n = trickle ? read(in, buf, std::min(trickle, sizeof buf)) : 0;
-            if (n > 0)
-                r.shown.insert(r.shown.end(), buf, buf + n);
-            std::this_thread::sleep_for(std::chrono::milliseconds(trickle ? 20 : 5));
-        }
-        r.rendered = done;
-        while (done < frames)
-            read_until_quiet(in, &r.shown);
-        renders.join();
-        read_until_quiet(in, &r.shown);
-        r.lines = log.lines();
-    }
-    r.dropped = pcemu_console_dropped.load() - dropped_before;
-    return r;
-}
-
-const char* const DROP_LINE = "WARNING (ms-dos) >> standard output takes no more: console output dropped";
-
 struct send_swap {
     size_t (*keep)(const uint8_t*, size_t) = pcemu_console_send;
     explicit send_swap(size_t (*f)(const uint8_t*, size_t)) { pcemu_console_send = f; }
     ~send_swap() { pcemu_console_send = keep; }
 };
 
+// Set once, waited for with a limit.
+struct latch {
+    std::mutex m;
+    std::condition_variable cv;
+    int count = 0;
+    void add()
+    {
+        std::lock_guard<std::mutex> hold(m);
+        count++;
+        cv.notify_all();
+    }
+    bool wait_for(int n)
+    {
+        std::unique_lock<std::mutex> hold(m);
+        return cv.wait_for(hold, GIVE_UP, [&] { return count >= n; });
+    }
+};
+
+// `slots` threads render `frames` frames each, as slots showing the source
+// on render threads of their own; sums[slot * frames + i] is each frame's.
+struct slot_renders {
+    int slots;
+    std::vector<uint64_t> sums;
+    latch done;
+    std::vector<std::thread> threads;
+    slot_renders(int n, int frames) : slots(n), sums((size_t)n * frames, 0)
+    {
+        for (int k = 0; k < n; k++)
+            threads.emplace_back([this, k, frames] {
+                std::vector<uint32_t> frame((size_t)W * H, 0);
+                for (int i = 0; i < frames; i++) {
+                    render_into(frame);
+                    sums[(size_t)k * frames + i] = frame_sum(frame);
+                }
+                done.add();
+            });
+    }
+    // True when every slot has rendered all its frames.
+    bool finished() { return done.wait_for(slots); }
+    void join()
+    {
+        for (std::thread& t : threads)
+            if (t.joinable())
+                t.join();
+    }
+    ~slot_renders() { join(); }
+};
+
+// Reads a descriptor on a thread of its own until its writing side is gone
+// (end of file, or EIO from a terminal whose other side is closed).
+struct fd_reader {
+    int fd;
+    std::string got;
+    std::atomic<bool> give_up{false};
+    latch ended;
+    std::thread thread;
+    explicit fd_reader(int f) : fd(f), thread([this] { run(); }) {}
+    void run()
+    {
+        char buf[4096];
+        for (;;) {
+            pollfd p = {fd, POLLIN, 0};
+            int k = poll(&p, 1, 100);
+            if (k < 0 && errno == EINTR)
+                continue;
+            if (k == 0 && !give_up)
+                continue;
+            if (k <= 0)
+                break;
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, (size_t)n);
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+        ended.add();
+    }
+    // Everything read, once the writing side is gone.
+    std::string text()
+    {
+        if (!ended.wait_for(1))
+            give_up = true;
+        thread.join();
+        return got;
+    }
+};
+
+// A run of renders with standard output on `out` (closed by the run), which
+// nobody reads while they go on; then `in` (-1: none) is read while the
+// writer writes what is queued.
+struct console_run {
+    bool rendered = false;  // every frame came while stdout went unread
+    std::string shown;      // what came through `in`
+    uint64_t dropped = 0;
+    std::vector<std::string> lines;  // the log's
+    std::vector<uint64_t> sums;      // each frame's picture
+};
+console_run render_with_stdout(int out, int in, int slots, int frames)
+{
+    console_run r;
+    const uint64_t dropped_before = pcemu_console_dropped.load();
+    LogCapture log;
+    std::unique_ptr<fd_reader> reader;
+    {
+        stdout_swap swap(out);
+        close(out);
+        {
+            slot_renders renders(slots, frames);
+            r.rendered = renders.finished();
+            if (in >= 0)
+                reader = std::make_unique<fd_reader>(in);
+            renders.join();
+            r.sums = renders.sums;
+        }
+        pcemu_console_drain();
+    }  // no writing side left: the reader ends
+    if (reader)
+        r.shown = reader->text();
+    r.lines = log.lines();
+    r.dropped = pcemu_console_dropped.load() - dropped_before;
+    return r;
+}
+
+const char* const DROP_LINE = "WARNING (ms-dos) >> standard output takes no more: console output dropped";
+
+long drop_lines(const std::vector<std::string>& lines)
+{
+    return std::count(lines.begin(), lines.end(), DROP_LINE);
+}
+
+// A pseudo-terminal in raw mode: {its terminal side, its master side}, or
+// {-1, -1} when the system has none.
+std::pair<int, int> raw_terminal()
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128];
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
+        if (master >= 0)
+            close(master);
+        return {-1, -1};
+    }
+    int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw;
+    if (terminal < 0 || tcgetattr(terminal, &raw) != 0) {
+        close(master);
+        if (terminal >= 0)
+            close(terminal);
+        return {-1, -1};
+    }
+    cfmakeraw(&raw);
+    tcsetattr(terminal, TCSANOW, &raw);
+    return {terminal, master};
+}
+
+// A one-page pipe: {writing end, reading end}.
+std::pair<int, int> page_pipe()
+{
+    int fds[2] = {-1, -1};
+    if (pipe2(fds, O_CLOEXEC) != 0 || fcntl(fds[1], F_SETPIPE_SZ, 4096) < 4096)
+        return {-1, -1};
+    return {fds[1], fds[0]};
+}
+
+// A send that does not come back until the test opens its gate, as a write
+// to a hung share: the writer waits in it.
+struct send_gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    int entered = 0;
+    std::string got;
+} gate;
+size_t gated_send(const uint8_t* bytes, size_t n)
+{
+    std::unique_lock<std::mutex> hold(gate.m);
+    gate.entered++;
+    gate.cv.notify_all();
+    gate.cv.wait(hold, [] { return gate.open; });
+    gate.got.append((const char*)bytes, n);
+    return n;
+}
+void gate_close()
+{
+    std::lock_guard<std::mutex> hold(gate.m);
+    gate.open = false;
+    gate.entered = 0;
+    gate.got.clear();
+}
+void gate_open()
+{
+    std::lock_guard<std::mutex> hold(gate.m);
+    gate.open = true;
+    gate.cv.notify_all();
+}
+bool gate_entered()
+{
+    std::unique_lock<std::mutex> hold(gate.m);
+    return gate.cv.wait_for(hold, GIVE_UP, [] { return gate.entered > 0; });
+}
+
 }  // namespace
 
-TEST(MsDosConsole, AStdoutNobodyReadsStallsNoFrame)
+TEST(MsDosConsoleThread, TextArrivesWholeAndInOrderWhateverStdoutIs)
+{
+    small_frames size;
+    struct stdout_case {
+        const char* what;
+        std::function<std::pair<int, int>()> make;  // {stdout, its reading side}
+    };
+    const stdout_case cases[] = {
+        // A pipe whose description someone left non-blocking, holding less
+        // than the text: the writer waits until it is read.
+        {"a non-blocking pipe read late",
+         [] {
+             std::pair<int, int> p = page_pipe();
+             if (p.first >= 0)
+                 fcntl(p.first, F_SETFL, fcntl(p.first, F_GETFL) | O_NONBLOCK);
+             return p;
+         }},
+        {"a socket read late",
+         [] {
+             int sv[2];
+             if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+                 return std::pair<int, int>{-1, -1};
+             return std::pair<int, int>{sv[0], sv[1]};
+         }},
+        // A terminal that cannot be opened again, as another user's: its
+        // master locks it after our descriptor was opened. (A refused open
+        // also leaves this terminal failing every write, so nothing here
+        // tries one.)
+        {"a terminal that refuses to be opened again",
+         [] {
+             std::pair<int, int> t = raw_terminal();
+             int lock = 1;
+             if (t.first >= 0 && ioctl(t.second, TIOCSPTLCK, &lock) != 0) {
+                 close(t.first);
+                 close(t.second);
+                 return std::pair<int, int>{-1, -1};
+             }
+             return t;
+         }},
+    };
+    for (const stdout_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::pair<int, int> fds = c.make();
+        if (fds.first < 0)
+            GTEST_SKIP() << "cannot make " << c.what << " here";
+        writing_machine(1500);
+        console_run r = render_with_stdout(fds.first, fds.second, 1, 4);
+        close(fds.second);
+
+        ASSERT_TRUE(r.rendered);
+        ASSERT_GT(pcemu_console_count, 4096u);  // more than the pipe holds
+        EXPECT_EQ(r.shown, counting_text(0, pcemu_console_count));
+        EXPECT_EQ(r.dropped, 0u);
+        EXPECT_EQ(drop_lines(r.lines), 0);
+    }
+}
+
+TEST(MsDosConsoleThread, AStdoutNobodyReadsStallsNoFrame)
 {
     small_frames size;
     const uint64_t still = still_sum();
-    // Standard output becomes a one-page pipe that nobody reads.
-    int fds[2];
-    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    ASSERT_GE(fcntl(fds[1], F_SETPIPE_SZ, 4096), 4096);
-    constexpr int FRAMES = 8;
-    unread_run r = render_unread(fds[1], fds[0], FRAMES, 0);
-    close(fds[0]);
-    close(fds[1]);
+    // 40 frames of up to 4096 bytes: more than the queue and what stdout
+    // holds.
+    constexpr int FRAMES = 40;
+    struct unread_case {
+        const char* what;
+        std::pair<int, int> (*make)();
+    };
+    const unread_case cases[] = {{"a one-page pipe", page_pipe}, {"a pseudo-terminal", raw_terminal}};
+    for (const unread_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::pair<int, int> fds = c.make();
+        if (fds.first < 0)
+            GTEST_SKIP() << "cannot make " << c.what << " here";
+        writing_machine(4096);
+        console_run r = render_with_stdout(fds.first, fds.second, 1, FRAMES);
+        close(fds.second);
 
-    ASSERT_EQ(r.rendered, FRAMES) << "the renders stalled on a full standard output";
-    // The first frame's 4096 bytes filled the pipe; every later frame's were
-    // dropped, counted, and logged once.
-    EXPECT_EQ(r.shown, std::vector<char>(4096, 'x'));
-    EXPECT_EQ(r.dropped, (FRAMES - 1) * 4096u);
-    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), DROP_LINE), 1);
-    for (int i = 0; i < FRAMES; i++)
-        EXPECT_EQ(r.sums[i], still) << "frame " << i;
+        ASSERT_TRUE(r.rendered) << "the renders stalled on a standard output nobody reads";
+        // What stdout took it shows once read, the text's start in order;
+        // what the queue could not hold meanwhile was dropped, counted, and
+        // logged once.
+        EXPECT_GT(r.dropped, 0u);
+        EXPECT_EQ(r.shown.size() + r.dropped, pcemu_console_count);
+        EXPECT_EQ(r.shown, counting_text(0, r.shown.size()));
+        EXPECT_EQ(drop_lines(r.lines), 1);
+        for (int i = 0; i < FRAMES; i++)
+            EXPECT_EQ(r.sums[i], still) << "frame " << i;
+    }
 }
 
-TEST(MsDosConsole, APipeNobodyReadsAnyMoreEndsNothing)
+TEST(MsDosConsoleThread, APipeNobodyReadsAnyMoreEndsNothing)
 {
     small_frames size;
     const uint64_t still = still_sum();
@@ -262,121 +459,107 @@ TEST(MsDosConsole, APipeNobodyReadsAnyMoreEndsNothing)
     dfl.sa_handler = SIG_DFL;
     ASSERT_EQ(sigaction(SIGPIPE, &dfl, &keep), 0);
     constexpr int FRAMES = 4;
-    int nothing[2];
-    ASSERT_EQ(pipe2(nothing, O_CLOEXEC), 0);
-    unread_run r = render_unread(fds[1], nothing[0], FRAMES, 0);
+    writing_machine(4096);
+    console_run r = render_with_stdout(fds[1], -1, 1, FRAMES);
     sigaction(SIGPIPE, &keep, nullptr);
-    close(fds[1]);
-    close(nothing[0]);
-    close(nothing[1]);
 
     // Everything dropped and counted (whether it is logged depends on
     // whether a run of drops was already going on).
-    ASSERT_EQ(r.rendered, FRAMES);
-    EXPECT_EQ(r.dropped, FRAMES * 4096u);
+    ASSERT_TRUE(r.rendered);
+    EXPECT_EQ(r.dropped, pcemu_console_count);
     for (int i = 0; i < FRAMES; i++)
         EXPECT_EQ(r.sums[i], still) << "frame " << i;
 }
 
-TEST(MsDosConsole, APseudoTerminalHardlyOrNeverReadStallsNoFrame)
+TEST(MsDosConsoleThread, AStalledWriteStallsNoRenderAndHoldsNoMachineLock)
 {
     small_frames size;
-    const uint64_t still = still_sum();
-    // Far more frames of 4096 bytes than the terminal holds, while it is
-    // read 64 bytes at a time now and then (it often has room for a few
-    // bytes, never for a frame's), or not at all (a paused terminal).
-    constexpr int FRAMES = 64;
-    for (size_t trickle : {(size_t)64, (size_t)0}) {
-        SCOPED_TRACE(trickle ? "read 64 bytes at a time" : "never read");
-        int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master < 0)
-            GTEST_SKIP() << "no pseudo-terminals here";
-        char name[128];
-        ASSERT_EQ(grantpt(master), 0);
-        ASSERT_EQ(unlockpt(master), 0);
-        ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
-        int terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(terminal, 0);
-        termios raw;
-        ASSERT_EQ(tcgetattr(terminal, &raw), 0);
-        cfmakeraw(&raw);
-        ASSERT_EQ(tcsetattr(terminal, TCSANOW, &raw), 0);
-        unread_run r = render_unread(terminal, master, FRAMES, trickle);
-        close(terminal);
-        close(master);
-
-        ASSERT_EQ(r.rendered, FRAMES) << "the renders stalled on a pseudo-terminal";
-        // What the terminal took it shows; the rest was dropped and counted,
-        // and logged once.
-        EXPECT_GT(r.dropped, 0u);
-        EXPECT_EQ(r.shown.size() + r.dropped, FRAMES * 4096u);
-        EXPECT_EQ(r.shown, std::vector<char>(r.shown.size(), 'x'));
-        EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), DROP_LINE), 1);
-        for (int i = 0; i < FRAMES; i++)
-            EXPECT_EQ(r.sums[i], still) << "frame " << i;
-    }
-}
-
-TEST(MsDosConsole, TheWriteHoldsNoMachineLock)
-{
-    small_frames size;
-    chatty_machine();
-    send_entered = send_released = false;
-    bool took = false;
+    writing_machine(4096);
+    gate_close();
+    const uint64_t dropped_before = pcemu_console_dropped.load();
+    LogCapture log;
+    bool rendered, entered, took;
+    uint64_t dropped_stalled, made, made_after;
     {
-        send_swap swap(stalled_send);
-        std::thread render([] {
-            std::vector<uint32_t> frame((size_t)W * H, 0);
-            render_into(frame);
-        });
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!send_entered && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        // While the write is stalled, the key feed or a reset takes the
-        // machine's lock.
-        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (send_entered && !took && std::chrono::steady_clock::now() < deadline) {
-            if (pcemu_lock.try_lock()) {
-                took = true;
+        send_swap swap(gated_send);
+        {
+            // Two slots, 28 renders of up to 4096 bytes: more than the queue.
+            slot_renders renders(2, 14);
+            rendered = renders.finished();
+            // The writer waits in its send, holding no machine lock: the key
+            // feed or a reset could take it.
+            entered = gate_entered();
+            took = pcemu_lock.try_lock();
+            if (took)
                 pcemu_lock.unlock();
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            dropped_stalled = pcemu_console_dropped.load() - dropped_before;
+            gate_open();
         }
-        send_released = true;
-        render.join();
+        made = pcemu_console_count;
+        pcemu_console_drain();
+        // Let go, the writer goes on: a render's text goes out whole.
+        std::vector<uint32_t> frame((size_t)W * H, 0);
+        render_into(frame);
+        made_after = pcemu_console_count;
+        pcemu_console_drain();
     }
-    ASSERT_TRUE(send_entered) << "the render wrote nothing";
+    const std::vector<std::string> lines = log.lines();
+
+    ASSERT_TRUE(rendered) << "the renders waited for the stalled write";
+    EXPECT_TRUE(entered) << "the writer never sent";
     EXPECT_TRUE(took) << "the machine's lock was held while the console was written";
+    // The queue took its fill in the machine's order; the rest was dropped,
+    // counted, and logged once.
+    ASSERT_GT(made, PCEMU_CONSOLE_QUEUE_SIZE);
+    EXPECT_EQ(dropped_stalled, made - PCEMU_CONSOLE_QUEUE_SIZE);
+    EXPECT_EQ(pcemu_console_dropped.load() - dropped_before, dropped_stalled);
+    EXPECT_EQ(drop_lines(lines), 1);
+    EXPECT_EQ(gate.got, counting_text(0, PCEMU_CONSOLE_QUEUE_SIZE) + counting_text(made, made_after));
 }
 
-TEST(MsDosConsole, TwoSlotsWriteTheTextInTheMachinesOrder)
+TEST(MsDosConsoleThread, TwoSlotsTextKeepsTheMachinesOrder)
 {
     small_frames size;
-    counting_machine();
-    {
-        std::lock_guard<std::mutex> hold(sent_lock);
-        sent.clear();
-        send_calls = 0;
-    }
-    {
-        send_swap swap(uneven_send);
-        auto slot = [] {
-            std::vector<uint32_t> frame((size_t)W * H, 0);
-            for (int i = 0; i < 6; i++)
-                render_into(frame);
-        };
-        std::thread a(slot), b(slot);
-        a.join();
-        b.join();
-    }
+    writing_machine(1500);
+    // Standard output holds less than the two slots' text and is read only
+    // once they are done.
+    std::pair<int, int> fds = page_pipe();
+    ASSERT_GE(fds.first, 0);
+    console_run r = render_with_stdout(fds.first, fds.second, 2, 6);
+    close(fds.second);
+
     // Every byte the guest wrote, each the one after its predecessor.
-    EXPECT_EQ(send_calls, 12);
-    ASSERT_EQ(sent.size(), pcemu_console_count);
-    ASSERT_GT(sent.size(), 0u);
-    EXPECT_EQ(sent[0], 0x20);
-    size_t out_of_order = 0;
-    for (size_t i = 1; i < sent.size(); i++)
-        out_of_order += sent[i] != (sent[i - 1] == 0x7E ? 0x20 : sent[i - 1] + 1);
-    EXPECT_EQ(out_of_order, 0u);
+    ASSERT_TRUE(r.rendered);
+    ASSERT_GT(pcemu_console_count, 4096u);
+    EXPECT_EQ(r.shown, counting_text(0, pcemu_console_count));
+    EXPECT_EQ(r.dropped, 0u);
+}
+
+TEST(MsDosConsoleThread, TheStopWritesWhatIsQueuedAndGivesUpOnAStuckWrite)
+{
+    const int32_t keep_ms = pcemu_console_stop_ms;
+    const std::string text = counting_text(0, 3000);
+    send_swap swap(gated_send);
+    // Let through at once: the stop waits until the text is out.
+    gate_close();
+    gate_open();
+    pcemu_console_stop_ms = 600000;
+    pcemu_console_queue((const uint8_t*)text.data(), text.size());
+    pcemu_console_stop();
+    {
+        std::lock_guard<std::mutex> hold(gate.m);
+        EXPECT_EQ(gate.got, text);
+    }
+    // Stuck in its send: the stop gives up on it and comes back; opened,
+    // the writer ends its write, and text queued later goes out.
+    gate_close();
+    pcemu_console_stop_ms = 0;
+    pcemu_console_queue((const uint8_t*)text.data(), 1000);
+    EXPECT_TRUE(gate_entered());
+    pcemu_console_stop();
+    gate_open();
+    pcemu_console_queue((const uint8_t*)text.data() + 1000, 2000);
+    pcemu_console_drain();
+    pcemu_console_stop_ms = keep_ms;
+    EXPECT_EQ(gate.got, text);
 }

@@ -12,7 +12,7 @@
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
-#include "pcemu/pcemu_host.h"
+#include "pcemu/pcemu_console.h"
 #include "pcemu/pcemu_pc.h"
 #include "pcemu/src_ms_dos.h"
 #include "tests/pcemu/pcemu_test_machine.h"
@@ -52,6 +52,7 @@ TEST_F(SrcMsDosRow, KeySetInitPlaceAndRenderShowTheBanner)
     StdoutCapture console;
     for (int i = 0; i < 3; i++)
         mod_layer_render(0, &target);
+    pcemu_console_drain();  // the console's writer has written the renders' text
     EXPECT_EQ(console.text().substr(0, 41), "boot disk: not ready\r\nZELVANE 8086 BIOS\r\n");
     // Row 1 of the text screen, "ZELVANE 8086 BIOS": light grey glyphs on
     // black in its 17 cells, none in the cells after it.
