@@ -21,7 +21,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -316,6 +315,59 @@ std::pair<int, int> page_pipe()
     return {fds[1], fds[0]};
 }
 
+// The same, its writing end's description left non-blocking by someone.
+std::pair<int, int> non_blocking_page_pipe()
+{
+    std::pair<int, int> p = page_pipe();
+    if (p.first >= 0)
+        fcntl(p.first, F_SETFL, fcntl(p.first, F_GETFL) | O_NONBLOCK);
+    return p;
+}
+
+std::pair<int, int> socket_pair()
+{
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
+        return {-1, -1};
+    return {sv[0], sv[1]};
+}
+
+// A terminal that cannot be opened again, as another user's: its master
+// locks it after our descriptor was opened. (An open it refuses also leaves
+// the terminal failing every write, so no test tries one.)
+std::pair<int, int> locked_terminal()
+{
+    std::pair<int, int> t = raw_terminal();
+    int lock = 1;
+    if (t.first >= 0 && ioctl(t.second, TIOCSPTLCK, &lock) != 0) {
+        close(t.first);
+        close(t.second);
+        return {-1, -1};
+    }
+    return t;
+}
+
+// A kind of standard output: make gives {stdout, its reading side}, or
+// {-1, -1} when the system cannot make one.
+struct stdout_kind {
+    const char* what;
+    std::pair<int, int> (*make)();
+};
+
+// The writing machine (per_slice bytes a slice) rendered by `slots` slots,
+// `frames` each, with a standard output of the kind (render_with_stdout);
+// false when none can be made here.
+bool render_to(const stdout_kind& kind, uint16_t per_slice, int slots, int frames, console_run* r)
+{
+    std::pair<int, int> fds = kind.make();
+    if (fds.first < 0)
+        return false;
+    writing_machine(per_slice);
+    *r = render_with_stdout(fds.first, fds.second, slots, frames);
+    close(fds.second);
+    return true;
+}
+
 // A send that does not come back until the test opens its gate, as a write
 // to a hung share: the writer waits in it.
 struct send_gate {
@@ -358,51 +410,15 @@ bool gate_entered()
 TEST(MsDosConsoleThread, TextArrivesWholeAndInOrderWhateverStdoutIs)
 {
     small_frames size;
-    struct stdout_case {
-        const char* what;
-        std::function<std::pair<int, int>()> make;  // {stdout, its reading side}
-    };
-    const stdout_case cases[] = {
-        // A pipe whose description someone left non-blocking, holding less
-        // than the text: the writer waits until it is read.
-        {"a non-blocking pipe read late",
-         [] {
-             std::pair<int, int> p = page_pipe();
-             if (p.first >= 0)
-                 fcntl(p.first, F_SETFL, fcntl(p.first, F_GETFL) | O_NONBLOCK);
-             return p;
-         }},
-        {"a socket read late",
-         [] {
-             int sv[2];
-             if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
-                 return std::pair<int, int>{-1, -1};
-             return std::pair<int, int>{sv[0], sv[1]};
-         }},
-        // A terminal that cannot be opened again, as another user's: its
-        // master locks it after our descriptor was opened. (A refused open
-        // also leaves this terminal failing every write, so nothing here
-        // tries one.)
-        {"a terminal that refuses to be opened again",
-         [] {
-             std::pair<int, int> t = raw_terminal();
-             int lock = 1;
-             if (t.first >= 0 && ioctl(t.second, TIOCSPTLCK, &lock) != 0) {
-                 close(t.first);
-                 close(t.second);
-                 return std::pair<int, int>{-1, -1};
-             }
-             return t;
-         }},
-    };
-    for (const stdout_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::pair<int, int> fds = c.make();
-        if (fds.first < 0)
-            GTEST_SKIP() << "cannot make " << c.what << " here";
-        writing_machine(1500);
-        console_run r = render_with_stdout(fds.first, fds.second, 1, 4);
-        close(fds.second);
+    // Each holds less than the text, or is read only after the renders.
+    const stdout_kind kinds[] = {{"a non-blocking pipe read late", non_blocking_page_pipe},
+                                 {"a socket read late", socket_pair},
+                                 {"a terminal that refuses to be opened again", locked_terminal}};
+    for (const stdout_kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        console_run r;
+        if (!render_to(kind, 1500, 1, 4, &r))
+            GTEST_SKIP() << "cannot make " << kind.what << " here";
 
         ASSERT_TRUE(r.rendered);
         ASSERT_GT(pcemu_console_count, 4096u);  // more than the pipe holds
@@ -419,19 +435,12 @@ TEST(MsDosConsoleThread, AStdoutNobodyReadsStallsNoFrame)
     // 40 frames of up to 4096 bytes: more than the queue and what stdout
     // holds.
     constexpr int FRAMES = 40;
-    struct unread_case {
-        const char* what;
-        std::pair<int, int> (*make)();
-    };
-    const unread_case cases[] = {{"a one-page pipe", page_pipe}, {"a pseudo-terminal", raw_terminal}};
-    for (const unread_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::pair<int, int> fds = c.make();
-        if (fds.first < 0)
-            GTEST_SKIP() << "cannot make " << c.what << " here";
-        writing_machine(4096);
-        console_run r = render_with_stdout(fds.first, fds.second, 1, FRAMES);
-        close(fds.second);
+    const stdout_kind kinds[] = {{"a one-page pipe", page_pipe}, {"a pseudo-terminal", raw_terminal}};
+    for (const stdout_kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        console_run r;
+        if (!render_to(kind, 4096, 1, FRAMES, &r))
+            GTEST_SKIP() << "cannot make " << kind.what << " here";
 
         ASSERT_TRUE(r.rendered) << "the renders stalled on a standard output nobody reads";
         // What stdout took it shows once read, the text's start in order;
@@ -520,13 +529,10 @@ TEST(MsDosConsoleThread, AStalledWriteStallsNoRenderAndHoldsNoMachineLock)
 TEST(MsDosConsoleThread, TwoSlotsTextKeepsTheMachinesOrder)
 {
     small_frames size;
-    writing_machine(1500);
     // Standard output holds less than the two slots' text and is read only
     // once they are done.
-    std::pair<int, int> fds = page_pipe();
-    ASSERT_GE(fds.first, 0);
-    console_run r = render_with_stdout(fds.first, fds.second, 2, 6);
-    close(fds.second);
+    console_run r;
+    ASSERT_TRUE(render_to({"a one-page pipe", page_pipe}, 1500, 2, 6, &r));
 
     // Every byte the guest wrote, each the one after its predecessor.
     ASSERT_TRUE(r.rendered);
