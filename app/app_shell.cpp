@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/about_texts.h"
 #include "app/app_input.h"
 #include "app/app_keyboard_hook.h"
 #include "app/engine_state.h"
@@ -14,7 +15,7 @@ uint8_t app_arg_gpu = 1;
 char app_program_path[APP_PROGRAM_PATH_SIZE];
 int32_t desktop_width;
 int32_t desktop_height;
-char credit_title[APP_TITLE_SIZE] = "/ " BUILD_PRODUCT " " BUILD_VERSION " / " BUILD_MAKERS ", " BUILD_YEARS " /";
+char credit_title[APP_TITLE_SIZE] = "/ " ABOUT_PRODUCT_LINE " / " ABOUT_MAKERS_LINE " /";
 char setup_title[APP_TITLE_SIZE + 256];
 char output_title[APP_TITLE_SIZE] = "[ MORUNDA ]";
 plat_thread engine_thread_handle;

@@ -17,7 +17,8 @@ struct log_node {
 
 #define BUILD_VERSION "0.8.42.0 beta"
 // The product and its makers, as the about view, the maker-logo screen's
-// credits, the show window's title and the files the show writes name them.
+// credits, the show window's title (through app/about_texts.h) and the files
+// the show writes name them.
 #define BUILD_PRODUCT "KORVALT ZELVANE"
 #define BUILD_MAKERS "THE ZELVANE DEVELOPERS"
 #define BUILD_YEARS "2026"

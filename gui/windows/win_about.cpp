@@ -3,8 +3,8 @@
 // more.
 #include <cstdio>
 
+#include "app/about_texts.h"
 #include "app/engine_state.h"
-#include "app/log.h"
 #include "gui/kit/core/gui_cells.h"
 #include "gui/kit/core/gui_element.h"
 #include "gui/kit/elements/gui_callback.h"
@@ -17,10 +17,10 @@ gui_window win_about_window;
 
 #define RULE "~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~~196~"
 static const char* const about_lines[20] = {
-    "#20#  " BUILD_PRODUCT " " BUILD_VERSION,
+    "#20#  " ABOUT_PRODUCT_LINE,
     "",
     "",
-    "#21#     " BUILD_MAKERS ", " BUILD_YEARS,
+    "#21#     " ABOUT_MAKERS_LINE,
     "",
     "#20#" RULE RULE RULE,
     "",

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/about_texts.h"
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "app/mem.h"
@@ -27,17 +28,17 @@ picture korvalt_font;
 picture korvalt_logo;
 uint8_t korvalt_texture_ok, korvalt_model_ok, korvalt_font_ok, korvalt_logo_ok;
 
-// What the about view says (the product, its version, its makers) and the
-// libraries the program is built on.
+// Every line is one of the program's own texts (app/about_texts.h), in
+// their order, or an empty one.
 const char* const korvalt_credits[] = {
-    "_" BUILD_PRODUCT " " BUILD_VERSION,
-    "_" BUILD_MAKERS ", " BUILD_YEARS,
+    "_" ABOUT_PRODUCT_LINE,
+    "_" ABOUT_MAKERS_LINE,
     "_",
-    "=uses",
-    "_SDL2, FFmpeg, FreeType, libjpeg, stb_image and zlib",
-    "_OpenGL through GLEW and Mesa",
+    "=" ABOUT_USES_LINE,
+    "_" ABOUT_LIBRARIES_LINE,
+    "_" ABOUT_GRAPHICS_LINE,
     "_",
-    "-greetings to everyone who plays it live",
+    "-" ABOUT_GREETING_LINE,
     nullptr,
 };
 

@@ -43,7 +43,8 @@ extern uint8_t korvalt_texture_ok, korvalt_model_ok, korvalt_font_ok, korvalt_lo
 
 // The credits: texts whose first character picks the style ('_' white, '!'
 // amber, '-' grey, '=' sand; any other leaves its line empty), ended by a
-// null pointer.
+// null pointer. After the style each is empty or one of the program's own
+// texts (about_texts), all of them once, in their order.
 extern const char* const korvalt_credits[];
 
 void src_korvalt_proc(uint8_t cmd, module_ctx* ctx);

@@ -295,6 +295,7 @@ TEST_F(WinOverlays, AboutShowsOurOwnTexts)
         int32_t row, col;
         const char* text;
     } lines[] = {
+        {19, 24, "KORVALT ZELVANE " BUILD_VERSION},
         {22, 27, "THE ZELVANE DEVELOPERS, 2026"},
         {36, 22, "READ: README.md, docs/architecture.md"},
         {38, 22, "RUN:  scripts/run [words]"},

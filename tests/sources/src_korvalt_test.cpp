@@ -4,6 +4,7 @@
 // without an asset or room, and the restart from the command word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/about_texts.h"
 #include "app/engine_state.h"
 #include "app/log.h"
 #include "app/engine_workers.h"
@@ -26,6 +28,7 @@
 #include "sources/generative/src_korvalt.h"
 #include "tests/config/pack_test_util.h"
 #include "tests/sources/source_harness.h"
+#include "tests/test_files.h"
 #include "tests/test_paths.h"
 
 namespace {
@@ -160,22 +163,63 @@ TEST_F(KorvaltTest, UnknownStylesLeaveAnEmptyLineAndKeepThePlaces)
             ASSERT_EQ(a[(size_t)y * width() + x], 0u) << x << "," << y;
 }
 
-// The credits name the product, its version and its makers in the texts
-// the about view shows, and the libraries the program is built on; they
-// hold no mail or web address and no version but the program's.
+// Every line of the credits is empty or one of the program's own texts, the
+// ones the about view and the show window's title are made of: all of them,
+// each once and in their order, the product with its version and the makers
+// with the year on the first two lines, as the about view shows them. A name
+// that is none of the program's own, put into a line or on a line of its
+// own, shows here. The libraries the texts name are ones the build links, the
+// heading and the greeting name nobody, and no line holds a mail or web
+// address or a version but the program's.
 TEST_F(KorvaltTest, TheCreditsSayWhatTheAboutViewSays)
 {
+    std::vector<std::string> own, said;
+    for (const char* const* t = about_texts; *t; t++)
+        own.push_back(*t);
     std::string all;
-    std::vector<std::string> lines;
-    for (const char* const* c = korvalt_credits; *c; c++) {
-        lines.push_back(*c + 1);
-        all += lines.back() + "\n";
+    int32_t line = 0;
+    for (const char* const* c = korvalt_credits; *c; c++, line++) {
+        ASSERT_NE(**c, 0) << "credits line " << line << " has no style character";
+        const std::string words = *c + 1;
+        if (words.empty())
+            continue;
+        EXPECT_TRUE(std::find(own.begin(), own.end(), words) != own.end())
+            << "credits line " << line << " is none of the program's own texts: \"" << words << "\"";
+        said.push_back(words);
+        all += words + "\n";
     }
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "KORVALT ZELVANE " BUILD_VERSION);
-    EXPECT_EQ(lines[1], "THE ZELVANE DEVELOPERS, 2026");
-    for (const char* library : {"SDL2", "FFmpeg", "OpenGL", "GLEW", "Mesa", "zlib", "FreeType", "libjpeg"})
-        EXPECT_NE(all.find(library), std::string::npos) << library;
+    EXPECT_EQ(said, own) << "the credits say each of the program's own texts once, in their order";
+    ASSERT_GE(line, 2);
+    EXPECT_EQ(std::string(korvalt_credits[0] + 1), "KORVALT ZELVANE " BUILD_VERSION);
+    EXPECT_EQ(std::string(korvalt_credits[1] + 1), "THE ZELVANE DEVELOPERS, 2026");
+
+    std::string build;
+    for (const char* file : {"/CMakeLists.txt", "/cmake/deps.cmake"}) {
+        const std::vector<uint8_t> text = test_read_file(std::string(test_source_dir()) + file);
+        ASSERT_FALSE(text.empty()) << file;
+        for (uint8_t ch : text)
+            build += (char)tolower(ch);
+    }
+    for (const char* libraries : {ABOUT_LIBRARIES_LINE, ABOUT_GRAPHICS_LINE}) {
+        std::string name;
+        for (const char* p = libraries;; p++) {
+            if (isalnum((unsigned char)*p) || *p == '_') {
+                name += (char)tolower((unsigned char)*p);
+                continue;
+            }
+            if (!name.empty() && name != "and" && name != "through") {
+                EXPECT_TRUE(build.find(name) != std::string::npos) << name << ": not a library the build links";
+            }
+            name.clear();
+            if (!*p)
+                break;
+        }
+    }
+    // The heading and the greeting name nobody: no capital letter in them.
+    for (const char* plain : {ABOUT_USES_LINE, ABOUT_GREETING_LINE})
+        for (const char* p = plain; *p; p++)
+            EXPECT_FALSE(isupper((unsigned char)*p)) << plain;
+
     for (const char* address : {"@", "://", "www.", ".example", ".com", ".org", ".net"})
         EXPECT_EQ(all.find(address), std::string::npos) << address;
     std::string rest = all;
