@@ -10,11 +10,15 @@
 // stream.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -250,6 +254,152 @@ void BM_ClipTransportStream(benchmark::State& state)
     worst_play(state, "file,ts", [](int32_t n) { return n; }, [](int32_t k, int32_t n) { return n - 1 - k; });
 }
 
+
+// Forward play as the show plays a clip: from a freshly opened reader with
+// its default time, a frame asked every 16.7 ms of wall time, 240 renders,
+// frame k x speed at render k (a 60 fps clip at speed 1 or 2). The clips are
+// H.264 (x264 "veryfast", CRF 23, two B-frames, one key frame in 250) of a
+// moving test picture made here, 1920 x 1080 and 3840 x 2160 at 60 fps
+// ("1080p60.mp4" and "4k60.mp4"; with ZELVANE_BENCH_CLIPS set, those of
+// that folder, made there when missing: clips made elsewhere can be played
+// in their place). Counters: `first_picture`, the
+// first render that showed a frame; `exact`, renders that showed the frame
+// they asked for; `distinct`, different frames shown; `longest_still`, the
+// most renders in a row after the first picture without a new frame;
+// `past`, renders that showed a frame past the one asked for (never
+// allowed); `worst_ms`, the slowest call. `first_picture`, `exact` and
+// `distinct` are means over the iterations; the last three, the worst of any.
+const int32_t kPlayRenders = 240;
+const int32_t kPlayFrames = 2 * kPlayRenders + 20;
+
+// The test picture: colour bars under a tile of waves with a little grain,
+// drifting 7/3 and 5/4 pixels a frame, and a bright bar sweeping across,
+// so that each frame codes detail, motion and change (decoding costs about
+// what the ffmpeg program's "testsrc2" pictures cost at the same size).
+void play_picture(int32_t n, uint32_t* px, int32_t w, int32_t h)
+{
+    const int32_t side = 1024;
+    static const std::vector<uint8_t> tile = [] {
+        std::vector<uint8_t> t((size_t)side * side);
+        for (int32_t y = 0; y < side; y++)
+            for (int32_t x = 0; x < side; x++) {
+                uint32_t g = (uint32_t)x * 0x9E3779B1u ^ (uint32_t)y * 0x85EBCA77u;
+                g ^= g >> 15;
+                g *= 0x2C1B3C6Du;
+                g ^= g >> 12;
+                const double v = 128 + 55 * std::sin(x * 6.283185307 / 64) * std::cos(y * 6.283185307 / 48) +
+                                 35 * std::sin((x + 2 * y) * 6.283185307 / 128) + (double)(g & 15) - 7;
+                t[(size_t)y * side + x] = (uint8_t)std::clamp(v, 0.0, 255.0);
+            }
+        return t;
+    }();
+    static const uint32_t bars[8] = {0xC0C0C0, 0x00C0C0, 0xC0C000, 0x00C000,
+                                     0xC000C0, 0x0000C0, 0xC00000, 0x101010};
+    const int32_t dx = n * 7 / 3, dy = n * 5 / 4;
+    const int32_t sweep = (n * 24) % (w + 256) - 128;
+    for (int32_t y = 0; y < h; y++) {
+        uint32_t* row = px + (size_t)y * w;
+        const uint8_t* t = &tile[(size_t)((y + dy) & (side - 1)) * side];
+        for (int32_t x = 0; x < w; x++) {
+            const uint32_t bar = bars[(x * 8) / w], g = t[(x + dx) & (side - 1)];
+            uint32_t p = 0;
+            for (int32_t c = 0; c < 24; c += 8) {
+                uint32_t v = ((bar >> c & 0xFF) + g) >> 1;
+                if (x >= sweep && x < sweep + 128)
+                    v = 255 - (v >> 1);
+                p |= v << c;
+            }
+            row[x] = p;
+        }
+    }
+}
+
+// The play clip of a size: made once a run in the bench's folder, or kept
+// in the folder ZELVANE_BENCH_CLIPS names (made there when missing).
+std::string play_clip(const char* name, int32_t w, int32_t h)
+{
+    std::string path;
+    if (const char* dir = getenv("ZELVANE_BENCH_CLIPS")) {
+        path = std::string(dir) + "/" + name;
+    } else {
+        scene();
+        path = std::string("dat/aviplay/") + name;
+    }
+    if (!std::filesystem::exists(path)) {
+        clip_coding k{"mp4", "libx264", 250, 2};
+        k.bit_rate = 0;
+        k.qmax = 0;
+        k.codec_options = "crf=23";
+        k.threads = 0;
+        if (!clip_write_filled(path, k, w, h, kPlayFrames, 60, play_picture))
+            abort();
+    }
+    return path;
+}
+
+void clip_play(benchmark::State& state, const char* name, int32_t w, int32_t h)
+{
+    const std::string file = play_clip(name, w, h);
+    const int32_t speed = (int32_t)state.range(0);
+    double first = 0, exact = 0, distinct = 0, still = 0, past = 0, worst = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        plat_clip* c = nullptr;
+        plat_clip_info info{};
+        if (plat_clip_open(file.c_str(), &c, &info) != PLAT_CLIP_OK) {
+            state.SkipWithError("the clip does not open");
+            return;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        int32_t before = -1, run = 0, longest = 0, first_at = -1, same = 0, seen = 0, beyond = 0;
+        double slowest = 0;
+        for (int32_t k = 0; k < kPlayRenders; k++) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds((int64_t)k * 16667));
+            const int32_t n = (int32_t)((double)k * speed * info.fps / 60.0 + 1e-6);
+            const auto t0 = std::chrono::steady_clock::now();
+            plat_clip_frame(c, n);
+            const auto t1 = std::chrono::steady_clock::now();
+            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            const int32_t shown = plat_clip_shown(c);
+            if (shown >= 0 && first_at < 0)
+                first_at = k;
+            same += shown == n;
+            beyond += shown > n;
+            if (shown >= 0 && shown != before) {
+                seen++;
+                run = 0;
+            } else if (first_at >= 0) {
+                longest = std::max(longest, ++run);
+            }
+            before = shown;
+        }
+        plat_clip_close(c);
+        first += first_at < 0 ? kPlayRenders : first_at;
+        exact += same;
+        distinct += seen;
+        still = std::max(still, (double)longest);
+        past += beyond;
+        worst = std::max(worst, slowest);
+        runs++;
+    }
+    const double r = runs ? (double)runs : 1;
+    state.counters["first_picture"] = first / r;
+    state.counters["exact"] = exact / r;
+    state.counters["distinct"] = distinct / r;
+    state.counters["longest_still"] = still;
+    state.counters["past"] = past;
+    state.counters["worst_ms"] = worst;
+}
+
+void BM_ClipPlay1080p60(benchmark::State& state)
+{
+    clip_play(state, "1080p60.mp4", 1920, 1080);
+}
+void BM_ClipPlay4K60(benchmark::State& state)
+{
+    clip_play(state, "4k60.mp4", 3840, 2160);
+}
+
 BENCHMARK(BM_AviplayFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayOneToOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayDoubled)->Unit(benchmark::kMillisecond);
@@ -260,5 +410,7 @@ BENCHMARK(BM_AviplayDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipBackwardLongGop)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipLargeFramesSmallHeader)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipTransportStream)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipPlay1080p60)->ArgName("speed")->DenseRange(1, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipPlay4K60)->ArgName("speed")->DenseRange(1, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

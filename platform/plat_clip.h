@@ -8,22 +8,33 @@
 // shown n / fps seconds after the stream's start: the one whose time is at
 // or before it (a stream of variable rate shows a frame for several
 // numbers; the length covers the last frame's time), and where a frame
-// cannot be decoded (a damaged clip), the one before it. A call gives
-// frame n or, while the decoder is still on its way there, the frame the
-// handle showed last (never another): the frames decoded last are kept (a
-// bounded ring), a frame after the one decoded last (or a little further
-// on, when no key frame lies between) is reached by decoding on, any other
-// by a seek to the key frame at or before it (streams without an index by
-// the key frames the open's scan noted). The decoding is done by a thread
-// of the handle's own, the worker, in steps of an allowance of pixels of
-// the frames it actually decodes (and packets it reads), a new request
-// taken between them: a call asks for its frame and waits for it at most
-// its time (PLAT_CLIP_DECODE_US), so a frame that costs more than a frame
-// of the show to decode (a 4K key frame) arrives a call or two later while
-// the calls never wait for it; with nothing asked, the worker decodes the
-// frame after the one it gave (forward play). With no time set (0) a call
-// decodes itself, within its allowance (at least one frame), and the next
-// calls go on from there. A handle is used by one thread at a time (its
+// cannot be decoded (a damaged clip), the one before it; pictures a
+// decoder gives out of the order of their times (around a damaged
+// stretch) take their own numbers. The frames decoded last are kept (a
+// bounded ring); a frame after the one decoded last (or further on, when
+// no key frame lies between) is reached by decoding on, any other by a
+// seek to the key frame at or before it (streams without an index by the
+// key frames the open's scan noted).
+//
+// The decoding is done by a thread of the handle's own, the worker, a frame
+// a step, the requests taken between steps. A call asks for frame n and
+// waits for it at most its time (PLAT_CLIP_DECODE_US); it gives frame n, or
+// while n is not there yet:
+// - in forward play (n after the frame asked before, at most
+//   PLAT_CLIP_FORWARD_MAX on), the newest frame the worker found on its way
+//   to n: after the frame shown, never past n, and not before the frame
+//   this forward play began at. A clip whose frames cost more than the
+//   time between two calls moves at the rate the machine decodes, as
+//   players drop frames; the first picture comes once the first frame is
+//   decoded;
+// - otherwise (backward play, a jump), the frame the handle showed last
+//   (never another), none before the first.
+// With nothing asked, the worker converts the frame it guesses comes next
+// (as far on as the last request was from the one before) and in forward
+// play decodes a few frames ahead. With no time set (0) a call decodes
+// itself, within its allowance (at least one frame), and gives frame n or
+// the frame shown last: tests and tools that must not depend on the
+// machine's speed set 0. A handle is used by one thread at a time (its
 // worker and the codec decode on threads of their own); different handles
 // work at the same time.
 #pragma once
@@ -38,15 +49,19 @@ struct plat_clip;
 // of the show can afford.
 #define PLAT_CLIP_SIDE_MAX 4096
 #define PLAT_CLIP_PIXELS_MAX (4096 * 2160)
-// Pixels one call for a frame may decode (at least one frame): a frame
-// far from its key frame (a long group of pictures played backward or
+// Pixels one call with no time set may decode (at least one frame): a
+// frame far from its key frame (a long group of pictures played backward or
 // jumped into) is reached over several calls, which hold the frame shown
 // last until it is there.
 #define PLAT_CLIP_DECODE_PIXELS ((int64_t)4096 * 2160)
 // Microseconds one call waits for the worker to decode and convert its
 // frame: a call with the render of its frame stays within a frame of the
-// show whatever the frame costs.
-#define PLAT_CLIP_DECODE_US 12000
+// show whatever the frame costs (with room for the machine's lateness in
+// waking the call).
+#define PLAT_CLIP_DECODE_US 10000
+// A frame asked for at most this many frames after the one asked before
+// goes on with forward play (farther on, or back, it is a jump).
+#define PLAT_CLIP_FORWARD_MAX 32
 
 // Why an open failed.
 enum {
@@ -74,18 +89,25 @@ void plat_clip_lib_init();
 int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info);
 // Frame n (0 .. length - 1): width x height pixels, valid until the next call
 // on the handle or its close; while n is not reached yet or cannot be
-// reached, the frame shown last (null when none); null past the end and
-// from a frame past the largest on.
+// reached, a frame on the way to it in forward play or the frame shown last
+// (null when none, see above); null past the end and once the handle gives
+// no more frames (plat_clip_refused_frames).
 const uint32_t* plat_clip_frame(plat_clip* c, int32_t n);
 // The frame number of the pixels the last call gave (-1 none).
 int32_t plat_clip_shown(const plat_clip* c);
-// 1 once a frame past the largest a clip may have was met (the handle gives
-// no more frames).
+// Why a handle gives no more frames: a frame past the largest a clip may
+// have was met, or the whole stream, read from its start, gave no picture.
+enum { PLAT_CLIP_PAST_LARGEST = 1, PLAT_CLIP_NO_PICTURE = 2 };
+// 0 while the handle gives frames, else why it gives none.
 int plat_clip_refused_frames(const plat_clip* c);
-// The pixels one call (or a step of the worker) may decode
-// (PLAT_CLIP_DECODE_PIXELS when not set; at least one frame is always
-// decoded).
+// The pixels one call with no time set may decode (PLAT_CLIP_DECODE_PIXELS
+// when not set; at least one frame is always decoded). The worker's steps
+// decode a frame each whatever it is.
 void plat_clip_set_allowance(plat_clip* c, int64_t pixels);
+// The allowance of clips opened after the call (less than 0: back to
+// PLAT_CLIP_DECODE_PIXELS). A tool that shows a clip's frame at a time,
+// with no time set, sets the most there is: every call reaches its frame.
+void plat_clip_set_allowance_default(int64_t pixels);
 // Lowers the most pixels a frame may have, for clips opened after the call
 // (0 or more than PLAT_CLIP_PIXELS_MAX: back to PLAT_CLIP_PIXELS_MAX). Clips
 // past it are refused and frames past it not decoded, as past the largest.
@@ -102,10 +124,11 @@ void plat_clip_set_time(plat_clip* c, int64_t us);
 // machine's speed set 0.
 void plat_clip_set_time_default(int64_t us);
 // For tests: called by a worker before each step of its decoding (on the
-// worker's thread, no lock held), so a test can hold the worker back.
+// worker's thread, no lock held; what the step before made is given to the
+// calls already), so a test can hold the worker back.
 extern void (*plat_clip_step_hook)(plat_clip* c);
-// Lowers the codec threads a clip decodes with (at most 2, one less than
-// the machine's cores), for clips opened after the call (0: back to that).
+// Lowers the codec threads a clip decodes with (at most 4, half the
+// machine's cores), for clips opened after the call (0: back to that).
 // For the fuzz target, whose runs must be alike and cheap to open, and for
 // tests under the thread sanitizer, which cannot see how the codec's own
 // threads hand frames over.

@@ -70,12 +70,18 @@ struct clip_coding {
     int64_t bit_rate = 600000;             // 0: the encoder's own
     int32_t qmax = 8;                      // 0: the encoder's own
     bool gop_fixed = true;                 // no key frames between (else the encoder's choice)
+    const char* codec_options = nullptr;   // the encoder's own, "key=value;key=value" (as "crf=23")
+    int32_t threads = 1;                   // the encoder's threads (0: as many as it likes)
 };
 
-// A clip through any muxer and encoder FFmpeg has (frames of fn, converted
-// to 4:2:0 or else the encoder's first pixel format). True when written.
-inline bool clip_write_coded(const std::string& path, const clip_coding& k, int32_t w, int32_t h, int32_t frames,
-                             int32_t fps, const clip_pixel_fn& fn = clip_pattern)
+// Fills frame n whole: w x h pixels, top row first, as B, G, R, x.
+typedef std::function<void(int32_t n, uint32_t* px, int32_t w, int32_t h)> clip_fill_fn;
+
+// A clip through any muxer and encoder FFmpeg has (frames filled by fill,
+// converted to 4:2:0 or else the encoder's first pixel format). True when
+// written.
+inline bool clip_write_filled(const std::string& path, const clip_coding& k, int32_t w, int32_t h, int32_t frames,
+                              int32_t fps, const clip_fill_fn& fill)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(k.codec);
     if (!codec)
@@ -101,7 +107,7 @@ inline bool clip_write_coded(const std::string& path, const clip_coding& k, int3
                 cc->pix_fmt = *f;
                 break;
             }
-        cc->thread_count = 1;
+        cc->thread_count = k.threads;
         cc->gop_size = k.gop;
         if (k.gop_fixed)
             cc->keyint_min = k.gop;
@@ -119,6 +125,8 @@ inline bool clip_write_coded(const std::string& path, const clip_coding& k, int3
         }
         if (std::string(k.codec) == "libvpx")
             av_dict_set(&opts, "deadline", "realtime", 0);
+        if (k.codec_options)
+            av_dict_parse_string(&opts, k.codec_options, "=", ";", 0);
         ok = avcodec_open2(cc, codec, &opts) >= 0 && avcodec_parameters_from_context(st->codecpar, cc) >= 0;
         av_dict_free(&opts);
     }
@@ -156,9 +164,7 @@ inline bool clip_write_coded(const std::string& path, const clip_coding& k, int3
         return true;
     };
     for (int32_t n = 0; ok && n < frames; n++) {
-        for (int32_t y = 0; y < h; y++)
-            for (int32_t x = 0; x < w; x++)
-                px[(size_t)y * w + x] = fn(n, x, y);
+        fill(n, px.data(), w, h);
         const uint8_t* src[4] = {(const uint8_t*)px.data(), nullptr, nullptr, nullptr};
         int stride[4] = {4 * w, 0, 0, 0};
         ok = av_frame_make_writable(frame) >= 0 &&
@@ -176,6 +182,17 @@ inline bool clip_write_coded(const std::string& path, const clip_coding& k, int3
     avcodec_free_context(&cc);
     avformat_free_context(fmt);
     return ok;
+}
+
+// A clip through any muxer and encoder FFmpeg has, frames of fn.
+inline bool clip_write_coded(const std::string& path, const clip_coding& k, int32_t w, int32_t h, int32_t frames,
+                             int32_t fps, const clip_pixel_fn& fn = clip_pattern)
+{
+    return clip_write_filled(path, k, w, h, frames, fps, [&](int32_t n, uint32_t* px, int32_t fw, int32_t fh) {
+        for (int32_t y = 0; y < fh; y++)
+            for (int32_t x = 0; x < fw; x++)
+                px[(size_t)y * fw + x] = fn(n, x, y);
+    });
 }
 
 // An encoded clip: container "mp4" with mpeg4 (a key frame every gop

@@ -1,64 +1,29 @@
 // The clip reader over every container of video files it takes, each clip
 // written here through FFmpeg's libraries: frames carry their number in
 // twelve black and white blocks, so every picture a call gives is known.
-// Forward, backward and jumping play each give frame n or the frame shown
-// last, and the frames asked for arrive; a clip of variable frame rate
-// shows at n the frame whose time is at or before n / fps; a damaged clip
-// never shows a later frame for an earlier number. Calls that wait for the
-// clip's worker end at their time while it is held back.
+// Backward and jumping play each give frame n or the frame shown last,
+// forward play also a frame on the way to n (never one past it), and the
+// frames asked for arrive; a clip of variable frame rate shows at n the
+// frame whose time is at or before n / fps; a damaged clip never shows a
+// later frame for an earlier number.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
+#include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/plat_clip.h"
 #include "tests/clip_writer.h"
+#include "tests/platform/clip_fixture.h"
 #include "tests/temp_dir.h"
 
 namespace {
 
-const int32_t kW = 64, kH = 48, kFps = 25;
-
-// Frame k's number in 16 x 16 blocks, bit i in block i (four across,
-// three down), white for 1.
-uint32_t numbered(int32_t k, int32_t x, int32_t y)
-{
-    const int32_t bit = (y / 16) * 4 + x / 16;
-    return (k >> bit) & 1 ? 0xE8E8E8u : 0x181818u;
-}
-
-// The number a given frame carries (bottom row first), -1 when a block is
-// neither clearly black nor clearly white (a damaged picture).
-int32_t number_of(const uint32_t* px)
-{
-    int32_t k = 0;
-    for (int32_t bit = 0; bit < 12; bit++) {
-        const int32_t bx = bit % 4, by = bit / 4;
-        int64_t sum = 0;
-        for (int32_t y = by * 16 + 4; y < by * 16 + 12; y++)
-            for (int32_t x = bx * 16 + 4; x < bx * 16 + 12; x++)
-                sum += (px[(size_t)(kH - 1 - y) * kW + x] >> 8) & 0xFF;
-        const int64_t mean = sum / 64;
-        if (mean > 176)
-            k |= 1 << bit;
-        else if (mean >= 80)
-            return -1;
-    }
-    return k;
-}
-
-std::vector<uint32_t> pixels_of(const uint32_t* px)
-{
-    std::vector<uint32_t> v(px, px + (size_t)kW * kH);
-    for (uint32_t& p : v)
-        p &= 0xFFFFFF;
-    return v;
-}
+const int32_t kW = kClipW, kH = kClipH, kFps = kClipFps;
 
 // A clip of variable rate: 40 ms apart, 120 ms gaps from frame 10 to 16,
 // and the last frame 3 s after the one before it (millisecond times).
@@ -99,7 +64,7 @@ const clip_case kCases[] = {
     {"matroska h264 variable rate", "v.mkv", {"matroska", "libx264", 12, 2, 1000, vfr_time}, 40},
 };
 
-struct ClipContainers : TempDirTest {
+struct ClipContainers : ClipFixture {
     plat_clip_info info{};
     // The frame each number shows, from one forward pass: its pixels and
     // the number drawn in it.
@@ -120,22 +85,9 @@ struct ClipContainers : TempDirTest {
         return f;
     }
 
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        plat_clip_lib_init();
-#if defined(__SANITIZE_THREAD__)
-        // The codec's own threads hand frames over with atomics in code
-        // built without the sanitizer, which cannot see their order: under
-        // it the clips decode on their workers alone.
-        plat_clip_set_threads_max(1);
-#endif
-    }
-    void TearDown() override
-    {
-        plat_clip_set_threads_max(0);
-        TempDirTest::TearDown();
-    }
+    // The frame asked for before on the handle opened last, and the frame
+    // its forward play began at.
+    int32_t asked_before = -1, play_from = -1;
 
     plat_clip* open(const char* file)
     {
@@ -143,14 +95,21 @@ struct ClipContainers : TempDirTest {
         EXPECT_EQ(plat_clip_open(file, &c, &info), PLAT_CLIP_OK);
         if (c)
             plat_clip_set_time(c, 0);
+        asked_before = play_from = -1;
         return c;
     }
 
     // Asks for n until it is given (at most `calls` calls, a pause of
     // `pause_us` after each that does not give it): each call gives frame
-    // n, or the frame shown before it (none only while none was).
+    // n, or the frame shown before it (none only while none was), or in
+    // forward play (n at most PLAT_CLIP_FORWARD_MAX after the frame asked
+    // before) a frame between the one shown and n, from the frame the
+    // forward play began at on.
     void ask(plat_clip* c, int32_t n, int32_t calls, const char* play, int32_t pause_us = 0)
     {
+        if (asked_before < 0 || n < asked_before || n - asked_before > PLAT_CLIP_FORWARD_MAX)
+            play_from = n;
+        asked_before = n;
         for (int32_t i = 0; i < calls; i++) {
             if (i > 0 && pause_us > 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
@@ -161,11 +120,14 @@ struct ClipContainers : TempDirTest {
                 ASSERT_EQ(before, -1) << play << ": frame " << n << " call " << i << " gave none";
                 continue;
             }
-            ASSERT_TRUE(now == n || now == before)
-                << play << ": frame " << n << " call " << i << " shows " << now << " (before " << before << ")";
+            const bool on_the_way = now > before && now < n && now >= play_from;
+            ASSERT_TRUE(now == n || now == before || on_the_way)
+                << play << ": frame " << n << " call " << i << " shows " << now << " (before " << before
+                << ", forward play from " << play_from << ")";
             if (!ref.empty() && now >= 0 && now < (int32_t)ref.size()) {
-                ASSERT_EQ(pixels_of(px), ref[now])
-                    << play << ": frame " << n << " call " << i << " carries " << number_of(px) << ", not "
+                ASSERT_EQ(clip_pixels_of(px, info.width, info.height), ref[now])
+                    << play << ": frame " << n << " call " << i << " carries "
+                    << clip_number_of(px, info.width, info.height) << ", not "
                     << ref_number[now];
             }
             if (now == n)
@@ -181,7 +143,7 @@ struct ClipContainers : TempDirTest {
 // forward a frame a call, forward through the worker, backward and by jumps.
 void ClipContainers::every_frame(const clip_case& k)
 {
-    ASSERT_TRUE(clip_write_coded(k.file, k.coding, kW, kH, k.frames, kFps, numbered));
+    ASSERT_TRUE(clip_write_coded(k.file, k.coding, kW, kH, k.frames, kFps, clip_numbered));
     plat_clip* c = open(k.file);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(info.width, kW);
@@ -197,8 +159,8 @@ void ClipContainers::every_frame(const clip_case& k)
         const uint32_t* px = plat_clip_frame(c, n);
         ASSERT_NE(px, nullptr) << "forward: frame " << n;
         ASSERT_EQ(plat_clip_shown(c), n);
-        ref.push_back(pixels_of(px));
-        ref_number.push_back(number_of(px));
+        ref.push_back(clip_pixels_of(px));
+        ref_number.push_back(clip_number_of(px));
         ASSERT_EQ(ref_number.back(), shown_at(k, n)) << "forward: frame " << n;
     }
     plat_clip_close(c);
@@ -234,7 +196,7 @@ void ClipContainers::every_frame(const clip_case& k)
             const uint32_t* px = plat_clip_frame(d, n);
             ASSERT_TRUE(px != nullptr && plat_clip_shown(d) == n)
                 << "forward a frame a call: frame " << n << " shows " << plat_clip_shown(d);
-            ASSERT_EQ(pixels_of(px), ref[n]) << "forward a frame a call: frame " << n;
+            ASSERT_EQ(clip_pixels_of(px), ref[n]) << "forward a frame a call: frame " << n;
         }
         plat_clip_close(d);
     }
@@ -296,7 +258,7 @@ TEST_F(ClipContainers, AZeroedRunHoldsTheLastFrameNeverALaterOne)
     };
     for (const clip_case& k : cases) {
         SCOPED_TRACE(k.name);
-        ASSERT_TRUE(clip_write_coded(k.file, k.coding, kW, kH, k.frames, kFps, numbered));
+        ASSERT_TRUE(clip_write_coded(k.file, k.coding, kW, kH, k.frames, kFps, clip_numbered));
         std::vector<uint8_t> bytes = get_file(k.file);
         for (size_t i = bytes.size() * 35 / 100; i < bytes.size() * 50 / 100; i++)
             bytes[i] = 0;
@@ -311,8 +273,8 @@ TEST_F(ClipContainers, AZeroedRunHoldsTheLastFrameNeverALaterOne)
             for (int32_t i = 0; i < 100 && plat_clip_shown(c) != n; i++)
                 px = plat_clip_frame(c, n);
             ASSERT_EQ(plat_clip_shown(c), n) << "forward: frame " << n;
-            ref.push_back(pixels_of(px));
-            ref_number.push_back(number_of(px));
+            ref.push_back(clip_pixels_of(px));
+            ref_number.push_back(clip_number_of(px));
             const int32_t got = ref_number.back();
             if (got >= 0) {
                 ASSERT_LE(got, n) << "forward: frame " << n;
@@ -345,96 +307,182 @@ TEST_F(ClipContainers, AZeroedRunHoldsTheLastFrameNeverALaterOne)
     }
 }
 
-// A gate the clips' workers pass before each step of their decoding: shut,
-// they wait at it.
-struct step_gate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = true;
 
-    void set(bool o)
-    {
-        {
-            std::lock_guard<std::mutex> l(m);
-            open = o;
+// The numbers of the pictures a plain decoding of a clip gives whole, from
+// its start (one thread, every picture the decoder gives out): the number a
+// picture's blocks carry in its luma, where that is the number of its own
+// time.
+std::vector<int32_t> whole_pictures(const char* path, int32_t fps)
+{
+    std::vector<int32_t> whole;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0)
+        return whole;
+    AVCodecContext* cc = nullptr;
+    const int s = avformat_find_stream_info(fmt, nullptr) >= 0
+                      ? av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                      : -1;
+    const AVCodec* dec = s >= 0 ? avcodec_find_decoder(fmt->streams[s]->codecpar->codec_id) : nullptr;
+    if (dec && (cc = avcodec_alloc_context3(dec)) &&
+        avcodec_parameters_to_context(cc, fmt->streams[s]->codecpar) >= 0) {
+        cc->thread_count = 1;
+        AVPacket* pkt = av_packet_alloc();
+        AVFrame* f = av_frame_alloc();
+        const AVRational tb = fmt->streams[s]->time_base;
+        const auto take = [&] {
+            while (avcodec_receive_frame(cc, f) == 0) {
+                int32_t k = 0;
+                for (int32_t bit = 0; bit < 12 && k >= 0; bit++) {
+                    int64_t sum = 0;
+                    for (int32_t y = (bit / 4) * 16 + 4; y < (bit / 4) * 16 + 12; y++)
+                        for (int32_t x = (bit % 4) * 16 + 4; x < (bit % 4) * 16 + 12; x++)
+                            sum += f->data[0][(size_t)y * f->linesize[0] + x];
+                    k = sum / 64 > 176 ? k | 1 << bit : sum / 64 < 80 ? k : -1;
+                }
+                // The picture's own time (the decoder's guess would put a
+                // picture given late after the one before it).
+                const int64_t t = f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
+                if (k >= 0 && t != AV_NOPTS_VALUE && llround((double)t * tb.num * fps / tb.den) == k)
+                    whole.push_back(k);
+                av_frame_unref(f);
+            }
+        };
+        if (pkt && f && avcodec_open2(cc, dec, nullptr) >= 0) {
+            while (av_read_frame(fmt, pkt) >= 0) {
+                if (pkt->stream_index == s && avcodec_send_packet(cc, pkt) >= 0)
+                    take();
+                av_packet_unref(pkt);
+            }
+            avcodec_send_packet(cc, nullptr);
+            take();
         }
-        cv.notify_all();
+        av_frame_free(&f);
+        av_packet_free(&pkt);
     }
-    static void pass(plat_clip*);
-};
-step_gate gate;
-
-void step_gate::pass(plat_clip*)
-{
-    std::unique_lock<std::mutex> l(gate.m);
-    gate.cv.wait(l, [] { return gate.open; });
+    avcodec_free_context(&cc);
+    avformat_close_input(&fmt);
+    return whole;
 }
 
-struct ClipWorker : ClipContainers {
-    void SetUp() override
-    {
-        ClipContainers::SetUp();
-        gate.set(true);
-        plat_clip_step_hook = step_gate::pass;
-    }
-    void TearDown() override
-    {
-        gate.set(true);
-        plat_clip_step_hook = nullptr;
-        ClipContainers::TearDown();
-    }
-};
-
-// With the worker held back, a call waits its time and gives the frame shown
-// last (none at first); the frames arrive once it goes on; a call with no
-// time set decodes its frame itself.
-TEST_F(ClipWorker, CallsEndAtTheirTimeWhileTheWorkerIsHeld)
+// H.264 with three B-frames in Matroska (320 x 240, the number in the top
+// left corner over moving grain; a column of blocks refreshed each frame in
+// place of key frames after the first) with 16 KB zeroed at 40% of the
+// file: around the lost stretch the decoder gives pictures it had from
+// before it among those after it. Forward play from the start shows every
+// picture the decoder gives whole at its own number, before the stretch
+// and after it, never a later picture for an earlier number, never one
+// before a picture shown already; backward play and jumps give their own
+// frame or hold.
+TEST_F(ClipContainers, AZeroedStretchAmongBFramesShowsEveryWholePictureAtItsTime)
 {
-    ASSERT_TRUE(clip_write_coded("w.mp4", clip_coding{"mp4", "libx264", 12, 2}, kW, kH, 40, kFps, numbered));
-    plat_clip* c = open("w.mp4");
+    const int32_t w = 320, h = 240, frames = 200;
+    clip_coding k{"matroska", "libx264", 30, 3};
+    k.bit_rate = 0;
+    k.qmax = 0;
+    k.codec_options = "crf=23;x264-params=scenecut=0:intra-refresh=1";
+    ASSERT_TRUE(clip_write_coded("b.mkv", k, w, h, frames, kFps, [](int32_t n, int32_t x, int32_t y) {
+        if (x < 64 && y < 48)
+            return clip_numbered(n, x, y);
+        uint32_t g = (uint32_t)(x + 3 * n) * 0x9E3779B1u ^ (uint32_t)(y + 2 * n) * 0x85EBCA77u;
+        g ^= g >> 15;
+        return 0x404040u + (g & 0x3F3F3F);
+    }));
+    std::vector<uint8_t> bytes = get_file("b.mkv");
+    memset(&bytes[bytes.size() * 40 / 100], 0, 16384);
+    put_file("b.mkv", bytes);
+    // A damaged stream's pictures hang on the order in which the codec's
+    // frame threads finish (each conceals what it lost in its own time):
+    // one thread, as the plain decoding below, so they are the same every
+    // run.
+    plat_clip_set_threads_max(1);
+    const std::vector<int32_t> whole = whole_pictures("b.mkv", kFps);
+    // The decoder gives whole pictures on both sides of the stretch.
+    ASSERT_GE(whole.size(), (size_t)frames / 2);
+    ASSERT_EQ(whole.front(), 0);
+    ASSERT_EQ(whole.back(), frames - 1);
+
+    plat_clip* c = open("b.mkv");
     ASSERT_NE(c, nullptr);
-    plat_clip_set_time(c, 2000);
-    gate.set(false);
-    EXPECT_EQ(plat_clip_frame(c, 0), nullptr);
-    EXPECT_EQ(plat_clip_shown(c), -1);
-    gate.set(true);
-    ask(c, 0, 2000, "frame 0 once the worker goes on", 500);
-    EXPECT_EQ(number_of(plat_clip_frame(c, 0)), 0);
-
-    // Held again (its step for the frame after 0 may still end): far
-    // frames and the next one give frame 0 until it goes on.
-    gate.set(false);
-    for (int32_t n : {30, 31, 1}) {
+    ASSERT_EQ(info.length, frames);
+    std::map<int32_t, int32_t> shown;
+    int32_t last = -1;
+    for (int32_t n = 0; n < info.length; n++) {
         const uint32_t* px = plat_clip_frame(c, n);
-        ASSERT_NE(px, nullptr);
-        EXPECT_EQ(plat_clip_shown(c), 0) << "frame " << n;
-        EXPECT_EQ(number_of(px), 0) << "frame " << n;
+        ASSERT_NE(px, nullptr) << "forward: frame " << n;
+        ASSERT_EQ(plat_clip_shown(c), n);
+        const int32_t got = clip_number_of(px, w, h);
+        shown[n] = got;
+        if (got >= 0) {
+            ASSERT_LE(got, n) << "forward: frame " << n;
+            ASSERT_GE(got, last) << "forward: frame " << n;
+            last = got;
+        }
     }
-    gate.set(true);
-    ask(c, 31, 2000, "frame 31 once the worker goes on", 500);
-    EXPECT_EQ(number_of(plat_clip_frame(c, 31)), 31);
-
-    plat_clip_set_time(c, 0);
-    gate.set(false);
-    const uint32_t* px = plat_clip_frame(c, 5);
-    EXPECT_EQ(plat_clip_shown(c), 5);
-    EXPECT_EQ(px ? number_of(px) : -1, 5);
-    gate.set(true);
     plat_clip_close(c);
+    for (int32_t n : whole)
+        EXPECT_EQ(shown[n], n) << "the whole picture " << n << " is not shown at its number";
+
+    std::vector<int32_t> order;
+    for (int32_t n = info.length - 1; n >= 0; n -= 3)
+        order.push_back(n);
+    for (int32_t n = 1; n < info.length; n += 7)
+        order.push_back(n);
+    plat_clip* d = open("b.mkv");
+    ASSERT_NE(d, nullptr);
+    ref.clear();
+    for (int32_t n : order) {
+        ask(d, n, 100, "backward and jumps");
+        if (HasFatalFailure())
+            break;
+    }
+    plat_clip_close(d);
 }
 
-// Handles closed while their workers are on their way to a far frame, a
-// frame a step, or stand at the gate just let through.
-TEST_F(ClipWorker, HandlesCloseWhileTheirWorkersDecode)
+// The top-level box of a type in an MP4 file: where it begins and its size.
+bool mp4_box(const std::vector<uint8_t>& b, const char* type, size_t* at, size_t* size)
 {
-    ASSERT_TRUE(clip_write_coded("w.mkv", clip_coding{"matroska", "libx264", 250, 3}, kW, kH, 40, kFps, numbered));
-    for (int32_t i = 0; i < 8; i++) {
-        plat_clip* c = open("w.mkv");
+    for (size_t i = 0; i + 8 <= b.size();) {
+        const size_t n = (size_t)b[i] << 24 | (size_t)b[i + 1] << 16 | (size_t)b[i + 2] << 8 | b[i + 3];
+        if (n < 8)
+            return false;
+        if (!memcmp(&b[i + 4], type, 4)) {
+            *at = i;
+            *size = n;
+            return true;
+        }
+        i += n;
+    }
+    return false;
+}
+
+// An MP4 header over another clip's data (an H.264 clip's header and
+// sample table, an MPEG-4 clip's pictures at 320 x 240 in its data box): no
+// sample is a picture. The clip opens with the header's 300 frames; the
+// first call reads the stream from its start to its end, finds no picture
+// and says so, and every call after it gives none at once, whether it
+// decodes itself or through the worker.
+TEST_F(ClipContainers, AHeaderOverAnotherClipsDataGivesNoPictureAndSaysSo)
+{
+    ASSERT_TRUE(clip_write_coded("a.mp4", clip_coding{"mp4", "libx264", 12, 2}, kW, kH, 300, kFps, clip_numbered));
+    ASSERT_TRUE(clip_write_coded("b.mp4", clip_coding{"mp4", "mpeg4", 12, 2}, 320, 240, 300, kFps));
+    std::vector<uint8_t> a = get_file("a.mp4"), b = get_file("b.mp4");
+    size_t a_at, a_size, b_at, b_size;
+    ASSERT_TRUE(mp4_box(a, "mdat", &a_at, &a_size));
+    ASSERT_TRUE(mp4_box(b, "mdat", &b_at, &b_size));
+    ASSERT_LE(a_size, b_size);
+    memcpy(&a[a_at + 8], &b[b_at + 8], a_size - 8);
+    put_file("f.mp4", a);
+    for (int64_t us : {0, 1000}) {
+        SCOPED_TRACE(us);
+        plat_clip* c = open("f.mp4");
         ASSERT_NE(c, nullptr);
-        plat_clip_set_time(c, 1 + i * 200);
-        plat_clip_set_allowance(c, 0);
-        plat_clip_frame(c, 39 - i);
-        plat_clip_frame(c, i);
+        EXPECT_EQ(info.length, 300);
+        plat_clip_set_time(c, us);
+        for (int32_t i = 0; i < 2000 && !plat_clip_refused_frames(c); i++)
+            EXPECT_EQ(plat_clip_frame(c, 0), nullptr);
+        EXPECT_EQ(plat_clip_refused_frames(c), PLAT_CLIP_NO_PICTURE);
+        for (int32_t n : {0, 150, 299})
+            EXPECT_EQ(plat_clip_frame(c, n), nullptr) << "frame " << n;
         plat_clip_close(c);
     }
 }

@@ -1,0 +1,556 @@
+// Decoding a clip's stream: frame numbers found for the decoder's pictures
+// by their times, the open's count of the frames, seeks to key frames, and
+// the search for frame n within an allowance of pixels.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/clip/clip_internal.h"
+
+// How far from a frame's own time a timestamp may lie and still be at it
+// (rounded times, rates given inexactly), in time-base units.
+static double slack(const plat_clip* c)
+{
+    return std::min(c->tick / 16 + 0.5, c->tick / 4);
+}
+
+// Times are worked out in doubles: a damaged file's timestamps may be any.
+
+// The first frame number shown at or after a time (in stream time-base
+// units): the number whose time it is, or the next one.
+static int32_t index_of(const plat_clip* c, double pts)
+{
+    const double n = std::ceil((pts - (double)c->start_pts - slack(c)) / c->tick);
+    if (!(n >= -1e9 && n <= 1e9))
+        return -1;
+    return (int32_t)n;
+}
+
+// The time of frame n.
+static double time_of(const plat_clip* c, int32_t n)
+{
+    return (double)c->start_pts + (double)n * c->tick;
+}
+
+// The timestamp of frame n.
+static int64_t pts_of(const plat_clip* c, int32_t n)
+{
+    const double t = std::round(time_of(c, n));
+    return t >= 4e18 ? (int64_t)4e18 : t <= -4e18 ? (int64_t)-4e18 : (int64_t)t;
+}
+
+static bool at_own_time(const plat_clip* c, double pts, int32_t n)
+{
+    return std::fabs(pts - time_of(c, n)) <= slack(c);
+}
+
+// The decoder starts afresh where the stream now is.
+static void restart_decoding(plat_clip* c)
+{
+    if (c->codec)
+        avcodec_flush_buffers(c->codec);
+    c->draining = 0;
+    c->last = -1;
+    c->run_first = -1;
+    c->pend_from = -1;
+    c->hold_from = c->hold_to = -1;
+    for (int32_t i = 0; i < c->sort_count; i++)
+        av_frame_unref(c->sorting[i]);
+    c->sort_count = c->sort_left = 0;
+    c->exact_due = 0;
+    c->keyed = 0;
+    c->shift = 0;
+    if (c->pend)
+        av_frame_unref(c->pend);
+}
+
+// Back to the start of the stream; 0 on success.
+static int rewind_stream(plat_clip* c)
+{
+    int r = -1;
+    if (c->by_bytes) {
+        r = av_seek_frame(c->fmt, -1, 0, AVSEEK_FLAG_BYTE);
+    } else {
+        r = av_seek_frame(c->fmt, c->stream, c->start_pts, AVSEEK_FLAG_BACKWARD);
+        if (r < 0)
+            r = avformat_seek_file(c->fmt, -1, INT64_MIN, 0, 0, 0);
+        if (r < 0)
+            r = av_seek_frame(c->fmt, -1, 0, AVSEEK_FLAG_BYTE);
+    }
+    c->at_start = r >= 0;
+    restart_decoding(c);
+    c->keyed = 1;
+    return r < 0 ? -1 : 0;
+}
+
+// Notes a key frame's packet (streams seeked by bytes), in time order.
+static void note_key(plat_clip* c, const AVPacket* p)
+{
+    const int64_t pts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+    if (!(p->flags & AV_PKT_FLAG_KEY) || p->pos < 0 || pts == AV_NOPTS_VALUE || c->key_count >= CLIP_KEYS_MAX)
+        return;
+    if (c->key_count > 0 && c->keys[c->key_count - 1].pts >= pts)
+        return;
+    if ((c->key_count & (c->key_count - 1)) == 0) {
+        const int32_t room = c->key_count ? 2 * c->key_count : 1;   // full at each power of two
+        clip_key* k = (clip_key*)realloc(c->keys, (size_t)room * sizeof *k);
+        if (!k)
+            return;
+        c->keys = k;
+    }
+    c->keys[c->key_count++] = clip_key{p->pos, pts};
+}
+
+// Counts the stream's packets (noting key frames and the end of the last
+// frame's time), then goes back to the start. *end: the stream's end, in
+// time-base units from its start (0 when no packet has a time); *first:
+// the earliest time (AV_NOPTS_VALUE when none).
+int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first)
+{
+    int64_t n = 0;
+    *end = 0;
+    *first = AV_NOPTS_VALUE;
+    while (av_read_frame(c->fmt, c->packet) >= 0) {
+        const AVPacket* p = c->packet;
+        if (p->stream_index == c->stream) {
+            n++;
+            const int64_t pts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+            if (pts != AV_NOPTS_VALUE) {
+                const double e = (double)pts - (double)c->start_pts + (p->duration > 0 ? (double)p->duration : c->tick);
+                if (e > *end)
+                    *end = e;
+                if (*first == AV_NOPTS_VALUE || pts < *first)
+                    *first = pts;
+            }
+            if (c->by_bytes)
+                note_key(c, p);
+        }
+        av_packet_unref(c->packet);
+    }
+    rewind_stream(c);
+    return n > INT32_MAX ? INT32_MAX : (int32_t)n;
+}
+
+// Containers of decoding times only give a packet the time of the index
+// entry the reader is at, also when a damaged stretch made it find another
+// frame's packet further on: a packet takes the time of the entry at its
+// place in the file.
+static void in_place(plat_clip* c, AVPacket* p)
+{
+    AVStream* st = c->fmt->streams[c->stream];
+    const int count = avformat_index_get_entries_count(st);
+    if (!c->by_decoding || count <= 0 || p->pos < 0 || p->dts == AV_NOPTS_VALUE)
+        return;
+    // A packet's data follows its chunk's header (the entry's place).
+    const auto at = [&](const AVIndexEntry* e) { return e && p->pos >= e->pos && p->pos - e->pos <= 16; };
+    const int i = av_index_search_timestamp(st, p->dts, AVSEEK_FLAG_ANY);
+    const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
+    if (e && e->timestamp == p->dts && at(e))
+        return;
+    int lo = 0, hi = count;   // the first entry after the packet's place
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (avformat_index_get_entry(st, mid)->pos <= p->pos)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    e = lo > 0 ? avformat_index_get_entry(st, lo - 1) : nullptr;
+    if (!at(e))
+        return;   // an index of other places (its time is all there is)
+    if (p->pts != AV_NOPTS_VALUE)
+        p->pts = e->timestamp;
+    p->dts = e->timestamp;
+}
+
+#define CLIP_END -1     // no more frames (the end, or a stream that gives none)
+#define CLIP_SPENT -2   // the call's allowance is spent
+
+// The time of the frame just received, in time-base units: its own, else
+// the decoder's guess, else (and in containers of decoding times only)
+// that of the packet that gave it less the decoder's delay, else the one
+// after the frame before.
+static double frame_time(const plat_clip* c)
+{
+    const AVFrame* f = c->frame;
+    const double delay = std::round(c->codec->has_b_frames * c->tick);
+    if (c->by_decoding && f->pkt_dts != AV_NOPTS_VALUE)
+        return (double)f->pkt_dts - delay;
+    if (f->pts != AV_NOPTS_VALUE)
+        return (double)f->pts;
+    if (f->best_effort_timestamp != AV_NOPTS_VALUE)
+        return (double)f->best_effort_timestamp;
+    if (f->pkt_dts != AV_NOPTS_VALUE)
+        return (double)f->pkt_dts - delay;
+    return c->pend_from >= 0 ? c->pend_pts + std::round(c->tick) : (double)c->start_pts;
+}
+
+// Frame numbers found for a picture: c->out stands for res_from .. res_to.
+static int32_t found(plat_clip* c, AVFrame* f, int32_t from, int32_t to, bool move)
+{
+    av_frame_unref(c->out);
+    if (move)
+        av_frame_move_ref(c->out, f);
+    else if (av_frame_ref(c->out, f) < 0)
+        return CLIP_END;
+    c->res_from = from;
+    c->res_to = to;
+    c->last = to;
+    c->founds++;
+    if (c->run_first < 0)
+        c->run_first = from;
+    return from;
+}
+
+// Whether the frame just received is taken now. A picture whose number
+// skips past the one after the picture before it (a gap: a damaged
+// stretch, or a stream of variable rate) waits with the next few the
+// decoder gives, as many as it may give out of order, and they are taken
+// in the order of their times: around a damaged stretch a decoder gives
+// pictures it had before the gap among those after it.
+static bool sort_takes_now(plat_clip* c)
+{
+    AVFrame* f = c->frame;
+    if (!c->keyed && !f->key_frame)
+        return true;   // take_frame drops it
+    const double t = frame_time(c) + c->shift;
+    if (c->sort_count == 0) {
+        if (c->pend_from < 0 || index_of(c, t) <= index_of(c, c->pend_pts) + 1)
+            return true;
+        c->sort_left = std::min(std::max(c->codec->has_b_frames, 1) + 1, CLIP_SORT_MAX - 1);
+    } else {
+        c->sort_left--;
+    }
+    int32_t i = c->sort_count;
+    for (; i > 0 && c->sort_time[i - 1] > t; i--) {
+        std::swap(c->sorting[i], c->sorting[i - 1]);
+        c->sort_time[i] = c->sort_time[i - 1];
+    }
+    av_frame_move_ref(c->sorting[i], f);
+    c->sort_time[i] = t;
+    if (++c->sort_count == CLIP_SORT_MAX)
+        c->sort_left = 0;
+    return false;
+}
+
+// The earliest waiting picture into c->frame.
+static void sort_pop(plat_clip* c)
+{
+    av_frame_unref(c->frame);
+    av_frame_move_ref(c->frame, c->sorting[0]);
+    for (int32_t i = 1; i < c->sort_count; i++) {
+        std::swap(c->sorting[i - 1], c->sorting[i]);
+        c->sort_time[i - 1] = c->sort_time[i];
+    }
+    c->sort_count--;
+}
+
+// The frame just received: `pend` (the frame before it) stands for the
+// numbers up to its own time; it becomes `pend`. Returns the first number
+// found, or -3 when none is.
+static int32_t take_frame(plat_clip* c)
+{
+    AVFrame* f = c->frame;
+    // After a seek, frames before the first key frame hang on pictures the
+    // decoder has not seen.
+    if (!c->keyed && !f->key_frame) {
+        av_frame_unref(f);
+        return -3;
+    }
+    c->keyed = 1;
+    double pts = frame_time(c) + c->shift;
+    if (c->pend_from >= 0 && pts <= c->pend_pts) {
+        const int32_t own = index_of(c, pts);
+        if (own >= 0 && own >= c->hold_from && own <= c->hold_to) {
+            // A picture the decoder gives later than the sorting of the
+            // pictures after a gap waits for: its numbers went to the
+            // picture held over them. It is dropped (its time is no new
+            // start).
+            av_frame_unref(f);
+            return -3;
+        }
+        // Times that start again (or stand still): this frame and the rest
+        // of the run go on from the frame before.
+        const double on = c->pend_pts + std::round(c->tick);
+        c->shift += on - pts;
+        pts = on;
+    }
+    int32_t a = index_of(c, pts);
+    if (a < 0 || (c->pend_from < 0 && c->run_first < 0 && c->from_start))
+        a = 0;   // the stream's first picture stands for the numbers before it
+    if (a >= c->length)
+        a = c->length;
+    int32_t got = -3;
+    if (c->pend_from >= 0 && a > c->pend_from) {
+        // The numbers after the picture's own that it is held over, when
+        // the next picture does not follow it at once: pictures given late
+        // may fall among them.
+        const int32_t held_from = std::max(c->pend_from, index_of(c, c->pend_pts) + 1);
+        if (held_from >= 0 && held_from < a) {
+            c->hold_from = held_from;
+            c->hold_to = a - 1;
+        }
+        got = found(c, c->pend, c->pend_from, a - 1, true);
+    }
+    if (c->pend_from >= 0 && a < c->pend_from) {
+        // A picture of an earlier time than the one before (a damaged
+        // stream): the numbers already found keep theirs.
+        a = c->pend_from;
+    }
+    av_frame_unref(c->pend);
+    av_frame_move_ref(c->pend, f);
+    c->pend_from = a;
+    c->pend_pts = pts;
+    c->exact_due = a < c->length && at_own_time(c, pts, a);
+    if (got == -3 && c->exact_due) {
+        c->exact_due = 0;
+        c->pend_from = a + 1;
+        got = found(c, c->pend, a, a, false);
+    }
+    return got;
+}
+
+// The next frame numbers found (into c->out, res_from .. res_to): the
+// first of them, CLIP_END or CLIP_SPENT. Every packet read counts
+// CLIP_PACKET_PIXELS into *spent, every frame its pixels (at least a
+// packet's); no packet is read once the allowance of pixels would be
+// passed (after at least one frame; before it, at least CLIP_FIRST_PACKETS
+// packets).
+static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
+{
+    const int64_t least = (int64_t)CLIP_FIRST_PACKETS * CLIP_PACKET_PIXELS;
+    c->at_start = 0;
+    for (;;) {
+        if (c->exact_due) {
+            c->exact_due = 0;
+            const int32_t a = c->pend_from++;
+            return found(c, c->pend, a, a, false);
+        }
+        if (c->sort_count > 0 && c->sort_left <= 0) {
+            sort_pop(c);
+            c->call_frames++;
+            const int32_t got = take_frame(c);
+            if (got >= 0)
+                return got;
+            continue;
+        }
+        int r = avcodec_receive_frame(c->codec, c->frame);
+        if (r == 0) {
+            // At least a packet's worth, so that a call ends whatever the frames are.
+            const int64_t px = (int64_t)c->frame->width * c->frame->height;
+            c->last_pixels = px > CLIP_PACKET_PIXELS ? px : CLIP_PACKET_PIXELS;
+            *spent += c->last_pixels;
+            // A picture that waits is not yet one of the call's.
+            if (!sort_takes_now(c))
+                continue;
+            c->call_frames++;
+            const int32_t got = take_frame(c);
+            if (got >= 0)
+                return got;
+            continue;
+        }
+        if (r != AVERROR(EAGAIN) || c->draining) {
+            if (c->sort_count > 0) {
+                c->sort_left = 0;   // the last pictures wait for no more
+                continue;
+            }
+            // The end: the last picture stands for the numbers to the clip's end.
+            if (c->pend_from >= 0 && c->pend_from < c->length) {
+                const int32_t a = c->pend_from;
+                c->pend_from = c->length;
+                return found(c, c->pend, a, c->length - 1, false);
+            }
+            return CLIP_END;
+        }
+        if (c->call_frames == 0 ? *spent >= (allowance > least ? allowance : least)
+                                : *spent + c->last_pixels > allowance)
+            return CLIP_SPENT;
+        if (c->quit)
+            return CLIP_SPENT;   // the handle is being closed
+        *spent += CLIP_PACKET_PIXELS;
+        r = av_read_frame(c->fmt, c->packet);
+        if (r < 0) {
+            c->draining = 1;
+            avcodec_send_packet(c->codec, nullptr);
+            continue;
+        }
+        if (c->packet->stream_index == c->stream) {
+            in_place(c, c->packet);
+            avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame
+        }
+        av_packet_unref(c->packet);
+    }
+}
+
+static bool past_largest(const AVFrame* f)
+{
+    return f->width > PLAT_CLIP_SIDE_MAX || f->height > PLAT_CLIP_SIDE_MAX ||
+           (int64_t)f->width * f->height > clip_pixels_max;
+}
+
+// The noted key frame at or before frame n (its place in c->keys), -1 none.
+static int32_t noted_key(const plat_clip* c, int32_t n)
+{
+    const double t = time_of(c, n) + slack(c);
+    int32_t lo = 0, hi = c->key_count;   // the first key after t
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if ((double)c->keys[mid].pts <= t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo - 1;
+}
+
+// The number of the key frame at or before frame n by the stream's index
+// (or the key frames noted); -1 when none is known. An index of decoding
+// times puts a stream's first key frame before its start (as far before
+// as the decoder's delay): that one is frame 0.
+static int32_t key_before(const plat_clip* c, int32_t n)
+{
+    if (c->by_bytes) {
+        const int32_t i = noted_key(c, n);
+        return i >= 0 ? std::max(0, index_of(c, (double)c->keys[i].pts)) : -1;
+    }
+    AVStream* st = c->fmt->streams[c->stream];
+    const int i = av_index_search_timestamp(st, pts_of(c, n) + (int64_t)slack(c), AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
+    return e ? std::max(0, index_of(c, (double)e->timestamp)) : -1;
+}
+
+// True when frame n is best reached by decoding on from the frame decoded
+// last: it is near, or the stream's index has no key frame after the last
+// decoded one up to n (a seek would land before where the decoder is).
+static bool decoding_on_reaches(const plat_clip* c, int32_t n)
+{
+    if (c->last < 0 || n <= c->last)
+        return false;
+    if (n - c->last <= CLIP_DECODE_ON_MAX)
+        return true;
+    const int32_t k = key_before(c, n);
+    return k >= 0 && k <= c->last + 1;
+}
+
+// Seeks to the key frame at or before frame n - back (the stream's start
+// when that is 0 or less, or when no key frame is known before it); false
+// when the stream can be neither sought nor rewound.
+static bool seek_for(plat_clip* c, int32_t n, int32_t back)
+{
+    c->from_start = 0;
+    c->seek_back = back;
+    const int32_t aim = n - back;
+    if (aim <= 0 && c->at_start) {
+        // The stream is where this seek would put it (the length scan at
+        // the open ends so): decoding starts there.
+        c->from_start = 1;
+        restart_decoding(c);
+        c->keyed = 1;
+        return true;
+    }
+    if (aim > 0 && c->by_bytes) {
+        const int32_t i = noted_key(c, aim);
+        if (i > 0 && av_seek_frame(c->fmt, -1, c->keys[i].pos, AVSEEK_FLAG_BYTE) >= 0) {
+            restart_decoding(c);
+            return true;
+        }
+    } else if (aim > 0 && av_seek_frame(c->fmt, c->stream, pts_of(c, aim), AVSEEK_FLAG_BACKWARD) >= 0) {
+        restart_decoding(c);
+        return true;
+    }
+    c->from_start = 1;
+    return rewind_stream(c) == 0;
+}
+
+// After a run that cannot give frame n (it began after n, or ended before
+// giving anything): a seek further back, twice as far each time, at last
+// from the start. False when there is nowhere further back to go.
+static bool seek_back_for(plat_clip* c, int32_t n)
+{
+    if (c->from_start)
+        return false;
+    const int64_t back = c->seek_back ? 2 * (int64_t)c->seek_back : CLIP_SEEK_BACK;
+    return seek_for(c, n, back < n ? (int32_t)back : n);
+}
+
+// One search for frame n, within an allowance of pixels: FIND_FOUND with
+// *f the decoded frame that shows it (valid until the decoding goes on),
+// FIND_SPENT when the allowance ran out on the way, FIND_NONE when n
+// cannot be reached from here, FIND_REFUSED at a frame past the largest
+// (wherever the decoder meets it, as a delayed decoder meets it early: it
+// ends the clip's frames).
+int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowance)
+{
+    if ((*f = clip_kept_find(c, n)))
+        return FIND_FOUND;
+    int64_t spent = 0;
+    c->call_frames = 0;
+    for (;;) {
+        if (c->last >= n)
+            if ((*f = clip_kept_find(c, n)))
+                return FIND_FOUND;   // on the way to an earlier call's frame
+        // Where the decoder goes: on to n when that is the way there; on to
+        // the frame an earlier call set out for (a goal ahead of the frame
+        // decoded last, or a seek made for it that has given no frame yet),
+        // so that every call gets somewhere; else a seek for n.
+        const bool on_way = c->goal >= 0 && (c->last < 0 || c->goal > c->last);
+        if (c->last >= 0 && n > c->last && (n == c->goal || decoding_on_reaches(c, n))) {
+            c->goal = n;
+        } else if (!on_way) {
+            if (!seek_for(c, n, 0)) {
+                c->goal = -1;
+                return FIND_NONE;
+            }
+            c->goal = n;
+        }
+        for (;;) {
+            const int32_t got = decode_next(c, &spent, allowance);
+            if (got == CLIP_SPENT)
+                return FIND_SPENT;
+            if (got < 0) {
+                if (c->from_start && c->run_first < 0) {
+                    // The whole stream, from its start, gives no picture (a
+                    // header over another file's data): no call finds one.
+                    c->refused = PLAT_CLIP_NO_PICTURE;
+                    c->goal = -1;
+                    return FIND_REFUSED;
+                }
+                // The stream ended before the goal: a run that found no
+                // number at or before it began too late (a seek to the
+                // wrong key frame); else the goal is past the pictures.
+                const bool none = c->run_first < 0 || c->run_first > c->goal;
+                if (none && c->goal == n && seek_back_for(c, n))
+                    break;
+                c->goal = -1;
+                return FIND_NONE;
+            }
+            if (past_largest(c->out)) {
+                c->refused = PLAT_CLIP_PAST_LARGEST;
+                return FIND_REFUSED;
+            }
+            // Kept: the frames near the one the decoder is going to (those
+            // far before it would only push out frames near the position).
+            if ((int64_t)c->goal - c->res_to < clip_kept_room(c->out))
+                clip_kept_put(c, c->out, c->res_from, c->res_to);
+            if (c->res_from <= n && n <= c->res_to) {
+                c->goal = -1;
+                *f = c->out;
+                return FIND_FOUND;
+            }
+            if (c->res_from > n && c->goal == n) {
+                // A run that began after n: the seek landed late (a key
+                // frame's time is not its place in showing order), so once
+                // more, aiming further back each time, at last from the start.
+                if (seek_back_for(c, n))
+                    continue;
+                c->goal = -1;
+                return FIND_NONE;
+            }
+            if (c->res_to >= c->goal) {
+                // The frame an earlier call set out for is there: on to n.
+                c->goal = -1;
+                break;
+            }
+        }
+    }
+}

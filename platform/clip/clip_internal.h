@@ -1,0 +1,194 @@
+// What the clip reader's files share: the handle, its kept frames, the
+// converter, and the functions one part of the reader calls in another.
+// The reader's own; callers use platform/plat_clip.h.
+#pragma once
+#include "platform/plat_clip.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+// Frames further on than this from the one decoded last are reached by a
+// seek, unless the stream's index shows no key frame in between; nearer ones
+// by decoding on.
+#define CLIP_DECODE_ON_MAX 32
+#define CLIP_DEFAULT_FPS 25.0
+// A seek that lands past its frame is made again this many frames earlier,
+// then twice as many each time.
+#define CLIP_SEEK_BACK 16
+// libswscale's vector code writes whole blocks of pixels, past the end of a
+// row that is not a multiple of them (a 2-pixel row takes 8 or more): the
+// converter writes such rows into rows with this many pixels of room after
+// the width. A clip's frames have as many pixels of room after their last.
+#define CLIP_ROW_SLACK 64
+// Frames of at least this many pixels are converted on several threads, at
+// most this many.
+#define CLIP_CONVERT_PIXELS (1280 * 720)
+#define CLIP_CONVERT_THREADS 2
+// Decoded frames a clip keeps around the position (the frames decoded last),
+// and the most bytes they may hold: some 30 frames of 1920 x 1080, 64 small
+// ones. Backward play and jumps near the position take them from here.
+#define CLIP_KEPT_MAX 64
+#define CLIP_KEPT_BYTES ((int64_t)96 << 20)
+// What reading one packet counts against a call's allowance, in pixels: a
+// stream of tiny frames (or of packets that give none) is bounded by its
+// packets, some 540 a call, not by its frames' few pixels.
+#define CLIP_PACKET_PIXELS 16384
+// Packets a call may read for its first frame even when its allowance is
+// smaller: enough for a decoder's delay and a few damaged packets.
+#define CLIP_FIRST_PACKETS 64
+// The codec's own threads a clip decodes with, at most.
+#define CLIP_THREADS_MAX 4
+// Pictures that wait after a gap in the numbers, at most (see sort_takes_now).
+#define CLIP_SORT_MAX 8
+// Frames the worker decodes ahead past the one it guesses is asked next, at
+// most (fewer for large frames: half of what the kept ring holds).
+#define CLIP_AHEAD_MAX 8
+// Different messages of FFmpeg's a clip writes, each once.
+#define CLIP_SAID_MAX 16
+// Key frames of a stream without an index of its own (MPEG transport and
+// program streams) noted by the length scan, to seek to by their place in
+// the file.
+#define CLIP_KEYS_MAX 65536
+
+// A converter and the frames it was made for: decoded frames of this size
+// and pixel format into clip frames of this size. (libswscale's own cached
+// context is no use here: from YUV it keeps our BGR0 as BGRA, so it never
+// matches and made a new converter for every frame.)
+struct clip_converter {
+    SwsContext* sws;
+    int32_t src_w, src_h, src_format;
+    int32_t dst_w, dst_h;
+};
+
+// A decoded frame kept for later calls: a reference to the decoder's
+// picture (no conversion until it is shown).
+struct clip_kept {
+    AVFrame* frame;
+    int32_t n, to;   // the frame numbers it stands for, n .. to
+    int64_t bytes;
+};
+
+// A key frame of the stream: where its packet starts in the file, and its time.
+struct clip_key {
+    int64_t pos, pts;
+};
+
+struct plat_clip {
+    AVFormatContext* fmt;
+    AVIOContext* io;     // our reader over `fd`
+    int fd;
+    AVCodecContext* codec;
+    clip_converter conv;
+    AVPacket* packet;
+    AVFrame* frame;      // the frame just received from the decoder
+    AVFrame* pend;       // the frame received before it: the numbers it stands for end at the next one's
+    AVFrame* out;        // the frame whose numbers were found last (res_from .. res_to)
+    int stream;
+    AVRational time_base;
+    int64_t start_pts;
+    double fps;
+    double tick;         // a frame's time in time-base units
+    int32_t width, height, length;
+    int32_t last;        // the last frame number the decoder has found its picture for, -1 none
+    int32_t pend_from;   // the first number `pend` stands for that was not given out yet, -1 no `pend`
+    int32_t hold_from, hold_to;   // the numbers a picture of this run was held over last, past its own (-1 none)
+    AVFrame* sorting[CLIP_SORT_MAX];   // pictures after a gap, waiting to be taken in the order of their times
+    double sort_time[CLIP_SORT_MAX];
+    int32_t sort_count, sort_left;     // how many wait, and for how many more the first waits
+    double pend_pts;     // its time
+    double shift;        // added to the times of this run: a stream whose times start again (joined streams) goes on
+    int exact_due;       // `pend` stands for pend_from exactly (its own time): found at the next step
+    int32_t res_from, res_to;
+    int keyed;           // a key frame was decoded since the last seek (or the run began at the start)
+    int by_bytes;        // seeks go to noted key frames by their place in the file
+    int by_decoding;     // the container has decoding times only (frames come out a delay later)
+    clip_key* keys;      // the noted key frames, by time
+    int32_t key_count;
+    int64_t time_us;     // microseconds a call waits for the worker (0: the call decodes itself)
+    int32_t call_frames; // pictures the call took from the decoder (not those still waiting after a gap)
+    int32_t held;        // index of the frame in pixels, -1 none
+    int32_t goal;        // the frame the decoder is on its way to, -1 none
+    int32_t run_first;   // the first frame number found since the last seek, -1 none
+    int from_start;      // the run began at the stream's start
+    int32_t seek_back;   // frames before its frame the last seek aimed at
+    int draining;        // the file is read; the decoder gives its last frames
+    int at_start;        // sought to the first frame's time, nothing read since
+    std::atomic<int> refused;   // why the handle gives no more frames (PLAT_CLIP_PAST_LARGEST, PLAT_CLIP_NO_PICTURE), 0 none
+    std::atomic<int64_t> allowance;   // pixels a call (a step of the worker) may decode
+    int64_t last_pixels; // pixels of the frame decoded last
+    clip_kept kept[CLIP_KEPT_MAX];
+    int32_t kept_count, kept_next;
+    int64_t kept_bytes;
+    const char* said[CLIP_SAID_MAX];   // FFmpeg's messages already written for this clip
+    int32_t said_count;
+    std::mutex said_lock;                // the codec's threads write them too
+    uint32_t* pixels;    // width x height: the frame shown (`held`)
+    uint32_t founds;     // frame numbers found so far (a step's new frame tells)
+    // The worker: a thread of the clip's own that decodes for the calls
+    // while they wait at most their time. Everything the decoding touches
+    // is used under `work`; the requests, the frame shown (`held`) and the
+    // worker's frame under `post`.
+    std::thread worker;
+    std::mutex work;
+    std::mutex post;
+    std::condition_variable wake;   // to the worker: a request, a frame taken, or quit
+    std::condition_variable done;   // to the caller: a frame, or none
+    int32_t want;        // the frame asked for last, -1 none
+    int32_t step;        // how far on from the one asked before it (the next is guessed as far on)
+    int32_t floor;       // the frame forward play began at: frames on the way are shown from it on
+    uint32_t asked;      // requests made
+    uint32_t missed;     // the last request whose frame cannot be reached
+    uint32_t guessed;    // the last request whose guess was tried
+    uint32_t rested;     // the last request after which decoding ahead met the end
+    int32_t reached;     // the decoder's last frame number (`last`), for the calls
+    int32_t ahead_max;   // frames decoded ahead past the guess (0 until a frame's size is known)
+    std::atomic<int> quit;
+    uint32_t* back;      // width x height: the worker's frame (`back_n`), shown by a swap
+    int32_t back_n;      // -1 while none (or while the worker fills it)
+    uint32_t* rows;      // the converter's rows, top-down, `row_px` pixels apart
+    int32_t row_px;
+};
+
+// The clip whose open or frame call runs on this thread: FFmpeg's messages
+// during it are written once per clip.
+extern thread_local plat_clip* clip_talking;
+
+// Marks the calling thread as working for a clip while in scope.
+struct clip_talk {
+    plat_clip* was;
+    explicit clip_talk(plat_clip* c) : was(clip_talking) { clip_talking = c; }
+    ~clip_talk() { clip_talking = was; }
+};
+
+// The most pixels a frame may have: PLAT_CLIP_PIXELS_MAX unless lowered.
+extern int64_t clip_pixels_max;
+
+// A frame of the clip's pixels (with room after its last row), zeroed.
+uint32_t* clip_frame_alloc(const plat_clip* c);
+
+// The kept frames (clip_kept.cpp): frame f kept as numbers n .. to, the
+// oldest dropped to fit; how many frames like f fit; the kept frame that
+// shows n (null none); all dropped.
+void clip_kept_put(plat_clip* c, const AVFrame* f, int32_t n, int32_t to);
+int64_t clip_kept_room(const AVFrame* f);
+const AVFrame* clip_kept_find(const plat_clip* c, int32_t n);
+void clip_kept_clear(plat_clip* c);
+
+// Decoding (clip_decode.cpp): the open's count of the stream's frames, and
+// the search for a frame.
+int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first);
+enum { FIND_FOUND, FIND_SPENT, FIND_NONE, FIND_REFUSED };
+int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowance);
+
+// A decoded frame as bottom-up 32-bit pixels into `to` (clip_convert.cpp);
+// 0 on success.
+int clip_convert(plat_clip* c, const AVFrame* f, uint32_t* to);

@@ -1,0 +1,368 @@
+// Video clips through FFmpeg: libavformat reads, libavcodec decodes,
+// libswscale turns the decoded frame into bottom-up 32-bit pixels. This
+// file opens and closes clips and holds their settings; the decoding, the
+// kept frames, the conversion and the worker have files of their own.
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/clip/clip_internal.h"
+
+// The converter of the thread's last closed clip, kept for its next one:
+// making one is most of a small clip's first frame, and the next clip mostly
+// has the same size and pixel format (a new one is made when it has not).
+namespace {
+
+struct spare_converter {
+    clip_converter conv{};
+    ~spare_converter() { sws_freeContext(conv.sws); }
+};
+thread_local spare_converter spare;
+
+}  // namespace
+
+thread_local plat_clip* clip_talking;
+
+// FFmpeg's log: errors only, and an error of a clip's once (a damaged clip
+// repeats the same complaint for every frame). Messages are told apart by
+// their format text.
+static void clip_log(void* avcl, int level, const char* fmt, va_list vl)
+{
+    if (level > av_log_get_level())
+        return;
+    plat_clip* c = clip_talking;
+    // The codec's own threads decode for the clip whose context they copy.
+    if (!c && avcl && *(const AVClass**)avcl == avcodec_get_class())
+        c = (plat_clip*)((AVCodecContext*)avcl)->opaque;
+    if (c) {
+        std::lock_guard<std::mutex> hold(c->said_lock);
+        for (int32_t i = 0; i < c->said_count; i++)
+            if (c->said[i] == fmt)
+                return;
+        if (c->said_count >= CLIP_SAID_MAX)
+            return;
+        c->said[c->said_count++] = fmt;
+    }
+    av_log_default_callback(avcl, level, fmt, vl);
+}
+
+void plat_clip_lib_init()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_ERROR);
+        av_log_set_callback(clip_log);
+    });
+}
+
+// A frame of the clip's pixels (with room after its last row), zeroed.
+uint32_t* clip_frame_alloc(const plat_clip* c)
+{
+    return (uint32_t*)calloc((size_t)c->width * c->height + CLIP_ROW_SLACK, 4);
+}
+
+void plat_clip_close(plat_clip* c)
+{
+    if (!c)
+        return;
+    if (c->worker.joinable()) {
+        {
+            std::lock_guard<std::mutex> l(c->post);
+            c->quit = 1;
+        }
+        c->wake.notify_all();
+        c->worker.join();
+    }
+    if (c->conv.sws) {
+        sws_freeContext(spare.conv.sws);
+        spare.conv = c->conv;
+    }
+    clip_kept_clear(c);
+    av_frame_free(&c->frame);
+    av_frame_free(&c->pend);
+    av_frame_free(&c->out);
+    for (AVFrame*& f : c->sorting)
+        av_frame_free(&f);
+    av_packet_free(&c->packet);
+    avcodec_free_context(&c->codec);
+    avformat_close_input(&c->fmt);
+    if (c->io) {
+        av_freep(&c->io->buffer);
+        avio_context_free(&c->io);
+    }
+    if (c->fd >= 0)
+        close(c->fd);
+    free(c->keys);
+    free(c->pixels);
+    free(c->back);
+    free(c->rows);
+    delete c;
+}
+
+static int fail(plat_clip* c, int why)
+{
+    plat_clip_close(c);
+    return why;
+}
+
+int64_t clip_pixels_max = PLAT_CLIP_PIXELS_MAX;
+
+void plat_clip_set_pixels_max(int64_t pixels)
+{
+    clip_pixels_max = pixels > 0 && pixels < PLAT_CLIP_PIXELS_MAX ? pixels : PLAT_CLIP_PIXELS_MAX;
+}
+
+void plat_clip_set_allowance(plat_clip* c, int64_t pixels)
+{
+    if (c)
+        c->allowance = pixels;
+}
+
+// The allowance of clips opened after it is set.
+static int64_t clip_allowance = PLAT_CLIP_DECODE_PIXELS;
+
+void plat_clip_set_allowance_default(int64_t pixels)
+{
+    clip_allowance = pixels < 0 ? PLAT_CLIP_DECODE_PIXELS : pixels;
+}
+
+// The streams' details from their first packets. The decoders opened for
+// them refuse frames of more pixels than a clip may have: a few header bytes
+// can announce a frame of tens of megapixels, and a decoder would build its
+// tables for it (and decode it) before the size is seen here.
+static int find_stream_info(AVFormatContext* fmt)
+{
+    const unsigned n = fmt->nb_streams;
+    AVDictionary** opts = n ? (AVDictionary**)av_calloc(n, sizeof *opts) : nullptr;
+    if (n && !opts)
+        return -1;
+    for (unsigned i = 0; i < n; i++)
+        av_dict_set_int(&opts[i], "max_pixels", clip_pixels_max, 0);
+    const int r = avformat_find_stream_info(fmt, opts);
+    for (unsigned i = 0; i < n; i++)
+        av_dict_free(&opts[i]);
+    av_free(opts);
+    return r;
+}
+
+// Microseconds a call may decode for, for clips opened after it is set.
+static int64_t clip_time_us = PLAT_CLIP_DECODE_US;
+
+void plat_clip_set_time_default(int64_t us)
+{
+    clip_time_us = us < 0 ? PLAT_CLIP_DECODE_US : us;
+}
+
+void plat_clip_set_time(plat_clip* c, int64_t us)
+{
+    if (c)
+        c->time_us = us < 0 ? clip_time_us : us;
+}
+
+// The containers of video files. Playlists and lists of files (HLS, concat,
+// image sequences) and every other format are refused: a clip is one file.
+static const char clip_formats[] =
+    "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,mjpeg,ivf,nut,asf,"
+    "yuv4mpegpipe,dv";
+
+// The file behind a clip handle.
+static int io_read(void* opaque, uint8_t* buf, int size)
+{
+    plat_clip* c = (plat_clip*)opaque;
+    for (;;) {
+        const ssize_t r = read(c->fd, buf, (size_t)size);
+        if (r > 0)
+            return (int)r;
+        if (r == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR)
+            return AVERROR(errno);
+    }
+}
+
+static int64_t io_seek(void* opaque, int64_t offset, int whence)
+{
+    plat_clip* c = (plat_clip*)opaque;
+    if (whence & AVSEEK_SIZE) {
+        struct stat st;
+        return fstat(c->fd, &st) == 0 ? (int64_t)st.st_size : -1;
+    }
+    const off_t r = lseek(c->fd, (off_t)offset, whence & ~AVSEEK_FORCE);
+    return r < 0 ? AVERROR(errno) : (int64_t)r;
+}
+
+// A demuxer that would open another file or address is refused.
+static int io_open_refused(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+// The codec threads of a clip: up to CLIP_THREADS_MAX (or the number set),
+// half the machine's cores (the engine's render workers and its own thread
+// need the other half), at least one.
+static int clip_threads_max = CLIP_THREADS_MAX;
+
+void plat_clip_set_threads_max(int n)
+{
+    clip_threads_max = n < 1 || n > CLIP_THREADS_MAX ? CLIP_THREADS_MAX : n;
+}
+
+static int clip_threads()
+{
+    const long half = sysconf(_SC_NPROCESSORS_ONLN) / 2;
+    const long n = half < clip_threads_max ? half : clip_threads_max;
+    return n < 1 ? 1 : (int)n;
+}
+
+// The file at path when it is a regular file (no FIFO, device or folder,
+// which could block or never end), opened without waiting; -1 otherwise.
+static int open_regular(const char* path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
+{
+    *out = nullptr;
+    if (!path || !path[0])
+        return PLAT_CLIP_NO_FILE;
+    plat_clip* c = new (std::nothrow) plat_clip();
+    if (!c)
+        return PLAT_CLIP_NO_FILE;
+    c->fd = open_regular(path);
+    if (c->fd < 0)
+        return fail(c, PLAT_CLIP_NO_FILE);
+    clip_talk talk(c);
+    c->last = c->held = c->goal = c->run_first = c->pend_from = c->back_n = c->want = c->reached = -1;
+    c->hold_from = c->hold_to = -1;
+    c->allowance = clip_allowance;
+    c->time_us = clip_time_us;
+    c->conv = spare.conv;
+    spare.conv = clip_converter{};
+    for (clip_kept& k : c->kept)
+        k.n = k.to = -1;
+
+    // FFmpeg reads the opened file through us: no protocol, no other file.
+    const int io_size = 32768;
+    uint8_t* io_buf = (uint8_t*)av_malloc(io_size);
+    if (io_buf)
+        c->io = avio_alloc_context(io_buf, io_size, 0, c, io_read, nullptr, io_seek);
+    if (!c->io) {
+        av_free(io_buf);
+        return fail(c, PLAT_CLIP_NO_FILE);
+    }
+    c->fmt = avformat_alloc_context();
+    if (!c->fmt)
+        return fail(c, PLAT_CLIP_NO_FILE);
+    c->fmt->pb = c->io;
+    c->fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+    c->fmt->io_open = io_open_refused;
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "format_whitelist", clip_formats, 0);
+    av_dict_set(&opts, "protocol_whitelist", "none", 0);
+    int r = avformat_open_input(&c->fmt, path, nullptr, &opts);
+    av_dict_free(&opts);
+    if (r < 0 || find_stream_info(c->fmt) < 0)
+        return fail(c, PLAT_CLIP_NO_FILE);
+    c->stream = -1;
+    for (unsigned i = 0; i < c->fmt->nb_streams; i++)
+        if (c->stream < 0 && c->fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(c->fmt->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            c->stream = (int)i;
+    if (c->stream < 0)
+        return fail(c, PLAT_CLIP_NO_STREAM);
+    for (unsigned i = 0; i < c->fmt->nb_streams; i++)
+        if ((int)i != c->stream)
+            c->fmt->streams[i]->discard = AVDISCARD_ALL;
+    AVStream* st = c->fmt->streams[c->stream];
+    c->time_base = st->time_base;
+    if (c->time_base.num <= 0 || c->time_base.den <= 0)
+        return fail(c, PLAT_CLIP_NO_INFO);
+    c->start_pts = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+    c->width = st->codecpar->width;
+    c->height = st->codecpar->height;
+    if (c->width <= 0 || c->height <= 0 || c->width > PLAT_CLIP_SIDE_MAX || c->height > PLAT_CLIP_SIDE_MAX ||
+        (int64_t)c->width * c->height > clip_pixels_max)
+        return fail(c, PLAT_CLIP_NO_INFO);
+    AVRational rate = av_guess_frame_rate(c->fmt, st, nullptr);
+    c->fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
+    if (!(c->fps >= 0.01 && c->fps <= 10000.0))
+        c->fps = CLIP_DEFAULT_FPS;
+
+    const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!dec)
+        return fail(c, PLAT_CLIP_NO_DECODER);
+    c->codec = avcodec_alloc_context3(dec);
+    c->packet = av_packet_alloc();
+    c->frame = av_frame_alloc();
+    c->pend = av_frame_alloc();
+    c->out = av_frame_alloc();
+    bool sorting = true;
+    for (AVFrame*& f : c->sorting)
+        sorting = (f = av_frame_alloc()) && sorting;
+    if (!c->codec || !c->packet || !c->frame || !c->pend || !c->out || !sorting ||
+        avcodec_parameters_to_context(c->codec, st->codecpar) < 0)
+        return fail(c, PLAT_CLIP_NO_DECODER);
+    c->codec->opaque = c;   // the codec's threads' messages are the clip's
+    // The codec's own threads: a large frame costs a call a share of its
+    // decoding, not all of it (frame threads give the same pictures, a
+    // packet later).
+    c->codec->thread_count = clip_threads();
+    c->codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    // A stream may change its size on the way: a frame past the largest a
+    // clip may have is not decoded (its call gives no frame).
+    c->codec->max_pixels = clip_pixels_max;
+    if (avcodec_open2(c->codec, dec, nullptr) < 0)
+        return fail(c, PLAT_CLIP_NO_DECODER);
+
+    // The length: the container's count of frames, or one scan's, and at
+    // least the frames' times up to the end of the last one (a stream of
+    // variable rate has fewer frames than its time at its rate).
+    c->tick = (double)c->time_base.den / (c->fps * c->time_base.num);
+    const char* name = c->fmt->iformat->name;
+    c->by_bytes = !strcmp(name, "mpegts") || !strcmp(name, "mpeg");
+    c->by_decoding = !strcmp(name, "avi");
+    int64_t frames = st->nb_frames, first = AV_NOPTS_VALUE;
+    double end = 0;
+    if (frames <= 0 || c->by_bytes) {
+        frames = clip_scan_length(c, &end, &first);
+        // A stream that tells no start of its own starts at its first time.
+        if (st->start_time == AV_NOPTS_VALUE && first != AV_NOPTS_VALUE) {
+            end -= (double)first - (double)c->start_pts;
+            c->start_pts = first;
+        }
+    } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        end = (double)st->duration;
+    const double by_time = std::ceil(end / c->tick - 0.01);
+    if (by_time > (double)frames && by_time < (double)INT32_MAX)
+        frames = (int64_t)by_time;
+    if (frames <= 0 || frames > INT32_MAX)
+        return fail(c, PLAT_CLIP_NO_INFO);
+    c->length = (int32_t)frames;
+    c->pixels = clip_frame_alloc(c);
+    if (!c->pixels)
+        return fail(c, PLAT_CLIP_NO_INFO);
+
+    info->fps = c->fps;
+    info->codec = st->codecpar->codec_tag;
+    info->start = 0;
+    info->length = c->length;
+    info->width = c->width;
+    info->height = c->height;
+    *out = c;
+    return PLAT_CLIP_OK;
+}

@@ -1,0 +1,244 @@
+// A clip's frames by number: decoded by the call itself (no time set) or
+// by the handle's worker, a thread that decodes for the calls while they
+// wait at most their time.
+#include <algorithm>
+#include <chrono>
+
+#include "platform/clip/clip_internal.h"
+
+// Frame f converted into the pixels shown: those, or null when it cannot be.
+static const uint32_t* show(plat_clip* c, const AVFrame* f)
+{
+    return clip_convert(c, f, c->pixels) == 0 ? c->pixels : nullptr;
+}
+
+// The frame the call leaves shown while its own is not reached yet: the one
+// shown last (a right one for the call that showed it), or none.
+static const uint32_t* hold(const plat_clip* c)
+{
+    return c->held >= 0 ? c->pixels : nullptr;
+}
+
+// Frame n decoded on the calling thread, within the call's allowance.
+static const uint32_t* frame_here(plat_clip* c, int32_t n)
+{
+    const AVFrame* f = nullptr;
+    const int r = clip_find_frame(c, n, &f, c->allowance);
+    const uint32_t* px = r == FIND_FOUND ? show(c, f) : r == FIND_REFUSED ? nullptr : hold(c);
+    std::lock_guard<std::mutex> l(c->post);   // the worker reads what is shown
+    if (r == FIND_FOUND)
+        c->held = px ? n : -1;
+    else if (r == FIND_REFUSED)
+        c->held = -1;
+    return px;
+}
+
+void (*plat_clip_step_hook)(plat_clip* c);
+
+// What the worker does next (c->post held). While the frame asked for last
+// is neither shown nor converted, it searches for it; once it is, it
+// converts the frame guessed to be asked for next (as far on as the last
+// one was from the one before), and in forward play decodes on, up to
+// `ahead_max` frames past the guess, into the kept ring.
+enum { WORK_NONE, WORK_ASKED, WORK_GUESS, WORK_AHEAD };
+
+static int work_next(const plat_clip* c, int32_t* target)
+{
+    if (c->want < 0)
+        return WORK_NONE;
+    if (c->want != c->held && c->back_n != c->want) {
+        *target = c->want;
+        return c->missed == c->asked ? WORK_NONE : WORK_ASKED;
+    }
+    const int32_t guess = c->want + c->step;
+    if (c->step != 0 && guess >= 0 && guess < c->length && guess != c->held && guess != c->back_n &&
+        c->guessed != c->asked) {
+        *target = guess;
+        return WORK_GUESS;
+    }
+    if (c->step > 0 && c->rested != c->asked && c->reached >= c->want && c->reached + 1 < c->length &&
+        c->reached < guess + c->ahead_max) {
+        *target = c->reached + 1;
+        return WORK_AHEAD;
+    }
+    return WORK_NONE;
+}
+
+// A frame on the way to n in forward play: after the one shown, before n,
+// and not before the frame this forward play began at (a jump shows its
+// own frame or holds the last one, never the frames decoded to reach it).
+static bool on_the_way(const plat_clip* c, int32_t m, int32_t n)
+{
+    return m >= 0 && m > c->held && m < n && m >= c->floor;
+}
+
+// Whether the worker converts frame m, just found, into `back` (c->post
+// held): the frame asked for; a frame on the way to it while `back` holds
+// none; the guess once the frame asked for is there.
+static bool worth_converting(const plat_clip* c, int32_t m)
+{
+    if (m < 0 || m == c->back_n || m == c->held)
+        return false;
+    if (m == c->want)
+        return true;
+    if (c->back_n == c->want)
+        return false;
+    if (on_the_way(c, m, c->want))
+        return !on_the_way(c, c->back_n, c->want);
+    return c->want == c->held && m == c->want + c->step;
+}
+
+// The worker: takes what work_next gives, a step at a time (a frame
+// decoded, or a packet allowance spent on the way to one), each step with
+// the requests as they are then, and converts the frames worth it into
+// `back`. It ends when the handle closes.
+static void clip_work(plat_clip* c)
+{
+    clip_talk talk(c);
+    std::unique_lock<std::mutex> l(c->post);
+    for (;;) {
+        int32_t target = -1;
+        int job = WORK_NONE;
+        c->wake.wait(l, [&] { return c->quit || (job = work_next(c, &target)) != WORK_NONE; });
+        if (c->quit)
+            return;
+        const uint32_t req = c->asked;
+        l.unlock();
+        if (plat_clip_step_hook)
+            plat_clip_step_hook(c);
+        int r = FIND_SPENT, converted = 0;
+        int32_t m = -1;
+        {
+            std::lock_guard<std::mutex> w(c->work);
+            const AVFrame* f = nullptr;
+            const uint32_t founds = c->founds;
+            // Decoding ahead stops at a frame the ring holds already (kept
+            // from before a seek back): the decoder is behind it.
+            r = job == WORK_AHEAD && clip_kept_find(c, target) ? FIND_NONE : clip_find_frame(c, target, &f, 0);
+            if (r == FIND_FOUND) {
+                m = target;
+            } else if (r == FIND_SPENT && c->founds != founds && c->res_to < target) {
+                m = c->res_to;   // the newest frame on the way
+                f = c->out;
+            }
+            uint32_t* to = nullptr;
+            l.lock();
+            c->reached = c->last;
+            if (c->ahead_max == 0 && f)
+                c->ahead_max = (int32_t)std::max<int64_t>(1, std::min<int64_t>(CLIP_AHEAD_MAX, clip_kept_room(f) / 2));
+            if (!c->quit && worth_converting(c, m)) {
+                c->back_n = -1;
+                to = c->back;
+            }
+            l.unlock();
+            if (to)
+                converted = clip_convert(c, f, to) == 0 ? 1 : -1;
+        }
+        l.lock();
+        if (converted > 0)
+            c->back_n = m;
+        if (r == FIND_NONE || r == FIND_REFUSED || converted < 0) {
+            if (job == WORK_ASKED && c->asked == req)
+                c->missed = req;
+            else if (job == WORK_GUESS)
+                c->guessed = req;
+            else if (job == WORK_AHEAD)
+                c->rested = req;
+        } else if (job == WORK_GUESS && r == FIND_FOUND && converted == 0) {
+            c->guessed = req;   // there, but not worth converting now
+        }
+        c->done.notify_all();
+    }
+}
+
+// Starts the handle's worker (and its second frame) once; false when it
+// cannot be, and calls then decode themselves.
+static bool worker_runs(plat_clip* c)
+{
+    if (c->worker.joinable())
+        return true;
+    if (!c->back) {
+        c->back = clip_frame_alloc(c);
+        if (!c->back)
+            return false;
+    }
+    try {
+        c->worker = std::thread(clip_work, c);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// Frame n from the worker: asked for, and waited for at most the call's
+// time; in forward play, while the decoder is still short of n, the newest
+// frame the worker converted on the way there; else the frame shown last.
+static const uint32_t* frame_by_worker(plat_clip* c, int32_t n)
+{
+    std::unique_lock<std::mutex> l(c->post);
+    if (c->back_n != n) {
+        // A new request for a frame other than the one asked for last, or
+        // once more for one the worker could not reach.
+        if (n != c->want || c->asked == c->missed) {
+            if (n != c->want) {
+                // Forward play goes on from the frame asked before; anything
+                // else (backward, a jump) begins it anew at n.
+                if (c->want < 0 || n < c->want || n - c->want > PLAT_CLIP_FORWARD_MAX)
+                    c->floor = n;
+                c->step = c->want >= 0 ? n - c->want : 1;
+                c->want = n;
+            }
+            c->asked++;
+            c->wake.notify_one();
+        }
+        const uint32_t req = c->asked;
+        // A frame on the way is taken at once while n lies beyond the frame
+        // after the one the decoder found last (it will not come within the
+        // wait); else the call waits for n.
+        const auto ready = [&] {
+            return c->back_n == n || c->missed == req || c->refused ||
+                   (on_the_way(c, c->back_n, n) && n > c->reached + 1);
+        };
+        c->done.wait_for(l, std::chrono::microseconds(c->time_us), ready);
+    }
+    if (c->refused) {
+        c->held = -1;
+        return nullptr;
+    }
+    if (c->back_n != n && !on_the_way(c, c->back_n, n))
+        return hold(c);
+    // The worker's frame is shown; the one shown before becomes its
+    // buffer (and is given again at once when asked for next).
+    std::swap(c->pixels, c->back);
+    std::swap(c->back_n, c->held);
+    c->wake.notify_one();
+    return c->pixels;
+}
+
+const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
+{
+    if (!c || n < 0 || n >= c->length || c->refused)
+        return nullptr;
+    if (n == c->held)
+        return c->pixels;
+    if (c->time_us > 0 && worker_runs(c))
+        return frame_by_worker(c, n);
+    if (c->worker.joinable()) {
+        // The worker stops after its step: this call decodes itself.
+        std::lock_guard<std::mutex> l(c->post);
+        c->want = -1;
+    }
+    clip_talk talk(c);
+    std::lock_guard<std::mutex> w(c->work);
+    return frame_here(c, n);
+}
+
+int32_t plat_clip_shown(const plat_clip* c)
+{
+    return c ? c->held : -1;
+}
+
+int plat_clip_refused_frames(const plat_clip* c)
+{
+    return c ? c->refused.load() : 0;
+}

@@ -1,0 +1,234 @@
+// A clip's worker as the show uses it: calls that wait for it end at their
+// time while it is held back, handles close while it decodes, and forward
+// play moves on while it falls behind. The worker is held at the step gate
+// and let through a step at a time, each step slower than the calls' pace,
+// so what the calls see follows from the steps, not from the machine's
+// speed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "platform/plat_clip.h"
+#include "tests/clip_writer.h"
+#include "tests/platform/clip_fixture.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+struct ClipWorker : ClipFixture {
+    clip_gate_scope gate_scope;
+    plat_clip_info info{};
+
+    plat_clip* open(const char* file, int64_t us)
+    {
+        plat_clip* c = nullptr;
+        EXPECT_EQ(plat_clip_open(file, &c, &info), PLAT_CLIP_OK);
+        if (c)
+            plat_clip_set_time(c, us);
+        return c;
+    }
+    // A clip of numbered frames written with k and opened with a wait of us
+    // (null when either fails).
+    plat_clip* numbered_clip(const char* file, const clip_coding& k, int32_t frames, int64_t us)
+    {
+        if (!clip_write_coded(file, k, kClipW, kClipH, frames, kClipFps, clip_numbered)) {
+            ADD_FAILURE() << file << " not written";
+            return nullptr;
+        }
+        return open(file, us);
+    }
+    // Calls for n (watched) until it is shown, at most `calls`, the gate
+    // open: each shows n or the frame shown before, or in forward play a
+    // frame between the two.
+    void reach(plat_clip* c, int32_t n, bool forward = false, int32_t calls = 2000)
+    {
+        for (int32_t i = 0; i < calls && plat_clip_shown(c) != n; i++) {
+            const int32_t before = plat_clip_shown(c);
+            clip_watched_call(c, n);
+            const int32_t now = plat_clip_shown(c);
+            ASSERT_TRUE(now == n || now == before || (forward && now > before && now < n))
+                << "frame " << n << " shows " << now << " (before " << before << ")";
+        }
+        ASSERT_EQ(plat_clip_shown(c), n) << "frame " << n << " not reached in " << calls << " calls";
+    }
+};
+
+// With the worker held, a call waits its time and gives the frame shown
+// last (none at first); the frames come once it goes on; a far jump and a
+// step back hold the frame shown while the worker is held; a call with no
+// time set decodes its frame itself. Every call is watched: one that waits
+// for the held worker without a bound fails the test within seconds.
+TEST_F(ClipWorker, CallsEndAtTheirTimeWhileTheWorkerIsHeld)
+{
+    plat_clip* c = numbered_clip("w.mp4", clip_coding{"mp4", "libx264", 12, 2}, 40, 2000);
+    ASSERT_NE(c, nullptr);
+    clip_gate().set(false);
+    EXPECT_EQ(clip_watched_call(c, 0), nullptr);
+    EXPECT_EQ(plat_clip_shown(c), -1);
+    clip_gate().set(true);
+    reach(c, 0);
+    EXPECT_EQ(clip_number_of(plat_clip_frame(c, 0)), 0);
+
+    // Held again (its step under way may still end): a jump past forward
+    // play's reach, a step back and another jump give frame 0.
+    clip_gate().set(false);
+    for (int32_t n : {PLAT_CLIP_FORWARD_MAX + 3, PLAT_CLIP_FORWARD_MAX + 6, PLAT_CLIP_FORWARD_MAX + 1}) {
+        const uint32_t* px = clip_watched_call(c, n);
+        ASSERT_NE(px, nullptr);
+        EXPECT_EQ(plat_clip_shown(c), 0) << "frame " << n;
+        EXPECT_EQ(clip_number_of(px), 0) << "frame " << n;
+    }
+    clip_gate().set(true);
+    reach(c, PLAT_CLIP_FORWARD_MAX + 1);
+    EXPECT_EQ(clip_number_of(plat_clip_frame(c, PLAT_CLIP_FORWARD_MAX + 1)), PLAT_CLIP_FORWARD_MAX + 1);
+
+    plat_clip_set_time(c, 0);
+    clip_gate().set(false);
+    const uint32_t* px = clip_watched_call(c, 5);
+    EXPECT_EQ(plat_clip_shown(c), 5);
+    EXPECT_EQ(px ? clip_number_of(px) : -1, 5);
+    clip_gate().set(true);
+    plat_clip_close(c);
+}
+
+// Handles closed while their workers are on their way to a far frame, a
+// frame a step, or stand at the gate just let through.
+TEST_F(ClipWorker, HandlesCloseWhileTheirWorkersDecode)
+{
+    ASSERT_TRUE(clip_write_coded("w.mkv", clip_coding{"matroska", "libx264", 250, 3}, kClipW, kClipH, 40, kClipFps,
+                                 clip_numbered));
+    for (int32_t i = 0; i < 8; i++) {
+        plat_clip* c = open("w.mkv", 1 + i * 200);
+        ASSERT_NE(c, nullptr);
+        plat_clip_set_allowance(c, 0);
+        plat_clip_frame(c, 39 - i);
+        plat_clip_frame(c, i);
+        plat_clip_close(c);
+    }
+}
+
+// A worker with nothing left to do waits for the next request. Played
+// forward, then back past a key frame (a seek back, the frames after the
+// place kept from before) and forward again, it decodes ahead up to the
+// kept frames and stops there. Each frame is given and the worker quiet
+// before the next is asked, so what it does does not hang on the machine's
+// speed; a worker that never rests fails within seconds.
+TEST_F(ClipWorker, AWorkerWithNothingToDoRests)
+{
+    plat_clip* c = numbered_clip("r.mp4", clip_coding{"mp4", "libx264", 12, 2}, 120, 1000);
+    ASSERT_NE(c, nullptr);
+    for (int32_t n : {100, 90, 91}) {
+        reach(c, n, n == 91);
+        ASSERT_TRUE(clip_gate().quiet()) << "the worker goes on stepping with nothing to do, at frame " << n;
+    }
+    plat_clip_close(c);
+}
+
+// Forward play with a worker that falls behind: the calls ask two frames on
+// each time while the worker is let through one step (a frame) between two
+// calls. What the calls show is traced for the checks.
+struct ClipPlay : ClipWorker {
+    struct shown_at {
+        int32_t asked, shown, number;
+    };
+    std::vector<shown_at> trace;
+
+    // One call for n after one step of the worker (none before the first
+    // call of a play): what it shows, and the number its pixels carry.
+    void render(plat_clip* c, int32_t n, bool step)
+    {
+        if (step) {
+            EXPECT_TRUE(clip_gate().step()) << "the worker had nothing to do before frame " << n;
+        }
+        const uint32_t* px = clip_watched_call(c, n);
+        const int32_t shown = plat_clip_shown(c);
+        trace.push_back({n, shown, px ? clip_number_of(px) : -1});
+        if (px) {
+            EXPECT_EQ(trace.back().number, shown) << "frame " << n;
+        } else {
+            EXPECT_EQ(shown, -1) << "frame " << n;
+        }
+    }
+    // The frames the trace shows from `from` on: each at most the one asked
+    // for and never before the one shown before; how many differ.
+    int32_t distinct_from(size_t from)
+    {
+        std::set<int32_t> seen;
+        for (size_t i = from; i < trace.size(); i++) {
+            const shown_at& t = trace[i];
+            EXPECT_LE(t.shown, t.asked) << "render " << i << " shows a frame past the one asked for";
+            if (i > from) {
+                EXPECT_GE(t.shown, trace[i - 1].shown) << "render " << i << " goes back";
+            }
+            if (t.shown >= 0)
+                seen.insert(t.shown);
+        }
+        return (int32_t)seen.size();
+    }
+};
+
+// A clip of one key frame asked two frames on a call while the worker
+// decodes one: the first picture comes with the first frame decoded, each
+// call after it shows a newer frame than the one before, never one past the
+// frame asked for; once the calls stop moving on, the frame asked for comes.
+TEST_F(ClipPlay, ForwardPlayShowsTheNewestFrameOnTheWayNeverOnePast)
+{
+    plat_clip* c = numbered_clip("p.mp4", clip_coding{"mp4", "libx264", 250, 2}, 80, 1000);
+    ASSERT_NE(c, nullptr);
+    // A frame a step, as with a large clip's frames.
+    plat_clip_set_allowance(c, 0);
+    clip_gate().set(false);
+    for (int32_t k = 0; k < 30; k++)
+        render(c, 2 * k, k > 0);
+    EXPECT_EQ(trace[0].shown, -1);
+    EXPECT_GE(trace[1].shown, 0) << "no picture after the first frame's step";
+    EXPECT_GE(distinct_from(0), 28);
+    for (size_t i = 2; i < trace.size(); i++) {
+        EXPECT_GT(trace[i].shown, trace[i - 1].shown) << "render " << i << " shows no newer frame";
+    }
+    clip_gate().set(true);
+    reach(c, 58, true);
+    EXPECT_EQ(clip_number_of(plat_clip_frame(c, 58)), 58);
+    plat_clip_close(c);
+}
+
+// From a jump past forward play's reach, the frames decoded to reach the
+// frame asked for (from the key frame before it) are never shown: the
+// frame shown before the jump stays until the jump's own frame or one after
+// it comes; forward play from there moves on as before. Backward, each call
+// shows its own frame or holds.
+TEST_F(ClipPlay, AJumpShowsNoFrameBeforeItsOwn)
+{
+    plat_clip* c = numbered_clip("j.mp4", clip_coding{"mp4", "libx264", 12, 2}, 130, 1000);
+    ASSERT_NE(c, nullptr);
+    plat_clip_set_allowance(c, 0);
+    reach(c, 3);
+    clip_gate().set(false);
+    // Past forward play's reach, and far enough from wherever the worker
+    // stood after frame 3 (it decodes ahead) that the way there is a seek.
+    const int32_t jump = 61;
+    const size_t from = trace.size();
+    for (int32_t k = 0; k < 30; k++)
+        render(c, jump + 2 * k, k > 0);
+    for (size_t i = from; i < trace.size(); i++) {
+        EXPECT_TRUE(trace[i].shown == 3 || trace[i].shown >= jump)
+            << "render " << i << " shows " << trace[i].shown << " on the way to the jump to " << jump;
+    }
+    EXPECT_GE(distinct_from(from), 10);
+    EXPECT_GE(trace.back().shown, jump + 10);
+
+    clip_gate().set(true);
+    for (int32_t n = 100; n > 80; n--) {
+        reach(c, n);
+        if (HasFatalFailure())
+            break;
+    }
+    plat_clip_close(c);
+}
+
+}  // namespace
