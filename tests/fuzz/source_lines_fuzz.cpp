@@ -61,6 +61,7 @@
 #include "sources/pictures2/src_twister.h"
 #include "sources/pin_scenes/src_needlewood.h"
 #include "config/avi.h"
+#include "platform/plat_clip.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
 #include "sources/video/vecvideo/src_geoplay.h"
@@ -282,7 +283,9 @@ void prepare()
     gfx_factorials_init();
 
     // aviplay: a clip smaller than the frame (through the fit table), one of
-    // half its width, one that is no clip.
+    // half its width, one that is no clip; each render decodes its frame
+    // itself (no worker: the runs are alike whatever the machine does).
+    plat_clip_set_time_default(0);
     std::filesystem::create_directories("dat/aviplay");
     for (const auto& [name, w, h] : {std::tuple<const char*, int32_t, int32_t>{"dat/aviplay/c.avi", 24, 16},
                                      {"dat/aviplay/half.avi", 32, 30}}) {

@@ -43,6 +43,7 @@
 #include "sources/generative/src_poemviz.h"
 #include "sources/generative/src_typer.h"
 #include "gfx/font_ttf.h"
+#include "platform/plat_clip.h"
 #include "sources/video/aviplay/aviplay.h"
 #include "sources/video/capture/src_capture.h"
 #include "sources/video/vecvideo/src_geoplay.h"
@@ -167,9 +168,12 @@ void PrintTo(const row_source& s, std::ostream* out)
         *out << " " << l;
 }
 
-// A clip of 50 frames, loose under "dat/aviplay/" (clips are read as files).
+// A clip of 50 frames, loose under "dat/aviplay/" (clips are read as files),
+// decoded by each render itself: its frames do not hang on the machine's
+// speed (the clip's worker is tested with the clip reader).
 void aviplay_files()
 {
+    plat_clip_set_time_default(0);
     std::filesystem::create_directories("dat/aviplay");
     ASSERT_TRUE(clip_write_avi("dat/aviplay/row.avi", 160, 90, 50, 25));
     std::ofstream("dat/aviplay/list.txt", std::ios::binary) << "0 q row.avi\r\n";
@@ -320,6 +324,7 @@ struct ShowCheck : SourceTest {
             camera.reset();
         }
         aviplay_forget();
+        plat_clip_set_time_default(-1);
         picblur_forget();
         extra3d_models_free();
         tq3d_tables_clear();

@@ -1,8 +1,9 @@
 // The source shot tool (tools/sourceshot): a source the show does not load,
 // started through its row on the program's pack, gives the frame the source
-// harness renders from the same steps; an unknown source or a time that is
-// no number writes nothing; a line that changes nothing is named; the
-// emulated PC gets a blank disk when none lies beside the program.
+// harness renders from the same steps (a clip's frame at the shot's time
+// too); an unknown source or a time that is no number writes nothing; a line
+// that changes nothing is named; the emulated PC gets a blank disk when none
+// lies beside the program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "config/tga.h"
 #include "platform/plat_rand.h"
 #include "sources/generative/src_plasma.h"
+#include "tests/sources/aviplay_fixture.h"
 #include "tests/sources/source_harness.h"
 #include "tests/test_files.h"
 #include "tests/test_paths.h"
@@ -58,6 +60,18 @@ std::vector<std::string> lines_not_taken()
     return named;
 }
 
+// The tool's picture against the slot's frame: how many pixels differ (the
+// picture stands upright, its top row the frame's last).
+size_t shot_differs(const picture& shot, const uint32_t* want)
+{
+    const uint32_t* got = (const uint32_t*)shot.pixels;
+    size_t differ = 0;
+    for (size_t y = 0; y < 1080; y++)
+        for (size_t x = 0; x < 1920; x++)
+            differ += ((got[y * 1920 + x] ^ want[(1079 - y) * 1920 + x]) & 0xFFFFFF) != 0;
+    return differ;
+}
+
 struct SourceShot : SourceTest {
     void SetUp() override
     {
@@ -86,14 +100,7 @@ TEST_F(SourceShot, PlasmaThroughItsRowIsTheHarnesssFrame)
         tick(src_plasma_proc, 0, 20);
         render(src_plasma_proc, 0);
     }
-    const uint32_t* want = frame(0);
-    const uint32_t* got = (const uint32_t*)shot.pixels;
-    // The picture stands upright: its top row is the frame's last.
-    size_t differ = 0;
-    for (size_t y = 0; y < 1080; y++)
-        for (size_t x = 0; x < 1920; x++)
-            differ += ((got[y * 1920 + x] ^ want[(1079 - y) * 1920 + x]) & 0xFFFFFF) != 0;
-    EXPECT_EQ(differ, 0u);
+    EXPECT_EQ(shot_differs(shot, frame(0)), 0u);
     free(shot.pixels);
 }
 
@@ -102,6 +109,55 @@ TEST_F(SourceShot, AnUnknownSourceWritesNothing)
     EXPECT_EQ(run_tool({kProgram, "no-such-source", "shot.tga", "20"}), 1);
     EXPECT_FALSE(std::filesystem::exists("shot.tga"));
     EXPECT_EQ(run_tool({kProgram}), 1);
+}
+
+// A full-HD H.264 clip of 60 frames a second (an encoder's fast preset, two
+// B-frames, one key frame), its list line "0 a hd.mp4" under "dat/aviplay/":
+// the tool runs far faster than the show's clock, and its shot at 520 ms (a
+// time within a frame, not at its edge) is the clip's frame at that time,
+// the one the harness shows when it decodes each frame itself.
+struct SourceShotClip : AviplayTest {
+    void SetUp() override
+    {
+        AviplayTest::SetUp();
+        if (!std::filesystem::exists(kTool) || !std::filesystem::exists(kProgram))
+            GTEST_SKIP() << "zelvane_sourceshot or the program is not built";
+    }
+};
+
+TEST_F(SourceShotClip, AClipsShotIsItsFrameAtTheShotsTime)
+{
+    std::filesystem::create_directories("dat/aviplay");
+    clip_coding k{"mp4", "libx264", 250, 2};
+    k.bit_rate = 0;
+    k.qmax = 0;
+    k.codec_options = "crf=23";
+    ASSERT_TRUE(clip_write_filled("dat/aviplay/hd.mp4", k, 1920, 1080, 34, 60,
+                                  [](int32_t n, uint32_t* px, int32_t w, int32_t h) {
+                                      for (int32_t y = 0; y < h; y++)
+                                          for (int32_t x = 0; x < w; x++)
+                                              px[(size_t)y * w + x] = (uint32_t)((x + 7 * n) & 0xFF) |
+                                                                      (uint32_t)((y * 3 + n * 11) & 0xFF) << 8 |
+                                                                      (uint32_t)(((x ^ y) + n * 4) & 0xFF) << 16;
+                                  }));
+    list("0 a hd.mp4\r\n");
+    size(1920, 1080);
+    begin();
+    line("file,hd");
+    const int32_t at = 520;
+    ASSERT_EQ(run_tool_kept({kProgram, "aviplay", "shot.tga", std::to_string(at), "file,hd"}), 0)
+        << file_text("err.txt");
+    picture shot{};
+    ASSERT_EQ(tga_load("shot.tga", 0, &shot), 0);
+    ASSERT_EQ(shot.width, 1920);
+    ASSERT_EQ(shot.height, 1080);
+    // The same steps in the harness: a tick and a render every 20 ms.
+    for (engine_time_ms = 20; engine_time_ms <= at; engine_time_ms += 20) {
+        step(20);
+        draw();
+    }
+    EXPECT_EQ(shot_differs(shot, frame(0)), 0u);
+    free(shot.pixels);
 }
 
 // Two shots of one source with the same words, a clock tick or more apart;

@@ -14,11 +14,14 @@
 // with the pointer in the middle of the frame; its layer at ms (default 1500)
 // is written upright as a 24-bit TGA at 1920 x 1080. The random numbers start
 // from one seed, so a shot is the same every time (the emulated PC's screen
-// shows the clock). Exit status 0 when written, 1 otherwise.
+// shows the clock). Clips are decoded by each render itself, as far as its
+// frame, so a clip's shot is its frame at the shot's time whatever the
+// machine's speed. Exit status 0 when written, 1 otherwise.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +42,7 @@
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
+#include "platform/plat_clip.h"
 #include "platform/plat_rand.h"
 #include "records/rec_event.h"
 #include "records/script_exec.h"
@@ -171,6 +175,10 @@ int main(int argc, char** argv)
         return 1;
     }
     mod_table = mod_table_rows;
+    // The tool runs faster than the show's clock: a clip's worker would fall
+    // behind it.
+    plat_clip_set_time_default(0);
+    plat_clip_set_allowance_default(INT64_MAX);
     confman_clear();
     confman_load_builtin(APP_CONFIG_FILE);
     for (const char* key : {"glgpu", "resolution", "timeline_music"})

@@ -46,7 +46,7 @@ struct avi_reader {
     int32_t width;
     int32_t height;
     int32_t position;    // stream frame the render asked for last
-    int32_t told;        // the refusal of too large frames is logged
+    int32_t told;        // why the clip gives no more frames is logged
 };
 
 struct aviplay_clip {

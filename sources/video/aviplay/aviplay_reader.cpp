@@ -81,11 +81,14 @@ const uint32_t* avi_reader_frame(avi_reader* r, int32_t f)
     if (!r->is_open || f < 0 || f >= r->length)
         return nullptr;
     const uint32_t* px = plat_clip_frame(r->clip, f + r->start);
-    if (!px && !r->told && plat_clip_refused_frames(r->clip)) {
-        r->told = 1;
+    const int why = px || r->told ? 0 : plat_clip_refused_frames(r->clip);
+    if (why == PLAT_CLIP_PAST_LARGEST)
         log_msg("aviplay: frames past %d x %d refused (%d x %d clip)", PLAT_CLIP_SIDE_MAX,
                 (int)(PLAT_CLIP_PIXELS_MAX / PLAT_CLIP_SIDE_MAX), (int)r->width, (int)r->height);
-    }
+    else if (why == PLAT_CLIP_NO_PICTURE)
+        log_msg("aviplay: no picture decodes from the clip (%d x %d, %d frames)", (int)r->width, (int)r->height,
+                (int)r->length);
+    r->told = r->told || why;
     return px;
 }
 
