@@ -205,9 +205,10 @@ static int32_t found(plat_clip* c, AVFrame* f, int32_t from, int32_t to, bool mo
 // Whether the frame just received is taken now. A picture whose number
 // skips past the one after the picture before it (a gap: a damaged
 // stretch, or a stream of variable rate) waits with the next few the
-// decoder gives, as many as it may give out of order, and they are taken
-// in the order of their times: around a damaged stretch a decoder gives
-// pictures it had before the gap among those after it.
+// decoder gives, and they are taken in the order of their times: around a
+// damaged stretch a decoder gives pictures it had before the gap among
+// those after it, as far on as its delay and two more (its delay as it
+// reports it before the gap can be less than the one the gap gives it).
 static bool sort_takes_now(plat_clip* c)
 {
     AVFrame* f = c->frame;
@@ -217,7 +218,7 @@ static bool sort_takes_now(plat_clip* c)
     if (c->sort_count == 0) {
         if (c->pend_from < 0 || index_of(c, t) <= index_of(c, c->pend_pts) + 1)
             return true;
-        c->sort_left = std::min(std::max(c->codec->has_b_frames, 1) + 1, CLIP_SORT_MAX - 1);
+        c->sort_left = std::min(std::max(c->codec->has_b_frames, 2) + 2, CLIP_SORT_MAX - 1);
     } else {
         c->sort_left--;
     }
