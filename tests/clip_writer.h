@@ -5,9 +5,12 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -233,3 +236,48 @@ inline bool clip_write_grown(const std::string& path, int32_t w, int32_t h, int3
     return ok;
 }
 
+
+// The top-level box of a type in an MP4 file's bytes: where it begins and
+// its size. False when there is none.
+inline bool clip_mp4_box(const std::vector<uint8_t>& b, const char* type, size_t* at, size_t* size)
+{
+    for (size_t i = 0; i + 8 <= b.size();) {
+        const size_t n = (size_t)b[i] << 24 | (size_t)b[i + 1] << 16 | (size_t)b[i + 2] << 8 | b[i + 3];
+        if (n < 8)
+            return false;
+        if (!memcmp(&b[i + 4], type, 4)) {
+            *at = i;
+            *size = n;
+            return true;
+        }
+        i += n;
+    }
+    return false;
+}
+
+// An MP4 header over another clip's data: an H.264 clip's header and sample
+// table (w x h, frames of fn) with an MPEG-4 clip's pictures at 320 x 240
+// in its data box, so no sample is a picture. True when written.
+inline bool clip_write_foreign_body(const std::string& path, int32_t w, int32_t h, int32_t frames,
+                                    const clip_pixel_fn& fn = clip_pattern)
+{
+    const std::string own = path + ".own", other = path + ".other";
+    bool ok = clip_write_coded(own, clip_coding{"mp4", "libx264", 12, 2}, w, h, frames, 25, fn) &&
+              clip_write_coded(other, clip_coding{"mp4", "mpeg4", 12, 2}, 320, 240, frames, 25);
+    std::vector<uint8_t> a, b;
+    for (auto [name, bytes] : {std::pair<const std::string*, std::vector<uint8_t>*>{&own, &a}, {&other, &b}}) {
+        std::ifstream in(*name, std::ios::binary);
+        bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::remove(name->c_str());
+    }
+    size_t a_at, a_size, b_at, b_size;
+    ok = ok && clip_mp4_box(a, "mdat", &a_at, &a_size) && clip_mp4_box(b, "mdat", &b_at, &b_size) &&
+         a_size <= b_size && a_at + a_size <= a.size() && b_at + a_size <= b.size();
+    if (ok) {
+        memcpy(&a[a_at + 8], &b[b_at + 8], a_size - 8);
+        std::ofstream out(path, std::ios::binary);
+        out.write((const char*)a.data(), (std::streamsize)a.size());
+        ok = (bool)out;
+    }
+    return ok;
+}

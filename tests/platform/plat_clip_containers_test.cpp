@@ -438,23 +438,6 @@ TEST_F(ClipContainers, AZeroedStretchAmongBFramesShowsEveryWholePictureAtItsTime
     plat_clip_close(d);
 }
 
-// The top-level box of a type in an MP4 file: where it begins and its size.
-bool mp4_box(const std::vector<uint8_t>& b, const char* type, size_t* at, size_t* size)
-{
-    for (size_t i = 0; i + 8 <= b.size();) {
-        const size_t n = (size_t)b[i] << 24 | (size_t)b[i + 1] << 16 | (size_t)b[i + 2] << 8 | b[i + 3];
-        if (n < 8)
-            return false;
-        if (!memcmp(&b[i + 4], type, 4)) {
-            *at = i;
-            *size = n;
-            return true;
-        }
-        i += n;
-    }
-    return false;
-}
-
 // An MP4 header over another clip's data (an H.264 clip's header and
 // sample table, an MPEG-4 clip's pictures at 320 x 240 in its data box): no
 // sample is a picture. The clip opens with the header's 300 frames; the
@@ -463,15 +446,7 @@ bool mp4_box(const std::vector<uint8_t>& b, const char* type, size_t* at, size_t
 // decodes itself or through the worker.
 TEST_F(ClipContainers, AHeaderOverAnotherClipsDataGivesNoPictureAndSaysSo)
 {
-    ASSERT_TRUE(clip_write_coded("a.mp4", clip_coding{"mp4", "libx264", 12, 2}, kW, kH, 300, kFps, clip_numbered));
-    ASSERT_TRUE(clip_write_coded("b.mp4", clip_coding{"mp4", "mpeg4", 12, 2}, 320, 240, 300, kFps));
-    std::vector<uint8_t> a = get_file("a.mp4"), b = get_file("b.mp4");
-    size_t a_at, a_size, b_at, b_size;
-    ASSERT_TRUE(mp4_box(a, "mdat", &a_at, &a_size));
-    ASSERT_TRUE(mp4_box(b, "mdat", &b_at, &b_size));
-    ASSERT_LE(a_size, b_size);
-    memcpy(&a[a_at + 8], &b[b_at + 8], a_size - 8);
-    put_file("f.mp4", a);
+    ASSERT_TRUE(clip_write_foreign_body("f.mp4", kW, kH, 300, clip_numbered));
     for (int64_t us : {0, 1000}) {
         SCOPED_TRACE(us);
         plat_clip* c = open("f.mp4");

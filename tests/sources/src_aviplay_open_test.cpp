@@ -116,4 +116,20 @@ TEST_F(ClipOpenRefuses, FramesPastTheWidestEndTheClipWithOneLine)
     avi_reader_close(&r);
 }
 
+// An MP4 header over another clip's data: it opens with the header's
+// frames, gives no picture, and one line says so, however often frames are
+// asked for.
+TEST_F(ClipOpenRefuses, AClipThatGivesNoPictureSaysSoOnce)
+{
+    ASSERT_TRUE(clip_write_foreign_body("dat/aviplay/foreign.mp4", 64, 48, 40));
+    avi_reader r;
+    ASSERT_EQ(avi_reader_open("dat\\aviplay\\foreign.mp4", &r), 0);
+    EXPECT_EQ(r.length, 40);
+    LogCapture log;
+    for (int32_t n : {0, 20, 39, 0})
+        EXPECT_EQ(avi_reader_frame(&r, n), nullptr) << n;
+    EXPECT_EQ(lines_with(log.lines(), "aviplay: no picture decodes from the clip (64 x 48, 40 frames)"), 1);
+    avi_reader_close(&r);
+}
+
 }  // namespace
