@@ -34,6 +34,12 @@ enum src_line_type : uint8_t {
 
 #define SRC_LO INT32_MIN
 #define SRC_HI INT32_MAX
+// A position, offset, size, distance, amplitude or speed in pixels: a
+// frame is at most a few thousand pixels a side, and this leaves room for
+// motion from far off it while sums of a few such values and their products
+// with the sources' 1/1024 fixed-point units stay within 32 bits.
+#define SRC_POS_LO (-65536)
+#define SRC_POS_HI 65536
 
 struct src_line {
     const char* key;
