@@ -267,15 +267,23 @@ void BM_ClipTransportStream(benchmark::State& state)
 // they asked for; `distinct`, different frames shown; `longest_still`, the
 // most renders in a row after the first picture without a new frame;
 // `past`, renders that showed a frame past the one asked for (never
-// allowed); `worst_ms`, the slowest call. `first_picture`, `exact` and
-// `distinct` are means over the iterations; the last three, the worst of any.
+// allowed); `worst_ms`, the slowest call; `kb_a_frame`, the clip's size
+// over its frames (what it costs to decode). `first_picture`, `exact` and
+// `distinct` are means over the iterations; `longest_still`, `past` and
+// `worst_ms`, the worst of any.
 const int32_t kPlayRenders = 240;
 const int32_t kPlayFrames = 2 * kPlayRenders + 20;
 
-// The test picture: colour bars under a tile of waves with a little grain,
-// drifting 7/3 and 5/4 pixels a frame, and a bright bar sweeping across,
-// so that each frame codes detail, motion and change (decoding costs about
-// what the ffmpeg program's "testsrc2" pictures cost at the same size).
+// The test picture: colour bars under a tile of waves and coarse grain,
+// the tile turning (a quarter of a degree a frame) and breathing (10 %
+// either way) about the frame's centre while it drifts 7/3 and 5/4 pixels a
+// frame, and a bright bar sweeping across. A turn and a zoom are no block's
+// motion, so every frame codes the grain's change as real footage codes its
+// own: at x264 "veryfast", CRF 23, a clip of these pictures takes about 16 KB
+// a 1920 x 1080 frame and 54 KB a 3840 x 2160 one, as the ffmpeg program's
+// "testsrc2" pictures take at those settings (15.5 and 55 KB). A tile that
+// only drifted coded in 3.5 and 7 KB, and its clips decoded several times
+// faster than real ones.
 void play_picture(int32_t n, uint32_t* px, int32_t w, int32_t h)
 {
     const int32_t side = 1024;
@@ -288,7 +296,8 @@ void play_picture(int32_t n, uint32_t* px, int32_t w, int32_t h)
                 g *= 0x2C1B3C6Du;
                 g ^= g >> 12;
                 const double v = 128 + 55 * std::sin(x * 6.283185307 / 64) * std::cos(y * 6.283185307 / 48) +
-                                 35 * std::sin((x + 2 * y) * 6.283185307 / 128) + (double)(g & 15) - 7;
+                                 35 * std::sin((x + 2 * y) * 6.283185307 / 128) +
+                                 (double)((int32_t)(g & 255) - 128) * 26.0 / 128.0;
                 t[(size_t)y * side + x] = (uint8_t)std::clamp(v, 0.0, 255.0);
             }
         return t;
@@ -297,17 +306,25 @@ void play_picture(int32_t n, uint32_t* px, int32_t w, int32_t h)
                                      0xC000C0, 0x0000C0, 0xC00000, 0x101010};
     const int32_t dx = n * 7 / 3, dy = n * 5 / 4;
     const int32_t sweep = (n * 24) % (w + 256) - 128;
+    // The tile's step along a row, 16.16 fixed point: turned by the angle,
+    // shrunk or grown by the zoom.
+    const double angle = n * 0.004, zoom = 1.0 + 0.1 * std::sin(n / 30.0);
+    const double ca = std::cos(angle) / zoom, sa = std::sin(angle) / zoom;
+    const int64_t du = (int64_t)(ca * 65536), dv = (int64_t)(sa * 65536);
     for (int32_t y = 0; y < h; y++) {
         uint32_t* row = px + (size_t)y * w;
-        const uint8_t* t = &tile[(size_t)((y + dy) & (side - 1)) * side];
-        for (int32_t x = 0; x < w; x++) {
-            const uint32_t bar = bars[(x * 8) / w], g = t[(x + dx) & (side - 1)];
+        const double cy = y - h / 2.0;
+        int64_t u = (int64_t)((-w / 2.0 * ca - cy * sa + dx) * 65536);
+        int64_t v = (int64_t)((-w / 2.0 * sa + cy * ca + dy) * 65536);
+        for (int32_t x = 0; x < w; x++, u += du, v += dv) {
+            const uint32_t bar = bars[(x * 8) / w];
+            const uint32_t g = tile[(size_t)((v >> 16) & (side - 1)) * side + ((u >> 16) & (side - 1))];
             uint32_t p = 0;
             for (int32_t c = 0; c < 24; c += 8) {
-                uint32_t v = ((bar >> c & 0xFF) + g) >> 1;
+                uint32_t c8 = ((bar >> c & 0xFF) + g) >> 1;
                 if (x >= sweep && x < sweep + 128)
-                    v = 255 - (v >> 1);
-                p |= v << c;
+                    c8 = 255 - (c8 >> 1);
+                p |= c8 << c;
             }
             row[x] = p;
         }
@@ -343,6 +360,7 @@ void clip_play(benchmark::State& state, const char* name, int32_t w, int32_t h)
     const int32_t speed = (int32_t)state.range(0);
     double first = 0, exact = 0, distinct = 0, still = 0, past = 0, worst = 0;
     int64_t runs = 0;
+    int32_t length = kPlayFrames;
     for (auto _ : state) {
         plat_clip* c = nullptr;
         plat_clip_info info{};
@@ -350,6 +368,7 @@ void clip_play(benchmark::State& state, const char* name, int32_t w, int32_t h)
             state.SkipWithError("the clip does not open");
             return;
         }
+        length = std::max(info.length, 1);
         const auto start = std::chrono::steady_clock::now();
         int32_t before = -1, run = 0, longest = 0, first_at = -1, same = 0, seen = 0, beyond = 0;
         double slowest = 0;
@@ -389,6 +408,9 @@ void clip_play(benchmark::State& state, const char* name, int32_t w, int32_t h)
     state.counters["longest_still"] = still;
     state.counters["past"] = past;
     state.counters["worst_ms"] = worst;
+    // What the clip costs to decode, by its size: kilobytes a frame.
+    std::error_code e;
+    state.counters["kb_a_frame"] = (double)std::filesystem::file_size(file, e) / 1024.0 / length;
 }
 
 void BM_ClipPlay1080p60(benchmark::State& state)
