@@ -116,3 +116,13 @@ bool src_saved_number(const std::vector<std::string>& lines, const std::string& 
     }
     return false;
 }
+
+void src_expect_held(const src_extremes_seen& seen, const std::vector<src_held>& held)
+{
+    for (const src_held& h : held) {
+        double v = 0;
+        ASSERT_LT(h.text, seen.saved.size()) << h.key;
+        EXPECT_TRUE(src_saved_number(seen.saved[h.text], h.key, &v)) << h.key;
+        EXPECT_EQ(v, h.want) << h.key << " at " << src_extreme_texts()[h.text];
+    }
+}

@@ -47,3 +47,15 @@ src_extremes_seen src_play_extreme_lines(SourceTest& t, mod_proc proc, int32_t s
 // The first number of the saved line with this key (the field after the
 // key), or nothing (false) when no line has the key.
 bool src_saved_number(const std::vector<std::string>& lines, const std::string& key, double* value);
+
+// A number a test expects a saved line to hold: the line with the key saved
+// after the all-at-once load of extreme text number `text`.
+struct src_held {
+    size_t text;
+    const char* key;
+    double want;
+};
+
+// Each expected number, checked as a test expectation (a missing line
+// fails too).
+void src_expect_held(const src_extremes_seen& seen, const std::vector<src_held>& held);

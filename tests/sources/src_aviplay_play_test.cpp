@@ -646,17 +646,8 @@ TEST_F(AviplayTest, SavedLinesAtFarValuesLoadAsTheirBounds)
     begin();
     const src_extremes_seen seen = src_play_extremes(
         *this, src_aviplay_proc, 0, {"file,c", "frame_start,2", "frame_end,9", "rewind_forward,250", "rand_frame"});
-    const struct {
-        size_t text;
-        const char* key;
-        double want;
-    } held[] = {
+    src_expect_held(seen, {
         {0, "frame", AVIPLAY_FRAME_MAX}, {1, "frame_start", -AVIPLAY_FRAME_MAX}, {0, "frame_end", AVIPLAY_FRAME_MAX},
         {0, "rewind_forward", AVIPLAY_REWIND_MAX}, {1, "rewind_forward", -AVIPLAY_REWIND_MAX}, {0, "fps_scale", 128},
-    };
-    for (const auto& h : held) {
-        double v = 0;
-        ASSERT_TRUE(src_saved_number(seen.saved[h.text], h.key, &v)) << h.key;
-        EXPECT_EQ(v, h.want) << h.key << " at " << src_extreme_texts()[h.text];
-    }
+    });
 }

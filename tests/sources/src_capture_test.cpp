@@ -791,9 +791,5 @@ TEST_F(CaptureSource, SavedLinesAtFarValuesKeepTheDelayAsItIs)
     for (int32_t k = 1; k <= 20; k++)
         push(k);
     const src_extremes_seen seen = src_play_extremes(*this, src_capture_proc, 0);
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "frame_delay", &v));
-    EXPECT_EQ(v, INT32_MAX);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "frame_delay", &v));
-    EXPECT_EQ(v, INT32_MIN);
+    src_expect_held(seen, {{0, "frame_delay", INT32_MAX}, {1, "frame_delay", INT32_MIN}});
 }

@@ -508,9 +508,5 @@ TEST_F(CubrikSource, PanelNumbersAndLinksWorkThroughTheKit)
 TEST_F(CubrikSource, SavedLinesAtFarValuesLoadAsTheirBounds)
 {
     const src_extremes_seen seen = src_play_extremes(*this, src_cubrik_proc, 0);
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "red_level", &v));
-    EXPECT_EQ(v, 255);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "blue_level", &v));
-    EXPECT_EQ(v, 0);
+    src_expect_held(seen, {{0, "red_level", 255}, {1, "blue_level", 0}});
 }

@@ -580,14 +580,8 @@ TEST_F(GeoplayTest, SavedLinesAtFarValuesLoadAsTheirBounds)
     videos({{"ten.vec", frames_of(10)}, {"one.vec", frames_of(1)}});
     const src_extremes_seen seen =
         src_play_extremes(*this, src_geoplay_proc, 0, {"vid_file,ten.vec", "disp_type,1", "fill,1", "restart"});
-    const struct {
-        size_t text;
-        const char* key;
-        double want;
-    } held[] = {{0, "fill_freq", GEOPLAY_FILL_FREQ_MAX}, {1, "fill_freq", 1}, {0, "fill_alfa", 255}, {1, "fill_alfa", 1}};
-    for (const auto& h : held) {
-        double v = 0;
-        ASSERT_TRUE(src_saved_number(seen.saved[h.text], h.key, &v)) << h.key;
-        EXPECT_EQ(v, h.want) << h.key << " at " << src_extreme_texts()[h.text];
-    }
+    src_expect_held(seen, {{0, "fill_freq", GEOPLAY_FILL_FREQ_MAX},
+                           {1, "fill_freq", 1},
+                           {0, "fill_alfa", 255},
+                           {1, "fill_alfa", 1}});
 }

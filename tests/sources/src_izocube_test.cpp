@@ -228,15 +228,10 @@ TEST_F(IzocubeTest, SavedLinesAtFarValuesLoadAsTheirBounds)
 {
     size(64, 48);
     const src_extremes_seen seen = src_play_extremes(*this, src_izocube_proc, 0);
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "size", &v));
-    EXPECT_EQ(v, SRC_POS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "mov", &v));
-    EXPECT_EQ(v, SRC_POS_LO);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "sizeA", &v));
-    EXPECT_EQ(v, IZOCUBE_TIME_MAX);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "num", &v));
-    EXPECT_EQ(v, IZOCUBE_MAX);
+    src_expect_held(seen, {{0, "size", SRC_POS_HI},
+                           {1, "mov", SRC_POS_LO},
+                           {0, "sizeA", IZOCUBE_TIME_MAX},
+                           {0, "num", IZOCUBE_MAX}});
     // The fields after the first, through the state.
     place(src_izocube_proc, 0);
     load(src_izocube_proc, 0, "moveX,5,512666666666,-99999999999,2147483647");

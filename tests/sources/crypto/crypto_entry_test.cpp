@@ -220,9 +220,5 @@ using CryptoLines = CryptoAssetsTest;
 TEST_F(CryptoLines, SavedLinesAtFarValuesLoadAsTheirBounds)
 {
     const src_extremes_seen seen = src_play_extremes(*this, src_crypto_proc, 0);
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "blue_level", &v));
-    EXPECT_EQ(v, 255);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "green_level", &v));
-    EXPECT_EQ(v, 0);
+    src_expect_held(seen, {{0, "blue_level", 255}, {1, "green_level", 0}});
 }

@@ -401,9 +401,5 @@ TEST_F(BtcriverTest, SavedLinesAtFarValuesLoadAsTheirBounds)
     size(64, 48);
     table("5,1111111111,,,,,,250000000,x,99999999\n5,ff,,,,,,-3,x,1\n9\n", 0);
     const src_extremes_seen seen = src_play_extremes(*this, src_btcriver_proc, 0);
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "green_level", &v));
-    EXPECT_EQ(v, 255);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "red_level", &v));
-    EXPECT_EQ(v, 0);
+    src_expect_held(seen, {{0, "green_level", 255}, {1, "red_level", 0}});
 }

@@ -241,7 +241,8 @@ TEST_F(NeedlewoodTest, LinesAtFarValuesLoadAsTheirBounds)
 {
     start(src_needlewood_proc, "needlewood");
     for (const char* scene : {"scene,0", "scene,1", "scene,2", "scene,3", "scene,4"})
-        src_play_extreme_lines(*this, src_needlewood_proc, 0, {"scene,1", "type,1", "fade_time,3000"}, {scene, "crash"});
+        src_play_extreme_lines(*this, src_needlewood_proc, 0, {"scene,1", "type,1", "fade_time,3000"},
+                               {scene, "crash"});
     place(src_needlewood_proc, 0);
     load(src_needlewood_proc, 0, "type,512666666666");
     load(src_needlewood_proc, 0, "fade_time,512666666666");

@@ -247,14 +247,5 @@ TEST_F(GridconnectTest, SavedLinesAtFarValuesLoadAsTheirBounds)
 {
     use_grid(8, 8);
     const src_extremes_seen seen = src_play_extremes(*this, src_gridconnect_proc, 0);
-    const struct {
-        size_t text;
-        const char* key;
-        double want;
-    } held[] = {{0, "distance", 1000}, {1, "distance", -1000}, {0, "col_pen_r", 255}, {1, "type", 0}};
-    for (const auto& h : held) {
-        double v = 0;
-        ASSERT_TRUE(src_saved_number(seen.saved[h.text], h.key, &v)) << h.key;
-        EXPECT_EQ(v, h.want) << h.key << " at " << src_extreme_texts()[h.text];
-    }
+    src_expect_held(seen, {{0, "distance", 1000}, {1, "distance", -1000}, {0, "col_pen_r", 255}, {1, "type", 0}});
 }

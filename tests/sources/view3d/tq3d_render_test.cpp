@@ -488,19 +488,10 @@ TEST_F(Tq3dRender, SavedLinesAtFarValuesLoadAsTheirBounds)
         src_play_extremes(*this, src_tq_3d_proc, 0,
                           {"model,2", "model2,1", "model2_on,1", "model_flat,1", "model_dots,1", "merge_on,1",
                            "fft_distort,1", "obj_morph,1", "obj2_morph,1", "render_effect,1", "render2_effect,2"});
-    const struct {
-        size_t text;
-        const char* key;
-        double want;
-    } held[] = {
+    src_expect_held(seen, {
         {0, "pos_x", 100000}, {1, "scale2", -100000}, {0, "dot1_size", 10000}, {1, "dot2_sin", 1},
         {0, "obj_morph_speed", 100000}, {1, "levels", 0},
         // The effects' codes and levels are taken as they are.
         {0, "render_effect_level", INT32_MAX}, {1, "render2_effect_level", INT32_MIN},
-    };
-    for (const auto& h : held) {
-        double v = 0;
-        ASSERT_TRUE(src_saved_number(seen.saved[h.text], h.key, &v)) << h.key;
-        EXPECT_EQ(v, h.want) << h.key << " at " << src_extreme_texts()[h.text];
-    }
+    });
 }
