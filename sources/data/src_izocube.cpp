@@ -13,6 +13,7 @@
 #include "r3d/r3d_fill_polygon.h"
 #include "r3d/vec2.h"
 #include "sources/frame/src_frame.h"
+#include "sources/frame/src_lines.h"
 #include "sources/frame/src_panel.h"
 
 izocube_state izocube_block;
@@ -179,9 +180,10 @@ static int32_t field_clamped(const char* line, int32_t field, int32_t lo, int32_
     return parse_int_clamped(buf, lo, hi);
 }
 
-// Only the colours, the count and the periods are held to a range; the
-// count because the render draws at most 1024, the periods because they
-// divide.
+// Every number is held to a range: the count to the 1024 the render draws,
+// the periods from 1 (they divide), sizes, drifts and amplitudes to what a
+// frame can show, and the steps and times from cube to cube so that the
+// sums over the cubes stay far within 64 bits.
 static void load_line(izocube_state* st, const char* line)
 {
     char key[16];
@@ -189,10 +191,10 @@ static void load_line(izocube_state* st, const char* line)
     if (strcmp(key, "num") == 0) {
         st->num = field_clamped(line, 1, 0, IZOCUBE_MAX);
     } else if (strcmp(key, "size") == 0) {
-        st->size = parse_field_int(line, 1, ',');
+        st->size = field_clamped(line, 1, SRC_POS_LO, SRC_POS_HI);
     } else if (strcmp(key, "mov") == 0) {
-        st->mov[0] = parse_field_int(line, 1, ',');
-        st->mov[1] = parse_field_int(line, 2, ',');
+        st->mov[0] = field_clamped(line, 1, SRC_POS_LO, SRC_POS_HI);
+        st->mov[1] = field_clamped(line, 2, SRC_POS_LO, SRC_POS_HI);
     } else if (strncmp(key, "col", 3) == 0 && key[3] >= '1' && key[3] <= '4' && key[4] == 0) {
         int32_t* cols[4] = {st->col1, st->col2, st->col3, st->col4};
         int32_t* c = cols[key[3] - '1'];
@@ -205,10 +207,10 @@ static void load_line(izocube_state* st, const char* line)
         for (int32_t k = 0; k < 6; k++)
             if (strcmp(key, names[k]) == 0) {
                 izocube_wave* w = waves[k];
-                w->pr = field_clamped(line, 1, 1, INT32_MAX);
-                w->ml = parse_field_int(line, 2, ',');
-                w->of = parse_field_int(line, 3, ',');
-                w->am = parse_field_int(line, 4, ',');
+                w->pr = field_clamped(line, 1, 1, IZOCUBE_TIME_MAX);
+                w->ml = field_clamped(line, 2, -IZOCUBE_STEP_MAX, IZOCUBE_STEP_MAX);
+                w->of = field_clamped(line, 3, -IZOCUBE_TIME_MAX, IZOCUBE_TIME_MAX);
+                w->am = field_clamped(line, 4, SRC_POS_LO, SRC_POS_HI);
             }
     }
 }

@@ -10,6 +10,11 @@
 #include "modules/module.h"
 
 #define IZOCUBE_MAX 1024
+// A wave's period and its time step from cube to cube, in ms (some 4.6
+// hours; the panel goes to 40000 and 512), and its phase step from cube to
+// cube (the panel goes to 1000), either way.
+#define IZOCUBE_TIME_MAX (1 << 24)
+#define IZOCUBE_STEP_MAX 65536
 // The pixels a frame may fill, in frames' worth: the cubes' bounding boxes
 // within the frame are counted, and the first cube that would go past ends
 // the frame.

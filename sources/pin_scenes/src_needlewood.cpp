@@ -13,7 +13,6 @@
 #define NW_PICTURE "demos\\needlewood\\test_2.tga"
 #define NW_FOCAL 512.0f
 #define NW_FADE_TIME 7777777
-#define NW_FADE_TIME_MAX 777777
 // The value of a "scene" line holds at most this much; longer text is cut.
 #define NW_VALUE_LEN 128
 

@@ -10,6 +10,9 @@
 #include "modules/module.h"
 #include "sources/pin_scenes/nw_data.h"
 
+// The most a "fade_time" line gives, in ms.
+#define NW_FADE_TIME_MAX 777777
+
 void src_needlewood_proc(uint8_t cmd, module_ctx* ctx);
 
 // The body of command 0: the picture, then the five builder calls in order.

@@ -67,11 +67,19 @@ static void play_frames(SourceTest& t, mod_proc proc, int32_t slot)
 
 src_extremes_seen src_play_extremes(SourceTest& t, mod_proc proc, int32_t slot, const std::vector<std::string>& extra)
 {
-    src_extremes_seen seen;
     t.place(proc, slot);
     for (const std::string& line : extra)
         t.load(proc, slot, line);
     const std::vector<std::string> defaults = t.save(proc, slot);
+    t.call(proc, MOD_CMD_RELEASE, slot);
+    return src_play_extreme_lines(t, proc, slot, defaults, extra);
+}
+
+src_extremes_seen src_play_extreme_lines(SourceTest& t, mod_proc proc, int32_t slot,
+                                         const std::vector<std::string>& defaults,
+                                         const std::vector<std::string>& extra)
+{
+    src_extremes_seen seen;
     for (const std::string& text : src_extreme_texts()) {
         t.place(proc, slot);
         for (const std::string& line : extra)
@@ -80,6 +88,7 @@ src_extremes_seen src_play_extremes(SourceTest& t, mod_proc proc, int32_t slot, 
             t.load(proc, slot, line);
         play_frames(t, proc, slot);
         seen.saved.push_back(t.save(proc, slot));
+        t.call(proc, MOD_CMD_RELEASE, slot);
     }
     for (const std::string& line : defaults) {
         for (const std::string& text : src_extreme_texts()) {
@@ -91,6 +100,7 @@ src_extremes_seen src_play_extremes(SourceTest& t, mod_proc proc, int32_t slot, 
                 t.load(proc, slot, e);
             t.load(proc, slot, one[0]);
             play_frames(t, proc, slot);
+            t.call(proc, MOD_CMD_RELEASE, slot);
         }
     }
     return seen;
@@ -105,4 +115,14 @@ bool src_saved_number(const std::vector<std::string>& lines, const std::string& 
         return true;
     }
     return false;
+}
+
+void src_expect_held(const src_extremes_seen& seen, const std::vector<src_held>& held)
+{
+    for (const src_held& h : held) {
+        double v = 0;
+        ASSERT_LT(h.text, seen.saved.size()) << h.key;
+        EXPECT_TRUE(src_saved_number(seen.saved[h.text], h.key, &v)) << h.key;
+        EXPECT_EQ(v, h.want) << h.key << " at " << src_extreme_texts()[h.text];
+    }
 }

@@ -10,7 +10,9 @@
 // adds: pictures chosen, switches on), then ticked and rendered at engine
 // times near both ends of the clock; then, one key at a time, a fresh
 // instance with that one line at each extreme, ticked and rendered (where a
-// source draws only with its defaults around one wild value). In the
+// source draws only with its defaults around one wild value). Each instance
+// leaves the slot after its frames (command 7, as the host sends it, so
+// what it holds is let go). In the
 // sanitizer build any overflow or write outside a frame fails the test.
 // The lines the source saves after the all-at-once load of each extreme are
 // returned, so a test can check where they were held.
@@ -36,6 +38,24 @@ struct src_extremes_seen {
 src_extremes_seen src_play_extremes(SourceTest& t, mod_proc proc, int32_t slot,
                                     const std::vector<std::string>& extra = {});
 
+// The same with the given lines in place of the saved ones, for a source
+// that takes lines it does not save.
+src_extremes_seen src_play_extreme_lines(SourceTest& t, mod_proc proc, int32_t slot,
+                                         const std::vector<std::string>& lines,
+                                         const std::vector<std::string>& extra = {});
+
 // The first number of the saved line with this key (the field after the
 // key), or nothing (false) when no line has the key.
 bool src_saved_number(const std::vector<std::string>& lines, const std::string& key, double* value);
+
+// A number a test expects a saved line to hold: the line with the key saved
+// after the all-at-once load of extreme text number `text`.
+struct src_held {
+    size_t text;
+    const char* key;
+    double want;
+};
+
+// Each expected number, checked as a test expectation (a missing line
+// fails too).
+void src_expect_held(const src_extremes_seen& seen, const std::vector<src_held>& held);

@@ -14,6 +14,7 @@
 #include "platform/plat_rand.h"
 #include "sources/frame/src_frame.h"
 #include "tests/sources/aviplay_fixture.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -634,3 +635,19 @@ TEST_F(AviplayPlay, TwoSlotsOnTwoWorkersDrawAsInTurn)
 }
 
 }  // namespace
+
+// Every saved line far past its range with a clip playing, at both ends of
+// the clock: frame numbers load as their bounds and the frames drawn are
+// the clip's.
+TEST_F(AviplayTest, SavedLinesAtFarValuesLoadAsTheirBounds)
+{
+    clip("c.avi", 12, 24, 16);
+    list("0 q c.avi name=c\r\n");
+    begin();
+    const src_extremes_seen seen = src_play_extremes(
+        *this, src_aviplay_proc, 0, {"file,c", "frame_start,2", "frame_end,9", "rewind_forward,250", "rand_frame"});
+    src_expect_held(seen, {
+        {0, "frame", AVIPLAY_FRAME_MAX}, {1, "frame_start", -AVIPLAY_FRAME_MAX}, {0, "frame_end", AVIPLAY_FRAME_MAX},
+        {0, "rewind_forward", AVIPLAY_REWIND_MAX}, {1, "rewind_forward", -AVIPLAY_REWIND_MAX}, {0, "fps_scale", 128},
+    });
+}

@@ -18,6 +18,7 @@
 #include "platform/plat_clock.h"
 #include "tests/log_capture.h"
 #include "tests/sources/capture_fixture.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -778,4 +779,17 @@ TEST_F(CaptureBound, LargeDevicesAreRefusedAndTheRingStaysWithinItsBytes)
         EXPECT_EQ(capture_g.write_index, 1);
         EXPECT_NE(pixel(0, 0, 0) & 0xFFFFFF, 0u);
     }
+}
+
+// Every saved line far past its range on a device that has delivered
+// frames, at both ends of the clock: the delay is taken as it is and wraps
+// at the render.
+TEST_F(CaptureSource, SavedLinesAtFarValuesKeepTheDelayAsItIs)
+{
+    ASSERT_TRUE(begin(PLAT_CAPTURE_XBGR32, 64, 48));
+    place(src_capture_proc, 0);
+    for (int32_t k = 1; k <= 20; k++)
+        push(k);
+    const src_extremes_seen seen = src_play_extremes(*this, src_capture_proc, 0);
+    src_expect_held(seen, {{0, "frame_delay", INT32_MAX}, {1, "frame_delay", INT32_MIN}});
 }

@@ -17,6 +17,7 @@
 #include "tests/gui/tools/tool_panel_area.h"
 #include "tests/sources/cubrik_fixture.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -501,3 +502,11 @@ TEST_F(CubrikSource, PanelNumbersAndLinksWorkThroughTheKit)
 }
 
 }  // namespace
+
+// Every saved line far past its range over the seeded grid, at both ends of
+// the clock: the levels load as their bounds.
+TEST_F(CubrikSource, SavedLinesAtFarValuesLoadAsTheirBounds)
+{
+    const src_extremes_seen seen = src_play_extremes(*this, src_cubrik_proc, 0);
+    src_expect_held(seen, {{0, "red_level", 255}, {1, "blue_level", 0}});
+}

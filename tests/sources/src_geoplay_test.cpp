@@ -25,6 +25,7 @@
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 #include "tests/sources/allowance_cases.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -571,3 +572,16 @@ TEST_F(GeoplayTest, TwoSlotsOnTwoWorkersDrawAsInTurn)
 }
 
 }   // namespace
+
+// Every saved line far past its range with strokes and fills shown, at both
+// ends of the clock: the fill's period and strength load as their bounds.
+TEST_F(GeoplayTest, SavedLinesAtFarValuesLoadAsTheirBounds)
+{
+    videos({{"ten.vec", frames_of(10)}, {"one.vec", frames_of(1)}});
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_geoplay_proc, 0, {"vid_file,ten.vec", "disp_type,1", "fill,1", "restart"});
+    src_expect_held(seen, {{0, "fill_freq", GEOPLAY_FILL_FREQ_MAX},
+                           {1, "fill_freq", 1},
+                           {0, "fill_alfa", 255},
+                           {1, "fill_alfa", 1}});
+}

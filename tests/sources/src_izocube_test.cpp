@@ -10,8 +10,10 @@
 #include "app/engine_state.h"
 #include "platform/plat_rand.h"
 #include "sources/data/src_izocube.h"
+#include "sources/frame/src_lines.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -219,3 +221,23 @@ TEST_F(IzocubeTest, ThreadTwoSlotsRenderAsTheyDoAlone)
 }
 
 }  // namespace
+
+// Every saved line far past its range, at both ends of the clock: sizes,
+// drifts, amplitudes, steps and times load as their bounds.
+TEST_F(IzocubeTest, SavedLinesAtFarValuesLoadAsTheirBounds)
+{
+    size(64, 48);
+    const src_extremes_seen seen = src_play_extremes(*this, src_izocube_proc, 0);
+    src_expect_held(seen, {{0, "size", SRC_POS_HI},
+                           {1, "mov", SRC_POS_LO},
+                           {0, "sizeA", IZOCUBE_TIME_MAX},
+                           {0, "num", IZOCUBE_MAX}});
+    // The fields after the first, through the state.
+    place(src_izocube_proc, 0);
+    load(src_izocube_proc, 0, "moveX,5,512666666666,-99999999999,2147483647");
+    EXPECT_EQ(st()->move_x.ml, IZOCUBE_STEP_MAX);
+    EXPECT_EQ(st()->move_x.of, -IZOCUBE_TIME_MAX);
+    EXPECT_EQ(st()->move_x.am, SRC_POS_HI);
+    load(src_izocube_proc, 0, "mov,1,-2147483648");
+    EXPECT_EQ(st()->mov[1], SRC_POS_LO);
+}

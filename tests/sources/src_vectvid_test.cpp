@@ -24,6 +24,7 @@
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 #include "tests/sources/allowance_cases.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -408,3 +409,18 @@ TEST_F(VectvidTest, TwoSlotsOnTwoWorkersDrawAsInTurn)
 }
 
 }   // namespace
+
+// Its one line far past its range with both videos and the model, at both
+// ends of the clock: the choice loads as the last video.
+TEST_F(VectvidTest, TheVideoLineAtFarValuesLoadsAsItsBound)
+{
+    put_frames(0, 5);
+    put_frames(1, 3);
+    use_square();
+    src_play_extreme_lines(*this, src_vectvid_proc, 0, {"vid,1"});
+    place(src_vectvid_proc, 0);
+    load(src_vectvid_proc, 0, "vid,512666666666");
+    EXPECT_EQ(st()->video, VECTVID_VIDEOS - 1);
+    load(src_vectvid_proc, 0, "vid,-99999999999");
+    EXPECT_EQ(st()->video, 0);
+}

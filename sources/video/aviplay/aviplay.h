@@ -32,6 +32,13 @@
 #define AVIPLAY_THUMB_H 27
 #define AVIPLAY_SLOTS MOD_SLOTS
 #define AVIPLAY_XFADE_MAX 5000
+// A frame number from a line (frame, loop start and end, a list line's
+// start and end frame), either way: some 77 hours at 60 frames a second,
+// and sums of a few stay within 32 bits.
+#define AVIPLAY_FRAME_MAX (1 << 24)
+// The rewind a step from a line, in ms either way (the keys give 250 and
+// 500, the knob at most 180).
+#define AVIPLAY_REWIND_MAX 65536
 
 // One open clip: a handle of the platform's clip reader in place of the
 // file, stream and frame getter.

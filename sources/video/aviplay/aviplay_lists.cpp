@@ -160,11 +160,11 @@ static void option(aviplay_clip* r, const char* field)
         if (!strcmp(w, "midi_note="))
             r->midi_note = parse_decimal(value);
         else if (!strcmp(w, "start_frame="))
-            r->start_frame = parse_decimal(value);
+            r->start_frame = parse_int_clamped(value, -AVIPLAY_FRAME_MAX, AVIPLAY_FRAME_MAX);
         else if (!strcmp(w, "start_time="))
             r->start_time = parse_time_ms(value);
         else if (!strcmp(w, "end_frame="))
-            r->end_frame = parse_decimal(value);
+            r->end_frame = parse_int_clamped(value, -AVIPLAY_FRAME_MAX, AVIPLAY_FRAME_MAX);
         else if (!strcmp(w, "end_time="))
             r->end_time = parse_time_ms(value);
         else if (!strcmp(w, "sound=")) {

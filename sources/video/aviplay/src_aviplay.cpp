@@ -103,12 +103,12 @@ static void load_line(module_ctx* ctx, aviplay_state* s, const char* line)
             break;
         }
     } else if (!strcmp(word, "frame")) {
-        s->base_frame = parse_decimal(value);
+        s->base_frame = parse_int_clamped(value, -AVIPLAY_FRAME_MAX, AVIPLAY_FRAME_MAX);
         s->base_time = engine_time_ms;
     } else if (!strcmp(word, "frame_start")) {
-        s->loop_start = parse_decimal(value);
+        s->loop_start = parse_int_clamped(value, -AVIPLAY_FRAME_MAX, AVIPLAY_FRAME_MAX);
     } else if (!strcmp(word, "frame_end")) {
-        s->loop_end = parse_decimal(value);
+        s->loop_end = parse_int_clamped(value, -AVIPLAY_FRAME_MAX, AVIPLAY_FRAME_MAX);
     } else if (!strcmp(word, "dir_forward")) {
         s->direction = 0;
     } else if (!strcmp(word, "dir_backward")) {
@@ -123,9 +123,9 @@ static void load_line(module_ctx* ctx, aviplay_state* s, const char* line)
         if (c)
             c->pingpong = 1;
     } else if (!strcmp(word, "rewind_forward")) {
-        s->rewind_forward = parse_decimal(value);
+        s->rewind_forward = parse_int_clamped(value, -AVIPLAY_REWIND_MAX, AVIPLAY_REWIND_MAX);
     } else if (!strcmp(word, "rewind_backward")) {
-        s->rewind_backward = parse_decimal(value);
+        s->rewind_backward = parse_int_clamped(value, -AVIPLAY_REWIND_MAX, AVIPLAY_REWIND_MAX);
     } else if (!strcmp(word, "rand_frame")) {
         s->rand_frame = 1;
     } else if (!strcmp(word, "rand_seek")) {
@@ -141,7 +141,7 @@ static void load_line(module_ctx* ctx, aviplay_state* s, const char* line)
     } else if (!strcmp(word, "fps_scale")) {
         s->fps_scale = parse_int_clamped(value, -128, 128);
     } else if (!strcmp(word, "bank")) {
-        s->bank = parse_decimal(value);
+        s->bank = parse_int_clamped(value, 0, AVIPLAY_BANKS - 1);
     } else if (!strcmp(word, "load")) {
         if (aviplay_clip_count < AVIPLAY_MAX_CLIPS)
             src_aviplay_parse_clip_line(value, nullptr, AVIPLAY_BANK_KEYS);

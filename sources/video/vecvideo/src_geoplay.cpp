@@ -301,7 +301,7 @@ static const src_line line_rows[] = {
     SRC_CUSTOM("vid", SRC_LINE_LOAD_ONLY),
     SRC_U8(S, "disp_type", disp_type, SRC_LO, SRC_HI),
     SRC_U8(S, "fill", fill, SRC_LO, SRC_HI),
-    SRC_I32(S, "fill_freq", fill_freq, 1, SRC_HI),
+    SRC_I32(S, "fill_freq", fill_freq, 1, GEOPLAY_FILL_FREQ_MAX),
     SRC_I32(S, "fill_alfa", fill_alfa, 1, 255),
     SRC_CUSTOM("restart", 0),
 };

@@ -24,6 +24,8 @@
 #define GEOPLAY_NAME_LEN 128
 #define GEOPLAY_LINE_LEN 511
 #define GEOPLAY_PANEL_TEXT 32
+// Strokes from one fill to the next, at most (the panel goes to 99).
+#define GEOPLAY_FILL_FREQ_MAX 65536
 
 struct geoplay_state {
     uint8_t disp_type;   // 0 thumbnail blocks, else strokes

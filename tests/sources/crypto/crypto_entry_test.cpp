@@ -13,8 +13,10 @@
 #include "sources/crypto/crypto_svg.h"
 #include "sources/crypto/crypto_words.h"
 #include "sources/crypto/src_crypto.h"
+#include "tests/sources/crypto/crypto_assets_fixture.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -210,3 +212,13 @@ TEST_F(CryptoPuzzle, AMissingPhraseWordGivesTheCount)
 }
 
 }  // namespace
+
+// Every saved line far past its range with the show's pictures and fonts,
+// at both ends of the clock: the levels load as their bounds.
+using CryptoLines = CryptoAssetsTest;
+
+TEST_F(CryptoLines, SavedLinesAtFarValuesLoadAsTheirBounds)
+{
+    const src_extremes_seen seen = src_play_extremes(*this, src_crypto_proc, 0);
+    src_expect_held(seen, {{0, "blue_level", 255}, {1, "green_level", 0}});
+}

@@ -18,6 +18,7 @@
 #include "sources/data/btcriver/src_btcriver.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -392,3 +393,13 @@ TEST_F(BtcriverTest, TwoWorkersSendTheSameNotesAsSerialRenders)
 }
 
 }   // namespace
+
+// Every saved line far past its range over rows that show, at both ends of
+// the clock: the levels load as their bounds.
+TEST_F(BtcriverTest, SavedLinesAtFarValuesLoadAsTheirBounds)
+{
+    size(64, 48);
+    table("5,1111111111,,,,,,250000000,x,99999999\n5,ff,,,,,,-3,x,1\n9\n", 0);
+    const src_extremes_seen seen = src_play_extremes(*this, src_btcriver_proc, 0);
+    src_expect_held(seen, {{0, "green_level", 255}, {1, "red_level", 0}});
+}

@@ -11,6 +11,7 @@
 #include "modules/mod_table.h"
 #include "tests/sources/extra3d/extra3d_fixture.h"
 #include "tests/sources/source_row.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -270,3 +271,17 @@ TEST_F(Extra3dTest, WithoutModelsEveryStyleOnlyClears)
 }
 
 }  // namespace
+
+// The two lines it takes far past their ranges, each style's values
+// started, at both ends of the clock: they load as their bounds.
+TEST_F(Extra3dTest, LinesAtFarValuesLoadAsTheirBounds)
+{
+    start_source();
+    for (const char* type : {"type,2", "type,4", "type,5"})
+        src_play_extreme_lines(*this, src_extra3d_proc, 0, {"type,5", "phase,3"}, {type});
+    place(src_extra3d_proc, 0);
+    load(src_extra3d_proc, 0, "phase,512666666666");
+    load(src_extra3d_proc, 0, "type,-99999999999");
+    EXPECT_EQ(st()->phase, 255);
+    EXPECT_EQ(st()->type, 0);
+}

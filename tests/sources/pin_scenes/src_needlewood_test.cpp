@@ -10,6 +10,7 @@
 #include "tests/sources/pin_scenes/nw_fixture.h"
 #include "tests/sources/source_panel_check.h"
 #include "tests/sources/source_row.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -233,3 +234,20 @@ TEST_F(NeedlewoodTest, ThePanelIsOneWindowWithOnlyTheBackground)
 }
 
 }  // namespace
+
+// The lines it takes far past their ranges in every scene, crashing, at
+// both ends of the clock: they load as their bounds.
+TEST_F(NeedlewoodTest, LinesAtFarValuesLoadAsTheirBounds)
+{
+    start(src_needlewood_proc, "needlewood");
+    for (const char* scene : {"scene,0", "scene,1", "scene,2", "scene,3", "scene,4"})
+        src_play_extreme_lines(*this, src_needlewood_proc, 0, {"scene,1", "type,1", "fade_time,3000"},
+                               {scene, "crash"});
+    place(src_needlewood_proc, 0);
+    load(src_needlewood_proc, 0, "type,512666666666");
+    load(src_needlewood_proc, 0, "fade_time,512666666666");
+    EXPECT_EQ(st()->type, 255);
+    EXPECT_EQ(st()->fade_time, NW_FADE_TIME_MAX);
+    load(src_needlewood_proc, 0, "fade_time,-99999999999");
+    EXPECT_EQ(st()->fade_time, 0);
+}

@@ -20,6 +20,7 @@
 #include "tests/sources/r3d_channels_keep.h"
 #include "tests/sources/source_panel_check.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -239,3 +240,12 @@ TEST_F(GridconnectTest, TwoSlotsOnTwoWorkersDrawAsInTurn)
 }
 
 }   // namespace
+
+// Every saved line far past its range over a grid, at both ends of the
+// clock: the distance and the colours load as their bounds.
+TEST_F(GridconnectTest, SavedLinesAtFarValuesLoadAsTheirBounds)
+{
+    use_grid(8, 8);
+    const src_extremes_seen seen = src_play_extremes(*this, src_gridconnect_proc, 0);
+    src_expect_held(seen, {{0, "distance", 1000}, {1, "distance", -1000}, {0, "col_pen_r", 255}, {1, "type", 0}});
+}

@@ -18,6 +18,7 @@
 #include "sources/view3d/tq3d_list.h"
 #include "tests/model3d_writer.h"
 #include "tests/sources/source_harness.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -473,4 +474,24 @@ TEST_F(Tq3dRender, CrossingFacesBeyondTheAllowanceAreNotDrawn)
         EXPECT_EQ(lit(0) > 0, r.drawn) << r.entry;
         EXPECT_EQ(tq_3d_work_left[0], -1) << "the allowance is closed after the frame";
     }
+}
+
+// Every saved line far past its range, both models with their fills, dots,
+// merge, deformations, morphs and face effects on, at both ends of the
+// clock: the lines load as their bounds and the frames draw within the
+// frame.
+TEST_F(Tq3dRender, SavedLinesAtFarValuesLoadAsTheirBounds)
+{
+    size(64, 48);
+    list("a.3d, is, 300\r\nb.3d, if, 200\r\ncube.3d\r\n");
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_tq_3d_proc, 0,
+                          {"model,2", "model2,1", "model2_on,1", "model_flat,1", "model_dots,1", "merge_on,1",
+                           "fft_distort,1", "obj_morph,1", "obj2_morph,1", "render_effect,1", "render2_effect,2"});
+    src_expect_held(seen, {
+        {0, "pos_x", 100000}, {1, "scale2", -100000}, {0, "dot1_size", 10000}, {1, "dot2_sin", 1},
+        {0, "obj_morph_speed", 100000}, {1, "levels", 0},
+        // The effects' codes and levels are taken as they are.
+        {0, "render_effect_level", INT32_MAX}, {1, "render2_effect_level", INT32_MIN},
+    });
 }
