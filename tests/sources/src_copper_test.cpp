@@ -11,6 +11,7 @@
 #include "app/engine_state.h"
 #include "gfx/coltab.h"
 #include "sources/generative/src_copper.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -357,6 +358,25 @@ TEST_F(CopperTest, PanelAsBuilt)
     rows.push_back(panel_toggle(35, 19, "ver", &b.dir_v));
     rows.push_back(panel_toggle(35, 21, "shade", &b.shade));
     expect_panel(ctx, "JV-COPPER", rows, 1);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// the kept and dimmed background and shaded bars both ways: held to the
+// ranges the bars and the window take, ticked and rendered at both ends of
+// the clock.
+TEST_F(CopperTest, LinesFarOffAreHeldWhereRead)
+{
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_copper_proc, 0, {"keep_bg,1", "levels,100", "shade,1", "dir_v,1"});
+    double v = 0;
+    ASSERT_TRUE(src_saved_number(seen.saved[0], "bar_cnt", &v));
+    EXPECT_EQ(v, COPPER_BARS);
+    ASSERT_TRUE(src_saved_number(seen.saved[0], "w", &v));
+    EXPECT_EQ(v, width());
+    ASSERT_TRUE(src_saved_number(seen.saved[0], "sx", &v));
+    EXPECT_EQ(v, 20000);
+    ASSERT_TRUE(src_saved_number(seen.saved[1], "time1", &v));
+    EXPECT_EQ(v, 1);
 }
 
 }  // namespace

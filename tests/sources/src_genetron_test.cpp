@@ -12,6 +12,7 @@
 #include "sources/pictures2/src_genetron.h"
 #include "tests/log_capture.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -313,6 +314,22 @@ TEST_F(GenetronTest, TheCrossPadsShowAGreyCrossThroughTheirCentre)
     // A pad without its picture is left alone.
     p.pic = {};
     src_genetron_pad_cross(&p);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// both pictures and the kept frame: held to the ranges the grid takes,
+// ticked and rendered at both ends of the clock.
+TEST_F(GenetronTest, LinesFarOffAreHeldWhereRead)
+{
+    begin(2);
+    const src_extremes_seen seen = src_play_extremes(*this, src_genetron_proc, 0, {"pic2,1", "keep_bg,1"});
+    double v = 0;
+    ASSERT_TRUE(src_saved_number(seen.saved[0], "size_x", &v));
+    EXPECT_EQ(v, 512);
+    ASSERT_TRUE(src_saved_number(seen.saved[0], "rot_time1", &v));
+    EXPECT_EQ(v, 40000);
+    ASSERT_TRUE(src_saved_number(seen.saved[1], "cross_x", &v));
+    EXPECT_EQ(v, -512);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "sources/pictures1/src_picblock.h"
 #include "tests/log_capture.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -383,6 +384,25 @@ TEST_F(PicblockTest, PanelsBindEveryControlAndTheirLinksStepThroughTheList)
     src_pics_forget(&picblock_pics);
     EXPECT_EQ(steps(2, 1, 1), (std::vector<int32_t>{2}));
     EXPECT_EQ(steps(2, 0, 1), (std::vector<int32_t>{2}));
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// the shaded, fading and round blocks: held to what a block can be (sizes in
+// pixels, periods from 1 ms), ticked and rendered at both ends of the clock.
+TEST_F(PicblockTest, LinesFarOffAreHeldWhereRead)
+{
+    begin();
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_picblock_proc, 0, {"photo,0", "shad,1", "fade_pic,1", "keep_bg,1"});
+    double v = 0;
+    ASSERT_TRUE(src_saved_number(seen.saved[0], "v1", &v));
+    EXPECT_EQ(v, 100000);
+    ASSERT_TRUE(src_saved_number(seen.saved[0], "v9", &v));
+    EXPECT_EQ(v, 100000);
+    ASSERT_TRUE(src_saved_number(seen.saved[1], "v3", &v));
+    EXPECT_EQ(v, 1);
+    ASSERT_TRUE(src_saved_number(seen.saved[1], "v12", &v));
+    EXPECT_EQ(v, 0);
 }
 
 }  // namespace
