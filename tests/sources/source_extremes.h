@@ -39,3 +39,13 @@ src_extremes_seen src_play_extremes(SourceTest& t, mod_proc proc, int32_t slot,
 // The first number of the saved line with this key (the field after the
 // key), or nothing (false) when no line has the key.
 bool src_saved_number(const std::vector<std::string>& lines, const std::string& key, double* value);
+
+// A value the lines saved after one extreme must hold: the extreme's index
+// in src_extreme_texts, the key, the number (to within a thousandth).
+struct src_held {
+    size_t text;
+    const char* key;
+    double want;
+};
+// Checks each (a missing key fails too).
+void src_expect_held(const src_extremes_seen& seen, const std::vector<src_held>& held);

@@ -594,15 +594,6 @@ TEST_F(AsdRealKitTest, RenderWorkersGetNoPicture)
 TEST_F(AsdTest, LinesFarOffAreHeldWhereRead)
 {
     const src_extremes_seen seen = src_play_extremes(*this, src_asd_proc, 0, {"keep_time"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "slider1", &v));
-    EXPECT_EQ(v, 64 * 1024);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "speed", &v));
-    EXPECT_EQ(v, 1000000);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "time_per", &v));
-    EXPECT_EQ(v, SRC_MS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "time2_amp", &v));
-    EXPECT_EQ(v, -SRC_MS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "speed_mul", &v));
-    EXPECT_EQ(v, -255);
+    src_expect_held(seen, {{0, "slider1", 64 * 1024}, {0, "speed", 1000000}, {0, "time_per", SRC_MS_HI},
+                           {1, "time2_amp", -SRC_MS_HI}, {1, "speed_mul", -255}});
 }

@@ -279,11 +279,7 @@ TEST_F(BlackTest, EveryCommandReportsTheBlockAndItsSize)
 TEST_F(BlackTest, LinesFarOffAreHeldWhereRead)
 {
     const src_extremes_seen seen = src_play_extremes(*this, src_black_proc, 0);
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "red_level", &v));
-    EXPECT_EQ(v, 255);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "blue_level", &v));
-    EXPECT_EQ(v, 0);
+    src_expect_held(seen, {{0, "red_level", 255}, {1, "blue_level", 0}});
 }
 
 }  // namespace

@@ -368,15 +368,7 @@ TEST_F(CopperTest, LinesFarOffAreHeldWhereRead)
 {
     const src_extremes_seen seen =
         src_play_extremes(*this, src_copper_proc, 0, {"keep_bg,1", "levels,100", "shade,1", "dir_v,1"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "bar_cnt", &v));
-    EXPECT_EQ(v, COPPER_BARS);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "w", &v));
-    EXPECT_EQ(v, width());
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "sx", &v));
-    EXPECT_EQ(v, 20000);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "time1", &v));
-    EXPECT_EQ(v, 1);
+    src_expect_held(seen, {{0, "bar_cnt", COPPER_BARS}, {0, "w", (double)width()}, {0, "sx", 20000}, {1, "time1", 1}});
 }
 
 }  // namespace

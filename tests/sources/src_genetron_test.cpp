@@ -323,13 +323,7 @@ TEST_F(GenetronTest, LinesFarOffAreHeldWhereRead)
 {
     begin(2);
     const src_extremes_seen seen = src_play_extremes(*this, src_genetron_proc, 0, {"pic2,1", "keep_bg,1"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "size_x", &v));
-    EXPECT_EQ(v, 512);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "rot_time1", &v));
-    EXPECT_EQ(v, 40000);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "cross_x", &v));
-    EXPECT_EQ(v, -512);
+    src_expect_held(seen, {{0, "size_x", 512}, {0, "rot_time1", 40000}, {1, "cross_x", -512}});
 }
 
 }  // namespace

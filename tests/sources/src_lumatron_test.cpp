@@ -389,11 +389,7 @@ TEST_F(LumatronTest, LinesFarOffAreHeldWhereRead)
 {
     begin();
     const src_extremes_seen seen = src_play_extremes(*this, src_lumatron_proc, 0, {"pic2,1", "keep_bg,1"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "col_r", &v));
-    EXPECT_EQ(v, 255);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "col_b", &v));
-    EXPECT_EQ(v, 0);
+    src_expect_held(seen, {{0, "col_r", 255}, {1, "col_b", 0}});
 }
 
 }  // namespace

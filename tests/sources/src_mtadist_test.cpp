@@ -254,13 +254,7 @@ TEST_F(MtadistTest, LinesFarOffAreHeldWhereRead)
 {
     begin(64, 48);
     const src_extremes_seen seen = src_play_extremes(*this, src_mtadist_proc, 0);
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "time1", &v));
-    EXPECT_EQ(v, 60000);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "div1_mul", &v));
-    EXPECT_EQ(v, 4096);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "hor_shift_speed", &v));
-    EXPECT_EQ(v, 1);
+    src_expect_held(seen, {{0, "time1", 60000}, {0, "div1_mul", 4096}, {1, "hor_shift_speed", 1}});
 }
 
 }  // namespace

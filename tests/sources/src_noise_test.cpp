@@ -393,17 +393,8 @@ TEST_F(NoiseTest, LinesFarOffAreHeldWhereRead)
     begin({{"p.tga", 64, 48}, {"q.tga", 100, 60}});
     const src_extremes_seen seen = src_play_extremes(
         *this, src_noise_proc, 0, {"pic_rand,1", "pic_seq,1", "attr_blur_type,1", "seq,3,1", "seq,4,-2"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "attr_hadd", &v));
-    EXPECT_EQ(v, 65536.0 * 256);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "attr_add", &v));
-    EXPECT_EQ(v, 1 << 20);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "attr_hadd_freq", &v));
-    EXPECT_EQ(v, SRC_MS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "attr_hadd_rand_line", &v));
-    EXPECT_EQ(v, -65536.0 * 256);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "attr_blur_rand", &v));
-    EXPECT_EQ(v, 0);
+    src_expect_held(seen, {{0, "attr_hadd", 65536.0 * 256}, {0, "attr_add", 1 << 20}, {0, "attr_hadd_freq", SRC_MS_HI},
+                           {1, "attr_hadd_rand_line", -65536.0 * 256}, {1, "attr_blur_rand", 0}});
 }
 
 }  // namespace

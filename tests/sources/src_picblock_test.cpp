@@ -394,15 +394,7 @@ TEST_F(PicblockTest, LinesFarOffAreHeldWhereRead)
     begin();
     const src_extremes_seen seen =
         src_play_extremes(*this, src_picblock_proc, 0, {"photo,0", "shad,1", "fade_pic,1", "keep_bg,1"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "v1", &v));
-    EXPECT_EQ(v, 100000);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "v9", &v));
-    EXPECT_EQ(v, 100000);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "v3", &v));
-    EXPECT_EQ(v, 1);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "v12", &v));
-    EXPECT_EQ(v, 0);
+    src_expect_held(seen, {{0, "v1", 100000}, {0, "v9", 100000}, {1, "v3", 1}, {1, "v12", 0}});
 }
 
 }  // namespace

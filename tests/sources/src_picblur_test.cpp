@@ -789,10 +789,7 @@ TEST_F(PicblurTest, LinesFarOffAreHeldWhereRead)
     const src_extremes_seen seen =
         src_play_extremes(*this, src_picblur_proc, 0, {"fire", "flash", "blur_flash", "scale_anim,1", "scale,90"});
     double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "color_cut_type", &v));
-    EXPECT_EQ(v, 3);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "scale_wid", &v));
-    EXPECT_LE(v, SRC_POS_HI);
+    src_expect_held(seen, {{0, "color_cut_type", 3}});
     // The tick takes the position from the layer's mouse and turns the
     // orbit on: the loaded values are seen before it.
     place(src_picblur_proc, 0);

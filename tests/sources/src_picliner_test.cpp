@@ -392,13 +392,7 @@ TEST_F(PiclinerTest, LinesFarOffAreHeldWhereRead)
     begin(90, 70);
     const src_extremes_seen seen =
         src_play_extremes(*this, src_picliner_proc, 0, {"hor,1", "ver,1", "dirh,1", "keep_bg,1"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "v1", &v));
-    EXPECT_EQ(v, 100000);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "v9_a", &v));
-    EXPECT_EQ(v, 100000);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "v11", &v));
-    EXPECT_EQ(v, 1);
+    src_expect_held(seen, {{0, "v1", 100000}, {0, "v9_a", 100000}, {1, "v11", 1}});
 }
 
 }  // namespace

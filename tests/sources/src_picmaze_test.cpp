@@ -625,13 +625,7 @@ TEST_F(PicmazeTest, LinesFarOffAreHeldWhereRead)
     for (const char* type : {"type,0", "type,1"})
         seen = src_play_extremes(*this, src_picmaze_proc, 0, {type, "overlay,1", "keep_bg,1", "pic2,pics\\b.tga"});
     picmaze_circle_work_max = PICMAZE_CIRCLE_WORK_MAX;
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "slides", &v));
-    EXPECT_EQ(v, 255);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "v7", &v));
-    EXPECT_EQ(v, 100000);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "v5", &v));
-    EXPECT_EQ(v, 1);
+    src_expect_held(seen, {{0, "slides", 255}, {0, "v7", 100000}, {1, "v5", 1}});
 }
 
 }  // namespace

@@ -332,13 +332,7 @@ TEST_F(PicplasmaTest, LinesFarOffAreHeldWhereRead)
 {
     begin(64, 48, [](int32_t i) { return (uint8_t)(i * 7); });
     const src_extremes_seen seen = src_play_extremes(*this, src_picplasma_proc, 0);
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "v8", &v));
-    EXPECT_EQ(v, 1024);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "v2", &v));
-    EXPECT_EQ(v, 100000);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "v1", &v));
-    EXPECT_EQ(v, 1);
+    src_expect_held(seen, {{0, "v8", 1024}, {0, "v2", 100000}, {1, "v1", 1}});
 }
 
 }  // namespace

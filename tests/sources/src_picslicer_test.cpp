@@ -492,13 +492,7 @@ TEST_F(PicslicerTest, LinesFarOffAreHeldWhereRead)
     begin(64, 48);
     const src_extremes_seen seen =
         src_play_extremes(*this, src_picslicer_proc, 0, {"overlay,1", "shade,1", "photo,pics\\q.tga"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "pos_x", &v));
-    EXPECT_EQ(v, 20000);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "level2_y", &v));
-    EXPECT_EQ(v, -20000);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "v2", &v));
-    EXPECT_EQ(v, 1);
+    src_expect_held(seen, {{0, "pos_x", 20000}, {1, "level2_y", -20000}, {1, "v2", 1}});
 }
 
 }  // namespace

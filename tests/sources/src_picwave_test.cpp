@@ -395,15 +395,7 @@ TEST_F(PicwaveTest, LinesFarOffAreHeldWhereRead)
 {
     begin(64, 48, 64, 48);
     const src_extremes_seen seen = src_play_extremes(*this, src_picwave_proc, 0, {"overlay,1", "keep_bg,1"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "v10", &v));
-    EXPECT_EQ(v, 2000);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "v5", &v));
-    EXPECT_EQ(v, 100000);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "v10", &v));
-    EXPECT_EQ(v, -2000);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "v5", &v));
-    EXPECT_EQ(v, 64);
+    src_expect_held(seen, {{0, "v10", 2000}, {0, "v5", 100000}, {1, "v10", -2000}, {1, "v5", 64}});
 }
 
 }  // namespace

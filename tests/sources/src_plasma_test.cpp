@@ -339,15 +339,8 @@ TEST_F(PlasmaTest, PanelAsBuilt)
 TEST_F(PlasmaTest, LinesFarOffAreHeldWhereRead)
 {
     const src_extremes_seen seen = src_play_extremes(*this, src_plasma_proc, 0);
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "plasma1_s1x", &v));
-    EXPECT_NEAR(v, SRC_RADIANS_HI, 1e-3);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "plasma2_p2y", &v));
-    EXPECT_NEAR(v, PLASMA_STEP_MAX, 1e-5);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "plasma1_tx", &v));
-    EXPECT_EQ(v, SRC_MS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[7], "plasma2_s2x", &v));
-    EXPECT_NEAR(v, -SRC_RADIANS_HI, 1e-3);
+    src_expect_held(seen, {{0, "plasma1_s1x", SRC_RADIANS_HI}, {0, "plasma2_p2y", PLASMA_STEP_MAX},
+                           {0, "plasma1_tx", SRC_MS_HI}, {7, "plasma2_s2x", -SRC_RADIANS_HI}});
     // Both tables built from each far-off shape, then drawn at both ends of
     // the clock.
     place(src_plasma_proc, 0);

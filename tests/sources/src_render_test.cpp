@@ -475,11 +475,7 @@ TEST_F(RenderTest, LinesFarOffAreHeldWhereRead)
 {
     const src_extremes_seen seen =
         src_play_extremes(*this, src_render_proc, 0, {"clear", "store_point,output"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "render_pos", &v));
-    EXPECT_EQ(v, RENDER_AGES - 1);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "render_pos", &v));
-    EXPECT_EQ(v, 0);
+    src_expect_held(seen, {{0, "render_pos", RENDER_AGES - 1}, {1, "render_pos", 0}});
 }
 
 }  // namespace

@@ -403,17 +403,8 @@ TEST_F(RotozoomTest, LinesFarOffAreHeldWhereRead)
 {
     begin(3);
     const src_extremes_seen seen = src_play_extremes(*this, src_rotozoom_proc, 0, {"p1,2", "p2,1"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[2], "x1", &v));
-    EXPECT_EQ(v, SRC_POS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[2], "zms2", &v));
-    EXPECT_EQ(v, 64 * 128);
-    ASSERT_TRUE(src_saved_number(seen.saved[2], "ans1", &v));
-    EXPECT_EQ(v, 64 * 256);
-    ASSERT_TRUE(src_saved_number(seen.saved[3], "anp1", &v));
-    EXPECT_EQ(v, -SRC_MS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[3], "y2", &v));
-    EXPECT_EQ(v, SRC_POS_LO);
+    src_expect_held(seen, {{2, "x1", SRC_POS_HI}, {2, "zms2", 64 * 128}, {2, "ans1", 64 * 256}, {3, "anp1", -SRC_MS_HI},
+                           {3, "y2", SRC_POS_LO}});
 }
 
 }  // namespace

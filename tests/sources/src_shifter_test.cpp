@@ -636,17 +636,8 @@ TEST_F(ShifterTest, LinesFarOffAreHeldWhereRead)
     begin();
     const src_extremes_seen seen =
         src_play_extremes(*this, src_shifter_proc, 0, {"twirl", "shift", "fire", "clear_count,3"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "shift_x", &v));
-    EXPECT_EQ(v, SRC_POS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "fade_speed", &v));
-    EXPECT_EQ(v, COLTAB_ROWS - 1);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "step_x", &v));
-    EXPECT_EQ(v, SRC_POS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "fade_satur", &v));
-    EXPECT_EQ(v, 1 - COLTAB_ROWS);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "pulse_y", &v));
-    EXPECT_EQ(v, -1);
+    src_expect_held(seen, {{0, "shift_x", SRC_POS_HI}, {0, "fade_speed", COLTAB_ROWS - 1}, {0, "step_x", SRC_POS_HI},
+                           {1, "fade_satur", 1 - COLTAB_ROWS}, {1, "pulse_y", -1}});
 }
 
 }  // namespace

@@ -368,13 +368,7 @@ TEST_F(TqSchmTest, LinesFarOffAreHeldWhereRead)
 {
     begin({{100, 80}});
     const src_extremes_seen seen = src_play_extremes(*this, src_tq_schm_proc, 0, {"keep_bg,1"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "v1", &v));
-    EXPECT_EQ(v, 100000);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "v2", &v));
-    EXPECT_EQ(v, 1);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "type", &v));
-    EXPECT_EQ(v, 0);
+    src_expect_held(seen, {{0, "v1", 100000}, {1, "v2", 1}, {1, "type", 0}});
 }
 
 }  // namespace

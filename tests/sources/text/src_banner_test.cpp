@@ -299,15 +299,8 @@ TEST_F(BannerTest, LinesFarOffAreHeldWhereRead)
     texts();
     const src_extremes_seen seen =
         src_play_extremes(*this, src_banner_proc, 0, {"banner,twelve", "banner2,wide", "show", "show2"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "pos_x", &v));
-    EXPECT_EQ(v, SRC_POS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "time2_cycle", &v));
-    EXPECT_EQ(v, 9999999);
-    ASSERT_TRUE(src_saved_number(seen.saved[2], "pos2_y", &v));
-    EXPECT_EQ(v, SRC_POS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[3], "pos_y", &v));
-    EXPECT_EQ(v, SRC_POS_LO);
+    src_expect_held(seen, {{0, "pos_x", SRC_POS_HI}, {0, "time2_cycle", 9999999}, {2, "pos2_y", SRC_POS_HI},
+                           {3, "pos_y", SRC_POS_LO}});
 }
 
 }  // namespace

@@ -467,19 +467,8 @@ TEST_F(PoemvizTest, LinesFarOffAreHeldWhereRead)
     five_texts();
     const src_extremes_seen seen = src_play_extremes(
         *this, src_poemviz_proc, 0, {"banner,two", "line,1", "circ,1", "circ_full,1", "col_grad,1", "grad_type,1"});
-    double v = 0;
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "mid_x", &v));
-    EXPECT_EQ(v, SRC_POS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "shift_x", &v));
-    EXPECT_EQ(v, 1 << 20);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "rot_x", &v));
-    EXPECT_EQ(v, 64 * 1024);
-    ASSERT_TRUE(src_saved_number(seen.saved[0], "rot_yadd", &v));
-    EXPECT_EQ(v, SRC_MS_HI);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "pos_zs", &v));
-    EXPECT_EQ(v, 1);
-    ASSERT_TRUE(src_saved_number(seen.saved[1], "hor_s", &v));
-    EXPECT_EQ(v, SRC_POS_LO);
+    src_expect_held(seen, {{0, "mid_x", SRC_POS_HI}, {0, "shift_x", 1 << 20}, {0, "rot_x", 64 * 1024},
+                           {0, "rot_yadd", SRC_MS_HI}, {1, "pos_zs", 1}, {1, "hor_s", SRC_POS_LO}});
 }
 
 }  // namespace
