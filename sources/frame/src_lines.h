@@ -6,10 +6,19 @@
 // matches exactly. A key that matches no row changes nothing.
 //
 // Integer fields load through the row's range: the decimal value of the text
-// (0 without digits), clamped to min .. max. A row that takes the number as
-// it is spans SRC_LO .. SRC_HI; byte fields keep the low byte of what the
-// range lets through. Fields a source divides by, or uses as a period, take their panel
-// minimum as their load minimum.
+// (0 without digits), clamped to min .. max; byte fields keep the low byte of
+// what the range lets through. Fields a source divides by, or uses as a
+// period, take their panel minimum as their load minimum.
+//
+// Every row's range is what a picture can show, not what the field's type
+// holds: positions and sizes in pixels, periods in milliseconds, angles,
+// scales, counts and levels each within the bounds below (or the source's
+// own, next to its table), wide enough for every value a panel, a knob or a
+// saved show gives, and narrow enough that the source's sums and products of
+// them, with the engine time anywhere in 32 bits, stay within their types.
+// A loaded value outside its range loads as the bound. Only a value that
+// enters no sum or product spans SRC_LO .. SRC_HI: a switch byte (which keeps
+// the low byte, as every byte field does) or a choice tested for 0.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +49,24 @@ enum src_line_type : uint8_t {
 // with the sources' 1/1024 fixed-point units stay within 32 bits.
 #define SRC_POS_LO (-65536)
 #define SRC_POS_HI 65536
+// A period, duration or delay in milliseconds: an hour, thirty times the
+// longest any panel sets (two minutes). Sums of engine time and a few such
+// values still need 64 bits (the engine time may be anywhere in 32), but
+// their products with the other bounds here do not leave 64.
+#define SRC_MS_HI 3600000
+// An angle, or the swing of one, in units of 1/n of a turn (n per turn, as
+// the source counts them): 64 turns either way. Panels set at most a few
+// turns; past that an angle only wraps around.
+#define SRC_TURNS 64
+#define SRC_ANGLE_HI(n) ((double)SRC_TURNS * (n))
+#define SRC_ANGLE_LO(n) (-(double)SRC_TURNS * (n))
+// The same in radians (floats), 64 turns: 64 x 2 pi.
+#define SRC_RADIANS_HI 402.1238596594935
+// A scale, zoom or factor in units of 1/n (n for 1:1): 64 times either
+// way, a picture blown up far past any frame (a negative one mirrors).
+#define SRC_SCALE_TIMES 64
+#define SRC_SCALE_HI(n) ((double)SRC_SCALE_TIMES * (n))
+#define SRC_SCALE_LO(n) (-(double)SRC_SCALE_TIMES * (n))
 
 struct src_line {
     const char* key;

@@ -19,28 +19,38 @@ int32_t asd_last_time_base;
 asd_kit_calls asd_kit = {kit3d_run_frame, kit3d_frame_pixels};
 
 // Saved in this order after "keep_time": "fx" restarts the time settings, so
-// "time_wrap" and "time_shift" follow it.
+// "time_wrap" and "time_shift" follow it. The control values and their
+// swings count 1024 for 1.0; periods are ms (below 1 they count as 1), the
+// time swings ms; the speed thousandths of real time, up to a thousand times
+// either way, and its multiplier as many as the panel sets either way.
+#define S asd_state
+#define CONTROL(key, field) SRC_I32(S, key, field, SRC_SCALE_LO(1024), SRC_SCALE_HI(1024))
+#define PERIOD(key, field) SRC_I32(S, key, field, 0, SRC_MS_HI)
+#define ASD_SPEED_HI 1000000
 static const src_line asd_rows[] = {
-    SRC_I32(asd_state, "fx", fx, 0, 255),
-    SRC_I32(asd_state, "time_wrap", time_wrap, 0, 255),
-    SRC_I32(asd_state, "time_shift", time_shift, 0, 128000),
-    SRC_I32(asd_state, "slider1", slider1, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "slider2", slider2, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "slider3", slider3, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "sld1_per", sld1_per, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "sld1_amp", sld1_amp, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "sld2_per", sld2_per, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "sld2_amp", sld2_amp, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "sld3_per", sld3_per, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "sld3_amp", sld3_amp, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "time_per", time_per, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "time_amp", time_amp, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "time2_per", time2_per, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "time2_amp", time2_amp, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "speed", speed, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "scratch", scratch, SRC_LO, SRC_HI),
-    SRC_I32(asd_state, "speed_mul", speed_mul, SRC_LO, SRC_HI),
+    SRC_I32(S, "fx", fx, 0, 255),
+    SRC_I32(S, "time_wrap", time_wrap, 0, 255),
+    SRC_I32(S, "time_shift", time_shift, 0, 128000),
+    CONTROL("slider1", slider1),
+    CONTROL("slider2", slider2),
+    CONTROL("slider3", slider3),
+    PERIOD("sld1_per", sld1_per),
+    CONTROL("sld1_amp", sld1_amp),
+    PERIOD("sld2_per", sld2_per),
+    CONTROL("sld2_amp", sld2_amp),
+    PERIOD("sld3_per", sld3_per),
+    CONTROL("sld3_amp", sld3_amp),
+    PERIOD("time_per", time_per),
+    SRC_I32(S, "time_amp", time_amp, -SRC_MS_HI, SRC_MS_HI),
+    PERIOD("time2_per", time2_per),
+    SRC_I32(S, "time2_amp", time2_amp, -SRC_MS_HI, SRC_MS_HI),
+    SRC_I32(S, "speed", speed, -ASD_SPEED_HI, ASD_SPEED_HI),
+    SRC_I32(S, "scratch", scratch, SRC_POS_LO, SRC_POS_HI),
+    SRC_I32(S, "speed_mul", speed_mul, -255, 255),
 };
+#undef CONTROL
+#undef PERIOD
+#undef S
 static const src_line_table asd_lines = {asd_rows, (int32_t)(sizeof asd_rows / sizeof asd_rows[0]), nullptr};
 
 // Periods and the wrap length below 1 count as 1.

@@ -11,6 +11,7 @@
 #include "gfx/gfx_blit.h"
 #include "gfx/gfx_fill.h"
 #include "sources/frame/src_frame.h"
+#include "sources/frame/src_lines.h"
 
 banner_state banner_block;
 banner_buffer banner_buffers[BANNER_SLOTS];
@@ -104,9 +105,10 @@ void banner_load(banner_state* st, const char* line)
         st->show2_start = engine_time_ms;
         return;
     }
+    // Positions in pixels (-1 centres the text at the bottom).
     for (const timed& t : places)
         if (strcmp(key, t.key) == 0) {
-            *t.field = parse_decimal(value);
+            *t.field = parse_int_clamped(value, SRC_POS_LO, SRC_POS_HI);
             return;
         }
 }

@@ -1,6 +1,5 @@
 #include "sources/generative/src_plasma.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -12,18 +11,22 @@
 plasma_state plasma_block;
 picture plasma_table1, plasma_table2;
 
-#define F(key, field) SRC_F32(plasma_state, key, field, -FLT_MAX, FLT_MAX)
-#define P(key, field) SRC_I32(plasma_state, key, field, PLASMA_PERIOD_MIN, SRC_HI)
+// The shapes' start angles in radians, up to 64 turns; their steps up to a
+// turn; the drift periods in ms from the panel's minimum.
+#define F(key, field) SRC_F32(plasma_state, key, field, -SRC_RADIANS_HI, SRC_RADIANS_HI)
+#define STEP(key, field) SRC_F32(plasma_state, key, field, -PLASMA_STEP_MAX, PLASMA_STEP_MAX)
+#define P(key, field) SRC_I32(plasma_state, key, field, PLASMA_PERIOD_MIN, SRC_MS_HI)
 static const src_line plasma_rows[] = {
     F("plasma1_s1x", shape1.s1x), F("plasma1_s2x", shape1.s2x), F("plasma1_s1y", shape1.s1y),
-    F("plasma1_s2y", shape1.s2y), F("plasma1_p1x", shape1.p1x), F("plasma1_p2x", shape1.p2x),
-    F("plasma1_p1y", shape1.p1y), F("plasma1_p2y", shape1.p2y), F("plasma2_s1x", shape2.s1x),
+    F("plasma1_s2y", shape1.s2y), STEP("plasma1_p1x", shape1.p1x), STEP("plasma1_p2x", shape1.p2x),
+    STEP("plasma1_p1y", shape1.p1y), STEP("plasma1_p2y", shape1.p2y), F("plasma2_s1x", shape2.s1x),
     F("plasma2_s2x", shape2.s2x), F("plasma2_s1y", shape2.s1y), F("plasma2_s2y", shape2.s2y),
-    F("plasma2_p1x", shape2.p1x), F("plasma2_p2x", shape2.p2x), F("plasma2_p1y", shape2.p1y),
-    F("plasma2_p2y", shape2.p2y), P("plasma1_tx", plasma1_tx), P("plasma1_ty", plasma1_ty),
+    STEP("plasma2_p1x", shape2.p1x), STEP("plasma2_p2x", shape2.p2x), STEP("plasma2_p1y", shape2.p1y),
+    STEP("plasma2_p2y", shape2.p2y), P("plasma1_tx", plasma1_tx), P("plasma1_ty", plasma1_ty),
     P("plasma2_tx", plasma2_tx), P("plasma2_ty", plasma2_ty),
 };
 #undef F
+#undef STEP
 #undef P
 const src_line_table plasma_lines = {plasma_rows, (int32_t)(sizeof plasma_rows / sizeof plasma_rows[0]), nullptr};
 

@@ -14,6 +14,9 @@
 #define PLASMA_SIDE 1920
 // The shortest drift period a line loads (the panel's minimum).
 #define PLASMA_PERIOD_MIN 200
+// The largest step of a shape's angle a table entry, either way, a line
+// loads: a turn (a larger step draws the waves of a smaller one).
+#define PLASMA_STEP_MAX 6.283185307179586
 
 // The eight shape values of one table, in the order they are saved.
 struct plasma_shape {

@@ -19,35 +19,53 @@ poemviz_points poemviz_slot_points[POEMVIZ_WORK_SLOTS];
 // ---- parameter lines -------------------------------------------------------
 
 #define S poemviz_state
-#define I(key, field) SRC_I32(S, key, field, SRC_LO, SRC_HI)
-// Periods the render divides by: at least 1.
-#define P(key, field) SRC_I32(S, key, field, 1, SRC_HI)
+// Places, depths, moves and their swings in pixels or cloud units (the
+// cloud is 1024 units wide; positions count tenths); periods and per-word
+// lags in ms, either way (a period of 0 means none); the ones the render
+// divides by at least 1; angles in 1/1024 of a turn and their swings in
+// 1/1024 radian, held alike; the drift in 1/1024 unit a ms, up to a whole
+// cloud a ms; levels 0 .. 255; size factors in 1/256.
+#define POS(key, field) SRC_I32(S, key, field, SRC_POS_LO, SRC_POS_HI)
+#define MS(key, field) SRC_I32(S, key, field, -SRC_MS_HI, SRC_MS_HI)
+#define P(key, field) SRC_I32(S, key, field, 1, SRC_MS_HI)
+#define ANGLE(key, field) SRC_I32(S, key, field, SRC_ANGLE_LO(1024), SRC_ANGLE_HI(1024))
+#define DRIFT(key, field) SRC_I32(S, key, field, -POEMVIZ_DRIFT_HI, POEMVIZ_DRIFT_HI)
+#define LEVEL(key, field) SRC_I32(S, key, field, 0, 255)
+#define FACTOR(key, field) SRC_I32(S, key, field, SRC_SCALE_LO(256), SRC_SCALE_HI(256))
 #define U(key, field) SRC_U8(S, key, field, SRC_LO, SRC_HI)
+#define POEMVIZ_DRIFT_HI (1 << 20)
 // "banner" (first), the colours and "show" (last) are written around these.
 static const src_line poemviz_rows[] = {
-    SRC_I32(S, "time_show", time_show, 0, 9999999), I("x", x), I("y", y),
-    I("alfa_max", alfa_max), I("alfa_freq", alfa_freq), I("alfa_fmul", alfa_fmul), I("alfa_amp", alfa_amp),
-    I("scale", scale), I("scale_time", scale_time), I("scale_fmul", scale_fmul), I("scale_amp", scale_amp),
-    I("hor_s", hor_s), I("hor_e", hor_e),
-    I("pos_x", pos_x), P("pos_xs", pos_xs), I("pos_xa", pos_xa), I("pos_y", pos_y), P("pos_ys", pos_ys),
-    I("pos_ya", pos_ya), I("pos_z", pos_z), P("pos_zs", pos_zs), I("pos_za", pos_za),
-    I("rot_x", rot_x), P("rot_xs", rot_xs), I("rot_xa", rot_xa), I("rot_xadd", rot_xadd),
-    I("rot_y", rot_y), P("rot_ys", rot_ys), I("rot_ya", rot_ya), I("rot_yadd", rot_yadd),
-    I("rot_z", rot_z), P("rot_zs", rot_zs), I("rot_za", rot_za), I("rot_zadd", rot_zadd),
-    I("shift_x", shift_x), I("shift_y", shift_y), I("shift_z", shift_z),
+    SRC_I32(S, "time_show", time_show, 0, 9999999), POS("x", x), POS("y", y),
+    LEVEL("alfa_max", alfa_max), MS("alfa_freq", alfa_freq), MS("alfa_fmul", alfa_fmul),
+    SRC_I32(S, "alfa_amp", alfa_amp, -1024, 1024),
+    POS("scale", scale), MS("scale_time", scale_time), MS("scale_fmul", scale_fmul), POS("scale_amp", scale_amp),
+    POS("hor_s", hor_s), POS("hor_e", hor_e),
+    POS("pos_x", pos_x), P("pos_xs", pos_xs), POS("pos_xa", pos_xa), POS("pos_y", pos_y), P("pos_ys", pos_ys),
+    POS("pos_ya", pos_ya), POS("pos_z", pos_z), P("pos_zs", pos_zs), POS("pos_za", pos_za),
+    ANGLE("rot_x", rot_x), P("rot_xs", rot_xs), ANGLE("rot_xa", rot_xa), MS("rot_xadd", rot_xadd),
+    ANGLE("rot_y", rot_y), P("rot_ys", rot_ys), ANGLE("rot_ya", rot_ya), MS("rot_yadd", rot_yadd),
+    ANGLE("rot_z", rot_z), P("rot_zs", rot_zs), ANGLE("rot_za", rot_za), MS("rot_zadd", rot_zadd),
+    DRIFT("shift_x", shift_x), DRIFT("shift_y", shift_y), DRIFT("shift_z", shift_z),
     U("global_z", global_z), U("line", line), U("circ", circ), U("circ_full", circ_full), U("alfa_inv", alfa_inv),
     U("alfa_mid", alfa_mid), U("line_alfa_glob", line_alfa_glob), U("circ_alfa_glob", circ_alfa_glob),
-    I("line_alfa", line_alfa), I("circ_alfa", circ_alfa), I("line_n", line_n), I("line_scale", line_scale),
-    I("circ_scale", circ_scale),
-    I("mid_x", mid_x), I("mid_y", mid_y), I("mid_x_freq", mid_x_freq), I("mid_x_fmul", mid_x_fmul),
-    I("mid_x_amp", mid_x_amp), I("mid_y_freq", mid_y_freq), I("mid_y_fmul", mid_y_fmul), I("mid_y_amp", mid_y_amp),
-    I("font_scale", font_scale), I("font_scale_freq", font_scale_freq), I("font_scale_fmul", font_scale_fmul),
-    I("font_scale_amp", font_scale_amp),
+    LEVEL("line_alfa", line_alfa), LEVEL("circ_alfa", circ_alfa), SRC_I32(S, "line_n", line_n, 0, 255),
+    FACTOR("line_scale", line_scale), SRC_I32(S, "circ_scale", circ_scale, -256, 1024),
+    POS("mid_x", mid_x), POS("mid_y", mid_y), MS("mid_x_freq", mid_x_freq), MS("mid_x_fmul", mid_x_fmul),
+    POS("mid_x_amp", mid_x_amp), MS("mid_y_freq", mid_y_freq), MS("mid_y_fmul", mid_y_fmul),
+    POS("mid_y_amp", mid_y_amp),
+    FACTOR("font_scale", font_scale), MS("font_scale_freq", font_scale_freq), MS("font_scale_fmul", font_scale_fmul),
+    FACTOR("font_scale_amp", font_scale_amp),
     U("col_grad", col_grad), SRC_U8(S, "grad_type", grad_type, 0, 2), U("grad_swap", grad_swap),
     SRC_I32(S, "param1", param1, 0, 255), SRC_I32(S, "param2", param2, 0, 255),
 };
-#undef I
+#undef POS
+#undef MS
 #undef P
+#undef ANGLE
+#undef DRIFT
+#undef LEVEL
+#undef FACTOR
 #undef U
 #undef S
 static const src_line_table poemviz_lines = {poemviz_rows, (int32_t)(sizeof poemviz_rows / sizeof poemviz_rows[0]),

@@ -105,7 +105,8 @@ int text_list_parse(text_list_entry* e, const text_list* t, const char* line)
                 return too_long("font", value, line);
             snprintf(e->font, sizeof e->font, "fonts\\%.124s", value);
         } else if (strstr(field, "size=")) {
-            e->size_px = atoi(value);
+            // Held to the sizes a glyph is set at.
+            e->size_px = parse_int_clamped(value, 0, 255);
         } else if (strstr(field, "spacing=")) {
             e->spacing = factor(value, 1.1f);
         } else if (strstr(field, "shift=")) {

@@ -16,8 +16,14 @@ static const src_list_rules alfapic_list_rules = {"alfapic", 0, "error loading a
 
 #define S alfapic_state
 #define NAME_FIRST SRC_PIC_NAME_FIRST
-// Saved in this order; "pic" is a second key of pic1. Periods and move times
-// load at their panel minimum 0 or above: the render divides by the periods.
+// Pans, offsets, positions and wobbles in pixels; periods and move times in
+// ms, at their panel minimum 0 or above (the render divides by the periods);
+// angles in 1/1024 of a turn; scales in 1/102.4.
+#define POS(key, field) SRC_I32(S, key, field, SRC_POS_LO, SRC_POS_HI)
+#define MS(key, field) SRC_I32(S, key, field, 0, SRC_MS_HI)
+#define ANGLE(key, field) SRC_I32_SFX(S, key, field, SRC_ANGLE_LO(1024), SRC_ANGLE_HI(1024), "s")
+#define SCALE(key, field) SRC_I32_SFX(S, key, field, SRC_SCALE_LO(102.4), SRC_SCALE_HI(102.4), "s")
+// Saved in this order; "pic" is a second key of pic1.
 static const src_line alfapic_rows[] = {
     SRC_U8(S, "overlay", overlay, 0, 255),
     SRC_U8(S, "clear_bg", clear_bg, 0, 1),
@@ -29,54 +35,58 @@ static const src_line alfapic_rows[] = {
     SRC_U8(S, "roto1", roto1, SRC_LO, SRC_HI),
     SRC_U8(S, "roto2", roto2, SRC_LO, SRC_HI),
     SRC_PIC(S, "pic1", pic1, NAME_FIRST, "Alfapic: image1 %s not found"),
-    SRC_I32(S, "x1", x1, SRC_LO, SRC_HI),
-    SRC_I32(S, "y1", y1, SRC_LO, SRC_HI),
-    SRC_I32(S, "xx1", xx1, SRC_LO, SRC_HI),
-    SRC_I32(S, "yy1", yy1, SRC_LO, SRC_HI),
-    SRC_I32(S, "xx1s", xx1s, SRC_LO, SRC_HI),
-    SRC_I32(S, "yy1s", yy1s, SRC_LO, SRC_HI),
-    SRC_I32(S, "xx1e", xx1e, SRC_LO, SRC_HI),
-    SRC_I32(S, "yy1e", yy1e, SRC_LO, SRC_HI),
-    SRC_I32(S, "x1add", x1add, SRC_LO, SRC_HI),
-    SRC_I32(S, "x1addt", x1addt, 0, SRC_HI),
-    SRC_I32(S, "y1add", y1add, SRC_LO, SRC_HI),
-    SRC_I32(S, "y1addt", y1addt, 0, SRC_HI),
-    SRC_I32(S, "time1_dur", time1_dur, 0, SRC_HI),
-    SRC_I32(S, "time1_still", time1_still, 0, SRC_HI),
-    SRC_I32(S, "time1_fade", time1_fade, 0, SRC_HI),
+    POS("x1", x1),
+    POS("y1", y1),
+    POS("xx1", xx1),
+    POS("yy1", yy1),
+    POS("xx1s", xx1s),
+    POS("yy1s", yy1s),
+    POS("xx1e", xx1e),
+    POS("yy1e", yy1e),
+    POS("x1add", x1add),
+    MS("x1addt", x1addt),
+    POS("y1add", y1add),
+    MS("y1addt", y1addt),
+    MS("time1_dur", time1_dur),
+    MS("time1_still", time1_still),
+    MS("time1_fade", time1_fade),
     SRC_U8(S, "int1_lin", int1_lin, SRC_LO, SRC_HI),
     SRC_PIC(S, "pic2", pic2, NAME_FIRST, "Alfapic: image2 %s not found"),
-    SRC_I32(S, "x2", x2, SRC_LO, SRC_HI),
-    SRC_I32(S, "y2", y2, SRC_LO, SRC_HI),
-    SRC_I32(S, "xx2", xx2, SRC_LO, SRC_HI),
-    SRC_I32(S, "yy2", yy2, SRC_LO, SRC_HI),
-    SRC_I32(S, "xx2s", xx2s, SRC_LO, SRC_HI),
-    SRC_I32(S, "yy2s", yy2s, SRC_LO, SRC_HI),
-    SRC_I32(S, "xx2e", xx2e, SRC_LO, SRC_HI),
-    SRC_I32(S, "yy2e", yy2e, SRC_LO, SRC_HI),
-    SRC_I32(S, "x2add", x2add, SRC_LO, SRC_HI),
-    SRC_I32(S, "x2addt", x2addt, 0, SRC_HI),
-    SRC_I32(S, "y2add", y2add, SRC_LO, SRC_HI),
-    SRC_I32(S, "y2addt", y2addt, 0, SRC_HI),
-    SRC_I32(S, "time2_dur", time2_dur, 0, SRC_HI),
-    SRC_I32(S, "time2_still", time2_still, 0, SRC_HI),
-    SRC_I32(S, "time2_fade", time2_fade, 0, SRC_HI),
+    POS("x2", x2),
+    POS("y2", y2),
+    POS("xx2", xx2),
+    POS("yy2", yy2),
+    POS("xx2s", xx2s),
+    POS("yy2s", yy2s),
+    POS("xx2e", xx2e),
+    POS("yy2e", yy2e),
+    POS("x2add", x2add),
+    MS("x2addt", x2addt),
+    POS("y2add", y2add),
+    MS("y2addt", y2addt),
+    MS("time2_dur", time2_dur),
+    MS("time2_still", time2_still),
+    MS("time2_fade", time2_fade),
     SRC_U8(S, "int2_lin", int2_lin, SRC_LO, SRC_HI),
-    SRC_I32(S, "alfa1", alfa1, SRC_LO, SRC_HI),
-    SRC_I32(S, "alfa2", alfa2, SRC_LO, SRC_HI),
-    SRC_I32_SFX(S, "roto1_time", roto1_time, 0, SRC_HI, "s"),
-    SRC_I32_SFX(S, "roto1_angle", roto1_angle, SRC_LO, SRC_HI, "s"),
-    SRC_I32_SFX(S, "roto1_angle_add", roto1_angle_add, 0, SRC_HI, "s"),
-    SRC_I32_SFX(S, "roto1_time_angle", roto1_time_angle, SRC_LO, SRC_HI, "s"),
-    SRC_I32_SFX(S, "roto1_scale", roto1_scale, SRC_LO, SRC_HI, "s"),
-    SRC_I32_SFX(S, "roto2_time", roto2_time, 0, SRC_HI, "s"),
-    SRC_I32_SFX(S, "roto2_angle", roto2_angle, SRC_LO, SRC_HI, "s"),
-    SRC_I32_SFX(S, "roto2_angle_add", roto2_angle_add, 0, SRC_HI, "s"),
-    SRC_I32_SFX(S, "roto2_time_angle", roto2_time_angle, SRC_LO, SRC_HI, "s"),
-    SRC_I32_SFX(S, "roto2_scale", roto2_scale, SRC_LO, SRC_HI, "s"),
+    SRC_I32(S, "alfa1", alfa1, 0, 255),
+    SRC_I32(S, "alfa2", alfa2, 0, 255),
+    SRC_I32_SFX(S, "roto1_time", roto1_time, 0, SRC_MS_HI, "s"),
+    ANGLE("roto1_angle", roto1_angle),
+    SRC_I32_SFX(S, "roto1_angle_add", roto1_angle_add, 0, SRC_MS_HI, "s"),
+    ANGLE("roto1_time_angle", roto1_time_angle),
+    SCALE("roto1_scale", roto1_scale),
+    SRC_I32_SFX(S, "roto2_time", roto2_time, 0, SRC_MS_HI, "s"),
+    ANGLE("roto2_angle", roto2_angle),
+    SRC_I32_SFX(S, "roto2_angle_add", roto2_angle_add, 0, SRC_MS_HI, "s"),
+    ANGLE("roto2_time_angle", roto2_time_angle),
+    SCALE("roto2_scale", roto2_scale),
     SRC_PIC_ALIAS(S, "pic", pic1, NAME_FIRST, "Alfapic: image1 %s not found"),
 };
 #undef NAME_FIRST
+#undef POS
+#undef MS
+#undef ANGLE
+#undef SCALE
 #undef S
 
 const src_line_table alfapic_lines = {alfapic_rows, (int32_t)(sizeof alfapic_rows / sizeof alfapic_rows[0]),

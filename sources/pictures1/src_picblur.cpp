@@ -23,10 +23,14 @@ picblur_state picblur_block;
 
 #define S picblur_state
 // Saved in this order, around the slot's scaled size ("pic" comes first).
-// Loaded values are held to the ranges the panel and the render tables have.
+// Loaded values are held to the ranges the panel and the render tables have;
+// the position, a share of the frame (0 .. 1), to 16 frames either way, the
+// orbit's angle (radians) to 64 turns, the cut type to its three kinds and
+// 3, which cuts nothing.
+#define PICBLUR_POS_FRAMES 16
 static const src_line head_rows[] = {
-    SRC_F32(S, "pos_x", pos_x, SRC_LO, SRC_HI),
-    SRC_F32(S, "pos_y", pos_y, SRC_LO, SRC_HI),
+    SRC_F32(S, "pos_x", pos_x, -PICBLUR_POS_FRAMES, PICBLUR_POS_FRAMES),
+    SRC_F32(S, "pos_y", pos_y, -PICBLUR_POS_FRAMES, PICBLUR_POS_FRAMES),
     SRC_I32(S, "scale", scale, 0, 255),
 };
 static const src_line tail_rows[] = {
@@ -36,7 +40,7 @@ static const src_line tail_rows[] = {
     SRC_I32(S, "shift_size", shift_size, -99, 99),
     SRC_I32(S, "rand_size", rand_size, 0, 999),
     SRC_I32(S, "rot_size", rot_size, 0, 999),
-    SRC_F32(S, "rot_pos", rot_pos, SRC_LO, SRC_HI),
+    SRC_F32(S, "rot_pos", rot_pos, -SRC_RADIANS_HI, SRC_RADIANS_HI),
     SRC_I32(S, "rot_speed", rot_speed, 0, 999),
     SRC_I32(S, "gif_speed", gif_speed, 0, 255),
     SRC_I32(S, "blur", blur, 0, 127),
@@ -44,7 +48,7 @@ static const src_line tail_rows[] = {
     SRC_MARK(S, "fire", fire, 1),
     SRC_MARK(S, "flash", flash, 1),
     SRC_I32(S, "color_cut", color_cut, 0, 7),
-    SRC_I32(S, "color_cut_type", color_cut_type, SRC_LO, SRC_HI),
+    SRC_I32(S, "color_cut_type", color_cut_type, 0, 3),
     SRC_MARK(S, "color_cut_rand", color_cut_rand, 1),
     SRC_MARK(S, "red_off", red, 0),
     SRC_MARK(S, "green_off", green, 0),
@@ -354,7 +358,7 @@ void src_picblur_load_line(picblur_state* st, int32_t slot, const char* line)
     }
     if (strcmp(key, "scale_wid") == 0 || strcmp(key, "scale_hei") == 0) {
         if (slot_ok(slot))
-            (key[6] == 'w' ? picblur_scale_wid : picblur_scale_hei)[slot] = parse_decimal(value);
+            (key[6] == 'w' ? picblur_scale_wid : picblur_scale_hei)[slot] = parse_int_clamped(value, 0, SRC_POS_HI);
         return;
     }
     const src_line* row = src_lines_load(&head_lines, st, line);

@@ -18,37 +18,49 @@ static const src_list_rules rotozoom_list_rules = {"rotozoom", 0, "error loading
 
 #define S rotozoom_state
 #define PIC_RULES (SRC_PIC_NAME_FIRST | SRC_PIC_INDEX_AFTER)
-// Saved in this order. Nothing is held to the panel's ranges: every period
-// of 0 means "no motion", and the sines take any period.
+// The level and its swing, whose sum is held to 0 .. 255 where it is used,
+// four times that either way; periods in ms either way (a period of 0 means
+// "no motion", a negative one runs backwards); angles in 1/256 of a turn,
+// the wobble in 1/128 radian; zooms in 1/128 and their swing in 1/256;
+// centres in pixels.
+#define MS(key, field) SRC_I32(S, key, field, -SRC_MS_HI, SRC_MS_HI)
+#define POS(key, field) SRC_I32(S, key, field, SRC_POS_LO, SRC_POS_HI)
+#define ROTOZOOM_WOBBLE_HI (SRC_RADIANS_HI * 128)
+#define ROTOZOOM_LEVEL_HI 1024
+// Saved in this order.
 static const src_line rotozoom_rows[] = {
-    SRC_I32(S, "blend", blend, SRC_LO, SRC_HI),
-    SRC_I32(S, "alfa", alfa, SRC_LO, SRC_HI),
-    SRC_I32(S, "alfa_t", alfa_t, SRC_LO, SRC_HI),
-    SRC_I32(S, "alfa_a", alfa_a, SRC_LO, SRC_HI),
+    SRC_I32(S, "blend", blend, 0, 255),
+    SRC_I32(S, "alfa", alfa, -ROTOZOOM_LEVEL_HI, ROTOZOOM_LEVEL_HI),
+    MS("alfa_t", alfa_t),
+    SRC_I32(S, "alfa_a", alfa_a, -ROTOZOOM_LEVEL_HI, ROTOZOOM_LEVEL_HI),
     SRC_PIC(S, "p1", p1, PIC_RULES, "Rotozoom: image1 %s not found"),
     SRC_PIC(S, "p2", p2, PIC_RULES, "Rotozoom: image2 %s not found"),
-    SRC_I32(S, "ans1", ans1, SRC_LO, SRC_HI),
+    SRC_I32(S, "ans1", ans1, SRC_ANGLE_LO(256), SRC_ANGLE_HI(256)),
     SRC_U8(S, "adir1", adir1, SRC_LO, SRC_HI),
-    SRC_I32(S, "anp1", anp1, SRC_LO, SRC_HI),
-    SRC_I32(S, "ant1", ant1, SRC_LO, SRC_HI),
-    SRC_I32(S, "ana1", ana1, SRC_LO, SRC_HI),
-    SRC_I32(S, "ans2", ans2, SRC_LO, SRC_HI),
+    MS("anp1", anp1),
+    MS("ant1", ant1),
+    SRC_I32(S, "ana1", ana1, -ROTOZOOM_WOBBLE_HI, ROTOZOOM_WOBBLE_HI),
+    SRC_I32(S, "ans2", ans2, SRC_ANGLE_LO(256), SRC_ANGLE_HI(256)),
     SRC_U8(S, "adir2", adir2, SRC_LO, SRC_HI),
-    SRC_I32(S, "anp2", anp2, SRC_LO, SRC_HI),
-    SRC_I32(S, "ant2", ant2, SRC_LO, SRC_HI),
-    SRC_I32(S, "ana2", ana2, SRC_LO, SRC_HI),
-    SRC_I32(S, "zms1", zms1, SRC_LO, SRC_HI),
-    SRC_I32(S, "zmt1", zmt1, SRC_LO, SRC_HI),
-    SRC_I32(S, "zma1", zma1, SRC_LO, SRC_HI),
-    SRC_I32(S, "zms2", zms2, SRC_LO, SRC_HI),
-    SRC_I32(S, "zmt2", zmt2, SRC_LO, SRC_HI),
-    SRC_I32(S, "zma2", zma2, SRC_LO, SRC_HI),
-    SRC_I32(S, "x1", x1, SRC_LO, SRC_HI),
-    SRC_I32(S, "y1", y1, SRC_LO, SRC_HI),
-    SRC_I32(S, "x2", x2, SRC_LO, SRC_HI),
-    SRC_I32(S, "y2", y2, SRC_LO, SRC_HI),
+    MS("anp2", anp2),
+    MS("ant2", ant2),
+    SRC_I32(S, "ana2", ana2, -ROTOZOOM_WOBBLE_HI, ROTOZOOM_WOBBLE_HI),
+    SRC_I32(S, "zms1", zms1, SRC_SCALE_LO(128), SRC_SCALE_HI(128)),
+    MS("zmt1", zmt1),
+    SRC_I32(S, "zma1", zma1, SRC_SCALE_LO(256), SRC_SCALE_HI(256)),
+    SRC_I32(S, "zms2", zms2, SRC_SCALE_LO(128), SRC_SCALE_HI(128)),
+    MS("zmt2", zmt2),
+    SRC_I32(S, "zma2", zma2, SRC_SCALE_LO(256), SRC_SCALE_HI(256)),
+    POS("x1", x1),
+    POS("y1", y1),
+    POS("x2", x2),
+    POS("y2", y2),
 };
 #undef PIC_RULES
+#undef MS
+#undef POS
+#undef ROTOZOOM_WOBBLE_HI
+#undef ROTOZOOM_LEVEL_HI
 #undef S
 
 const src_line_table rotozoom_lines = {rotozoom_rows, (int32_t)(sizeof rotozoom_rows / sizeof rotozoom_rows[0]),

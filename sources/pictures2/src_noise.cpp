@@ -44,29 +44,38 @@ static int prepare(picture* pic, const char* path)
 static const src_list_rules noise_list_rules = {"noise", 1, "noise error load %s", "noise error access %s", prepare};
 
 #define S noise_state
-// Saved in this order, the eight "seq" lines after "pic_seq". Loaded values
-// are taken as they are, but for the picture choice, the period of the step's
-// sine (at least 1: the render divides by it) and the previous frame's
-// weight (a row of the colour table).
+// Saved in this order, the eight "seq" lines after "pic_seq". The roll's
+// position counts pixels into the picture (the tick brings any such value
+// into the picture's span); its two factors, roughly rows and pixels, go up
+// to 2^20 each (their product, exact in 64 bits, is the rate wrapped to 32
+// bits); the line steps and their swings count 1/256 pixel, held to the
+// pixel bound's 256ths; the period of the step's sine is at least 1 (the
+// render divides by it); the previous frame's weight and its random
+// addition are rows of the colour table.
+#define STEP(key, field) SRC_I32(S, key, field, NOISE_STEP_LO, NOISE_STEP_HI)
+#define NOISE_FACTOR_HI (1 << 20)
+#define NOISE_STEP_LO (SRC_POS_LO * 256.0)
+#define NOISE_STEP_HI (SRC_POS_HI * 256.0)
 static const src_line noise_rows[] = {
     SRC_PIC(S, "pic", pic, SRC_PIC_LAYERS, "Noise: image %s not found"),
     SRC_U8(S, "pic_rand", pic_rand, SRC_LO, SRC_HI),
     SRC_U8(S, "pic_seq", pic_seq, SRC_LO, SRC_HI),
     SRC_F64(S, "attr_pos", attr_pos, -1e12, 1e12),
-    SRC_I32(S, "attr_add", attr_add, SRC_LO, SRC_HI),
-    SRC_I32(S, "attr_addw", attr_addw, SRC_LO, SRC_HI),
-    SRC_I32(S, "attr_hadd", attr_hadd, SRC_LO, SRC_HI),
-    SRC_I32(S, "attr_hadd_freq", attr_hadd_freq, 1, SRC_HI),
-    SRC_I32(S, "attr_hadd_amp", attr_hadd_amp, SRC_LO, SRC_HI),
-    SRC_I32(S, "attr_hadd_rand", attr_hadd_rand, SRC_LO, SRC_HI),
-    SRC_I32(S, "attr_hadd_rand_line", attr_hadd_rand_line, SRC_LO, SRC_HI),
-    SRC_I32(S, "attr_hadd_line", attr_hadd_line, SRC_LO, SRC_HI),
+    SRC_I32(S, "attr_add", attr_add, -NOISE_FACTOR_HI, NOISE_FACTOR_HI),
+    SRC_I32(S, "attr_addw", attr_addw, -NOISE_FACTOR_HI, NOISE_FACTOR_HI),
+    STEP("attr_hadd", attr_hadd),
+    SRC_I32(S, "attr_hadd_freq", attr_hadd_freq, 1, SRC_MS_HI),
+    STEP("attr_hadd_amp", attr_hadd_amp),
+    STEP("attr_hadd_rand", attr_hadd_rand),
+    STEP("attr_hadd_rand_line", attr_hadd_rand_line),
+    STEP("attr_hadd_line", attr_hadd_line),
     SRC_I32(S, "attr_blur", attr_blur, 0, 127),
-    SRC_I32(S, "attr_blur_rand", attr_blur_rand, SRC_LO, SRC_HI),
+    SRC_I32(S, "attr_blur_rand", attr_blur_rand, 0, 255),
     SRC_U8(S, "attr_blur_type", attr_blur_type, SRC_LO, SRC_HI),
     SRC_U8(S, "attr_static", attr_static, SRC_LO, SRC_HI),
     SRC_U8(S, "attr_solid", attr_solid, SRC_LO, SRC_HI),
 };
+#undef STEP
 #undef S
 
 #define NOISE_ROWS (int32_t)(sizeof noise_rows / sizeof noise_rows[0])

@@ -2,7 +2,6 @@
 #include "sources/pictures2/src_shifter.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -32,20 +31,24 @@ static std::vector<uint32_t> twirl_shift_map;
 static int32_t twirl_w, twirl_h, shift_w, shift_h;
 
 #define S shifter_state
-#define F32(key, field) SRC_F32(S, key, field, -FLT_MAX, FLT_MAX)
+// Drifts, shifts and drift steps in pixels; the pulse a direction, -1 .. 1;
+// the fade's two parts rows of the colour table (their sum is held to the
+// table where it is read).
+#define F32(key, field) SRC_F32(S, key, field, SRC_POS_LO, SRC_POS_HI)
+#define POS(key, field) SRC_I32(S, key, field, SRC_POS_LO, SRC_POS_HI)
 // Saved in this order, the switch lines only while set; the clear count
 // between "hold" and "twirl", only while not 0.
 static const src_line shifter_rows[] = {
     F32("pos_x", pos_x),
     F32("pos_y", pos_y),
-    SRC_I32(S, "shift_x", shift_x, SRC_LO, SRC_HI),
-    SRC_I32(S, "shift_y", shift_y, SRC_LO, SRC_HI),
+    POS("shift_x", shift_x),
+    POS("shift_y", shift_y),
     F32("step_x", step_x),
     F32("step_y", step_y),
-    SRC_I32(S, "pulse_x", pulse_x, SRC_LO, SRC_HI),
-    SRC_I32(S, "pulse_y", pulse_y, SRC_LO, SRC_HI),
-    SRC_I32(S, "fade_speed", fade_speed, SRC_LO, SRC_HI),
-    SRC_I32(S, "fade_satur", fade_satur, SRC_LO, SRC_HI),
+    SRC_I32(S, "pulse_x", pulse_x, -1, 1),
+    SRC_I32(S, "pulse_y", pulse_y, -1, 1),
+    SRC_I32(S, "fade_speed", fade_speed, 0, COLTAB_ROWS - 1),
+    SRC_I32(S, "fade_satur", fade_satur, -(COLTAB_ROWS - 1), COLTAB_ROWS - 1),
     SRC_MARK(S, "wrap", wrap, 1),
     SRC_MARK(S, "hold", hold, 1),
 };
@@ -60,6 +63,7 @@ static const src_line shifter_switch_rows[] = {
     SRC_MARK(S, "fire", fire, 1),
 };
 #undef F32
+#undef POS
 #undef S
 
 const src_line_table shifter_lines = {shifter_rows, (int32_t)(sizeof shifter_rows / sizeof shifter_rows[0]),

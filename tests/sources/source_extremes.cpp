@@ -120,9 +120,10 @@ bool src_saved_number(const std::vector<std::string>& lines, const std::string& 
 void src_expect_held(const src_extremes_seen& seen, const std::vector<src_held>& held)
 {
     for (const src_held& h : held) {
+        SCOPED_TRACE(std::string(h.key) + " after " + src_extreme_texts()[h.text]);
         double v = 0;
-        ASSERT_LT(h.text, seen.saved.size()) << h.key;
-        EXPECT_TRUE(src_saved_number(seen.saved[h.text], h.key, &v)) << h.key;
-        EXPECT_EQ(v, h.want) << h.key << " at " << src_extreme_texts()[h.text];
+        ASSERT_LT(h.text, seen.saved.size());
+        ASSERT_TRUE(src_saved_number(seen.saved[h.text], h.key, &v));
+        EXPECT_NEAR(v, h.want, 1e-3);
     }
 }

@@ -48,14 +48,12 @@ src_extremes_seen src_play_extreme_lines(SourceTest& t, mod_proc proc, int32_t s
 // key), or nothing (false) when no line has the key.
 bool src_saved_number(const std::vector<std::string>& lines, const std::string& key, double* value);
 
-// A number a test expects a saved line to hold: the line with the key saved
-// after the all-at-once load of extreme text number `text`.
+// A value the lines saved after one extreme must hold: the extreme's index
+// in src_extreme_texts, the key, the number (to within a thousandth).
 struct src_held {
     size_t text;
     const char* key;
     double want;
 };
-
-// Each expected number, checked as a test expectation (a missing line
-// fails too).
+// Checks each (a missing key fails too).
 void src_expect_held(const src_extremes_seen& seen, const std::vector<src_held>& held);

@@ -9,6 +9,7 @@
 
 #include "app/engine_state.h"
 #include "sources/pictures1/src_alfapic.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -250,8 +251,10 @@ TEST_F(AlfapicTest, LinesLoadWithinTheirRanges)
         {"blend,300", offsetof(alfapic_state, blend), false, 255},
         {"level,-4", offsetof(alfapic_state, level), false, 0},
         {"on1,257", offsetof(alfapic_state, on1), true, 1},
-        {"xx1, -123456 ", offsetof(alfapic_state, xx1), false, -123456},
-        {"ALFA2,99999", offsetof(alfapic_state, alfa2), false, 99999},
+        // Positions within the pixel bound, opacities within a byte.
+        {"xx1, -4096 ", offsetof(alfapic_state, xx1), false, -4096},
+        {"xx1, -123456 ", offsetof(alfapic_state, xx1), false, SRC_POS_LO},
+        {"ALFA2,99999", offsetof(alfapic_state, alfa2), false, 255},
         // Periods and move times: not below their panel minimum.
         {"x1addt,-5", offsetof(alfapic_state, x1addt), false, 0},
         {"y2addt,-1", offsetof(alfapic_state, y2addt), false, 0},
@@ -325,6 +328,25 @@ TEST_F(AlfapicTest, UnhandledCommandsReportTheBlock)
         EXPECT_EQ(ctx.state_block, &alfapic_block);
         EXPECT_EQ(ctx.state_size, (int32_t)sizeof(alfapic_state));
     }
+}
+
+// Positions, scales and angles far past what a frame shows are held where
+// they are read: a turned picture placed eight hundred million frames away
+// at the largest scale draws nothing and overflows nothing, and no setting
+// of either picture, at any extreme, does.
+TEST_F(AlfapicTest, LinesFarPastThePictureAreHeldWhereRead)
+{
+    put_tga32("dat/alfapic/big.tga", 90, 70, [](int32_t x, int32_t y) { return 0xFF000000u | (uint32_t)(x * 2 + y); });
+    begin("big.tga\r\n");
+    for (const char* line : {"pic2,alfapic\\big.tga", "roto1,1", "roto1_angle,300s", "roto1_angle_add,900s",
+                             "roto1_time_angle,77s", "roto1_scale,1024s", "x1,512666666666", "y1,512"})
+        load(src_alfapic_proc, 0, line);
+    engine_time_ms = 5000;
+    render(src_alfapic_proc, 0);
+    double x1 = 0;
+    ASSERT_TRUE(src_saved_number(save(src_alfapic_proc, 0), "x1", &x1));
+    EXPECT_LE(x1, 65536);
+    src_play_extremes(*this, src_alfapic_proc, 0, {"roto1,1", "roto2,1", "pic2,alfapic\\big.tga"});
 }
 
 }  // namespace

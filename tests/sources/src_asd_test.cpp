@@ -15,7 +15,9 @@
 #include "demokit/kit3d.h"
 #include "gfx/gfx_fill.h"
 #include "mixer/fader_maps.h"
+#include "sources/frame/src_lines.h"
 #include "sources/generative/src_asd.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/gl_host.h"
 #include "tests/sources/source_panel_check.h"
@@ -583,4 +585,15 @@ TEST_F(AsdRealKitTest, RenderWorkersGetNoPicture)
     for (int s = 0; s < 2; s++)
         for (uint64_t v : h.together[s])
             EXPECT_EQ(v, zero) << s;
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// the time kept: control values held to 64 times 1.0, periods and time
+// swings to an hour, the speed to a thousand times real time, rendered at
+// both ends of the clock into the live mask.
+TEST_F(AsdTest, LinesFarOffAreHeldWhereRead)
+{
+    const src_extremes_seen seen = src_play_extremes(*this, src_asd_proc, 0, {"keep_time"});
+    src_expect_held(seen, {{0, "slider1", 64 * 1024}, {0, "speed", 1000000}, {0, "time_per", SRC_MS_HI},
+                           {1, "time2_amp", -SRC_MS_HI}, {1, "speed_mul", -255}});
 }

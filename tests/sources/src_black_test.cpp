@@ -9,6 +9,7 @@
 
 #include "sources/frame/src_frame.h"
 #include "sources/generative/src_black.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -271,6 +272,14 @@ TEST_F(BlackTest, EveryCommandReportsTheBlockAndItsSize)
         EXPECT_EQ(ctx.state_size, 12) << (int)cmd;
     }
     EXPECT_EQ(levels(0).red_level + levels(0).green_level + levels(0).blue_level, 6);
+}
+
+// Every saved line at far-off values, all at once and one at a time: the
+// levels held to a byte, rendered at both ends of the clock.
+TEST_F(BlackTest, LinesFarOffAreHeldWhereRead)
+{
+    const src_extremes_seen seen = src_play_extremes(*this, src_black_proc, 0);
+    src_expect_held(seen, {{0, "red_level", 255}, {1, "blue_level", 0}});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/engine_state.h"
 #include "gfx/coltab.h"
 #include "sources/generative/src_copper.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -357,6 +358,17 @@ TEST_F(CopperTest, PanelAsBuilt)
     rows.push_back(panel_toggle(35, 19, "ver", &b.dir_v));
     rows.push_back(panel_toggle(35, 21, "shade", &b.shade));
     expect_panel(ctx, "JV-COPPER", rows, 1);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// the kept and dimmed background and shaded bars both ways: held to the
+// ranges the bars and the window take, ticked and rendered at both ends of
+// the clock.
+TEST_F(CopperTest, LinesFarOffAreHeldWhereRead)
+{
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_copper_proc, 0, {"keep_bg,1", "levels,100", "shade,1", "dir_v,1"});
+    src_expect_held(seen, {{0, "bar_cnt", COPPER_BARS}, {0, "w", (double)width()}, {0, "sx", 20000}, {1, "time1", 1}});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/plat_rand.h"
 #include "sources/generative/src_curves.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -239,6 +240,16 @@ TEST_F(CurvesTest, EveryCommandReportsTheBlock)
     src_curves_proc(MOD_CMD_TICK, &ctx);
     src_curves_proc(MOD_CMD_RENDER, &ctx);
     EXPECT_EQ(ctx.state_block, &curves_block);
+}
+
+// It saves no lines and takes none: lines far off change nothing, and the
+// crawl renders at both ends of the clock.
+TEST_F(CurvesTest, LinesFarOffAreHeldWhereRead)
+{
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_curves_proc, 0, {"x,512666666666", "segments,-99999999999"});
+    for (const std::vector<std::string>& saved : seen.saved)
+        EXPECT_TRUE(saved.empty());
 }
 
 }  // namespace

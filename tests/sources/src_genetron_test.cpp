@@ -12,6 +12,7 @@
 #include "sources/pictures2/src_genetron.h"
 #include "tests/log_capture.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -313,6 +314,16 @@ TEST_F(GenetronTest, TheCrossPadsShowAGreyCrossThroughTheirCentre)
     // A pad without its picture is left alone.
     p.pic = {};
     src_genetron_pad_cross(&p);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// both pictures and the kept frame: held to the ranges the grid takes,
+// ticked and rendered at both ends of the clock.
+TEST_F(GenetronTest, LinesFarOffAreHeldWhereRead)
+{
+    begin(2);
+    const src_extremes_seen seen = src_play_extremes(*this, src_genetron_proc, 0, {"pic2,1", "keep_bg,1"});
+    src_expect_held(seen, {{0, "size_x", 512}, {0, "rot_time1", 40000}, {1, "cross_x", -512}});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "sources/pictures2/src_lumatron.h"
 #include "tests/log_capture.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -379,6 +380,16 @@ TEST_F(LumatronTest, PanelsBindEveryControlAndTheLinksStepThroughTheList)
     src_pics_forget(&lumatron_pics);
     src_lumatron_pic1_link(1);
     EXPECT_EQ(b.pic1, -2);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// both pictures and the kept frame: held to a byte, ticked and rendered at
+// both ends of the clock.
+TEST_F(LumatronTest, LinesFarOffAreHeldWhereRead)
+{
+    begin();
+    const src_extremes_seen seen = src_play_extremes(*this, src_lumatron_proc, 0, {"pic2,1", "keep_bg,1"});
+    src_expect_held(seen, {{0, "col_r", 255}, {1, "col_b", 0}});
 }
 
 }  // namespace

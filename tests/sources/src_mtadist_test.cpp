@@ -12,6 +12,7 @@
 #include "app/engine_state.h"
 #include "gfx/imgcache.h"
 #include "sources/pictures2/src_mtadist.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -244,6 +245,16 @@ TEST_F(MtadistTest, PanelsBindEveryControl)
                   panel_slider(1, 10, "h_s", 3, 1, 128, &b.hor_shift_speed),
                   panel_slider(5, 10, "hfm", 3, 0, 60000, &b.hor_fft_mul),
                   panel_number(20, 10, 0, &b.pic)});
+}
+
+// Every saved line at far-off values, all at once and one at a time: held
+// to the ranges the columns take, ticked and rendered at both ends of the
+// clock.
+TEST_F(MtadistTest, LinesFarOffAreHeldWhereRead)
+{
+    begin(64, 48);
+    const src_extremes_seen seen = src_play_extremes(*this, src_mtadist_proc, 0);
+    src_expect_held(seen, {{0, "time1", 60000}, {0, "div1_mul", 4096}, {1, "hor_shift_speed", 1}});
 }
 
 }  // namespace

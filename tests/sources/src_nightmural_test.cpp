@@ -16,6 +16,7 @@
 #include "config/picture_load.h"
 #include "modules/mod_table.h"
 #include "sources/generative/src_nightmural.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_row.h"
 #include "tests/sources/source_panel_check.h"
@@ -240,6 +241,16 @@ TEST_F(NightmuralPack, ItsRowDrawsTheSixLayersFromTheProgramsPack)
         nightmural_layer[i].pixels = kept;
         EXPECT_NE(without, all) << nightmural_files[i] << " draws nothing";
     }
+}
+
+// It saves no lines and takes none: lines far off change nothing, and its
+// layers scroll at both ends of the clock.
+TEST_F(NightmuralTest, LinesFarOffAreHeldWhereRead)
+{
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_nightmural_proc, 0, {"x,512666666666", "speed,-99999999999"});
+    for (const std::vector<std::string>& saved : seen.saved)
+        EXPECT_TRUE(saved.empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "gfx/imgcache.h"
 #include "sources/pictures2/src_noise.h"
 #include "tests/log_capture.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -262,7 +263,11 @@ TEST_F(NoiseTest, PictureKeysStayWithinTheList)
     load(src_noise_proc, 0, "attr_blur,127");
     key(src_noise_proc, 0, 'L');
     EXPECT_EQ(st()->attr_blur, 127);
+    // A line holds the factor to 2^20; a setting at the top of its type
+    // (a pasted block) is not wrapped by the key either.
     load(src_noise_proc, 0, "attr_add,2147483647");
+    EXPECT_EQ(st()->attr_add, 1 << 20);
+    st()->attr_add = 2147483647;
     key(src_noise_proc, 0, 'A');
     EXPECT_EQ(st()->attr_add, 2147483647);
 }
@@ -377,6 +382,19 @@ TEST_F(NoiseTest, PanelsFollowTheRenderHeightAndTheLinksStopTheRollAndStep)
     EXPECT_EQ(b.attr_addw, 64);
     noise_reset_link(0);
     EXPECT_EQ(b.attr_addw, 0);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// random pictures, the sequence, the burn mix and a layer in the sequence:
+// steps held to the pixel bound's 256ths, the roll's factors to 2^20, the
+// period to an hour, ticked and rendered at both ends of the clock.
+TEST_F(NoiseTest, LinesFarOffAreHeldWhereRead)
+{
+    begin({{"p.tga", 64, 48}, {"q.tga", 100, 60}});
+    const src_extremes_seen seen = src_play_extremes(
+        *this, src_noise_proc, 0, {"pic_rand,1", "pic_seq,1", "attr_blur_type,1", "seq,3,1", "seq,4,-2"});
+    src_expect_held(seen, {{0, "attr_hadd", 65536.0 * 256}, {0, "attr_add", 1 << 20}, {0, "attr_hadd_freq", SRC_MS_HI},
+                           {1, "attr_hadd_rand_line", -65536.0 * 256}, {1, "attr_blur_rand", 0}});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "sources/pictures1/src_picblock.h"
 #include "tests/log_capture.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -383,6 +384,17 @@ TEST_F(PicblockTest, PanelsBindEveryControlAndTheirLinksStepThroughTheList)
     src_pics_forget(&picblock_pics);
     EXPECT_EQ(steps(2, 1, 1), (std::vector<int32_t>{2}));
     EXPECT_EQ(steps(2, 0, 1), (std::vector<int32_t>{2}));
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// the shaded, fading and round blocks: held to what a block can be (sizes in
+// pixels, periods from 1 ms), ticked and rendered at both ends of the clock.
+TEST_F(PicblockTest, LinesFarOffAreHeldWhereRead)
+{
+    begin();
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_picblock_proc, 0, {"photo,0", "shad,1", "fade_pic,1", "keep_bg,1"});
+    src_expect_held(seen, {{0, "v1", 100000}, {0, "v9", 100000}, {1, "v3", 1}, {1, "v12", 0}});
 }
 
 }  // namespace

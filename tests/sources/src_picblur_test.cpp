@@ -21,6 +21,7 @@
 #include "tests/log_capture.h"
 #include "tests/midi_live.h"
 #include "tests/sources/picblur_fixture.h"
+#include "tests/sources/source_extremes.h"
 
 namespace {
 
@@ -750,9 +751,11 @@ TEST_F(PicblurInput, LoadedValuesStayInTheirRanges)
         line(std::string(r.key) + ",100000");
         EXPECT_EQ(st()->*r.field, r.high) << r.key;
     }
-    // The cut type loads as it is: other types write nothing.
+    // The cut type loads as its three kinds or 3, which writes nothing.
     line("color_cut_type,9");
-    EXPECT_EQ(st()->color_cut_type, 9);
+    EXPECT_EQ(st()->color_cut_type, 3);
+    line("color_cut_type,-1");
+    EXPECT_EQ(st()->color_cut_type, 0);
 }
 
 TEST_F(PicblurInput, Scale300LoadsAs255AndForgetsTheZoom)
@@ -770,6 +773,37 @@ TEST_F(PicblurInput, Scale300LoadsAs255AndForgetsTheZoom)
     st()->entry = 2;
     line("pic,");
     EXPECT_EQ(st()->entry, 0);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with a
+// picture larger than the frame (zoomed) and the flashes, the fire and the
+// scale swing on: the position held to 16 frames either way, the orbit's
+// angle to 64 turns, the cut type to its four, ticked and rendered at both
+// ends of the clock.
+TEST_F(PicblurTest, LinesFarOffAreHeldWhereRead)
+{
+    list("", "a one.tga\r\nb two.tga\r\n");
+    pic("one.tga", 100, 80);
+    pic("two.tga", 30, 20);
+    begin();
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_picblur_proc, 0, {"fire", "flash", "blur_flash", "scale_anim,1", "scale,90"});
+    double v = 0;
+    src_expect_held(seen, {{0, "color_cut_type", 3}});
+    // The tick takes the position from the layer's mouse and turns the
+    // orbit on: the loaded values are seen before it.
+    place(src_picblur_proc, 0);
+    for (const char* l : {"pos_x,512666666666", "pos_y,-99999999999", "rot_pos,1e300", "scale_wid,2147483647"})
+        line(l);
+    const std::vector<std::string> saved = save(src_picblur_proc, 0);
+    ASSERT_TRUE(src_saved_number(saved, "pos_x", &v));
+    EXPECT_EQ(v, 16);
+    ASSERT_TRUE(src_saved_number(saved, "pos_y", &v));
+    EXPECT_EQ(v, -16);
+    ASSERT_TRUE(src_saved_number(saved, "rot_pos", &v));
+    EXPECT_NEAR(v, SRC_RADIANS_HI, 1e-3);
+    ASSERT_TRUE(src_saved_number(saved, "scale_wid", &v));
+    EXPECT_EQ(v, SRC_POS_HI);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "gfx/imgcache.h"
 #include "sources/pictures1/src_picliner.h"
 #include "tests/log_capture.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -381,6 +382,17 @@ TEST_F(PiclinerTest, PanelsBindEveryControlAndTheLinksStepThePhoto)
     ctx = {};
     call(src_picliner_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
     EXPECT_EQ(ctx.panel1, first);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// lines both ways: held to the ranges the lines take, ticked and rendered at
+// both ends of the clock.
+TEST_F(PiclinerTest, LinesFarOffAreHeldWhereRead)
+{
+    begin(90, 70);
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_picliner_proc, 0, {"hor,1", "ver,1", "dirh,1", "keep_bg,1"});
+    src_expect_held(seen, {{0, "v1", 100000}, {0, "v9_a", 100000}, {1, "v11", 1}});
 }
 
 }  // namespace

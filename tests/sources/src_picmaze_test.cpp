@@ -10,6 +10,7 @@
 #include "gfx/gfx_circle.h"
 #include "platform/plat_rand.h"
 #include "sources/pictures1/src_picmaze.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -608,6 +609,23 @@ TEST_F(PicmazeTest, PanelsBindEveryControlAndTheirActions)
         EXPECT_EQ(b.type, c.want) << c.from << " " << c.index;
     }
     expect_colour_button(picmaze_take_colour, &b.col_r, &b.col_g, &b.col_b);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// the strips and with the lines, each with their overlay: held to the ranges
+// the walkers and the tables take, ticked and rendered at both ends of the
+// clock.
+TEST_F(PicmazeTest, LinesFarOffAreHeldWhereRead)
+{
+    begin();
+    // The overlay's circles at a smaller work bound: a 64 x 48 frame holds
+    // some hundred of the largest, and the bound's branch is the same.
+    picmaze_circle_work_max = 1 << 13;
+    src_extremes_seen seen;
+    for (const char* type : {"type,0", "type,1"})
+        seen = src_play_extremes(*this, src_picmaze_proc, 0, {type, "overlay,1", "keep_bg,1", "pic2,pics\\b.tga"});
+    picmaze_circle_work_max = PICMAZE_CIRCLE_WORK_MAX;
+    src_expect_held(seen, {{0, "slides", 255}, {0, "v7", 100000}, {1, "v5", 1}});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/engine_state.h"
 #include "gfx/imgcache.h"
 #include "sources/pictures1/src_picplasma.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -322,6 +323,16 @@ TEST_F(PicplasmaTest, PanelsBindEveryControlAndTheLinksStepLikeTheKeys)
     EXPECT_EQ(b.pic, 0);
     picplasma_pic_step(0);
     EXPECT_EQ(b.pic, -1);
+}
+
+// Every saved line at far-off values, all at once and one at a time: held
+// to the ranges the displacement takes, ticked and rendered at both ends of
+// the clock.
+TEST_F(PicplasmaTest, LinesFarOffAreHeldWhereRead)
+{
+    begin(64, 48, [](int32_t i) { return (uint8_t)(i * 7); });
+    const src_extremes_seen seen = src_play_extremes(*this, src_picplasma_proc, 0);
+    src_expect_held(seen, {{0, "v8", 1024}, {0, "v2", 100000}, {1, "v1", 1}});
 }
 
 }  // namespace

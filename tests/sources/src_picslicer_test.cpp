@@ -9,6 +9,7 @@
 #include "posteffects/kernels/pfx_k_luma_grid.h"
 #include "sources/pictures1/src_picslicer.h"
 #include "tests/log_capture.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -481,6 +482,17 @@ TEST_F(PicslicerTest, PanelIsOneWindowBoundToTheBlock)
     EXPECT_EQ(b.col_b, 10);
     for (auto& c : colors_palette[0])
         c = 255;
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// the overlay and the shade: held to the ranges the slices take, ticked and
+// rendered at both ends of the clock.
+TEST_F(PicslicerTest, LinesFarOffAreHeldWhereRead)
+{
+    begin(64, 48);
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_picslicer_proc, 0, {"overlay,1", "shade,1", "photo,pics\\q.tga"});
+    src_expect_held(seen, {{0, "pos_x", 20000}, {1, "level2_y", -20000}, {1, "v2", 1}});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/engine_state.h"
 #include "gfx/imgcache.h"
 #include "sources/pictures1/src_picwave.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -385,6 +386,16 @@ TEST_F(PicwaveTest, PanelsBindEveryControlAndTheirActions)
     picwave_pic2_step(1);
     EXPECT_EQ(b.pic2, 0);
     expect_colour_button(picwave_take_colour, &b.col_r, &b.col_g, &b.col_b);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// the overlay and the kept frame: held to the ranges the waves take, ticked
+// and rendered at both ends of the clock.
+TEST_F(PicwaveTest, LinesFarOffAreHeldWhereRead)
+{
+    begin(64, 48, 64, 48);
+    const src_extremes_seen seen = src_play_extremes(*this, src_picwave_proc, 0, {"overlay,1", "keep_bg,1"});
+    src_expect_held(seen, {{0, "v10", 2000}, {0, "v5", 100000}, {1, "v10", -2000}, {1, "v5", 64}});
 }
 
 }  // namespace

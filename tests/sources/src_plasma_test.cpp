@@ -3,7 +3,6 @@
 // it asks for.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "app/engine_state.h"
 #include "sources/generative/src_plasma.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -233,7 +233,8 @@ TEST_F(PlasmaTest, LinesSaveAndLoad)
     EXPECT_EQ(st(0)->shape1.p1x, 0.5f);
     tick(src_plasma_proc, 0, 20);
     EXPECT_EQ(0, memcmp(table.data(), plasma_table1.pixels, table.size()));
-    // Periods load at least the panel's 200; floats as read, NaN as the lowest.
+    // Periods load at least the panel's 200; floats as read within their
+    // bounds, NaN as the lowest.
     load(src_plasma_proc, 0, "plasma1_tx,0");
     EXPECT_EQ(st(0)->plasma1_tx, 200);
     load(src_plasma_proc, 0, "plasma2_ty,-7");
@@ -241,7 +242,7 @@ TEST_F(PlasmaTest, LinesSaveAndLoad)
     load(src_plasma_proc, 0, "plasma2_s2y,123.5");
     EXPECT_EQ(st(0)->shape2.s2y, 123.5f);
     load(src_plasma_proc, 0, "plasma2_p1y,nan");
-    EXPECT_EQ(st(0)->shape2.p1y, -FLT_MAX);
+    EXPECT_EQ(st(0)->shape2.p1y, (float)-PLASMA_STEP_MAX);
     // Other keys change nothing.
     plasma_state before = *st(0);
     load(src_plasma_proc, 0, "red,5");
@@ -329,6 +330,33 @@ TEST_F(PlasmaTest, PanelAsBuilt)
     links.second_col = 6;
     rows.push_back(links);
     expect_panel(ctx, "BLACK", rows, 1);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// both tables built from the loaded shapes: start angles held to 64 turns,
+// steps to a turn, periods to an hour, ticked and rendered at both ends of
+// the clock.
+TEST_F(PlasmaTest, LinesFarOffAreHeldWhereRead)
+{
+    const src_extremes_seen seen = src_play_extremes(*this, src_plasma_proc, 0);
+    src_expect_held(seen, {{0, "plasma1_s1x", SRC_RADIANS_HI}, {0, "plasma2_p2y", PLASMA_STEP_MAX},
+                           {0, "plasma1_tx", SRC_MS_HI}, {7, "plasma2_s2x", -SRC_RADIANS_HI}});
+    // Both tables built from each far-off shape, then drawn at both ends of
+    // the clock.
+    place(src_plasma_proc, 0);
+    const std::vector<std::string> defaults = save(src_plasma_proc, 0);
+    for (const std::string& text : src_extreme_texts()) {
+        place(src_plasma_proc, 0);
+        for (const std::string& l : src_extreme_lines(defaults, text))
+            load(src_plasma_proc, 0, l);
+        st(0)->regen1 = st(0)->regen2 = 1;
+        for (int32_t t : {INT32_MIN, INT32_MAX}) {
+            engine_time_ms = t;
+            tick(src_plasma_proc, 0, 20);
+            render(src_plasma_proc, 0);
+        }
+    }
+    engine_time_ms = 0;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tests/mod_host_state.h"
 #include "gui/gui_kit.h"
 #include "gui/win_sources.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -465,6 +466,16 @@ TEST_F(RenderThread, TwoSlotsRenderAtOnceAsTheyDoAlone)
     EXPECT_NE(h.alone[0], h.alone[1]);
     EXPECT_EQ(pic_px32(&render_thumbs[0])[0], 0xFF000005u);
     EXPECT_EQ(pic_px32(&render_thumbs[1])[0], 0xFF000008u);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with a
+// clear asked for and the ring stored at the output: the age held to the
+// ring, rendered at both ends of the clock.
+TEST_F(RenderTest, LinesFarOffAreHeldWhereRead)
+{
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_render_proc, 0, {"clear", "store_point,output"});
+    src_expect_held(seen, {{0, "render_pos", RENDER_AGES - 1}, {1, "render_pos", 0}});
 }
 
 }  // namespace

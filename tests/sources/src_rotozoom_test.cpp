@@ -13,6 +13,7 @@
 #include "sources/pictures1/pic_blend.h"
 #include "sources/pictures1/src_rotozoom.h"
 #include "tests/log_capture.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -301,7 +302,7 @@ TEST_F(RotozoomTest, OwnListLoadsFirstAndEightBitEntriesAreNotDrawn)
     EXPECT_TRUE(all(frame(0), kRed));
 }
 
-TEST_F(RotozoomTest, LinesSaveInOrderAndLoadUnclampedWithPicturesByNameThenIndex)
+TEST_F(RotozoomTest, LinesSaveInOrderAndLoadWithinTheirBoundsWithPicturesByNameThenIndex)
 {
     begin(9);
     std::vector<std::string> want = {
@@ -329,7 +330,8 @@ TEST_F(RotozoomTest, LinesSaveInOrderAndLoadUnclampedWithPicturesByNameThenIndex
         int32_t want;
     } cases[] = {{"alfa,-5", &rotozoom_state::alfa, -5},       {"alfa_t,-4000", &rotozoom_state::alfa_t, -4000},
                  {"zms1,0", &rotozoom_state::zms1, 0},         {"anp2,999999", &rotozoom_state::anp2, 999999},
-                 {"x1,-70000", &rotozoom_state::x1, -70000},   {"blend,12", &rotozoom_state::blend, 12}};
+                 {"x1,-70000", &rotozoom_state::x1, SRC_POS_LO}, {"x2,-65536", &rotozoom_state::x2, -65536},
+                 {"blend,12", &rotozoom_state::blend, 12}};
     for (auto c : cases) {
         load(src_rotozoom_proc, 0, c.line);
         EXPECT_EQ(st()->*c.field, c.want) << c.line;
@@ -392,6 +394,17 @@ TEST_F(RotozoomTest, PanelsBindEveryControl)
     EXPECT_EQ(px[32 * 65 + 5], 128);
     EXPECT_EQ(px[5 * 65 + 32], 128);
     EXPECT_EQ(px[5 * 65 + 5], 64);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// both pictures of the list: centres, periods, angles and zooms held to what
+// a frame can show, ticked and rendered at both ends of the clock.
+TEST_F(RotozoomTest, LinesFarOffAreHeldWhereRead)
+{
+    begin(3);
+    const src_extremes_seen seen = src_play_extremes(*this, src_rotozoom_proc, 0, {"p1,2", "p2,1"});
+    src_expect_held(seen, {{2, "x1", SRC_POS_HI}, {2, "zms2", 64 * 128}, {2, "ans1", 64 * 256}, {3, "anp1", -SRC_MS_HI},
+                           {3, "y2", SRC_POS_LO}});
 }
 
 }  // namespace

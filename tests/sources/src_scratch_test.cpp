@@ -8,6 +8,7 @@
 
 #include "platform/plat_rand.h"
 #include "sources/generative/src_scratch.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 
 namespace {
@@ -246,6 +247,16 @@ TEST_F(ScratchTest, EveryCommandReportsTheBlock)
     src_scratch_proc(MOD_CMD_TICK, &ctx);
     src_scratch_proc(MOD_CMD_RENDER, &ctx);
     EXPECT_EQ(ctx.state_block, &scratch_block);
+}
+
+// It saves no lines and takes none: lines far off change nothing, and the
+// marks render at both ends of the clock.
+TEST_F(ScratchTest, LinesFarOffAreHeldWhereRead)
+{
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_scratch_proc, 0, {"speed,512666666666", "life,-99999999999"});
+    for (const std::vector<std::string>& saved : seen.saved)
+        EXPECT_TRUE(saved.empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "sources/pictures2/src_shifter.h"
 #include "sources/pictures2/src_shifter_pass.h"
 #include "tests/midi_live.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -621,6 +622,22 @@ TEST_F(ShifterTest, TwoSlotsOnTwoThreadsRenderAsTheyDoAlone)
     two_slot_hashes h = render_two_slots(src_shifter_proc, lines, 40);
     for (int s = 0; s < 2; s++)
         EXPECT_EQ(h.together[s], h.alone[s]) << "slot " << s;
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// the twirl, the shift map and the fire on: drifts and shifts held to the
+// pixel bound, the fade to rows of the colour table, ticked and rendered at
+// both ends of the clock.
+TEST_F(ShifterTest, LinesFarOffAreHeldWhereRead)
+{
+    for (const char* map : {"twirl_x", "twirl_y", "shift"})
+        put_tga8(std::string("dat/shifter/") + map + ".tga", 64, 48,
+                 [](int32_t x, int32_t y) { return (uint32_t)(x * 9 + y * 5) & 255; });
+    begin();
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_shifter_proc, 0, {"twirl", "shift", "fire", "clear_count,3"});
+    src_expect_held(seen, {{0, "shift_x", SRC_POS_HI}, {0, "fade_speed", COLTAB_ROWS - 1}, {0, "step_x", SRC_POS_HI},
+                           {1, "fade_satur", 1 - COLTAB_ROWS}, {1, "pulse_y", -1}});
 }
 
 }  // namespace

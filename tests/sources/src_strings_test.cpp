@@ -13,6 +13,7 @@
 #include "app/glshader.h"
 #include "platform/plat_rand.h"
 #include "sources/generative/src_strings.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -302,6 +303,22 @@ TEST_F(StringsTest, ThreadTwoSlotsRenderAsTheyDoAlone)
     for (int k = 0; k < 2; k++)
         EXPECT_EQ(h.together[k], h.alone[k]) << "slot " << k;
     EXPECT_NE(h.alone[0], h.alone[1]);
+}
+
+// It saves no lines; its two lines only choose (0 or not): with the single
+// string and growing spikes chosen by far-off values, both render at both
+// ends of the clock.
+TEST_F(StringsTest, LinesFarOffAreHeldWhereRead)
+{
+    float* s = engine_spectrum();
+    for (int32_t i = 0; i < ENGINE_SPECTRUM_LEVELS; i++)
+        s[i] = (float)(i % 7) / 7.0f;
+    for (const char* type : {"type,2147483647", "type,-2147483648", "type,0"}) {
+        const src_extremes_seen seen =
+            src_play_extremes(*this, src_strings_proc, 0, {type, "fade,-2147483648"});
+        for (const std::vector<std::string>& saved : seen.saved)
+            EXPECT_TRUE(saved.empty());
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "gfx/scalers.h"
 #include "sources/pictures2/src_tq_schm.h"
 #include "tests/log_capture.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -358,6 +359,16 @@ TEST_F(TqSchmTest, PanelsBindEveryControl)
                   panel_links(20, 10, "prev,next", tq_schm_scheme_link),
                   panel_number(30, 10, 1, &b.scheme),
                   panel_links(20, 12, "fx--,fx++", tq_schm_type_link)});
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// the kept frame: held to the ranges the scheme takes, ticked and rendered
+// at both ends of the clock.
+TEST_F(TqSchmTest, LinesFarOffAreHeldWhereRead)
+{
+    begin({{100, 80}});
+    const src_extremes_seen seen = src_play_extremes(*this, src_tq_schm_proc, 0, {"keep_bg,1"});
+    src_expect_held(seen, {{0, "v1", 100000}, {1, "v2", 1}, {1, "type", 0}});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/engine_state.h"
 #include "sources/pictures2/src_twister.h"
 #include "tests/log_capture.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_harness.h"
 #include "tests/sources/source_panel_check.h"
 
@@ -279,6 +280,17 @@ TEST_F(TwisterTest, PanelHasTheGainSliderInOneWindow)
     module_ctx ctx{};
     call(src_twister_proc, MOD_CMD_BUILD_GUI, -1, &ctx);
     expect_panel(ctx, "BLACK", {panel_background(), panel_slider(38, 0, "hi", 2, 0, 255, &twister_block.hi)}, 1);
+}
+
+// Its lines name a texture, so only the clock can be far off: with the
+// spectrum switch on, ticked and rendered at both ends of the clock, the
+// tunnel draws and the texture stays chosen.
+TEST_F(TwisterTest, LinesFarOffAreHeldWhereRead)
+{
+    begin();
+    const src_extremes_seen seen = src_play_extremes(*this, src_twister_proc, 0, {"fft", "pic,0"});
+    for (const std::vector<std::string>& saved : seen.saved)
+        EXPECT_EQ(saved, (std::vector<std::string>{"pic,pics\\tex.tga"}));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include "app/engine_state.h"
 #include "gfx/gfx_blit.h"
+#include "sources/frame/src_lines.h"
 #include "tests/log_capture.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_panel_check.h"
 #include "tests/sources/text/text_fixture.h"
 
@@ -287,6 +289,18 @@ TEST_F(BannerThread, TwoSlotsTypingOneTextEqualSerialRenders)
     for (int s = 0; s < 2; s++)
         EXPECT_EQ(h.together[s], h.alone[s]) << "slot " << s;
     EXPECT_NE(h.alone[0], h.alone[1]);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with
+// both texts shown: places held to the pixel bound, times to their range,
+// typed and drawn at both ends of the clock.
+TEST_F(BannerTest, LinesFarOffAreHeldWhereRead)
+{
+    texts();
+    const src_extremes_seen seen =
+        src_play_extremes(*this, src_banner_proc, 0, {"banner,twelve", "banner2,wide", "show", "show2"});
+    src_expect_held(seen, {{0, "pos_x", SRC_POS_HI}, {0, "time2_cycle", 9999999}, {2, "pos2_y", SRC_POS_HI},
+                           {3, "pos_y", SRC_POS_LO}});
 }
 
 }  // namespace

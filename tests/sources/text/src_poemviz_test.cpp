@@ -10,7 +10,9 @@
 #include "app/engine_state.h"
 #include "gui/tool_colors.h"
 #include "platform/plat_rand.h"
+#include "sources/frame/src_lines.h"
 #include "tests/log_capture.h"
+#include "tests/sources/source_extremes.h"
 #include "tests/sources/source_panel_check.h"
 #include "tests/sources/text/text_fixture.h"
 
@@ -454,6 +456,19 @@ TEST_F(PoemvizTest, ThePanelCallbacksActOnTheStaticBlock)
     call(src_poemviz_proc, MOD_CMD_RELEASE, -1);
     EXPECT_EQ(B.text_index, -1);
     EXPECT_EQ(B.hor_e, 1024);
+}
+
+// Every saved line at far-off values, all at once and one at a time, with a
+// text chosen and its lines, circles and colour ramp on: places held to the
+// pixel bound, periods to an hour, angles to 64 turns, the drift to a cloud
+// a ms, turned, drifted and drawn at both ends of the clock.
+TEST_F(PoemvizTest, LinesFarOffAreHeldWhereRead)
+{
+    five_texts();
+    const src_extremes_seen seen = src_play_extremes(
+        *this, src_poemviz_proc, 0, {"banner,two", "line,1", "circ,1", "circ_full,1", "col_grad,1", "grad_type,1"});
+    src_expect_held(seen, {{0, "mid_x", SRC_POS_HI}, {0, "shift_x", 1 << 20}, {0, "rot_x", 64 * 1024},
+                           {0, "rot_yadd", SRC_MS_HI}, {1, "pos_zs", 1}, {1, "hor_s", SRC_POS_LO}});
 }
 
 }  // namespace

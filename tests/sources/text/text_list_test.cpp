@@ -62,8 +62,10 @@ TEST_F(TextListTest, TheLineGrammar)
         // Without a name the path stands for it, cut to 31 characters.
         {"e abcdefghijklmnopqrstuvwxyz0123456789.txt", "poemviz\\abcdefghijklmnopqrstuvwxyz0123456789.txt",
          "poemviz\\abcdefghijklmnopqrstuvw", 'E', "", 0, 1.1f, 1.6f, 0},
-        // Factors are held to 0..8.
+        // Factors are held to 0..8, sizes to 0..255.
         {"f p.txt spacing=900 shift=-3", "poemviz\\p.txt", "poemviz\\p.txt", 'F', "", 0, 8.0f, 0.0f, 0},
+        {"g p.txt size=99999999999", "poemviz\\p.txt", "poemviz\\p.txt", 'G', "", 255, 1.1f, 1.6f, 0},
+        {"h p.txt size=-7", "poemviz\\p.txt", "poemviz\\p.txt", 'H', "", 0, 1.1f, 1.6f, 0},
         // An empty key field ends the line at once.
         {" p.txt name=x", "", "", 0, "", 0, 1.1f, 1.6f, 0},
     };
