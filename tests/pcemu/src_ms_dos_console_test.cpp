@@ -613,7 +613,8 @@ TEST(MsDosConsoleThread, AStderrNobodyReadsStallsNoRenderNorTheKeyFeed)
     }  // no writing side left: the reader ends
     const std::string got = reader->text();
     close(fds.second);
-    auto count = [&](const std::string& line) {
+    // The log's lines, each written whole, among the text stdout took.
+    auto count = [&](const char* line) {
         int n = 0;
         for (size_t at = got.find(line); at != std::string::npos; at = got.find(line, at + 1))
             n++;
@@ -623,6 +624,6 @@ TEST(MsDosConsoleThread, AStderrNobodyReadsStallsNoRenderNorTheKeyFeed)
     EXPECT_TRUE(rendered) << "a render waited on a write to a standard error nobody reads";
     EXPECT_TRUE(fed) << "the key feed or a reset waited for the machine's lock, or on a write";
     EXPECT_GT(dropped, 0u);
-    EXPECT_EQ(count(std::string(DROP_LINE) + "\n"), 1);
+    EXPECT_EQ(count(DROP_LINE), 1);
     EXPECT_EQ(count("DL: 0 - hd.img\n"), 1);
 }
