@@ -171,9 +171,9 @@ static std::vector<find_entry> find_in(const char* dir, const char* pattern)
 static std::vector<find_entry> find_path(const char* path)
 {
     const char* slash = strrchr(path, '/');
-    std::string dir = slash ? std::string(path, (size_t)(slash - path)) : std::string(".");
-    if (slash == path)
-        dir = "/";
+    const std::string dir = slash == path ? std::string("/")
+                            : slash       ? std::string(path, (size_t)(slash - path))
+                                          : std::string(".");
     std::string pattern = slash ? slash + 1 : path;
     if (pattern.empty())
         return {};

@@ -245,11 +245,13 @@ static void fader_type_key(uint8_t key)
         fader3_set_type(fader_types[row].name);
         word = "fader3", name = m.fader3_type_name, param = m.fader3_param;
     }
+    // The name and its parameter each fill at most their MIXER_NAME field,
+    // so the event's text always fits whole.
     char args[2 * MIXER_NAME + 2];
     if (param[0])
-        snprintf(args, sizeof args, "%s,%s", name, param);
+        snprintf(args, sizeof args, "%.*s,%.*s", MIXER_NAME - 1, name, MIXER_NAME - 1, param);
     else
-        snprintf(args, sizeof args, "%s", name);
+        snprintf(args, sizeof args, "%.*s", MIXER_NAME - 1, name);
     rec_event_add(engine_time_ms, word, args, 1);
 }
 
@@ -334,8 +336,11 @@ static void pending_sources()
             const module_desc& row = mod_table[i];
             if (row.load_state != MOD_LOADED || !row.name || strcmp(row.name, name) != 0)
                 continue;
+            // The slot's name and the pending name (the row's, the same
+            // text) fit their fields, so the event's text fits whole.
             char args[MOD_SLOT_NAME + MOD_PENDING_NAME + 2];
-            snprintf(args, sizeof args, "%s,%s", mod_slots[s].name, row.name);
+            snprintf(args, sizeof args, "%.*s,%.*s", MOD_SLOT_NAME - 1, mod_slots[s].name, MOD_PENDING_NAME - 1,
+                     name);
             rec_event_add(engine_time_ms, "source", args, 1);
             mod_slot_release(s);
             mod_slots[s].module = i;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,21 +19,25 @@
 uint8_t pcemu_console[PCEMU_CONSOLE_SIZE];
 uint32_t pcemu_console_count;
 std::atomic<uint64_t> pcemu_console_dropped;
+std::atomic<uint64_t> pcemu_console_lines_dropped;
 int32_t pcemu_console_stop_ms = 1000;
 static uint32_t console_taken;
 
 namespace {
 
-// The queue and its writer. Renders copy text in; the writer sends it out
-// with the lock let go, so a write that blocks holds up nobody but the
-// writer.
+// The queue and its writer. Renders copy text and log lines in; the writer
+// sends the text out and logs the lines with the lock let go, so a write
+// that blocks holds up nobody but the writer.
 struct console_writer {
     std::mutex lock;
-    std::condition_variable wake;    // to the writer: text queued, or stop
-    std::condition_variable moved;   // from the writer: text sent, or it ended
+    std::condition_variable wake;    // to the writer: text or a line queued, or stop
+    std::condition_variable moved;   // from the writer: text sent, a line logged, or it ended
     uint8_t bytes[PCEMU_CONSOLE_QUEUE_SIZE];
     uint64_t queued;    // bytes ever queued
     uint64_t sent;      // bytes ever handed to the send (taken or refused)
+    char lines[PCEMU_CONSOLE_LOG_LINES][LOG_LINE_MAX + 1];
+    uint64_t lines_queued;  // log lines ever queued
+    uint64_t lines_logged;  // log lines ever handed to the log
     bool running;       // the thread runs (or is stuck in a send)
     bool quit;          // to end once the queue is empty
     bool dropping;      // a run of drops goes on: logged already
@@ -77,14 +83,28 @@ void pcemu_console_take()
     pcemu_console_queue(shown, n);
 }
 
-// Counts n dropped bytes (the writer's lock held); true for the first drop
-// of a run, which the caller logs once the lock is let go.
-static bool console_drop(uint64_t n)
+// Queues a line for the writer to log (the writer's lock held); counted
+// and let go when the lines' ring is full.
+static void console_line_locked(const char* line)
+{
+    if (writer.lines_queued - writer.lines_logged >= PCEMU_CONSOLE_LOG_LINES) {
+        pcemu_console_lines_dropped.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    char* to = writer.lines[writer.lines_queued % PCEMU_CONSOLE_LOG_LINES];
+    snprintf(to, LOG_LINE_MAX + 1, "%s", line);
+    writer.lines_queued++;
+    writer.wake.notify_one();
+}
+
+// Counts n dropped bytes (the writer's lock held); the first drop of a run
+// queues its line for the writer to log.
+static void console_drop(uint64_t n)
 {
     pcemu_console_dropped.fetch_add(n, std::memory_order_relaxed);
-    const bool first = !writer.dropping;
+    if (!writer.dropping)
+        console_line_locked(DROP_LINE);
     writer.dropping = true;
-    return first;
 }
 
 // A write to a pipe nobody reads any more raises SIGPIPE, which the program
@@ -128,13 +148,25 @@ static size_t console_write_all(const uint8_t* bytes, size_t n)
 
 size_t (*pcemu_console_send)(const uint8_t* bytes, size_t n) = console_write_all;
 
-// The writer: sends what is queued in contiguous pieces, the lock let go
-// while it sends (the bytes being sent keep their room until it is back).
+// The writer: logs the lines queued, one at a time, and sends the text
+// queued in contiguous pieces, the lock let go while it logs or sends (the
+// line or the bytes being written keep their room until it is back).
 static int console_write_queue(void*)
 {
     std::unique_lock<std::mutex> hold(writer.lock);
     for (;;) {
-        writer.wake.wait(hold, [] { return writer.queued != writer.sent || writer.quit; });
+        writer.wake.wait(hold, [] {
+            return writer.queued != writer.sent || writer.lines_queued != writer.lines_logged || writer.quit;
+        });
+        if (writer.lines_queued != writer.lines_logged) {
+            const char* line = writer.lines[writer.lines_logged % PCEMU_CONSOLE_LOG_LINES];
+            hold.unlock();
+            log_msg("%s", line);
+            hold.lock();
+            writer.lines_logged++;
+            writer.moved.notify_all();
+            continue;
+        }
         if (writer.queued == writer.sent)
             break;
         const uint32_t at = (uint32_t)(writer.sent % PCEMU_CONSOLE_QUEUE_SIZE);
@@ -145,13 +177,9 @@ static int console_write_queue(void*)
         hold.unlock();
         const size_t took = send(writer.bytes + at, (size_t)n);
         hold.lock();
-        if (took < n && console_drop(n - took)) {
-            hold.unlock();
-            log_msg("%s", DROP_LINE);
-            hold.lock();
-        }
-        // Sent: its room is free, and a drain sees the text (and any line
-        // about it) out.
+        if (took < n)
+            console_drop(n - took);
+        // Sent: its room is free.
         writer.sent += n;
         if (took == n && writer.sent == writer.queued)
             writer.dropping = false;  // caught up: the run of drops is over
@@ -199,32 +227,45 @@ void pcemu_console_queue(const uint8_t* bytes, size_t n)
 {
     if (n == 0)
         return;
-    bool log_now = false;
-    {
-        std::lock_guard<std::mutex> hold(writer.lock);
-        size_t keep = 0;
-        if (console_writer_ready()) {
-            const uint64_t room = PCEMU_CONSOLE_QUEUE_SIZE - (writer.queued - writer.sent);
-            keep = n < room ? n : (size_t)room;
-            const uint32_t at = (uint32_t)(writer.queued % PCEMU_CONSOLE_QUEUE_SIZE);
-            const size_t first = keep < PCEMU_CONSOLE_QUEUE_SIZE - at ? keep : PCEMU_CONSOLE_QUEUE_SIZE - at;
-            memcpy(writer.bytes + at, bytes, first);
-            memcpy(writer.bytes, bytes + first, keep - first);
-            writer.queued += keep;
-            if (keep > 0)
-                writer.wake.notify_one();
-        }
-        if (keep < n)
-            log_now = console_drop(n - keep);
+    std::lock_guard<std::mutex> hold(writer.lock);
+    size_t keep = 0;
+    if (console_writer_ready()) {
+        const uint64_t room = PCEMU_CONSOLE_QUEUE_SIZE - (writer.queued - writer.sent);
+        keep = n < room ? n : (size_t)room;
+        const uint32_t at = (uint32_t)(writer.queued % PCEMU_CONSOLE_QUEUE_SIZE);
+        const size_t first = keep < PCEMU_CONSOLE_QUEUE_SIZE - at ? keep : PCEMU_CONSOLE_QUEUE_SIZE - at;
+        memcpy(writer.bytes + at, bytes, first);
+        memcpy(writer.bytes, bytes + first, keep - first);
+        writer.queued += keep;
+        if (keep > 0)
+            writer.wake.notify_one();
     }
-    if (log_now)
-        log_msg("%s", DROP_LINE);
+    if (keep < n)
+        console_drop(n - keep);
+}
+
+void pcemu_console_log(const char* format, ...)
+{
+    char line[LOG_LINE_MAX + 1];
+    va_list args;
+    va_start(args, format);
+    const int n = vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n < 0)
+        return;
+    std::lock_guard<std::mutex> hold(writer.lock);
+    // Without a writer (no thread could be started) the line waits for the
+    // next one.
+    console_writer_ready();
+    console_line_locked(line);
 }
 
 void pcemu_console_drain()
 {
     std::unique_lock<std::mutex> hold(writer.lock);
-    writer.moved.wait(hold, [] { return writer.sent == writer.queued || !writer.running; });
+    writer.moved.wait(hold, [] {
+        return (writer.sent == writer.queued && writer.lines_logged == writer.lines_queued) || !writer.running;
+    });
 }
 
 void pcemu_console_flush()

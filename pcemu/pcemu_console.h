@@ -1,7 +1,8 @@
 // The guest's console text on its way to descriptor 1: the ring the host
 // service puts each byte in, the take a render makes of it, and the bounded
 // queue a writer thread of the console's own empties into standard output.
-// Nothing that holds the machine ever waits on a write.
+// The machine's log lines go through the same writer. Nothing that holds
+// the machine ever waits on a write, the log's included.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -21,7 +22,8 @@ void pcemu_console_take();
 
 // The writer's queue: a byte ring. What does not fit when text is queued is
 // dropped and counted, and so is what standard output refuses; the first
-// drop of a run (until the writer has caught up again) is logged.
+// drop of a run (until the writer has caught up again) is logged, through
+// the writer as pcemu_console_log does.
 constexpr uint32_t PCEMU_CONSOLE_QUEUE_SIZE = 65536;
 extern std::atomic<uint64_t> pcemu_console_dropped;
 // Copies the bytes to the queue under a short lock and never waits for a
@@ -32,9 +34,18 @@ void pcemu_console_queue(const uint8_t* bytes, size_t n);
 // description was left non-blocking); the bytes taken, fewer only when it
 // refuses more (a pipe nobody reads any more). Tests stand in for it.
 extern size_t (*pcemu_console_send)(const uint8_t* bytes, size_t n);
-// Waits until the writer has handed everything queued to the send. Only
-// tests and the flush wait so: a standard output that takes nothing keeps
-// the caller waiting.
+// A line for the log from code that holds the machine (a reset, a key's
+// delivery, a mode set): formatted and cut at LOG_LINE_MAX characters here,
+// queued under the queue's short lock, and logged by the writer with no
+// lock held, so a standard error that takes nothing stalls neither the
+// render nor the key feed. The lines' ring holds PCEMU_CONSOLE_LOG_LINES;
+// a line that finds it full is dropped and counted.
+constexpr uint32_t PCEMU_CONSOLE_LOG_LINES = 64;
+extern std::atomic<uint64_t> pcemu_console_lines_dropped;
+void pcemu_console_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Waits until the writer has handed everything queued to the send and the
+// lines queued to the log. Only tests and the flush wait so: a standard
+// output that takes nothing keeps the caller waiting.
 void pcemu_console_drain();
 // Take and drain in one: the text is out when it returns.
 void pcemu_console_flush();

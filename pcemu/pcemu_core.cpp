@@ -1,6 +1,6 @@
 #include "pcemu/pcemu_core.h"
 
-#include "app/log.h"
+#include "pcemu/pcemu_console.h"
 #include "pcemu/pcemu_handlers.h"
 #include "pcemu/pcemu_host.h"
 #include "pcemu/pcemu_pc.h"
@@ -199,7 +199,7 @@ void pcemu_run_slice()
         pcemu_step();
         if (++C.step_count == 0) {
             if (pcemu_ports[0x3B8] & 2)
-                log_msg("mem update");
+                pcemu_console_log("mem update");
             break;
         }
         if (C.trap_pending)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/log.h"
+#include "pcemu/pcemu_console.h"
 #include "pcemu/pcemu_bios_tables.h"
 #include "pcemu/pcemu_core.h"
 #include "platform/plat_file.h"
@@ -43,7 +43,7 @@ void pcemu_reset_locked()
 {
     pcemu_set_reg(PCEMU_CS, 0xF000);
     pcemu_mem[pcemu_reg_addr(PCEMU_DX, 0)] = 0;  // DL: boot from the first floppy
-    log_msg("DL: %x - %s", pcemu_mem[pcemu_reg_addr(PCEMU_DX, 0)], "hd.img");
+    pcemu_console_log("DL: %x - %s", pcemu_mem[pcemu_reg_addr(PCEMU_DX, 0)], "hd.img");
     close_image(&pcemu_fd_hd);
     close_image(&pcemu_fd_floppy);
     close_image(&pcemu_fd_bios);
@@ -51,14 +51,15 @@ void pcemu_reset_locked()
     uint64_t sectors = pcemu_fd_hd >= 0 ? pcemu_image_sectors(plat_file_length(pcemu_fd_hd)) : 0;
     if (sectors > PCEMU_HD_MAX_SECTORS) {
         // CX:AX cannot carry the count: the machine starts without the disk.
-        log_msg("WARNING (ms-dos) >> hd.img: %llu sectors, more than the %llu the BIOS can address; not used",
-                (unsigned long long)sectors, (unsigned long long)PCEMU_HD_MAX_SECTORS);
+        pcemu_console_log("WARNING (ms-dos) >> hd.img: %llu sectors, more than the %llu the BIOS can address; "
+                          "not used",
+                          (unsigned long long)sectors, (unsigned long long)PCEMU_HD_MAX_SECTORS);
         close_image(&pcemu_fd_hd);
         sectors = 0;
     }
     pcemu_fd_floppy = open_image("floppy.img");
     pcemu_fd_bios = open_image("bios");
-    log_msg("bios: %d floppy: %d disk: %d (%s)", pcemu_fd_bios, pcemu_fd_floppy, pcemu_fd_hd, "hd.img");
+    pcemu_console_log("bios: %d floppy: %d disk: %d (%s)", pcemu_fd_bios, pcemu_fd_floppy, pcemu_fd_hd, "hd.img");
     pcemu_set_reg(PCEMU_AX, (uint32_t)(sectors & 0xFFFF));
     pcemu_set_reg(PCEMU_CX, (uint32_t)(sectors >> 16));
     pcemu_cpu.ip = 0x0100;
@@ -98,7 +99,7 @@ void pcemu_key_deliver()
         return;
     pcemu_mem[0x4A6] = pcemu_key_ascii ? pcemu_key_ascii : pcemu_key_scan;
     pcemu_mem[0x4A5] = pcemu_key_ascii == 0;
-    log_msg("%d : %d", pcemu_key_ascii, pcemu_key_scan);
+    pcemu_console_log("%d : %d", pcemu_key_ascii, pcemu_key_scan);
     pcemu_key_pending = 0;
     pcemu_interrupt(7);
 }
@@ -143,7 +144,7 @@ void pcemu_video_hooks()
 {
     uint8_t ah = pcemu_mem[PCEMU_REGS + 1], al = pcemu_mem[PCEMU_REGS];
     if (ah == 0x00)
-        log_msg("mode: %x", al);
+        pcemu_console_log("mode: %x", al);
     else if (ah == 0x02) {
         pcemu_cursor_col = pcemu_mem[pcemu_reg_addr(2, 0)];  // DL
         pcemu_cursor_row = pcemu_mem[pcemu_reg_addr(6, 0)];  // DH

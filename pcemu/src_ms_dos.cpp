@@ -51,10 +51,11 @@ static void draw_machine(uint32_t* frame)
 }
 
 // The slice, the take of its console text and the drawing hold the
-// machine. The take only copies the text to the console's queue; its
-// writer writes it with no lock held, so a stdout that is slow, hung or
-// unread stalls neither this render nor another slot's nor the key feed,
-// and two slots' text queues in the order the machine made it.
+// machine. The take only copies the text to the console's queue, and the
+// slice's log lines go to the same queue; its writer writes them with no
+// lock held, so a stdout or stderr that is slow, hung or unread stalls
+// neither this render nor another slot's nor the key feed, and two slots'
+// text queues in the order the machine made it.
 void src_ms_dos_render(uint32_t* frame)
 {
     std::lock_guard<std::mutex> hold(pcemu_lock);

@@ -68,13 +68,14 @@ int plat_program_path(char* out, size_t out_size)
     return 0;
 }
 
-int plat_spawn(const char* path, const char* const* words)
+// Starts the program file at path with argv[0] = name and the words after.
+static int spawn_named(const char* path, const char* name, const char* const* words)
 {
     if (!path || !path[0])
         return -1;
     char* argv[SPAWN_WORDS_MAX + 2];
     int n = 0;
-    argv[n++] = (char*)path;
+    argv[n++] = (char*)name;
     for (int i = 0; words && words[i] && n <= SPAWN_WORDS_MAX; i++)
         argv[n++] = (char*)words[i];
     argv[n] = nullptr;
@@ -82,8 +83,24 @@ int plat_spawn(const char* path, const char* const* words)
     return posix_spawn(&pid, path, nullptr, nullptr, argv, environ) == 0 ? 0 : -1;
 }
 
+int plat_spawn(const char* path, const char* const* words)
+{
+    return spawn_named(path, path, words);
+}
+
+// The new process runs the program's own file under the program's name, so
+// that ps and top show it as the program (a start through /proc/self/exe
+// would show "exe"). A file gone or replaced since this one started falls
+// back to /proc/self/exe, which is still this program.
 int plat_relaunch(const char* const* words)
 {
     plat_instance_unlock();
-    return plat_spawn("/proc/self/exe", words);
+    char path[4096];
+    if (plat_program_path(path, sizeof path) == 0) {
+        const char* slash = strrchr(path, '/');
+        const char* name = slash && slash[1] ? slash + 1 : path;
+        if (spawn_named(path, name, words) == 0)
+            return 0;
+    }
+    return spawn_named("/proc/self/exe", "/proc/self/exe", words);
 }

@@ -23,5 +23,7 @@ int plat_program_path(char* out, size_t out_size);
 int plat_spawn(const char* path, const char* const* words);
 
 // The relaunch: gives up the single-instance mark, then starts this program
-// again with the words. 0 when the new process started.
+// again with the words: its own file, argv[0] its file name, so the new
+// process is listed under the program's name. 0 when the new process
+// started.
 int plat_relaunch(const char* const* words);

@@ -72,15 +72,18 @@ static void list_draw(int32_t col, int32_t row, gui_custom*)
         const browser_entry& e = browser_list.entries[first + k];
         char shown[64];
         tool_browser_shown_name(&e, shown, sizeof shown);
-        gui_text_escape(plain, sizeof plain, shown);
+        // Escaping at most doubles the shown name: the line holds it whole.
+        char name[2 * sizeof shown];
+        gui_text_escape(name, sizeof name, shown);
         char colour[5] = "#00#";
         if (e.flags & BROWSER_ENTRY_CURSOR)
             colour[1] = '1';
         if (e.flags & BROWSER_ENTRY_MARKED)
             colour[2] = '1';
         const char* icon = (e.flags & BROWSER_ENTRY_DIR) ? "#0a#~16~" : (e.flags & BROWSER_ENTRY_DRIVE) ? "#0a#~143~" : "";
-        snprintf(text, sizeof text, "%s%s%s", icon, colour, plain);
-        gui_text_put(col + 1 + COLUMN_STEP * (k / BROWSER_PAGE_ROWS), row + 3 + k % BROWSER_PAGE_ROWS, text);
+        char line[sizeof "#0a#~143~" + sizeof colour + sizeof name];
+        snprintf(line, sizeof line, "%s%s%s", icon, colour, name);
+        gui_text_put(col + 1 + COLUMN_STEP * (k / BROWSER_PAGE_ROWS), row + 3 + k % BROWSER_PAGE_ROWS, line);
     }
 }
 

@@ -34,9 +34,13 @@ struct combo_file {
     int32_t pos;   // -1: the first free slot
 };
 
+// The text cut to dst_size - 1 characters: a longer name, description or
+// icon name keeps its start.
 static void copy_cut(char* dst, size_t dst_size, const char* src)
 {
-    snprintf(dst, dst_size, "%s", src);
+    const size_t n = strnlen(src, dst_size - 1);
+    memcpy(dst, src, n);
+    dst[n] = 0;
 }
 
 // A "$" line: the key before the first comma, the value after it.

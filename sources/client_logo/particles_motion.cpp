@@ -1,7 +1,6 @@
 #include "sources/client_logo/particles_motion.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "app/engine_state.h"
 #include "platform/plat_rand.h"
@@ -49,7 +48,7 @@ void particle_launch(int32_t index, float x0, float y0, float dx, float dy, int3
     if (index < 0 || index >= PARTICLES_COUNT)
         return;
     particle& p = particles_flock[index];
-    memset(&p, 0, sizeof p);
+    p = particle{};
     float x = 2.0f * x0, y = 2.0f * y0;
     const float ddx = 1.2f * dx, ddy = 1.2f * dy;
     p.countdown = (uint8_t)(crt_rand() % 7 + 1);

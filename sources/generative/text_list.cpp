@@ -85,9 +85,12 @@ int text_list_parse(text_list_entry* e, const text_list* t, const char* line)
     e->key = c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
     if (!blank_field(line, 1, field, sizeof field))
         return 1;
-    if (strlen(t->folder) + strlen(field) >= TEXT_PATH_LEN)
+    const size_t folder_len = strlen(t->folder), field_len = strlen(field);
+    if (folder_len + field_len >= TEXT_PATH_LEN)
         return too_long("file", field, line);
-    snprintf(e->path, sizeof e->path, "%s%.127s", t->folder, field);
+    // Refused above when it would not fit: the path is whole.
+    memcpy(e->path, t->folder, folder_len);
+    memcpy(e->path + folder_len, field, field_len + 1);
     snprintf(e->name, sizeof e->name, "%.31s", e->path);
     for (int32_t n = 2; blank_field(line, n, field, sizeof field); n++) {
         char value[TEXT_FIELD_BUF];

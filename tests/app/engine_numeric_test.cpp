@@ -44,7 +44,8 @@ TEST(EngineNumeric, MovePoint)
     EXPECT_EQ(x, 55);
     EXPECT_EQ(y, 80);
 
-    midi_touchpad = {.on = 1, .x = 127, .y = 0, .slot_target = -1, .channel_target = 2};
+    midi_touchpad = {.configured = 0, .on = 1, .button = 0, .mode = 0,
+                     .x = 127, .y = 0, .slot_target = -1, .channel_target = 2};
     x = 7;
     y = 7;
     engine_move_point(75, &x, &y, &rec, 0, 639, 2);

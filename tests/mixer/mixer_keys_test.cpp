@@ -151,11 +151,16 @@ struct MixerKeysTest : MixerTest {
 
 TEST_F(MixerKeysTest, FaderKeysChangeFaderOneUnlessFaderTwoHasTheFocus)
 {
+    // The fader's fields checked, as fader_state names them (0 unless given).
+    struct fader_checked {
+        int32_t invert = 0, outline = 0, outline_fade = 0, outline_fade_dir = 0, rotate = 0, rotate_dir = 0,
+                rotate_add = 0;
+    };
     struct {
         int32_t focus;
         uint8_t key;
         uint32_t m;
-        fader_state want;   // fields checked: invert, rotate, rotate_dir, rotate_add, outline, outline_fade(_dir)
+        fader_checked want;
     } cases[] = {
         {7, PLAT_VK_HOME, 0, {.invert = 1, .outline_fade_dir = 1, .rotate_dir = -1, .rotate_add = 1}},
         {7, PLAT_VK_HOME, SHIFT, {.invert = 1, .outline_fade_dir = 1, .rotate_dir = 1, .rotate_add = 1}},

@@ -341,6 +341,7 @@ TEST(PcemuCore, GraphicsModeLogsMemUpdateAtTheEndOfEachFullSlice)
         pcemu_ports[0x3B8] = graphics ? 0x02 : 0xFD;
         LogCapture log;
         pcemu_run_slice();
+        pcemu_console_drain();
         std::vector<std::string> lines = log.lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "mem update"), graphics) << graphics;
     }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "pcemu/pcemu_console.h"
 #include "pcemu/pcemu_host.h"
 #include "pcemu/pcemu_pc.h"
 #include "tests/log_capture.h"
@@ -145,6 +146,7 @@ TEST_F(PcemuPc, MissingFilesGiveNoDescriptorsAndAnEmptyDisk)
     pcemu_set_reg(PCEMU_CX, 0x5678);
     LogCapture log;
     pcemu_reset();
+    pcemu_console_drain();  // the writer has logged the reset's lines
     std::vector<std::string> lines = log.lines();
     EXPECT_EQ(pcemu_fd_hd, -1);
     EXPECT_EQ(pcemu_fd_floppy, -1);
@@ -269,6 +271,7 @@ TEST(PcemuPcHooks, TeletypeCursorAndScrolling)
     pcemu_mem[PCEMU_REGS] = 0x13;
     LogCapture log;
     pcemu_video_hooks();
+    pcemu_console_drain();
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"mode: 13"}));
     pcemu_cursor_col = pcemu_cursor_row = 0;
 }
@@ -306,6 +309,7 @@ TEST(PcemuPcKeys, FeedAndDelivery)
         EXPECT_EQ(pcemu_key_pending, 0) << c.name;
         EXPECT_EQ(pcemu_reg(PCEMU_CS), 0x2000) << c.name;
         EXPECT_EQ(pcemu_cpu.ip, 0x10) << c.name;
+        pcemu_console_drain();
         std::vector<std::string> lines = log.lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], std::to_string(pcemu_key_ascii) + " : " + std::to_string(pcemu_key_scan)) << c.name;
@@ -347,6 +351,7 @@ TEST_F(PcemuPc, HardDiskSizeReachesCxAxOrIsRefused)
         pcemu_set_reg(PCEMU_CX, 0x5678);
         LogCapture log;
         pcemu_reset();
+        pcemu_console_drain();
         std::vector<std::string> lines = log.lines();
         EXPECT_EQ(pcemu_reg(PCEMU_AX), c.ax) << c.bytes;
         EXPECT_EQ(pcemu_reg(PCEMU_CX), c.cx) << c.bytes;

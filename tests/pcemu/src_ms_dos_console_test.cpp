@@ -2,7 +2,8 @@
 // the console's own writer thread: whatever stdout is (a terminal that
 // refuses to be opened again, a pipe or a socket read late, a pipe nobody
 // reads or whose reader is gone), frames keep coming, no render waits on a
-// write and none is made holding the machine's lock; text that stdout takes
+// write and none is made holding the machine's lock, the log's included;
+// text that stdout takes
 // arrives whole and in the order the machine made it, and what the bounded
 // queue cannot hold is dropped, counted and logged once.
 #include <fcntl.h>
@@ -129,19 +130,22 @@ uint64_t still_sum()
     return frame_sum(still);
 }
 
-// Standard output is the descriptor for the holder's time.
-struct stdout_swap {
-    int saved;
-    explicit stdout_swap(int fd)
+// Descriptor `target` (1: standard output, 2: standard error) is `fd` for
+// the holder's time.
+struct fd_swap {
+    int target, saved;
+    fd_swap(int to, int fd) : target(to)
     {
         fflush(stdout);
-        saved = dup(1);
-        dup2(fd, 1);
+        fflush(stderr);
+        saved = dup(target);
+        dup2(fd, target);
     }
-    ~stdout_swap()
+    ~fd_swap()
     {
         fflush(stdout);
-        dup2(saved, 1);
+        fflush(stderr);
+        dup2(saved, target);
         close(saved);
     }
 };
@@ -256,7 +260,7 @@ console_run render_with_stdout(int out, int in, int slots, int frames)
     LogCapture log;
     std::unique_ptr<fd_reader> reader;
     {
-        stdout_swap swap(out);
+        fd_swap swap(1, out);
         close(out);
         {
             slot_renders renders(slots, frames);
@@ -568,4 +572,58 @@ TEST(MsDosConsoleThread, TheStopWritesWhatIsQueuedAndGivesUpOnAStuckWrite)
     pcemu_console_drain();
     pcemu_console_stop_ms = keep_ms;
     EXPECT_EQ(gate.got, text);
+}
+
+// Standard output and standard error one pipe nobody reads: the renders go
+// on, the first drop's line and the machine's own log lines (a key's
+// delivery, a reset's) wait for the writer, and neither the key feed nor a
+// reset waits for the machine's lock. Read at last, the pipe has each line.
+TEST(MsDosConsoleThread, AStderrNobodyReadsStallsNoRenderNorTheKeyFeed)
+{
+    small_frames size;
+    pcemu_console_reset();  // no run of drops going on
+    std::pair<int, int> fds = page_pipe();
+    ASSERT_GE(fds.first, 0);
+    writing_machine(4096);
+    const uint64_t dropped_before = pcemu_console_dropped.load();
+    // 40 frames of up to 4096 bytes: more than the queue and the pipe hold.
+    constexpr int FRAMES = 40;
+    bool rendered = false, fed = false;
+    uint64_t dropped = 0;
+    std::unique_ptr<fd_reader> reader;
+    {
+        fd_swap out(1, fds.first), err(2, fds.first);
+        close(fds.first);
+        // No assertion in here: gtest's messages would go to the pipe.
+        slot_renders renders(1, FRAMES);
+        rendered = renders.finished();
+        latch feed_done;
+        std::thread feed([&] {
+            pcemu_key_feed('a', 0x1E, 0, 0);
+            pcemu_reset();
+            feed_done.add();
+        });
+        fed = feed_done.wait_for(1);
+        dropped = pcemu_console_dropped.load() - dropped_before;
+        // Read at last: whatever waited goes on, and the writer writes out.
+        reader = std::make_unique<fd_reader>(fds.second);
+        feed.join();
+        renders.join();
+        pcemu_console_drain();
+    }  // no writing side left: the reader ends
+    const std::string got = reader->text();
+    close(fds.second);
+    // The log's lines, each written whole, among the text stdout took.
+    auto count = [&](const char* line) {
+        int n = 0;
+        for (size_t at = got.find(line); at != std::string::npos; at = got.find(line, at + 1))
+            n++;
+        return n;
+    };
+
+    EXPECT_TRUE(rendered) << "a render waited on a write to a standard error nobody reads";
+    EXPECT_TRUE(fed) << "the key feed or a reset waited for the machine's lock, or on a write";
+    EXPECT_GT(dropped, 0u);
+    EXPECT_EQ(count(DROP_LINE), 1);
+    EXPECT_EQ(count("DL: 0 - hd.img\n"), 1);
 }

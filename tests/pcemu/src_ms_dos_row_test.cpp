@@ -38,6 +38,7 @@ TEST_F(SrcMsDosRow, KeySetInitPlaceAndRenderShowTheBanner)
     confman_add_line("source_ms-dos");
     LogCapture log;  // the other rows' start-up lines
     ASSERT_EQ(mod_init_all(), 1);
+    pcemu_console_drain();  // the machine's reset lines are logged
     log.lines();
     EXPECT_EQ(mod_table[index].state_size, 1);
     EXPECT_GE(pcemu_fd_bios, 0);

@@ -3,15 +3,46 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/plat_clock.h"
 #include "platform/plat_instance.h"
 
 namespace {
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A copy of this program started by the relaunch test: it writes its pid,
+// its name (/proc/self/comm) and its command line (/proc/self/cmdline) to
+// the file the test names, as ps and top list it, and ends before any test
+// runs.
+const bool relaunched_copy_reports = [] {
+    const char* out = getenv("ZELVANE_RELAUNCH_REPORT");
+    if (!out || !out[0])
+        return false;
+    const std::string part = std::string(out) + ".part";
+    FILE* f = fopen(part.c_str(), "wb");
+    if (f) {
+        const std::string text = std::to_string(getpid()) + "\n" + file_text("/proc/self/comm") +
+                                 file_text("/proc/self/cmdline");
+        fwrite(text.data(), 1, text.size(), f);
+        if (fclose(f) == 0)
+            rename(part.c_str(), out);
+    }
+    _exit(0);
+}();
 
 std::string temp_dir()
 {
@@ -99,6 +130,45 @@ TEST(Spawn, WordsReachTheProgramAsTheyAreInTheWorkingDirectory)
     rmdir(dir.c_str());
     EXPECT_EQ(plat_spawn("", words), -1);
     EXPECT_EQ(plat_spawn("/nonexistent/program", words), -1);
+}
+
+// The launcher's relaunch into the show: the new process is listed (ps,
+// top) under the program's own name with the show's words, not as
+// "/proc/self/exe win hdr fgpu".
+TEST(Spawn, TheRelaunchIsListedUnderTheProgramsName)
+{
+    ASSERT_FALSE(relaunched_copy_reports);
+    char self[2048];
+    ASSERT_EQ(plat_program_path(self, sizeof self), 0);
+    const std::string name = strrchr(self, '/') + 1;
+    const std::string dir = temp_dir();
+    ASSERT_FALSE(dir.empty());
+    const std::string report = dir + "/report";
+    setenv("ZELVANE_RELAUNCH_REPORT", report.c_str(), 1);
+    const char* words[] = {"win", "hdr", "fgpu", nullptr};
+    const int r = plat_relaunch(words);
+    unsetenv("ZELVANE_RELAUNCH_REPORT");
+    ASSERT_EQ(r, 0);
+    // Wait for the copy's report (bounded: it writes it as it starts).
+    struct stat st;
+    for (int i = 0; i < 30000 && stat(report.c_str(), &st) != 0; i++)
+        plat_sleep_ms(2);
+    const std::string text = file_text(report);
+    unlink(report.c_str());
+    rmdir(dir.c_str());
+    ASSERT_FALSE(text.empty()) << "the relaunched copy never reported";
+    const size_t pid_end = text.find('\n'), comm_end = text.find('\n', pid_end + 1);
+    ASSERT_NE(comm_end, std::string::npos) << text;
+    const pid_t pid = (pid_t)atoi(text.c_str());
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    // The kernel keeps a name of at most 15 characters.
+    EXPECT_EQ(text.substr(pid_end + 1, comm_end - pid_end - 1), name.substr(0, 15));
+    const std::string args[] = {name, "win", "hdr", "fgpu"};
+    std::string want;
+    for (const std::string& a : args)
+        want += a + '\0';
+    EXPECT_EQ(text.substr(comm_end + 1), want);
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ TEST_F(PfxFrame, LevelModulation)
     EXPECT_EQ(pfx_fx_level(&ctx, &r.posterize_level, 0, 0, 255), 300) << "no link: the stored value as it is";
 
     // The touchpad's value counts from the next frame.
-    midi_touchpad = {.on = 1, .x = 127, .y = 0, .slot_target = -1, .channel_target = 1};
+    midi_touchpad = {.configured = 0, .on = 1, .button = 0, .mode = 0,
+                     .x = 127, .y = 0, .slot_target = -1, .channel_target = 1};
     r.posterize_level = 10;
     EXPECT_EQ(pfx_fx_level(&ctx, &r.posterize_level, 76, 0, 200), 10);
     EXPECT_EQ(pfx_fx_level(&ctx, &r.posterize_level, 76, 0, 200), 200);

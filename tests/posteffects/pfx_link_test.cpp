@@ -45,7 +45,8 @@ TEST_F(PfxLink, SingleValues)
 
 TEST_F(PfxLink, TouchpadAxesStoreTheValueForTheNextFrame)
 {
-    midi_touchpad = {.on = 1, .x = 127, .y = 0, .slot_target = -1, .channel_target = 2};
+    midi_touchpad = {.configured = 0, .on = 1, .button = 0, .mode = 0,
+                     .x = 127, .y = 0, .slot_target = -1, .channel_target = 2};
     int32_t v = 40;
     EXPECT_EQ(pfx_gen_link(&rec, 2, &v, 76, 10, 200, 0), 40);
     EXPECT_EQ(v, 200);
@@ -70,7 +71,8 @@ TEST_F(PfxLink, Points)
         EXPECT_EQ(x, 7);
         EXPECT_EQ(y, 8);
     }
-    midi_touchpad = {.on = 1, .x = 127, .y = 0, .slot_target = -1, .channel_target = 1};
+    midi_touchpad = {.configured = 0, .on = 1, .button = 0, .mode = 0,
+                     .x = 127, .y = 0, .slot_target = -1, .channel_target = 1};
     pfx_gen_link_point(&rec, 1, &x, &y, 75, -100, 100);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, -100);

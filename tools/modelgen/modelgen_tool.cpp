@@ -16,12 +16,12 @@ struct mg_set {
 };
 
 static const mg_set sets[] = {
-    {"korvalt", mg_set_korvalt},
-    {"view3d", mg_set_view3d},
-    {"gridconnect", mg_set_gridconnect},
-    {"needlewood", mg_set_needlewood},
-    {"spectrum", mg_set_spectrum},
-    {"vexlogo", mg_set_vexlogo},
+    {"korvalt", mg_set_korvalt, false},
+    {"view3d", mg_set_view3d, false},
+    {"gridconnect", mg_set_gridconnect, false},
+    {"needlewood", mg_set_needlewood, false},
+    {"spectrum", mg_set_spectrum, false},
+    {"vexlogo", mg_set_vexlogo, false},
     {"kit3d", mg_set_kit3d, true},
 };
 

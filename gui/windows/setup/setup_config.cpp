@@ -54,7 +54,8 @@ static void append_value(std::string& line, const setup_row* r)
     case SETUP_ROW_NUMBER:
     case SETUP_ROW_MIDI_CONTROL:
     case SETUP_ROW_MIDI_SWITCH:
-        line += "=" + std::to_string(r->value);
+        line += '=';
+        line += std::to_string(r->value);
         break;
     case SETUP_ROW_TEXT:
         line += '=';

@@ -311,7 +311,7 @@ void cubrik_tick(cubrik_state* st)
 static void defaults()
 {
     cubrik_state* st = &cubrik_block;
-    memset(st, 0, sizeof *st);
+    *st = cubrik_state{};
     st->scale = 8.0f;
     src_cubrik_template_quads(st, 100);
     st->cursor_x = st->cursor_y = st->cursor_z = 128;
