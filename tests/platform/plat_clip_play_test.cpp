@@ -129,6 +129,77 @@ TEST_F(ClipWorker, AWorkerWithNothingToDoRests)
     plat_clip_close(c);
 }
 
+// Played forward a frame a call with the worker quiet between calls, every
+// frame is there before it is asked for: the worker converts the one it
+// guesses comes next, and a frame taken from that guess leads to the guess
+// after it. Each call is made while the worker is held, so it is given only
+// what was converted before.
+TEST_F(ClipWorker, EachGuessTakenLeadsToTheNext)
+{
+    plat_clip* c = numbered_clip("g.mp4", clip_coding{"mp4", "libx264", 250, 2}, 40, 1000);
+    ASSERT_NE(c, nullptr);
+    reach(c, 3);
+    ASSERT_TRUE(clip_gate().quiet());
+    for (int32_t n = 4; n <= 12; n++) {
+        clip_gate().set(false);
+        const uint32_t* px = clip_watched_call(c, n);
+        EXPECT_EQ(plat_clip_shown(c), n) << "frame " << n << " was not converted before it was asked for";
+        EXPECT_EQ(px ? clip_number_of(px) : -1, plat_clip_shown(c));
+        clip_gate().set(true);
+        ASSERT_TRUE(clip_gate().quiet());
+    }
+    plat_clip_close(c);
+}
+
+// Jumps back and forth over more than forward play's reach (5, 45, 5, 46 in
+// a loop, H.264 with B-frames and one key frame): a call answered at once
+// from the frame the worker holds (the one shown before) is a request too,
+// so the next call, a frame after the one shown two calls before, is a jump
+// and holds, never showing that stale frame as one on the way. Each first
+// call for a frame is made with the worker held, then the frame is reached.
+TEST_F(ClipWorker, AFrameGivenAtOnceIsARequestToo)
+{
+    plat_clip* c = numbered_clip("b.mp4", clip_coding{"mp4", "libx264", 250, 3}, 60, 1000);
+    ASSERT_NE(c, nullptr);
+    for (int32_t round = 0; round < 3; round++)
+        for (int32_t n : {5, 45, 5, 46}) {
+            ASSERT_TRUE(clip_gate().quiet());
+            const int32_t before = plat_clip_shown(c);
+            clip_gate().set(false);
+            const uint32_t* px = clip_watched_call(c, n);
+            const int32_t now = plat_clip_shown(c);
+            EXPECT_TRUE(now == n || now == before)
+                << "round " << round << ": frame " << n << " shows " << now << " (before " << before << ")";
+            EXPECT_EQ(px ? clip_number_of(px) : -1, now);
+            clip_gate().set(true);
+            reach(c, n);
+            if (HasFailure()) {
+                plat_clip_close(c);
+                return;
+            }
+        }
+    // The frame shown asked for again while the worker holds another one it
+    // converted (45, asked for and not taken): the call after it (46) is a
+    // jump from the frame shown (5) too.
+    ASSERT_EQ(plat_clip_shown(c), 46);
+    reach(c, 5);
+    ASSERT_TRUE(clip_gate().quiet());
+    clip_gate().set(false);
+    EXPECT_EQ(plat_clip_shown(c), 5);
+    clip_watched_call(c, 45);
+    ASSERT_EQ(plat_clip_shown(c), 5);
+    clip_gate().set(true);
+    ASSERT_TRUE(clip_gate().quiet());
+    clip_gate().set(false);
+    clip_watched_call(c, 5);
+    EXPECT_EQ(plat_clip_shown(c), 5);
+    const uint32_t* px = clip_watched_call(c, 46);
+    EXPECT_EQ(plat_clip_shown(c), 5) << "a jump from 5 to 46 shows another frame";
+    EXPECT_EQ(px ? clip_number_of(px) : -1, plat_clip_shown(c));
+    clip_gate().set(true);
+    plat_clip_close(c);
+}
+
 // Forward play with a worker that falls behind: the calls ask two frames on
 // each time while the worker is let through one step (a frame) between two
 // calls. What the calls show is traced for the checks.
@@ -138,11 +209,11 @@ struct ClipPlay : ClipWorker {
     };
     std::vector<shown_at> trace;
 
-    // One call for n after one step of the worker (none before the first
-    // call of a play): what it shows, and the number its pixels carry.
-    void render(plat_clip* c, int32_t n, bool step)
+    // One call for n after `steps` steps of the worker (none before the
+    // first call of a play): what it shows, and the number its pixels carry.
+    void render(plat_clip* c, int32_t n, int32_t steps)
     {
-        if (step) {
+        for (int32_t i = 0; i < steps; i++) {
             EXPECT_TRUE(clip_gate().step()) << "the worker had nothing to do before frame " << n;
         }
         const uint32_t* px = clip_watched_call(c, n);
@@ -184,7 +255,7 @@ TEST_F(ClipPlay, ForwardPlayShowsTheNewestFrameOnTheWayNeverOnePast)
     plat_clip_set_allowance(c, 0);
     clip_gate().set(false);
     for (int32_t k = 0; k < 30; k++)
-        render(c, 2 * k, k > 0);
+        render(c, 2 * k, k > 0 ? 1 : 0);
     EXPECT_EQ(trace[0].shown, -1);
     EXPECT_GE(trace[1].shown, 0) << "no picture after the first frame's step";
     EXPECT_GE(distinct_from(0), 28);
@@ -214,7 +285,7 @@ TEST_F(ClipPlay, AJumpShowsNoFrameBeforeItsOwn)
     const int32_t jump = 61;
     const size_t from = trace.size();
     for (int32_t k = 0; k < 30; k++)
-        render(c, jump + 2 * k, k > 0);
+        render(c, jump + 2 * k, k > 0 ? 1 : 0);
     for (size_t i = from; i < trace.size(); i++) {
         EXPECT_TRUE(trace[i].shown == 3 || trace[i].shown >= jump)
             << "render " << i << " shows " << trace[i].shown << " on the way to the jump to " << jump;
