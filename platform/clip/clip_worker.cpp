@@ -74,8 +74,9 @@ static bool on_the_way(const plat_clip* c, int32_t m, int32_t n)
 }
 
 // Whether the worker converts frame m, just found, into `back` (c->post
-// held): the frame asked for; a frame on the way to it while `back` holds
-// none; the guess once the frame asked for is shown.
+// held): the frame asked for; a frame on the way to it newer than the one
+// `back` holds (so a call takes the newest found); the guess once the frame
+// asked for is shown.
 static bool worth_converting(const plat_clip* c, int32_t m)
 {
     if (m < 0 || m == c->back_n || m == c->held)
@@ -85,7 +86,7 @@ static bool worth_converting(const plat_clip* c, int32_t m)
     if (c->back_n == c->want)
         return false;
     if (on_the_way(c, m, c->want))
-        return !on_the_way(c, c->back_n, c->want);
+        return !on_the_way(c, c->back_n, c->want) || m > c->back_n;
     return c->want == c->held && m == c->want + c->step;
 }
 

@@ -268,6 +268,29 @@ TEST_F(ClipPlay, ForwardPlayShowsTheNewestFrameOnTheWayNeverOnePast)
     plat_clip_close(c);
 }
 
+// Forward play that asks six frames on a call while the worker decodes
+// three: each call shows the newest frame decoded before it, not the first
+// found on the way. The first call finds nothing (none decoded), the three
+// steps after it decode frames 0, 1 and 2 (0 is the one asked for), the
+// next call shows 0, and from then on every three steps decode three frames
+// of which the call after them shows the last: 5, 8, 11 ...
+TEST_F(ClipPlay, ForwardPlayShowsTheNewestOfTheFramesDecodedOnTheWay)
+{
+    plat_clip* c = numbered_clip("n.mp4", clip_coding{"mp4", "libx264", 250, 2}, 120, 1000);
+    ASSERT_NE(c, nullptr);
+    plat_clip_set_allowance(c, 0);
+    clip_gate().set(false);
+    for (int32_t k = 0; k < 12; k++)
+        render(c, 6 * k, k > 0 ? 3 : 0);
+    EXPECT_EQ(trace[0].shown, -1);
+    EXPECT_EQ(trace[1].shown, 0);
+    for (size_t i = 2; i < trace.size(); i++) {
+        EXPECT_EQ(trace[i].shown, 3 * (int32_t)i - 1) << "render " << i << " (frame " << trace[i].asked << ")";
+    }
+    clip_gate().set(true);
+    plat_clip_close(c);
+}
+
 // From a jump past forward play's reach, the frames decoded to reach the
 // frame asked for (from the key frame before it) are never shown: the
 // frame shown before the jump stays until the jump's own frame or one after
