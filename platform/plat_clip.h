@@ -133,5 +133,10 @@ extern void (*plat_clip_step_hook)(plat_clip* c);
 // tests under the thread sanitizer, which cannot see how the codec's own
 // threads hand frames over.
 void plat_clip_set_threads_max(int n);
-// Closes the handle (nothing for null).
+// Closes the handle (nothing for null) at once, whatever its worker or the
+// codec's threads are doing: a handle whose worker runs is freed by the
+// worker once its step is done.
 void plat_clip_close(plat_clip* c);
+// Waits at most ms for the handles closed so far to be freed by their
+// workers; true when they are (a program that ends waits for them too).
+bool plat_clip_wait_closed(int32_t ms);

@@ -158,6 +158,15 @@ struct plat_clip {
     int32_t row_px;
 };
 
+// Milliseconds a program that ends waits for the workers of closed
+// handles to free them.
+#define CLIP_EXIT_WAIT_MS 2000
+
+// A handle's memory, its reader, decoder and converter freed (no worker).
+void clip_free(plat_clip* c);
+// Called by the worker of a closed handle when it ends: frees the handle.
+void clip_worker_closed(plat_clip* c);
+
 // The clip whose open or frame call runs on this thread: FFmpeg's messages
 // during it are written once per clip.
 extern thread_local plat_clip* clip_talking;

@@ -108,6 +108,8 @@ static void clip_work(plat_clip* c)
         l.unlock();
         if (plat_clip_step_hook)
             plat_clip_step_hook(c);
+        if (c->quit)
+            return;   // closed while held before the step
         int r = FIND_SPENT, converted = 0;
         int32_t m = -1;
         {
@@ -165,7 +167,10 @@ static bool worker_runs(plat_clip* c)
             return false;
     }
     try {
-        c->worker = std::thread(clip_work, c);
+        c->worker = std::thread([c] {
+            clip_work(c);
+            clip_worker_closed(c);   // the handle was closed: the worker frees it
+        });
     } catch (...) {
         return false;
     }

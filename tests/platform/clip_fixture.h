@@ -88,6 +88,18 @@ struct clip_step_gate {
         cv.notify_all();
         return cv.wait_for(l, std::chrono::seconds(5), [&] { return passes > before && waiting > 0; });
     }
+    // Steps let through so far.
+    int64_t passed()
+    {
+        std::lock_guard<std::mutex> l(m);
+        return passes;
+    }
+    // Whether a worker waits at the shut gate, within five seconds.
+    bool holds()
+    {
+        std::unique_lock<std::mutex> l(m);
+        return cv.wait_for(l, std::chrono::seconds(5), [&] { return waiting > 0; });
+    }
     // Whether the workers fall quiet: no step for a tenth of a second, within
     // five seconds.
     bool quiet()
