@@ -50,6 +50,7 @@ static void restart_decoding(plat_clip* c)
     if (c->codec)
         avcodec_flush_buffers(c->codec);
     c->draining = 0;
+    c->lost = 0;
     c->last = -1;
     c->run_first = -1;
     c->pend_from = -1;
@@ -337,6 +338,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
         }
         int r = avcodec_receive_frame(c->codec, c->frame);
         if (r == 0) {
+            c->lost = 0;
             // At least a packet's worth, so that a call ends whatever the frames are.
             const int64_t px = (int64_t)c->frame->width * c->frame->height;
             c->last_pixels = px > CLIP_PACKET_PIXELS ? px : CLIP_PACKET_PIXELS;
@@ -348,6 +350,13 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             const int32_t got = take_frame(c);
             if (got >= 0)
                 return got;
+            continue;
+        }
+        if (r != AVERROR(EAGAIN) && r != AVERROR_EOF && c->lost < CLIP_FIRST_PACKETS) {
+            // A picture the decoder could not make (a damaged packet; the
+            // last one of a cut file, told while the decoder is drained):
+            // it goes on with the pictures after it.
+            c->lost++;
             continue;
         }
         if (r != AVERROR(EAGAIN) || c->draining) {
@@ -375,6 +384,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             avcodec_send_packet(c->codec, nullptr);
             continue;
         }
+        c->lost = 0;
         if (c->packet->stream_index == c->stream) {
             in_place(c, c->packet);
             avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame

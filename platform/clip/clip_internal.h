@@ -121,6 +121,7 @@ struct plat_clip {
     int from_start;      // the run began at the stream's start
     int32_t seek_back;   // frames before its frame the last seek aimed at
     int draining;        // the file is read; the decoder gives its last frames
+    int32_t lost;        // pictures the decoder failed to make since the last one it made or packet read
     int at_start;        // sought to the first frame's time, nothing read since
     std::atomic<int> refused;   // why the handle gives no more frames (PLAT_CLIP_PAST_LARGEST, PLAT_CLIP_NO_PICTURE), 0 none
     std::atomic<int64_t> allowance;   // pixels a call (a step of the worker) may decode

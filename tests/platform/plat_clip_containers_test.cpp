@@ -308,6 +308,18 @@ TEST_F(ClipContainers, AZeroedRunHoldsTheLastFrameNeverALaterOne)
 }
 
 
+// Frame n's number in the top left corner over moving grain: frames of
+// 320 x 240 take some kilobytes each, so a clip cut short ends inside a
+// picture.
+uint32_t clip_grained(int32_t n, int32_t x, int32_t y)
+{
+    if (x < 64 && y < 48)
+        return clip_numbered(n, x, y);
+    uint32_t g = (uint32_t)(x + 3 * n) * 0x9E3779B1u ^ (uint32_t)(y + 2 * n) * 0x85EBCA77u;
+    g ^= g >> 15;
+    return 0x404040u + (g & 0x3F3F3F);
+}
+
 // The numbers of the pictures a plain decoding of a clip gives whole, from
 // its start (one thread, every picture the decoder gives out): the number a
 // picture's blocks carry in its luma, where that is the number of its own
@@ -380,13 +392,7 @@ TEST_F(ClipContainers, AZeroedStretchAmongBFramesShowsEveryWholePictureAtItsTime
     k.bit_rate = 0;
     k.qmax = 0;
     k.codec_options = "crf=23;x264-params=scenecut=0:intra-refresh=1";
-    ASSERT_TRUE(clip_write_coded("b.mkv", k, w, h, frames, kFps, [](int32_t n, int32_t x, int32_t y) {
-        if (x < 64 && y < 48)
-            return clip_numbered(n, x, y);
-        uint32_t g = (uint32_t)(x + 3 * n) * 0x9E3779B1u ^ (uint32_t)(y + 2 * n) * 0x85EBCA77u;
-        g ^= g >> 15;
-        return 0x404040u + (g & 0x3F3F3F);
-    }));
+    ASSERT_TRUE(clip_write_coded("b.mkv", k, w, h, frames, kFps, clip_grained));
     std::vector<uint8_t> bytes = get_file("b.mkv");
     memset(&bytes[bytes.size() * 40 / 100], 0, 16384);
     put_file("b.mkv", bytes);
@@ -436,6 +442,59 @@ TEST_F(ClipContainers, AZeroedStretchAmongBFramesShowsEveryWholePictureAtItsTime
             break;
     }
     plat_clip_close(d);
+}
+
+// The clip at `path` broken off after `percent` of its bytes, into `cut`.
+void put_cut(const std::string& path, int32_t percent, const std::string& cut)
+{
+    std::vector<uint8_t> bytes = TempDirTest::get_file(path);
+    bytes.resize(bytes.size() * percent / 100);
+    TempDirTest::put_file(cut, bytes);
+}
+
+// An H.264 MP4 (three B-frames, one key frame, its index at the front) cut
+// at 50 % and 95 % of its bytes: when the data ends the decoder still holds
+// pictures, and the last packet, cut, fails as the decoder gives them out.
+// Forward play shows every picture a plain decoding gives whole at its own
+// number, the last one included, and the last one from there to the end;
+// a first call for the clip's last frame gives that picture too.
+TEST_F(ClipContainers, ACutMp4ShowsItsLastPicturesAtTheirNumbers)
+{
+    const int32_t w = 320, h = 240, frames = 200;
+    clip_coding k{"mp4", "libx264", 250, 3};
+    k.bit_rate = 0;
+    k.qmax = 0;
+    k.muxer_options = "movflags=+faststart";
+    ASSERT_TRUE(clip_write_coded("a.mp4", k, w, h, frames, kFps, clip_grained));
+    for (int32_t percent : {50, 95}) {
+        SCOPED_TRACE(percent);
+        put_cut("a.mp4", percent, "cut.mp4");
+        const std::vector<int32_t> whole = whole_pictures("cut.mp4", kFps);
+        ASSERT_GE(whole.size(), (size_t)(frames * percent / 100 / 2));
+        const int32_t last = whole.back();
+        plat_clip* c = open("cut.mp4");
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(info.length, frames);
+        std::vector<int32_t> shown;
+        for (int32_t n = 0; n < info.length; n++) {
+            const uint32_t* px = plat_clip_frame(c, n);
+            ASSERT_NE(px, nullptr) << "forward: frame " << n;
+            shown.push_back(clip_number_of(px, w, h));
+        }
+        plat_clip_close(c);
+        for (int32_t n : whole)
+            EXPECT_EQ(shown[n], n) << "the whole picture " << n << " is not shown at its number";
+        for (int32_t n = last; n < info.length; n++)
+            EXPECT_EQ(shown[n], last) << "forward: frame " << n;
+        c = open("cut.mp4");
+        ASSERT_NE(c, nullptr);
+        const uint32_t* px = nullptr;
+        for (int32_t i = 0; i < 20 && plat_clip_shown(c) != frames - 1; i++)
+            px = plat_clip_frame(c, frames - 1);
+        EXPECT_EQ(plat_clip_shown(c), frames - 1);
+        EXPECT_EQ(px ? clip_number_of(px, w, h) : -1, last) << "a first call for the last frame";
+        plat_clip_close(c);
+    }
 }
 
 // An MP4 header over another clip's data (an H.264 clip's header and
