@@ -203,6 +203,16 @@ static int32_t found(plat_clip* c, AVFrame* f, int32_t from, int32_t to, bool mo
     return from;
 }
 
+// Whether the frame just received waits for the first whole key frame of
+// a run after a seek: frames before it hang on pictures the decoder has
+// not seen, and a picture the decoder marks as damaged (patched over where
+// its data was lost) is patched from none. Forward play from the start
+// takes every picture, as does a run once it has one whole key frame.
+static bool before_first_key(const plat_clip* c, const AVFrame* f)
+{
+    return !c->keyed && (!f->key_frame || f->decode_error_flags || (f->flags & AV_FRAME_FLAG_CORRUPT));
+}
+
 // Whether the frame just received is taken now. A picture whose number
 // skips past the one after the picture before it (a gap: a damaged
 // stretch, or a stream of variable rate) waits with the next few the
@@ -213,7 +223,7 @@ static int32_t found(plat_clip* c, AVFrame* f, int32_t from, int32_t to, bool mo
 static bool sort_takes_now(plat_clip* c)
 {
     AVFrame* f = c->frame;
-    if (!c->keyed && !f->key_frame)
+    if (before_first_key(c, f))
         return true;   // take_frame drops it
     const double t = frame_time(c) + c->shift;
     if (c->sort_count == 0) {
@@ -253,9 +263,7 @@ static void sort_pop(plat_clip* c)
 static int32_t take_frame(plat_clip* c)
 {
     AVFrame* f = c->frame;
-    // After a seek, frames before the first key frame hang on pictures the
-    // decoder has not seen.
-    if (!c->keyed && !f->key_frame) {
+    if (before_first_key(c, f)) {
         av_frame_unref(f);
         return -3;
     }

@@ -108,7 +108,7 @@ struct plat_clip {
     double shift;        // added to the times of this run: a stream whose times start again (joined streams) goes on
     int exact_due;       // `pend` stands for pend_from exactly (its own time): found at the next step
     int32_t res_from, res_to;
-    int keyed;           // a key frame was decoded since the last seek (or the run began at the start)
+    int keyed;           // a whole key frame was decoded since the last seek (or the run began at the start)
     int by_bytes;        // seeks go to noted key frames by their place in the file
     int by_decoding;     // the container has decoding times only (frames come out a delay later)
     clip_key* keys;      // the noted key frames, by time

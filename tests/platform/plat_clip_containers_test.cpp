@@ -497,6 +497,70 @@ TEST_F(ClipContainers, ACutMp4ShowsItsLastPicturesAtTheirNumbers)
     }
 }
 
+// Where a clip's last key frame that begins before `percent` of its bytes
+// has half its bytes (0 when there is none).
+int64_t key_frame_middle(const char* path, int32_t percent)
+{
+    int64_t at = 0;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0)
+        return 0;
+    const int64_t end = avio_size(fmt->pb) * percent / 100;
+    AVPacket* pkt = av_packet_alloc();
+    while (pkt && av_read_frame(fmt, pkt) >= 0) {
+        if ((pkt->flags & AV_PKT_FLAG_KEY) && pkt->pos >= 0 && pkt->pos < end)
+            at = pkt->pos + pkt->size / 2;
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&fmt);
+    return at;
+}
+
+// An MPEG-2 transport stream (a key frame every 12 frames, two B-frames)
+// cut at about 95 % of its bytes, in the middle of a key frame: the
+// decoder patches the lost half over from the picture before it, and after
+// a seek to that key frame it has none (a broken picture). A first call for
+// each of the last two dozen frames, each from a fresh handle, gives the
+// picture forward play gives at that number (one codec thread, so that the
+// patched pictures are the same every run).
+TEST_F(ClipContainers, AFirstCallInACutStreamGivesWhatForwardPlayGives)
+{
+    const int32_t w = 320, h = 240, frames = 200;
+    clip_coding k{"mpegts", "mpeg2video", 12, 2};
+    k.bit_rate = 0;
+    k.qmax = 0;
+    ASSERT_TRUE(clip_write_coded("a.ts", k, w, h, frames, kFps, clip_grained));
+    const int64_t cut = key_frame_middle("a.ts", 95);
+    ASSERT_GT(cut, 0);
+    std::vector<uint8_t> bytes = get_file("a.ts");
+    bytes.resize((size_t)cut);
+    put_file("cut.ts", bytes);
+    plat_clip_set_threads_max(1);
+    plat_clip* c = open("cut.ts");
+    ASSERT_NE(c, nullptr);
+    for (int32_t n = 0; n < info.length; n++) {
+        const uint32_t* px = plat_clip_frame(c, n);
+        ASSERT_NE(px, nullptr) << "forward: frame " << n;
+        ref.push_back(clip_pixels_of(px, w, h));
+        ref_number.push_back(clip_number_of(px, w, h));
+    }
+    plat_clip_close(c);
+    ASSERT_GE(info.length, 24);
+    for (int32_t n = info.length - 24; n < info.length; n++) {
+        c = open("cut.ts");
+        ASSERT_NE(c, nullptr);
+        const uint32_t* px = nullptr;
+        for (int32_t i = 0; i < 20 && plat_clip_shown(c) != n; i++)
+            px = plat_clip_frame(c, n);
+        ASSERT_EQ(plat_clip_shown(c), n);
+        EXPECT_EQ(clip_pixels_of(px, w, h), ref[n])
+            << "a first call for frame " << n << " shows " << clip_number_of(px, w, h) << " where forward play shows "
+            << ref_number[n];
+        plat_clip_close(c);
+    }
+}
+
 // An MP4 header over another clip's data (an H.264 clip's header and
 // sample table, an MPEG-4 clip's pictures at 320 x 240 in its data box): no
 // sample is a picture. The clip opens with the header's 300 frames; the
