@@ -256,13 +256,14 @@ inline bool clip_mp4_box(const std::vector<uint8_t>& b, const char* type, size_t
 }
 
 // An MP4 header over another clip's data: an H.264 clip's header and sample
-// table (w x h, frames of fn) with an MPEG-4 clip's pictures at 320 x 240
-// in its data box, so no sample is a picture. True when written.
+// table (w x h, frames of fn, a key frame every gop frames) with an MPEG-4
+// clip's pictures at 320 x 240 in its data box, so no sample is a picture.
+// True when written.
 inline bool clip_write_foreign_body(const std::string& path, int32_t w, int32_t h, int32_t frames,
-                                    const clip_pixel_fn& fn = clip_pattern)
+                                    const clip_pixel_fn& fn = clip_pattern, int32_t gop = 12)
 {
     const std::string own = path + ".own", other = path + ".other";
-    bool ok = clip_write_coded(own, clip_coding{"mp4", "libx264", 12, 2}, w, h, frames, 25, fn) &&
+    bool ok = clip_write_coded(own, clip_coding{"mp4", "libx264", gop, 2}, w, h, frames, 25, fn) &&
               clip_write_coded(other, clip_coding{"mp4", "mpeg4", 12, 2}, 320, 240, frames, 25);
     std::vector<uint8_t> a, b;
     for (auto [name, bytes] : {std::pair<const std::string*, std::vector<uint8_t>*>{&own, &a}, {&other, &b}}) {

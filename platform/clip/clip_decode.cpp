@@ -451,9 +451,21 @@ static bool decoding_on_reaches(const plat_clip* c, int32_t n)
     return k >= 0 && k <= c->last + 1;
 }
 
+// Whether the stream's index has no key frame before the one a seek for
+// frame n lands on: that seek is a run from the start.
+static bool lands_on_first_key(const plat_clip* c, int32_t n)
+{
+    AVStream* st = c->fmt->streams[c->stream];
+    const int i = av_index_search_timestamp(st, pts_of(c, n), AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
+    return e && (e->timestamp == INT64_MIN ||
+                 av_index_search_timestamp(st, e->timestamp - 1, AVSEEK_FLAG_BACKWARD) < 0);
+}
+
 // Seeks to the key frame at or before frame n - back (the stream's start
-// when that is 0 or less, or when no key frame is known before it); false
-// when the stream can be neither sought nor rewound.
+// when that is 0 or less, when no key frame is known before it, or when
+// that is the stream's first key frame); false when the stream can be
+// neither sought nor rewound.
 static bool seek_for(plat_clip* c, int32_t n, int32_t back)
 {
     c->from_start = 0;
@@ -473,7 +485,8 @@ static bool seek_for(plat_clip* c, int32_t n, int32_t back)
             restart_decoding(c);
             return true;
         }
-    } else if (aim > 0 && av_seek_frame(c->fmt, c->stream, pts_of(c, aim), AVSEEK_FLAG_BACKWARD) >= 0) {
+    } else if (aim > 0 && !lands_on_first_key(c, aim) &&
+               av_seek_frame(c->fmt, c->stream, pts_of(c, aim), AVSEEK_FLAG_BACKWARD) >= 0) {
         restart_decoding(c);
         return true;
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -562,23 +563,32 @@ TEST_F(ClipContainers, AFirstCallInACutStreamGivesWhatForwardPlayGives)
 }
 
 // An MP4 header over another clip's data (an H.264 clip's header and
-// sample table, an MPEG-4 clip's pictures at 320 x 240 in its data box): no
-// sample is a picture. The clip opens with the header's 300 frames; the
-// first call reads the stream from its start to its end, finds no picture
-// and says so, and every call after it gives none at once, whether it
-// decodes itself or through the worker.
+// sample table, one key frame, an MPEG-4 clip's pictures at 320 x 240 in
+// its data box): no sample is a picture. The clip opens with the header's
+// 300 frames. Asked for its first frame, or backward from its end (a seek
+// for any frame lands on the only key frame, the start), the first call
+// that decodes itself reads the stream from its start to its end, finds no
+// picture and says so, and every call after it gives none at once; through
+// the worker, the calls give none until it says so.
 TEST_F(ClipContainers, AHeaderOverAnotherClipsDataGivesNoPictureAndSaysSo)
 {
-    ASSERT_TRUE(clip_write_foreign_body("f.mp4", kW, kH, 300, clip_numbered));
-    for (int64_t us : {0, 1000}) {
-        SCOPED_TRACE(us);
+    ASSERT_TRUE(clip_write_foreign_body("f.mp4", kW, kH, 300, clip_numbered, 250));
+    const struct {
+        bool backward;
+        int64_t us;
+        int32_t calls;   // the most calls before it says so
+    } cases[] = {{false, 0, 1}, {false, 1000, 2000}, {true, 0, 1}, {true, 1000, 2000}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.backward ? "backward, " : "forward, ") << k.us << " us");
         plat_clip* c = open("f.mp4");
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(info.length, 300);
-        plat_clip_set_time(c, us);
-        for (int32_t i = 0; i < 2000 && !plat_clip_refused_frames(c); i++)
-            EXPECT_EQ(plat_clip_frame(c, 0), nullptr);
+        plat_clip_set_time(c, k.us);
+        int32_t calls = 0;
+        for (; calls < 2000 && !plat_clip_refused_frames(c); calls++)
+            EXPECT_EQ(plat_clip_frame(c, k.backward ? info.length - 1 - calls % info.length : 0), nullptr);
         EXPECT_EQ(plat_clip_refused_frames(c), PLAT_CLIP_NO_PICTURE);
+        EXPECT_LE(calls, k.calls);
         for (int32_t n : {0, 150, 299})
             EXPECT_EQ(plat_clip_frame(c, n), nullptr) << "frame " << n;
         plat_clip_close(c);
