@@ -75,6 +75,8 @@ struct clip_coding {
     bool gop_fixed = true;                 // no key frames between (else the encoder's choice)
     const char* codec_options = nullptr;   // the encoder's own, "key=value;key=value" (as "crf=23")
     int32_t threads = 1;                   // the encoder's threads (0: as many as it likes)
+    bool dts_in_order = false;             // packets' decoding times their order, one unit apart, their
+                                           // times time_of's (an intra codec's pictures out of time order)
 };
 
 // Fills frame n whole: w x h pixels, top row first, as B, G, R, x.
@@ -150,10 +152,15 @@ inline bool clip_write_filled(const std::string& path, const clip_coding& k, int
         ok = ok && sws;
     }
     std::vector<uint32_t> px((size_t)w * h);
+    int64_t written = 0;
     auto drain = [&](const AVFrame* f) {
         if (avcodec_send_frame(cc, f) < 0)
             return false;
         while (avcodec_receive_packet(cc, pkt) == 0) {
+            if (k.dts_in_order) {
+                pkt->pts = k.time_of ? k.time_of((int32_t)written) : written;
+                pkt->dts = written++;
+            }
             // Each frame lasts to the next one's time (the last one a frame at the rate).
             pkt->duration = 1;
             for (int32_t f = 0; k.time_of && f < frames; f++)
@@ -172,7 +179,7 @@ inline bool clip_write_filled(const std::string& path, const clip_coding& k, int
         int stride[4] = {4 * w, 0, 0, 0};
         ok = av_frame_make_writable(frame) >= 0 &&
              sws_scale(sws, src, stride, 0, h, frame->data, frame->linesize) == h;
-        frame->pts = k.time_of ? k.time_of(n) : n;
+        frame->pts = k.time_of && !k.dts_in_order ? k.time_of(n) : n;   // the encoder takes them in order
         ok = ok && drain(frame);
     }
     if (ok)

@@ -445,6 +445,61 @@ TEST_F(ClipContainers, AZeroedStretchAmongBFramesShowsEveryWholePictureAtItsTime
     plat_clip_close(d);
 }
 
+// The pictures of the late-picture clip in the order they are written, by
+// the number each carries (and its time): 0 to 3, a gap, 10 to 19, then 5
+// far later than the pictures after a gap wait for, then 20 to 29.
+const int32_t kLateOrder[] = {0,  1,  2,  3,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                              19, 5,  20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+
+int64_t late_time(int32_t k)
+{
+    return 40 * (int64_t)kLateOrder[k];
+}
+
+// MJPEG in Matroska whose pictures come in the order above (a stream of
+// decoding times in order, showing times out of it): the picture given
+// later than the sorting after the gap waits for, whose number falls among
+// those picture 3 is held over, is dropped; the pictures after it keep
+// their numbers. Forward play shows 0 to 3 at their numbers, 3 for 4 to 9,
+// then 10 to 29 at theirs; backward play and jumps give what forward play
+// gave, or the frame shown last.
+TEST_F(ClipContainers, APictureLaterThanTheSortingIsDropped)
+{
+    const int32_t pictures = (int32_t)(sizeof kLateOrder / sizeof kLateOrder[0]);
+    clip_coding k{"matroska", "mjpeg", 1, 0, 1000, late_time};
+    k.dts_in_order = true;
+    ASSERT_TRUE(clip_write_filled("late.mkv", k, kW, kH, pictures, kFps,
+                                  [](int32_t n, uint32_t* px, int32_t w, int32_t h) {
+                                      for (int32_t y = 0; y < h; y++)
+                                          for (int32_t x = 0; x < w; x++)
+                                              px[(size_t)y * w + x] = clip_numbered(kLateOrder[n], x, y);
+                                  }));
+    plat_clip* c = open("late.mkv");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(info.length, 30);
+    for (int32_t n = 0; n < info.length; n++) {
+        const uint32_t* px = plat_clip_frame(c, n);
+        ASSERT_NE(px, nullptr) << "forward: frame " << n;
+        ref.push_back(clip_pixels_of(px));
+        ref_number.push_back(clip_number_of(px));
+        EXPECT_EQ(ref_number.back(), n >= 4 && n <= 9 ? 3 : n) << "forward: frame " << n;
+    }
+    plat_clip_close(c);
+    std::vector<int32_t> order;
+    for (int32_t n = info.length - 1; n >= 0; n--)
+        order.push_back(n);
+    for (int32_t n : {5, 20, 4, 29, 9, 12})
+        order.push_back(n);
+    plat_clip* d = open("late.mkv");
+    ASSERT_NE(d, nullptr);
+    for (int32_t n : order) {
+        ask(d, n, 100, "backward and jumps");
+        if (HasFatalFailure())
+            break;
+    }
+    plat_clip_close(d);
+}
+
 // The clip at `path` broken off after `percent` of its bytes, into `cut`.
 void put_cut(const std::string& path, int32_t percent, const std::string& cut)
 {
