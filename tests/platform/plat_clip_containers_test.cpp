@@ -321,6 +321,17 @@ uint32_t clip_grained(int32_t n, int32_t x, int32_t y)
     return 0x404040u + (g & 0x3F3F3F);
 }
 
+// The grained clips: 200 frames of 320 x 240, coded with k at the
+// encoder's own quality. True when written.
+const int32_t kGrainW = 320, kGrainH = 240, kGrainFrames = 200;
+
+bool write_grained(const char* file, clip_coding k)
+{
+    k.bit_rate = 0;
+    k.qmax = 0;
+    return clip_write_coded(file, k, kGrainW, kGrainH, kGrainFrames, kFps, clip_grained);
+}
+
 // The numbers of the pictures a plain decoding of a clip gives whole, from
 // its start (one thread, every picture the decoder gives out): the number a
 // picture's blocks carry in its luma, where that is the number of its own
@@ -388,12 +399,10 @@ std::vector<int32_t> whole_pictures(const char* path, int32_t fps)
 // frame or hold.
 TEST_F(ClipContainers, AZeroedStretchAmongBFramesShowsEveryWholePictureAtItsTime)
 {
-    const int32_t w = 320, h = 240, frames = 200;
+    const int32_t w = kGrainW, h = kGrainH, frames = kGrainFrames;
     clip_coding k{"matroska", "libx264", 30, 3};
-    k.bit_rate = 0;
-    k.qmax = 0;
     k.codec_options = "crf=23;x264-params=scenecut=0:intra-refresh=1";
-    ASSERT_TRUE(clip_write_coded("b.mkv", k, w, h, frames, kFps, clip_grained));
+    ASSERT_TRUE(write_grained("b.mkv", k));
     std::vector<uint8_t> bytes = get_file("b.mkv");
     memset(&bytes[bytes.size() * 40 / 100], 0, 16384);
     put_file("b.mkv", bytes);
@@ -500,11 +509,12 @@ TEST_F(ClipContainers, APictureLaterThanTheSortingIsDropped)
     plat_clip_close(d);
 }
 
-// The clip at `path` broken off after `percent` of its bytes, into `cut`.
-void put_cut(const std::string& path, int32_t percent, const std::string& cut)
+// The clip at `path` broken off after `percent` of its bytes (or after
+// `at` bytes when given), into `cut`.
+void put_cut(const std::string& path, int32_t percent, const std::string& cut, int64_t at = -1)
 {
     std::vector<uint8_t> bytes = TempDirTest::get_file(path);
-    bytes.resize(bytes.size() * percent / 100);
+    bytes.resize(at >= 0 ? (size_t)at : bytes.size() * percent / 100);
     TempDirTest::put_file(cut, bytes);
 }
 
@@ -516,12 +526,10 @@ void put_cut(const std::string& path, int32_t percent, const std::string& cut)
 // a first call for the clip's last frame gives that picture too.
 TEST_F(ClipContainers, ACutMp4ShowsItsLastPicturesAtTheirNumbers)
 {
-    const int32_t w = 320, h = 240, frames = 200;
+    const int32_t w = kGrainW, h = kGrainH, frames = kGrainFrames;
     clip_coding k{"mp4", "libx264", 250, 3};
-    k.bit_rate = 0;
-    k.qmax = 0;
     k.muxer_options = "movflags=+faststart";
-    ASSERT_TRUE(clip_write_coded("a.mp4", k, w, h, frames, kFps, clip_grained));
+    ASSERT_TRUE(write_grained("a.mp4", k));
     for (int32_t percent : {50, 95}) {
         SCOPED_TRACE(percent);
         put_cut("a.mp4", percent, "cut.mp4");
@@ -582,16 +590,11 @@ int64_t key_frame_middle(const char* path, int32_t percent)
 // patched pictures are the same every run).
 TEST_F(ClipContainers, AFirstCallInACutStreamGivesWhatForwardPlayGives)
 {
-    const int32_t w = 320, h = 240, frames = 200;
-    clip_coding k{"mpegts", "mpeg2video", 12, 2};
-    k.bit_rate = 0;
-    k.qmax = 0;
-    ASSERT_TRUE(clip_write_coded("a.ts", k, w, h, frames, kFps, clip_grained));
+    const int32_t w = kGrainW, h = kGrainH;
+    ASSERT_TRUE(write_grained("a.ts", clip_coding{"mpegts", "mpeg2video", 12, 2}));
     const int64_t cut = key_frame_middle("a.ts", 95);
     ASSERT_GT(cut, 0);
-    std::vector<uint8_t> bytes = get_file("a.ts");
-    bytes.resize((size_t)cut);
-    put_file("cut.ts", bytes);
+    put_cut("a.ts", 95, "cut.ts", cut);
     plat_clip_set_threads_max(1);
     plat_clip* c = open("cut.ts");
     ASSERT_NE(c, nullptr);

@@ -259,6 +259,16 @@ struct ClipPlay : ClipWorker {
             EXPECT_EQ(shown, -1) << "frame " << n;
         }
     }
+    // Forward play with the worker held at the gate, a frame a step (as
+    // with a large clip's frames): `calls` calls, the k-th for frame
+    // from + k x on, `steps` steps between two calls.
+    void play(plat_clip* c, int32_t calls, int32_t from, int32_t on, int32_t steps)
+    {
+        plat_clip_set_allowance(c, 0);
+        clip_gate().set(false);
+        for (int32_t k = 0; k < calls; k++)
+            render(c, from + on * k, k > 0 ? steps : 0);
+    }
     // The frames the trace shows from `from` on: each at most the one asked
     // for and never before the one shown before; how many differ.
     int32_t distinct_from(size_t from)
@@ -285,11 +295,7 @@ TEST_F(ClipPlay, ForwardPlayShowsTheNewestFrameOnTheWayNeverOnePast)
 {
     plat_clip* c = numbered_clip("p.mp4", clip_coding{"mp4", "libx264", 250, 2}, 80, 1000);
     ASSERT_NE(c, nullptr);
-    // A frame a step, as with a large clip's frames.
-    plat_clip_set_allowance(c, 0);
-    clip_gate().set(false);
-    for (int32_t k = 0; k < 30; k++)
-        render(c, 2 * k, k > 0 ? 1 : 0);
+    play(c, 30, 0, 2, 1);
     EXPECT_EQ(trace[0].shown, -1);
     EXPECT_GE(trace[1].shown, 0) << "no picture after the first frame's step";
     EXPECT_GE(distinct_from(0), 28);
@@ -312,10 +318,7 @@ TEST_F(ClipPlay, ForwardPlayShowsTheNewestOfTheFramesDecodedOnTheWay)
 {
     plat_clip* c = numbered_clip("n.mp4", clip_coding{"mp4", "libx264", 250, 2}, 120, 1000);
     ASSERT_NE(c, nullptr);
-    plat_clip_set_allowance(c, 0);
-    clip_gate().set(false);
-    for (int32_t k = 0; k < 12; k++)
-        render(c, 6 * k, k > 0 ? 3 : 0);
+    play(c, 12, 0, 6, 3);
     EXPECT_EQ(trace[0].shown, -1);
     EXPECT_EQ(trace[1].shown, 0);
     for (size_t i = 2; i < trace.size(); i++) {
@@ -336,13 +339,11 @@ TEST_F(ClipPlay, AJumpShowsNoFrameBeforeItsOwn)
     ASSERT_NE(c, nullptr);
     plat_clip_set_allowance(c, 0);
     reach(c, 3);
-    clip_gate().set(false);
     // Past forward play's reach, and far enough from wherever the worker
     // stood after frame 3 (it decodes ahead) that the way there is a seek.
     const int32_t jump = 61;
     const size_t from = trace.size();
-    for (int32_t k = 0; k < 30; k++)
-        render(c, jump + 2 * k, k > 0 ? 1 : 0);
+    play(c, 30, jump, 2, 1);
     for (size_t i = from; i < trace.size(); i++) {
         EXPECT_TRUE(trace[i].shown == 3 || trace[i].shown >= jump)
             << "render " << i << " shows " << trace[i].shown << " on the way to the jump to " << jump;
