@@ -127,6 +127,9 @@ void plat_clip_set_time_default(int64_t us);
 // worker's thread, no lock held; what the step before made is given to the
 // calls already), so a test can hold the worker back.
 extern void (*plat_clip_step_hook)(plat_clip* c);
+// For tests: whether the handle's worker rests (no step under way, none it
+// would take with the requests as they are; true without a worker).
+bool plat_clip_worker_rests(plat_clip* c);
 // Lowers the codec threads a clip decodes with (at most 4, half the
 // machine's cores), for clips opened after the call (0: back to that).
 // For the fuzz target, whose runs must be alike and cheap to open, and for

@@ -150,6 +150,7 @@ struct plat_clip {
     uint32_t missed;     // the last request whose frame cannot be reached
     uint32_t guessed;    // the last request whose guess was tried
     uint32_t rested;     // the last request after which decoding ahead met the end
+    int stepping;        // the worker took a step and has not given its results yet
     int32_t reached;     // the decoder's last frame number (`last`), for the calls
     int32_t ahead_max;   // frames decoded ahead past the guess (0 until a frame's size is known)
     std::atomic<int> quit;

@@ -105,6 +105,7 @@ static void clip_work(plat_clip* c)
         if (c->quit)
             return;
         const uint32_t req = c->asked;
+        c->stepping = 1;
         l.unlock();
         if (plat_clip_step_hook)
             plat_clip_step_hook(c);
@@ -151,6 +152,7 @@ static void clip_work(plat_clip* c)
         } else if (job == WORK_GUESS && r == FIND_FOUND && converted == 0) {
             c->guessed = req;   // there, but not worth converting now
         }
+        c->stepping = 0;
         c->done.notify_all();
     }
 }
@@ -242,6 +244,15 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
     clip_talk talk(c);
     std::lock_guard<std::mutex> w(c->work);
     return frame_here(c, n);
+}
+
+bool plat_clip_worker_rests(plat_clip* c)
+{
+    if (!c)
+        return true;
+    std::lock_guard<std::mutex> l(c->post);
+    int32_t target;
+    return !c->stepping && work_next(c, &target) == WORK_NONE;
 }
 
 int32_t plat_clip_shown(const plat_clip* c)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/plat_clip.h"
@@ -146,6 +147,18 @@ struct clip_gate_scope {
         plat_clip_step_hook = nullptr;
     }
 };
+
+// Whether the handle's worker comes to rest (no step under way, none left
+// to take) within five seconds; the gate must be open.
+inline bool clip_rests(plat_clip* c)
+{
+    for (int32_t i = 0; i < 5000; i++) {
+        if (plat_clip_worker_rests(c))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 // A call for frame n watched from outside: one that has not ended within
 // five seconds fails the test, and the gate is opened so that it can end.

@@ -130,7 +130,7 @@ TEST_F(ClipWorker, ACloseEndsWhileTheWorkerIsInAStep)
         ASSERT_NE(c, nullptr);
         if (jump >= 0) {
             reach(c, 20);
-            ASSERT_TRUE(clip_gate().quiet());
+            ASSERT_TRUE(clip_rests(c));
         }
         clip_gate().set(false);
         clip_watched_call(c, jump >= 0 ? jump : 0);
@@ -163,7 +163,7 @@ TEST_F(ClipWorker, AWorkerWithNothingToDoRests)
     plat_clip_close(c);
 }
 
-// Played forward a frame a call with the worker quiet between calls, every
+// Played forward a frame a call with the worker at rest between calls, every
 // frame is there before it is asked for: the worker converts the one it
 // guesses comes next, and a frame taken from that guess leads to the guess
 // after it. Each call is made while the worker is held, so it is given only
@@ -173,14 +173,14 @@ TEST_F(ClipWorker, EachGuessTakenLeadsToTheNext)
     plat_clip* c = numbered_clip("g.mp4", clip_coding{"mp4", "libx264", 250, 2}, 40, 1000);
     ASSERT_NE(c, nullptr);
     reach(c, 3);
-    ASSERT_TRUE(clip_gate().quiet());
+    ASSERT_TRUE(clip_rests(c));
     for (int32_t n = 4; n <= 12; n++) {
         clip_gate().set(false);
         const uint32_t* px = clip_watched_call(c, n);
         EXPECT_EQ(plat_clip_shown(c), n) << "frame " << n << " was not converted before it was asked for";
         EXPECT_EQ(px ? clip_number_of(px) : -1, plat_clip_shown(c));
         clip_gate().set(true);
-        ASSERT_TRUE(clip_gate().quiet());
+        ASSERT_TRUE(clip_rests(c));
     }
     plat_clip_close(c);
 }
@@ -197,7 +197,7 @@ TEST_F(ClipWorker, AFrameGivenAtOnceIsARequestToo)
     ASSERT_NE(c, nullptr);
     for (int32_t round = 0; round < 3; round++)
         for (int32_t n : {5, 45, 5, 46}) {
-            ASSERT_TRUE(clip_gate().quiet());
+            ASSERT_TRUE(clip_rests(c));
             const int32_t before = plat_clip_shown(c);
             clip_gate().set(false);
             const uint32_t* px = clip_watched_call(c, n);
@@ -217,13 +217,13 @@ TEST_F(ClipWorker, AFrameGivenAtOnceIsARequestToo)
     // jump from the frame shown (5) too.
     ASSERT_EQ(plat_clip_shown(c), 46);
     reach(c, 5);
-    ASSERT_TRUE(clip_gate().quiet());
+    ASSERT_TRUE(clip_rests(c));
     clip_gate().set(false);
     EXPECT_EQ(plat_clip_shown(c), 5);
     clip_watched_call(c, 45);
     ASSERT_EQ(plat_clip_shown(c), 5);
     clip_gate().set(true);
-    ASSERT_TRUE(clip_gate().quiet());
+    ASSERT_TRUE(clip_rests(c));
     clip_gate().set(false);
     clip_watched_call(c, 5);
     EXPECT_EQ(plat_clip_shown(c), 5);
