@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,23 +143,16 @@ TEST_F(SourceShotClip, AClipsShotIsItsFrameAtTheShotsTime)
                                                                       (uint32_t)(((x ^ y) + n * 4) & 0xFF) << 16;
                                   }));
     list("0 a hd.mp4\r\n");
-    // The two shots side by side (each tool starts the whole program).
+    // One after the other: each tool starts the whole program (a gigabyte).
     const int32_t times[] = {0, 520};
-    std::future<int> runs[2];
-    for (int i = 0; i < 2; i++) {
-        const std::string at = std::to_string(times[i]), tag = std::to_string(i);
-        runs[i] = std::async(std::launch::async, [at, tag] {
-            return tool_run_to(kTool, {kProgram, "aviplay", "shot" + tag + ".tga", at, "file,hd"},
-                               ("out" + tag + ".txt").c_str(), ("err" + tag + ".txt").c_str());
-        });
-    }
     picture shots[2]{};
     for (int i = 0; i < 2; i++) {
-        const std::string tag = std::to_string(i);
-        ASSERT_EQ(runs[i].get(), 0) << file_text(("err" + tag + ".txt").c_str());
-        ASSERT_EQ(tga_load(("shot" + tag + ".tga").c_str(), 0, &shots[i]), 0);
+        ASSERT_EQ(run_tool_kept({kProgram, "aviplay", "shot.tga", std::to_string(times[i]), "file,hd"}), 0)
+            << file_text("err.txt");
+        ASSERT_EQ(tga_load("shot.tga", 0, &shots[i]), 0);
         ASSERT_EQ(shots[i].width, 1920);
         ASSERT_EQ(shots[i].height, 1080);
+        std::filesystem::remove("shot.tga");
     }
     // The shot at 0 ms is the clip's first frame, placed as the clip player
     // places a frame of the render's size: its rows in the slot's frame in
