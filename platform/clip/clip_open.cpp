@@ -97,6 +97,11 @@ static void wait_closed_at_exit()
 
 void clip_worker_closed(plat_clip* c)
 {
+    // The close is done with the handle once it lets go of `post` (it tells
+    // the worker to quit and wakes it under it).
+    {
+        std::lock_guard<std::mutex> l(c->post);
+    }
     clip_free(c);
     std::lock_guard<std::mutex> l(closing_lock);
     closing--;

@@ -33,7 +33,7 @@ static const uint32_t* frame_here(plat_clip* c, int32_t n)
     return px;
 }
 
-void (*plat_clip_step_hook)(plat_clip* c);
+std::atomic<void (*)(plat_clip*)> plat_clip_step_hook;
 
 // What the worker does next (c->post held). While the frame asked for last
 // is neither shown nor converted, it searches for it; once it is shown, it
@@ -107,8 +107,8 @@ static void clip_work(plat_clip* c)
         const uint32_t req = c->asked;
         c->stepping = 1;
         l.unlock();
-        if (plat_clip_step_hook)
-            plat_clip_step_hook(c);
+        if (void (*hook)(plat_clip*) = plat_clip_step_hook.load())
+            hook(c);
         if (c->quit)
             return;   // closed while held before the step
         int r = FIND_SPENT, converted = 0;

@@ -187,6 +187,10 @@ struct ClipFixture : TempDirTest {
     }
     void TearDown() override
     {
+        // The workers of the test's closed handles have freed them before
+        // the next test begins (none of them steps into its gate).
+        clip_gate().set(true);
+        EXPECT_TRUE(plat_clip_wait_closed(5000)) << "a closed handle's worker did not free it";
         plat_clip_set_threads_max(0);
         TempDirTest::TearDown();
     }
