@@ -38,6 +38,7 @@
 // worker and the codec decode on threads of their own); different handles
 // work at the same time.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 struct plat_clip;
@@ -125,13 +126,22 @@ void plat_clip_set_time(plat_clip* c, int64_t us);
 void plat_clip_set_time_default(int64_t us);
 // For tests: called by a worker before each step of its decoding (on the
 // worker's thread, no lock held; what the step before made is given to the
-// calls already), so a test can hold the worker back.
-extern void (*plat_clip_step_hook)(plat_clip* c);
+// calls already), so a test can hold the worker back. Atomic: the worker of
+// a closed handle may still read it while it ends its step.
+extern std::atomic<void (*)(plat_clip*)> plat_clip_step_hook;
+// For tests: whether the handle's worker rests (no step under way, none it
+// would take with the requests as they are; true without a worker).
+bool plat_clip_worker_rests(plat_clip* c);
 // Lowers the codec threads a clip decodes with (at most 4, half the
 // machine's cores), for clips opened after the call (0: back to that).
 // For the fuzz target, whose runs must be alike and cheap to open, and for
 // tests under the thread sanitizer, which cannot see how the codec's own
 // threads hand frames over.
 void plat_clip_set_threads_max(int n);
-// Closes the handle (nothing for null).
+// Closes the handle (nothing for null) at once, whatever its worker or the
+// codec's threads are doing: a handle whose worker runs is freed by the
+// worker once its step is done.
 void plat_clip_close(plat_clip* c);
+// Waits at most ms for the handles closed so far to be freed by their
+// workers; true when they are (a program that ends waits for them too).
+bool plat_clip_wait_closed(int32_t ms);

@@ -75,6 +75,8 @@ struct clip_coding {
     bool gop_fixed = true;                 // no key frames between (else the encoder's choice)
     const char* codec_options = nullptr;   // the encoder's own, "key=value;key=value" (as "crf=23")
     int32_t threads = 1;                   // the encoder's threads (0: as many as it likes)
+    bool dts_in_order = false;             // packets' decoding times their order, one unit apart, their
+                                           // times time_of's (an intra codec's pictures out of time order)
 };
 
 // Fills frame n whole: w x h pixels, top row first, as B, G, R, x.
@@ -150,10 +152,15 @@ inline bool clip_write_filled(const std::string& path, const clip_coding& k, int
         ok = ok && sws;
     }
     std::vector<uint32_t> px((size_t)w * h);
+    int64_t written = 0;
     auto drain = [&](const AVFrame* f) {
         if (avcodec_send_frame(cc, f) < 0)
             return false;
         while (avcodec_receive_packet(cc, pkt) == 0) {
+            if (k.dts_in_order) {
+                pkt->pts = k.time_of ? k.time_of((int32_t)written) : written;
+                pkt->dts = written++;
+            }
             // Each frame lasts to the next one's time (the last one a frame at the rate).
             pkt->duration = 1;
             for (int32_t f = 0; k.time_of && f < frames; f++)
@@ -172,7 +179,7 @@ inline bool clip_write_filled(const std::string& path, const clip_coding& k, int
         int stride[4] = {4 * w, 0, 0, 0};
         ok = av_frame_make_writable(frame) >= 0 &&
              sws_scale(sws, src, stride, 0, h, frame->data, frame->linesize) == h;
-        frame->pts = k.time_of ? k.time_of(n) : n;
+        frame->pts = k.time_of && !k.dts_in_order ? k.time_of(n) : n;   // the encoder takes them in order
         ok = ok && drain(frame);
     }
     if (ok)
@@ -256,13 +263,14 @@ inline bool clip_mp4_box(const std::vector<uint8_t>& b, const char* type, size_t
 }
 
 // An MP4 header over another clip's data: an H.264 clip's header and sample
-// table (w x h, frames of fn) with an MPEG-4 clip's pictures at 320 x 240
-// in its data box, so no sample is a picture. True when written.
+// table (w x h, frames of fn, a key frame every gop frames) with an MPEG-4
+// clip's pictures at 320 x 240 in its data box, so no sample is a picture.
+// True when written.
 inline bool clip_write_foreign_body(const std::string& path, int32_t w, int32_t h, int32_t frames,
-                                    const clip_pixel_fn& fn = clip_pattern)
+                                    const clip_pixel_fn& fn = clip_pattern, int32_t gop = 12)
 {
     const std::string own = path + ".own", other = path + ".other";
-    bool ok = clip_write_coded(own, clip_coding{"mp4", "libx264", 12, 2}, w, h, frames, 25, fn) &&
+    bool ok = clip_write_coded(own, clip_coding{"mp4", "libx264", gop, 2}, w, h, frames, 25, fn) &&
               clip_write_coded(other, clip_coding{"mp4", "mpeg4", 12, 2}, 320, 240, frames, 25);
     std::vector<uint8_t> a, b;
     for (auto [name, bytes] : {std::pair<const std::string*, std::vector<uint8_t>*>{&own, &a}, {&other, &b}}) {

@@ -50,6 +50,7 @@ static void restart_decoding(plat_clip* c)
     if (c->codec)
         avcodec_flush_buffers(c->codec);
     c->draining = 0;
+    c->lost = 0;
     c->last = -1;
     c->run_first = -1;
     c->pend_from = -1;
@@ -202,6 +203,16 @@ static int32_t found(plat_clip* c, AVFrame* f, int32_t from, int32_t to, bool mo
     return from;
 }
 
+// Whether the frame just received waits for the first whole key frame of
+// a run after a seek: frames before it hang on pictures the decoder has
+// not seen, and a picture the decoder marks as damaged (patched over where
+// its data was lost) is patched from none. Forward play from the start
+// takes every picture, as does a run once it has one whole key frame.
+static bool before_first_key(const plat_clip* c, const AVFrame* f)
+{
+    return !c->keyed && (!f->key_frame || f->decode_error_flags || (f->flags & AV_FRAME_FLAG_CORRUPT));
+}
+
 // Whether the frame just received is taken now. A picture whose number
 // skips past the one after the picture before it (a gap: a damaged
 // stretch, or a stream of variable rate) waits with the next few the
@@ -212,7 +223,7 @@ static int32_t found(plat_clip* c, AVFrame* f, int32_t from, int32_t to, bool mo
 static bool sort_takes_now(plat_clip* c)
 {
     AVFrame* f = c->frame;
-    if (!c->keyed && !f->key_frame)
+    if (before_first_key(c, f))
         return true;   // take_frame drops it
     const double t = frame_time(c) + c->shift;
     if (c->sort_count == 0) {
@@ -252,9 +263,7 @@ static void sort_pop(plat_clip* c)
 static int32_t take_frame(plat_clip* c)
 {
     AVFrame* f = c->frame;
-    // After a seek, frames before the first key frame hang on pictures the
-    // decoder has not seen.
-    if (!c->keyed && !f->key_frame) {
+    if (before_first_key(c, f)) {
         av_frame_unref(f);
         return -3;
     }
@@ -337,6 +346,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
         }
         int r = avcodec_receive_frame(c->codec, c->frame);
         if (r == 0) {
+            c->lost = 0;
             // At least a packet's worth, so that a call ends whatever the frames are.
             const int64_t px = (int64_t)c->frame->width * c->frame->height;
             c->last_pixels = px > CLIP_PACKET_PIXELS ? px : CLIP_PACKET_PIXELS;
@@ -348,6 +358,13 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             const int32_t got = take_frame(c);
             if (got >= 0)
                 return got;
+            continue;
+        }
+        if (r != AVERROR(EAGAIN) && r != AVERROR_EOF && c->lost < CLIP_FIRST_PACKETS) {
+            // A picture the decoder could not make (a damaged packet; the
+            // last one of a cut file, told while the decoder is drained):
+            // it goes on with the pictures after it.
+            c->lost++;
             continue;
         }
         if (r != AVERROR(EAGAIN) || c->draining) {
@@ -375,6 +392,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             avcodec_send_packet(c->codec, nullptr);
             continue;
         }
+        c->lost = 0;
         if (c->packet->stream_index == c->stream) {
             in_place(c, c->packet);
             avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame
@@ -433,9 +451,21 @@ static bool decoding_on_reaches(const plat_clip* c, int32_t n)
     return k >= 0 && k <= c->last + 1;
 }
 
+// Whether the stream's index has no key frame before the one a seek for
+// frame n lands on: that seek is a run from the start.
+static bool lands_on_first_key(const plat_clip* c, int32_t n)
+{
+    AVStream* st = c->fmt->streams[c->stream];
+    const int i = av_index_search_timestamp(st, pts_of(c, n), AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
+    return e && (e->timestamp == INT64_MIN ||
+                 av_index_search_timestamp(st, e->timestamp - 1, AVSEEK_FLAG_BACKWARD) < 0);
+}
+
 // Seeks to the key frame at or before frame n - back (the stream's start
-// when that is 0 or less, or when no key frame is known before it); false
-// when the stream can be neither sought nor rewound.
+// when that is 0 or less, when no key frame is known before it, or when
+// that is the stream's first key frame); false when the stream can be
+// neither sought nor rewound.
 static bool seek_for(plat_clip* c, int32_t n, int32_t back)
 {
     c->from_start = 0;
@@ -455,7 +485,8 @@ static bool seek_for(plat_clip* c, int32_t n, int32_t back)
             restart_decoding(c);
             return true;
         }
-    } else if (aim > 0 && av_seek_frame(c->fmt, c->stream, pts_of(c, aim), AVSEEK_FLAG_BACKWARD) >= 0) {
+    } else if (aim > 0 && !lands_on_first_key(c, aim) &&
+               av_seek_frame(c->fmt, c->stream, pts_of(c, aim), AVSEEK_FLAG_BACKWARD) >= 0) {
         restart_decoding(c);
         return true;
     }

@@ -108,7 +108,7 @@ struct plat_clip {
     double shift;        // added to the times of this run: a stream whose times start again (joined streams) goes on
     int exact_due;       // `pend` stands for pend_from exactly (its own time): found at the next step
     int32_t res_from, res_to;
-    int keyed;           // a key frame was decoded since the last seek (or the run began at the start)
+    int keyed;           // a whole key frame was decoded since the last seek (or the run began at the start)
     int by_bytes;        // seeks go to noted key frames by their place in the file
     int by_decoding;     // the container has decoding times only (frames come out a delay later)
     clip_key* keys;      // the noted key frames, by time
@@ -121,6 +121,7 @@ struct plat_clip {
     int from_start;      // the run began at the stream's start
     int32_t seek_back;   // frames before its frame the last seek aimed at
     int draining;        // the file is read; the decoder gives its last frames
+    int32_t lost;        // pictures the decoder failed to make since the last one it made or packet read
     int at_start;        // sought to the first frame's time, nothing read since
     std::atomic<int> refused;   // why the handle gives no more frames (PLAT_CLIP_PAST_LARGEST, PLAT_CLIP_NO_PICTURE), 0 none
     std::atomic<int64_t> allowance;   // pixels a call (a step of the worker) may decode
@@ -149,6 +150,7 @@ struct plat_clip {
     uint32_t missed;     // the last request whose frame cannot be reached
     uint32_t guessed;    // the last request whose guess was tried
     uint32_t rested;     // the last request after which decoding ahead met the end
+    int stepping;        // the worker took a step and has not given its results yet
     int32_t reached;     // the decoder's last frame number (`last`), for the calls
     int32_t ahead_max;   // frames decoded ahead past the guess (0 until a frame's size is known)
     std::atomic<int> quit;
@@ -157,6 +159,15 @@ struct plat_clip {
     uint32_t* rows;      // the converter's rows, top-down, `row_px` pixels apart
     int32_t row_px;
 };
+
+// Milliseconds a program that ends waits for the workers of closed
+// handles to free them.
+#define CLIP_EXIT_WAIT_MS 2000
+
+// A handle's memory, its reader, decoder and converter freed (no worker).
+void clip_free(plat_clip* c);
+// Called by the worker of a closed handle when it ends: frees the handle.
+void clip_worker_closed(plat_clip* c);
 
 // The clip whose open or frame call runs on this thread: FFmpeg's messages
 // during it are written once per clip.

@@ -3,6 +3,7 @@
 // file opens and closes clips and holds their settings; the decoding, the
 // kept frames, the conversion and the worker have files of their own.
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -65,22 +66,79 @@ uint32_t* clip_frame_alloc(const plat_clip* c)
     return (uint32_t*)calloc((size_t)c->width * c->height + CLIP_ROW_SLACK, 4);
 }
 
+// The handle's converter left to the thread's next clip.
+static void leave_converter(plat_clip* c)
+{
+    if (c->conv.sws) {
+        sws_freeContext(spare.conv.sws);
+        spare.conv = c->conv;
+        c->conv = clip_converter{};
+    }
+}
+
+// Handles closed while their workers ran: each worker frees its own once
+// its step is done. How many are not freed yet, for waiting on them.
+static std::mutex closing_lock;
+static std::condition_variable closing_done;
+static int32_t closing;
+
+bool plat_clip_wait_closed(int32_t ms)
+{
+    std::unique_lock<std::mutex> l(closing_lock);
+    return closing_done.wait_for(l, std::chrono::milliseconds(ms), [] { return closing == 0; });
+}
+
+// A program that ends while workers still free their handles waits for
+// them a little (a worker decoding a large frame ends its step first).
+static void wait_closed_at_exit()
+{
+    plat_clip_wait_closed(CLIP_EXIT_WAIT_MS);
+}
+
+void clip_worker_closed(plat_clip* c)
+{
+    // The close is done with the handle once it lets go of `post` (it tells
+    // the worker to quit and wakes it under it).
+    {
+        std::lock_guard<std::mutex> l(c->post);
+    }
+    clip_free(c);
+    std::lock_guard<std::mutex> l(closing_lock);
+    closing--;
+    closing_done.notify_all();
+}
+
 void plat_clip_close(plat_clip* c)
 {
     if (!c)
         return;
     if (c->worker.joinable()) {
+        // The caller does not wait for the worker's step (a large frame,
+        // the codec's threads): the worker frees the handle after it.
         {
-            std::lock_guard<std::mutex> l(c->post);
-            c->quit = 1;
+            std::unique_lock<std::mutex> w(c->work, std::try_to_lock);
+            if (w.owns_lock())
+                leave_converter(c);   // no step under way uses it
         }
+        static std::once_flag at_exit;
+        std::call_once(at_exit, [] { atexit(wait_closed_at_exit); });
+        {
+            std::lock_guard<std::mutex> l(closing_lock);
+            closing++;
+        }
+        c->worker.detach();
+        std::lock_guard<std::mutex> l(c->post);
+        c->quit = 1;
         c->wake.notify_all();
-        c->worker.join();
+        return;   // c is the worker's from here on
     }
-    if (c->conv.sws) {
-        sws_freeContext(spare.conv.sws);
-        spare.conv = c->conv;
-    }
+    leave_converter(c);
+    clip_free(c);
+}
+
+void clip_free(plat_clip* c)
+{
+    sws_freeContext(c->conv.sws);
     clip_kept_clear(c);
     av_frame_free(&c->frame);
     av_frame_free(&c->pend);

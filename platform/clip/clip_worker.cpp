@@ -33,12 +33,12 @@ static const uint32_t* frame_here(plat_clip* c, int32_t n)
     return px;
 }
 
-void (*plat_clip_step_hook)(plat_clip* c);
+std::atomic<void (*)(plat_clip*)> plat_clip_step_hook;
 
 // What the worker does next (c->post held). While the frame asked for last
-// is neither shown nor converted, it searches for it; once it is, it
+// is neither shown nor converted, it searches for it; once it is shown, it
 // converts the frame guessed to be asked for next (as far on as the last
-// one was from the one before), and in forward play decodes on, up to
+// one was from the one before); in forward play it decodes on, up to
 // `ahead_max` frames past the guess, into the kept ring.
 enum { WORK_NONE, WORK_ASKED, WORK_GUESS, WORK_AHEAD };
 
@@ -50,8 +50,9 @@ static int work_next(const plat_clip* c, int32_t* target)
         *target = c->want;
         return c->missed == c->asked ? WORK_NONE : WORK_ASKED;
     }
+    // The guess goes into `back` once the frame asked for is taken from it.
     const int32_t guess = c->want + c->step;
-    if (c->step != 0 && guess >= 0 && guess < c->length && guess != c->held && guess != c->back_n &&
+    if (c->want == c->held && c->step != 0 && guess >= 0 && guess < c->length && guess != c->back_n &&
         c->guessed != c->asked) {
         *target = guess;
         return WORK_GUESS;
@@ -73,8 +74,9 @@ static bool on_the_way(const plat_clip* c, int32_t m, int32_t n)
 }
 
 // Whether the worker converts frame m, just found, into `back` (c->post
-// held): the frame asked for; a frame on the way to it while `back` holds
-// none; the guess once the frame asked for is there.
+// held): the frame asked for; a frame on the way to it newer than the one
+// `back` holds (so a call takes the newest found); the guess once the frame
+// asked for is shown.
 static bool worth_converting(const plat_clip* c, int32_t m)
 {
     if (m < 0 || m == c->back_n || m == c->held)
@@ -84,12 +86,12 @@ static bool worth_converting(const plat_clip* c, int32_t m)
     if (c->back_n == c->want)
         return false;
     if (on_the_way(c, m, c->want))
-        return !on_the_way(c, c->back_n, c->want);
+        return !on_the_way(c, c->back_n, c->want) || m > c->back_n;
     return c->want == c->held && m == c->want + c->step;
 }
 
 // The worker: takes what work_next gives, a step at a time (a frame
-// decoded, or a packet allowance spent on the way to one), each step with
+// decoded, or the packets read on the way to one), each step with
 // the requests as they are then, and converts the frames worth it into
 // `back`. It ends when the handle closes.
 static void clip_work(plat_clip* c)
@@ -103,9 +105,12 @@ static void clip_work(plat_clip* c)
         if (c->quit)
             return;
         const uint32_t req = c->asked;
+        c->stepping = 1;
         l.unlock();
-        if (plat_clip_step_hook)
-            plat_clip_step_hook(c);
+        if (void (*hook)(plat_clip*) = plat_clip_step_hook.load())
+            hook(c);
+        if (c->quit)
+            return;   // closed while held before the step
         int r = FIND_SPENT, converted = 0;
         int32_t m = -1;
         {
@@ -147,6 +152,7 @@ static void clip_work(plat_clip* c)
         } else if (job == WORK_GUESS && r == FIND_FOUND && converted == 0) {
             c->guessed = req;   // there, but not worth converting now
         }
+        c->stepping = 0;
         c->done.notify_all();
     }
 }
@@ -163,7 +169,10 @@ static bool worker_runs(plat_clip* c)
             return false;
     }
     try {
-        c->worker = std::thread(clip_work, c);
+        c->worker = std::thread([c] {
+            clip_work(c);
+            clip_worker_closed(c);   // the handle was closed: the worker frees it
+        });
     } catch (...) {
         return false;
     }
@@ -176,21 +185,25 @@ static bool worker_runs(plat_clip* c)
 static const uint32_t* frame_by_worker(plat_clip* c, int32_t n)
 {
     std::unique_lock<std::mutex> l(c->post);
-    if (c->back_n != n) {
-        // A new request for a frame other than the one asked for last, or
-        // once more for one the worker could not reach.
-        if (n != c->want || c->asked == c->missed) {
-            if (n != c->want) {
-                // Forward play goes on from the frame asked before; anything
-                // else (backward, a jump) begins it anew at n.
-                if (c->want < 0 || n < c->want || n - c->want > PLAT_CLIP_FORWARD_MAX)
-                    c->floor = n;
-                c->step = c->want >= 0 ? n - c->want : 1;
-                c->want = n;
-            }
-            c->asked++;
-            c->wake.notify_one();
+    // Every call is a request, also one answered at once (the frame shown,
+    // or one the worker converted ahead: the guess after it goes on from
+    // there): a frame other than the one asked for last, or once more one
+    // the worker could not reach.
+    if (n != c->want || (c->back_n != n && c->held != n && c->asked == c->missed)) {
+        if (n != c->want) {
+            // Forward play goes on from the frame asked before; anything
+            // else (backward, a jump) begins it anew at n.
+            if (c->want < 0 || n < c->want || n - c->want > PLAT_CLIP_FORWARD_MAX)
+                c->floor = n;
+            c->step = c->want >= 0 ? n - c->want : 1;
+            c->want = n;
         }
+        c->asked++;
+        c->wake.notify_one();
+    }
+    if (c->held == n)
+        return c->pixels;
+    if (c->back_n != n) {
         const uint32_t req = c->asked;
         // A frame on the way is taken at once while n lies beyond the frame
         // after the one the decoder found last (it will not come within the
@@ -219,10 +232,10 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
 {
     if (!c || n < 0 || n >= c->length || c->refused)
         return nullptr;
-    if (n == c->held)
-        return c->pixels;
     if (c->time_us > 0 && worker_runs(c))
         return frame_by_worker(c, n);
+    if (n == c->held)
+        return c->pixels;
     if (c->worker.joinable()) {
         // The worker stops after its step: this call decodes itself.
         std::lock_guard<std::mutex> l(c->post);
@@ -231,6 +244,15 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
     clip_talk talk(c);
     std::lock_guard<std::mutex> w(c->work);
     return frame_here(c, n);
+}
+
+bool plat_clip_worker_rests(plat_clip* c)
+{
+    if (!c)
+        return true;
+    std::lock_guard<std::mutex> l(c->post);
+    int32_t target;
+    return !c->stepping && work_next(c, &target) == WORK_NONE;
 }
 
 int32_t plat_clip_shown(const plat_clip* c)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/plat_clip.h"
@@ -88,6 +89,18 @@ struct clip_step_gate {
         cv.notify_all();
         return cv.wait_for(l, std::chrono::seconds(5), [&] { return passes > before && waiting > 0; });
     }
+    // Steps let through so far.
+    int64_t passed()
+    {
+        std::lock_guard<std::mutex> l(m);
+        return passes;
+    }
+    // Whether a worker waits at the shut gate, within five seconds.
+    bool holds()
+    {
+        std::unique_lock<std::mutex> l(m);
+        return cv.wait_for(l, std::chrono::seconds(5), [&] { return waiting > 0; });
+    }
     // Whether the workers fall quiet: no step for a tenth of a second, within
     // five seconds.
     bool quiet()
@@ -135,6 +148,18 @@ struct clip_gate_scope {
     }
 };
 
+// Whether the handle's worker comes to rest (no step under way, none left
+// to take) within five seconds; the gate must be open.
+inline bool clip_rests(plat_clip* c)
+{
+    for (int32_t i = 0; i < 5000; i++) {
+        if (plat_clip_worker_rests(c))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 // A call for frame n watched from outside: one that has not ended within
 // five seconds fails the test, and the gate is opened so that it can end.
 inline const uint32_t* clip_watched_call(plat_clip* c, int32_t n)
@@ -162,6 +187,10 @@ struct ClipFixture : TempDirTest {
     }
     void TearDown() override
     {
+        // The workers of the test's closed handles have freed them before
+        // the next test begins (none of them steps into its gate).
+        clip_gate().set(true);
+        EXPECT_TRUE(plat_clip_wait_closed(5000)) << "a closed handle's worker did not free it";
         plat_clip_set_threads_max(0);
         TempDirTest::TearDown();
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -308,6 +309,29 @@ TEST_F(ClipContainers, AZeroedRunHoldsTheLastFrameNeverALaterOne)
 }
 
 
+// Frame n's number in the top left corner over moving grain: frames of
+// 320 x 240 take some kilobytes each, so a clip cut short ends inside a
+// picture.
+uint32_t clip_grained(int32_t n, int32_t x, int32_t y)
+{
+    if (x < 64 && y < 48)
+        return clip_numbered(n, x, y);
+    uint32_t g = (uint32_t)(x + 3 * n) * 0x9E3779B1u ^ (uint32_t)(y + 2 * n) * 0x85EBCA77u;
+    g ^= g >> 15;
+    return 0x404040u + (g & 0x3F3F3F);
+}
+
+// The grained clips: 200 frames of 320 x 240, coded with k at the
+// encoder's own quality. True when written.
+const int32_t kGrainW = 320, kGrainH = 240, kGrainFrames = 200;
+
+bool write_grained(const char* file, clip_coding k)
+{
+    k.bit_rate = 0;
+    k.qmax = 0;
+    return clip_write_coded(file, k, kGrainW, kGrainH, kGrainFrames, kFps, clip_grained);
+}
+
 // The numbers of the pictures a plain decoding of a clip gives whole, from
 // its start (one thread, every picture the decoder gives out): the number a
 // picture's blocks carry in its luma, where that is the number of its own
@@ -375,18 +399,10 @@ std::vector<int32_t> whole_pictures(const char* path, int32_t fps)
 // frame or hold.
 TEST_F(ClipContainers, AZeroedStretchAmongBFramesShowsEveryWholePictureAtItsTime)
 {
-    const int32_t w = 320, h = 240, frames = 200;
+    const int32_t w = kGrainW, h = kGrainH, frames = kGrainFrames;
     clip_coding k{"matroska", "libx264", 30, 3};
-    k.bit_rate = 0;
-    k.qmax = 0;
     k.codec_options = "crf=23;x264-params=scenecut=0:intra-refresh=1";
-    ASSERT_TRUE(clip_write_coded("b.mkv", k, w, h, frames, kFps, [](int32_t n, int32_t x, int32_t y) {
-        if (x < 64 && y < 48)
-            return clip_numbered(n, x, y);
-        uint32_t g = (uint32_t)(x + 3 * n) * 0x9E3779B1u ^ (uint32_t)(y + 2 * n) * 0x85EBCA77u;
-        g ^= g >> 15;
-        return 0x404040u + (g & 0x3F3F3F);
-    }));
+    ASSERT_TRUE(write_grained("b.mkv", k));
     std::vector<uint8_t> bytes = get_file("b.mkv");
     memset(&bytes[bytes.size() * 40 / 100], 0, 16384);
     put_file("b.mkv", bytes);
@@ -438,24 +454,199 @@ TEST_F(ClipContainers, AZeroedStretchAmongBFramesShowsEveryWholePictureAtItsTime
     plat_clip_close(d);
 }
 
+// The pictures of the late-picture clip in the order they are written, by
+// the number each carries (and its time): 0 to 3, a gap, 10 to 19, then 5
+// far later than the pictures after a gap wait for, then 20 to 29.
+const int32_t kLateOrder[] = {0,  1,  2,  3,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                              19, 5,  20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+
+int64_t late_time(int32_t k)
+{
+    return 40 * (int64_t)kLateOrder[k];
+}
+
+// MJPEG in Matroska whose pictures come in the order above (a stream of
+// decoding times in order, showing times out of it): the picture given
+// later than the sorting after the gap waits for, whose number falls among
+// those picture 3 is held over, is dropped; the pictures after it keep
+// their numbers. Forward play shows 0 to 3 at their numbers, 3 for 4 to 9,
+// then 10 to 29 at theirs; backward play and jumps give what forward play
+// gave, or the frame shown last.
+TEST_F(ClipContainers, APictureLaterThanTheSortingIsDropped)
+{
+    const int32_t pictures = (int32_t)(sizeof kLateOrder / sizeof kLateOrder[0]);
+    clip_coding k{"matroska", "mjpeg", 1, 0, 1000, late_time};
+    k.dts_in_order = true;
+    ASSERT_TRUE(clip_write_filled("late.mkv", k, kW, kH, pictures, kFps,
+                                  [](int32_t n, uint32_t* px, int32_t w, int32_t h) {
+                                      for (int32_t y = 0; y < h; y++)
+                                          for (int32_t x = 0; x < w; x++)
+                                              px[(size_t)y * w + x] = clip_numbered(kLateOrder[n], x, y);
+                                  }));
+    plat_clip* c = open("late.mkv");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(info.length, 30);
+    for (int32_t n = 0; n < info.length; n++) {
+        const uint32_t* px = plat_clip_frame(c, n);
+        ASSERT_NE(px, nullptr) << "forward: frame " << n;
+        ref.push_back(clip_pixels_of(px));
+        ref_number.push_back(clip_number_of(px));
+        EXPECT_EQ(ref_number.back(), n >= 4 && n <= 9 ? 3 : n) << "forward: frame " << n;
+    }
+    plat_clip_close(c);
+    std::vector<int32_t> order;
+    for (int32_t n = info.length - 1; n >= 0; n--)
+        order.push_back(n);
+    for (int32_t n : {5, 20, 4, 29, 9, 12})
+        order.push_back(n);
+    plat_clip* d = open("late.mkv");
+    ASSERT_NE(d, nullptr);
+    for (int32_t n : order) {
+        ask(d, n, 100, "backward and jumps");
+        if (HasFatalFailure())
+            break;
+    }
+    plat_clip_close(d);
+}
+
+// The clip at `path` broken off after `percent` of its bytes (or after
+// `at` bytes when given), into `cut`.
+void put_cut(const std::string& path, int32_t percent, const std::string& cut, int64_t at = -1)
+{
+    std::vector<uint8_t> bytes = TempDirTest::get_file(path);
+    bytes.resize(at >= 0 ? (size_t)at : bytes.size() * percent / 100);
+    TempDirTest::put_file(cut, bytes);
+}
+
+// An H.264 MP4 (three B-frames, one key frame, its index at the front) cut
+// at 50 % and 95 % of its bytes: when the data ends the decoder still holds
+// pictures, and the last packet, cut, fails as the decoder gives them out.
+// Forward play shows every picture a plain decoding gives whole at its own
+// number, the last one included, and the last one from there to the end;
+// a first call for the clip's last frame gives that picture too.
+TEST_F(ClipContainers, ACutMp4ShowsItsLastPicturesAtTheirNumbers)
+{
+    const int32_t w = kGrainW, h = kGrainH, frames = kGrainFrames;
+    clip_coding k{"mp4", "libx264", 250, 3};
+    k.muxer_options = "movflags=+faststart";
+    ASSERT_TRUE(write_grained("a.mp4", k));
+    for (int32_t percent : {50, 95}) {
+        SCOPED_TRACE(percent);
+        put_cut("a.mp4", percent, "cut.mp4");
+        const std::vector<int32_t> whole = whole_pictures("cut.mp4", kFps);
+        ASSERT_GE(whole.size(), (size_t)(frames * percent / 100 / 2));
+        const int32_t last = whole.back();
+        plat_clip* c = open("cut.mp4");
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(info.length, frames);
+        std::vector<int32_t> shown;
+        for (int32_t n = 0; n < info.length; n++) {
+            const uint32_t* px = plat_clip_frame(c, n);
+            ASSERT_NE(px, nullptr) << "forward: frame " << n;
+            shown.push_back(clip_number_of(px, w, h));
+        }
+        plat_clip_close(c);
+        for (int32_t n : whole)
+            EXPECT_EQ(shown[n], n) << "the whole picture " << n << " is not shown at its number";
+        for (int32_t n = last; n < info.length; n++)
+            EXPECT_EQ(shown[n], last) << "forward: frame " << n;
+        c = open("cut.mp4");
+        ASSERT_NE(c, nullptr);
+        const uint32_t* px = nullptr;
+        for (int32_t i = 0; i < 20 && plat_clip_shown(c) != frames - 1; i++)
+            px = plat_clip_frame(c, frames - 1);
+        EXPECT_EQ(plat_clip_shown(c), frames - 1);
+        EXPECT_EQ(px ? clip_number_of(px, w, h) : -1, last) << "a first call for the last frame";
+        plat_clip_close(c);
+    }
+}
+
+// Where a clip's last key frame that begins before `percent` of its bytes
+// has half its bytes (0 when there is none).
+int64_t key_frame_middle(const char* path, int32_t percent)
+{
+    int64_t at = 0;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0)
+        return 0;
+    const int64_t end = avio_size(fmt->pb) * percent / 100;
+    AVPacket* pkt = av_packet_alloc();
+    while (pkt && av_read_frame(fmt, pkt) >= 0) {
+        if ((pkt->flags & AV_PKT_FLAG_KEY) && pkt->pos >= 0 && pkt->pos < end)
+            at = pkt->pos + pkt->size / 2;
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&fmt);
+    return at;
+}
+
+// An MPEG-2 transport stream (a key frame every 12 frames, two B-frames)
+// cut at about 95 % of its bytes, in the middle of a key frame: the
+// decoder patches the lost half over from the picture before it, and after
+// a seek to that key frame it has none (a broken picture). A first call for
+// each of the last two dozen frames, each from a fresh handle, gives the
+// picture forward play gives at that number (one codec thread, so that the
+// patched pictures are the same every run).
+TEST_F(ClipContainers, AFirstCallInACutStreamGivesWhatForwardPlayGives)
+{
+    const int32_t w = kGrainW, h = kGrainH;
+    ASSERT_TRUE(write_grained("a.ts", clip_coding{"mpegts", "mpeg2video", 12, 2}));
+    const int64_t cut = key_frame_middle("a.ts", 95);
+    ASSERT_GT(cut, 0);
+    put_cut("a.ts", 95, "cut.ts", cut);
+    plat_clip_set_threads_max(1);
+    plat_clip* c = open("cut.ts");
+    ASSERT_NE(c, nullptr);
+    for (int32_t n = 0; n < info.length; n++) {
+        const uint32_t* px = plat_clip_frame(c, n);
+        ASSERT_NE(px, nullptr) << "forward: frame " << n;
+        ref.push_back(clip_pixels_of(px, w, h));
+        ref_number.push_back(clip_number_of(px, w, h));
+    }
+    plat_clip_close(c);
+    ASSERT_GE(info.length, 24);
+    for (int32_t n = info.length - 24; n < info.length; n++) {
+        c = open("cut.ts");
+        ASSERT_NE(c, nullptr);
+        const uint32_t* px = nullptr;
+        for (int32_t i = 0; i < 20 && plat_clip_shown(c) != n; i++)
+            px = plat_clip_frame(c, n);
+        ASSERT_EQ(plat_clip_shown(c), n);
+        EXPECT_EQ(clip_pixels_of(px, w, h), ref[n])
+            << "a first call for frame " << n << " shows " << clip_number_of(px, w, h) << " where forward play shows "
+            << ref_number[n];
+        plat_clip_close(c);
+    }
+}
+
 // An MP4 header over another clip's data (an H.264 clip's header and
-// sample table, an MPEG-4 clip's pictures at 320 x 240 in its data box): no
-// sample is a picture. The clip opens with the header's 300 frames; the
-// first call reads the stream from its start to its end, finds no picture
-// and says so, and every call after it gives none at once, whether it
-// decodes itself or through the worker.
+// sample table, one key frame, an MPEG-4 clip's pictures at 320 x 240 in
+// its data box): no sample is a picture. The clip opens with the header's
+// 300 frames. Asked for its first frame, or backward from its end (a seek
+// for any frame lands on the only key frame, the start), the first call
+// that decodes itself reads the stream from its start to its end, finds no
+// picture and says so, and every call after it gives none at once; through
+// the worker, the calls give none until it says so.
 TEST_F(ClipContainers, AHeaderOverAnotherClipsDataGivesNoPictureAndSaysSo)
 {
-    ASSERT_TRUE(clip_write_foreign_body("f.mp4", kW, kH, 300, clip_numbered));
-    for (int64_t us : {0, 1000}) {
-        SCOPED_TRACE(us);
+    ASSERT_TRUE(clip_write_foreign_body("f.mp4", kW, kH, 300, clip_numbered, 250));
+    const struct {
+        bool backward;
+        int64_t us;
+        int32_t calls;   // the most calls before it says so
+    } cases[] = {{false, 0, 1}, {false, 1000, 2000}, {true, 0, 1}, {true, 1000, 2000}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.backward ? "backward, " : "forward, ") << k.us << " us");
         plat_clip* c = open("f.mp4");
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(info.length, 300);
-        plat_clip_set_time(c, us);
-        for (int32_t i = 0; i < 2000 && !plat_clip_refused_frames(c); i++)
-            EXPECT_EQ(plat_clip_frame(c, 0), nullptr);
+        plat_clip_set_time(c, k.us);
+        int32_t calls = 0;
+        for (; calls < 2000 && !plat_clip_refused_frames(c); calls++)
+            EXPECT_EQ(plat_clip_frame(c, k.backward ? info.length - 1 - calls % info.length : 0), nullptr);
         EXPECT_EQ(plat_clip_refused_frames(c), PLAT_CLIP_NO_PICTURE);
+        EXPECT_LE(calls, k.calls);
         for (int32_t n : {0, 150, 299})
             EXPECT_EQ(plat_clip_frame(c, n), nullptr) << "frame " << n;
         plat_clip_close(c);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <set>
 #include <thread>
 #include <string>
@@ -97,7 +98,8 @@ TEST_F(ClipWorker, CallsEndAtTheirTimeWhileTheWorkerIsHeld)
 }
 
 // Handles closed while their workers are on their way to a far frame, a
-// frame a step, or stand at the gate just let through.
+// frame a step, or stand at the gate just let through: each worker frees
+// its handle.
 TEST_F(ClipWorker, HandlesCloseWhileTheirWorkersDecode)
 {
     ASSERT_TRUE(clip_write_coded("w.mkv", clip_coding{"matroska", "libx264", 250, 3}, kClipW, kClipH, 40, kClipFps,
@@ -109,6 +111,38 @@ TEST_F(ClipWorker, HandlesCloseWhileTheirWorkersDecode)
         plat_clip_frame(c, 39 - i);
         plat_clip_frame(c, i);
         plat_clip_close(c);
+    }
+    EXPECT_TRUE(plat_clip_wait_closed(5000)) << "a worker did not free its handle";
+}
+
+// A close does not wait for the worker's step: with the worker held at the
+// gate before a step (as a step of a large frame, or the codec's threads,
+// would hold it), the close ends while the worker is still held, and the
+// worker frees the handle once let through. Before a first picture, after
+// a jump and after a step back.
+TEST_F(ClipWorker, ACloseEndsWhileTheWorkerIsInAStep)
+{
+    ASSERT_TRUE(clip_write_coded("c.mp4", clip_coding{"mp4", "libx264", 250, 2}, kClipW, kClipH, 60, kClipFps,
+                                 clip_numbered));
+    for (int32_t jump : {-1, 50, 10}) {
+        SCOPED_TRACE(jump);
+        plat_clip* c = open("c.mp4", 1000);
+        ASSERT_NE(c, nullptr);
+        if (jump >= 0) {
+            reach(c, 20);
+            ASSERT_TRUE(clip_rests(c));
+        }
+        clip_gate().set(false);
+        clip_watched_call(c, jump >= 0 ? jump : 0);
+        ASSERT_TRUE(clip_gate().holds()) << "the worker did not come to the gate";
+        const int64_t passes = clip_gate().passed();
+        std::future<void> close = std::async(std::launch::async, [c] { plat_clip_close(c); });
+        const bool ended = close.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        EXPECT_TRUE(ended) << "the close waited for the worker's step";
+        EXPECT_EQ(clip_gate().passed(), passes) << "the worker went through the gate before the close ended";
+        clip_gate().set(true);
+        close.get();
+        EXPECT_TRUE(plat_clip_wait_closed(5000)) << "the worker did not free the handle";
     }
 }
 
@@ -129,6 +163,77 @@ TEST_F(ClipWorker, AWorkerWithNothingToDoRests)
     plat_clip_close(c);
 }
 
+// Played forward a frame a call with the worker at rest between calls, every
+// frame is there before it is asked for: the worker converts the one it
+// guesses comes next, and a frame taken from that guess leads to the guess
+// after it. Each call is made while the worker is held, so it is given only
+// what was converted before.
+TEST_F(ClipWorker, EachGuessTakenLeadsToTheNext)
+{
+    plat_clip* c = numbered_clip("g.mp4", clip_coding{"mp4", "libx264", 250, 2}, 40, 1000);
+    ASSERT_NE(c, nullptr);
+    reach(c, 3);
+    ASSERT_TRUE(clip_rests(c));
+    for (int32_t n = 4; n <= 12; n++) {
+        clip_gate().set(false);
+        const uint32_t* px = clip_watched_call(c, n);
+        EXPECT_EQ(plat_clip_shown(c), n) << "frame " << n << " was not converted before it was asked for";
+        EXPECT_EQ(px ? clip_number_of(px) : -1, plat_clip_shown(c));
+        clip_gate().set(true);
+        ASSERT_TRUE(clip_rests(c));
+    }
+    plat_clip_close(c);
+}
+
+// Jumps back and forth over more than forward play's reach (5, 45, 5, 46 in
+// a loop, H.264 with B-frames and one key frame): a call answered at once
+// from the frame the worker holds (the one shown before) is a request too,
+// so the next call, a frame after the one shown two calls before, is a jump
+// and holds, never showing that stale frame as one on the way. Each first
+// call for a frame is made with the worker held, then the frame is reached.
+TEST_F(ClipWorker, AFrameGivenAtOnceIsARequestToo)
+{
+    plat_clip* c = numbered_clip("b.mp4", clip_coding{"mp4", "libx264", 250, 3}, 60, 1000);
+    ASSERT_NE(c, nullptr);
+    for (int32_t round = 0; round < 3; round++)
+        for (int32_t n : {5, 45, 5, 46}) {
+            ASSERT_TRUE(clip_rests(c));
+            const int32_t before = plat_clip_shown(c);
+            clip_gate().set(false);
+            const uint32_t* px = clip_watched_call(c, n);
+            const int32_t now = plat_clip_shown(c);
+            EXPECT_TRUE(now == n || now == before)
+                << "round " << round << ": frame " << n << " shows " << now << " (before " << before << ")";
+            EXPECT_EQ(px ? clip_number_of(px) : -1, now);
+            clip_gate().set(true);
+            reach(c, n);
+            if (HasFailure()) {
+                plat_clip_close(c);
+                return;
+            }
+        }
+    // The frame shown asked for again while the worker holds another one it
+    // converted (45, asked for and not taken): the call after it (46) is a
+    // jump from the frame shown (5) too.
+    ASSERT_EQ(plat_clip_shown(c), 46);
+    reach(c, 5);
+    ASSERT_TRUE(clip_rests(c));
+    clip_gate().set(false);
+    EXPECT_EQ(plat_clip_shown(c), 5);
+    clip_watched_call(c, 45);
+    ASSERT_EQ(plat_clip_shown(c), 5);
+    clip_gate().set(true);
+    ASSERT_TRUE(clip_rests(c));
+    clip_gate().set(false);
+    clip_watched_call(c, 5);
+    EXPECT_EQ(plat_clip_shown(c), 5);
+    const uint32_t* px = clip_watched_call(c, 46);
+    EXPECT_EQ(plat_clip_shown(c), 5) << "a jump from 5 to 46 shows another frame";
+    EXPECT_EQ(px ? clip_number_of(px) : -1, plat_clip_shown(c));
+    clip_gate().set(true);
+    plat_clip_close(c);
+}
+
 // Forward play with a worker that falls behind: the calls ask two frames on
 // each time while the worker is let through one step (a frame) between two
 // calls. What the calls show is traced for the checks.
@@ -138,11 +243,11 @@ struct ClipPlay : ClipWorker {
     };
     std::vector<shown_at> trace;
 
-    // One call for n after one step of the worker (none before the first
-    // call of a play): what it shows, and the number its pixels carry.
-    void render(plat_clip* c, int32_t n, bool step)
+    // One call for n after `steps` steps of the worker (none before the
+    // first call of a play): what it shows, and the number its pixels carry.
+    void render(plat_clip* c, int32_t n, int32_t steps)
     {
-        if (step) {
+        for (int32_t i = 0; i < steps; i++) {
             EXPECT_TRUE(clip_gate().step()) << "the worker had nothing to do before frame " << n;
         }
         const uint32_t* px = clip_watched_call(c, n);
@@ -153,6 +258,16 @@ struct ClipPlay : ClipWorker {
         } else {
             EXPECT_EQ(shown, -1) << "frame " << n;
         }
+    }
+    // Forward play with the worker held at the gate, a frame a step (as
+    // with a large clip's frames): `calls` calls, the k-th for frame
+    // from + k x on, `steps` steps between two calls.
+    void play(plat_clip* c, int32_t calls, int32_t from, int32_t on, int32_t steps)
+    {
+        plat_clip_set_allowance(c, 0);
+        clip_gate().set(false);
+        for (int32_t k = 0; k < calls; k++)
+            render(c, from + on * k, k > 0 ? steps : 0);
     }
     // The frames the trace shows from `from` on: each at most the one asked
     // for and never before the one shown before; how many differ.
@@ -180,11 +295,7 @@ TEST_F(ClipPlay, ForwardPlayShowsTheNewestFrameOnTheWayNeverOnePast)
 {
     plat_clip* c = numbered_clip("p.mp4", clip_coding{"mp4", "libx264", 250, 2}, 80, 1000);
     ASSERT_NE(c, nullptr);
-    // A frame a step, as with a large clip's frames.
-    plat_clip_set_allowance(c, 0);
-    clip_gate().set(false);
-    for (int32_t k = 0; k < 30; k++)
-        render(c, 2 * k, k > 0);
+    play(c, 30, 0, 2, 1);
     EXPECT_EQ(trace[0].shown, -1);
     EXPECT_GE(trace[1].shown, 0) << "no picture after the first frame's step";
     EXPECT_GE(distinct_from(0), 28);
@@ -194,6 +305,26 @@ TEST_F(ClipPlay, ForwardPlayShowsTheNewestFrameOnTheWayNeverOnePast)
     clip_gate().set(true);
     reach(c, 58, true);
     EXPECT_EQ(clip_number_of(plat_clip_frame(c, 58)), 58);
+    plat_clip_close(c);
+}
+
+// Forward play that asks six frames on a call while the worker decodes
+// three: each call shows the newest frame decoded before it, not the first
+// found on the way. The first call finds nothing (none decoded), the three
+// steps after it decode frames 0, 1 and 2 (0 is the one asked for), the
+// next call shows 0, and from then on every three steps decode three frames
+// of which the call after them shows the last: 5, 8, 11 ...
+TEST_F(ClipPlay, ForwardPlayShowsTheNewestOfTheFramesDecodedOnTheWay)
+{
+    plat_clip* c = numbered_clip("n.mp4", clip_coding{"mp4", "libx264", 250, 2}, 120, 1000);
+    ASSERT_NE(c, nullptr);
+    play(c, 12, 0, 6, 3);
+    EXPECT_EQ(trace[0].shown, -1);
+    EXPECT_EQ(trace[1].shown, 0);
+    for (size_t i = 2; i < trace.size(); i++) {
+        EXPECT_EQ(trace[i].shown, 3 * (int32_t)i - 1) << "render " << i << " (frame " << trace[i].asked << ")";
+    }
+    clip_gate().set(true);
     plat_clip_close(c);
 }
 
@@ -208,13 +339,11 @@ TEST_F(ClipPlay, AJumpShowsNoFrameBeforeItsOwn)
     ASSERT_NE(c, nullptr);
     plat_clip_set_allowance(c, 0);
     reach(c, 3);
-    clip_gate().set(false);
     // Past forward play's reach, and far enough from wherever the worker
     // stood after frame 3 (it decodes ahead) that the way there is a seek.
     const int32_t jump = 61;
     const size_t from = trace.size();
-    for (int32_t k = 0; k < 30; k++)
-        render(c, jump + 2 * k, k > 0);
+    play(c, 30, jump, 2, 1);
     for (size_t i = from; i < trace.size(); i++) {
         EXPECT_TRUE(trace[i].shown == 3 || trace[i].shown >= jump)
             << "render " << i << " shows " << trace[i].shown << " on the way to the jump to " << jump;

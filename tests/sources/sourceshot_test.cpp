@@ -15,6 +15,7 @@
 
 #include "app/engine_state.h"
 #include "config/tga.h"
+#include "platform/plat_clip.h"
 #include "platform/plat_rand.h"
 #include "sources/generative/src_plasma.h"
 #include "tests/sources/aviplay_fixture.h"
@@ -113,9 +114,10 @@ TEST_F(SourceShot, AnUnknownSourceWritesNothing)
 
 // A full-HD H.264 clip of 60 frames a second (an encoder's fast preset, two
 // B-frames, one key frame), its list line "0 a hd.mp4" under "dat/aviplay/":
-// the tool runs far faster than the show's clock, and its shot at 520 ms (a
-// time within a frame, not at its edge) is the clip's frame at that time,
-// the one the harness shows when it decodes each frame itself.
+// the tool runs far faster than the show's clock, and its shots at 0 ms
+// (the first frame, before any time has passed) and at 520 ms (a time
+// within a frame, not at its edge) are the clip's frames at those times,
+// the ones the harness shows when it decodes each frame itself.
 struct SourceShotClip : AviplayTest {
     void SetUp() override
     {
@@ -141,23 +143,46 @@ TEST_F(SourceShotClip, AClipsShotIsItsFrameAtTheShotsTime)
                                                                       (uint32_t)(((x ^ y) + n * 4) & 0xFF) << 16;
                                   }));
     list("0 a hd.mp4\r\n");
+    // One after the other: each tool starts the whole program (a gigabyte).
+    const int32_t times[] = {0, 520};
+    picture shots[2]{};
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(run_tool_kept({kProgram, "aviplay", "shot.tga", std::to_string(times[i]), "file,hd"}), 0)
+            << file_text("err.txt");
+        ASSERT_EQ(tga_load("shot.tga", 0, &shots[i]), 0);
+        ASSERT_EQ(shots[i].width, 1920);
+        ASSERT_EQ(shots[i].height, 1080);
+        std::filesystem::remove("shot.tga");
+    }
+    // The shot at 0 ms is the clip's first frame, placed as the clip player
+    // places a frame of the render's size: its rows in the slot's frame in
+    // reverse order.
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    ASSERT_EQ(plat_clip_open("dat/aviplay/hd.mp4", &c, &info), PLAT_CLIP_OK);
+    const uint32_t* first = plat_clip_frame(c, 0);
+    ASSERT_NE(first, nullptr);
+    std::vector<uint32_t> placed((size_t)1920 * 1080);
+    for (size_t y = 0; y < 1080; y++)
+        memcpy(&placed[y * 1920], first + (1079 - y) * 1920, 1920 * 4);
+    plat_clip_close(c);
+    EXPECT_EQ(shot_differs(shots[0], placed.data()), 0u) << "the shot at 0 ms is not the clip's first frame";
+    // The same steps in the harness: a tick and a render at 0 ms, then every
+    // 20 ms.
     size(1920, 1080);
     begin();
     line("file,hd");
-    const int32_t at = 520;
-    ASSERT_EQ(run_tool_kept({kProgram, "aviplay", "shot.tga", std::to_string(at), "file,hd"}), 0)
-        << file_text("err.txt");
-    picture shot{};
-    ASSERT_EQ(tga_load("shot.tga", 0, &shot), 0);
-    ASSERT_EQ(shot.width, 1920);
-    ASSERT_EQ(shot.height, 1080);
-    // The same steps in the harness: a tick and a render every 20 ms.
-    for (engine_time_ms = 20; engine_time_ms <= at; engine_time_ms += 20) {
+    engine_time_ms = 0;
+    step(0);
+    draw();
+    EXPECT_EQ(shot_differs(shots[0], frame(0)), 0u);
+    for (engine_time_ms = 20; engine_time_ms <= times[1]; engine_time_ms += 20) {
         step(20);
         draw();
     }
-    EXPECT_EQ(shot_differs(shot, frame(0)), 0u);
-    free(shot.pixels);
+    EXPECT_EQ(shot_differs(shots[1], frame(0)), 0u);
+    for (picture& p : shots)
+        free(p.pixels);
 }
 
 // Two shots of one source with the same words, a clock tick or more apart;

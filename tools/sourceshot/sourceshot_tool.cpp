@@ -11,8 +11,9 @@
 // its own argument (as "state,down,<line>" gives them; a line that changes
 // nothing in the source's settings is named on stderr), and runs in the show's
 // 20 ms steps (the mixer's tick, then slot 0's layer with its posteffects)
-// with the pointer in the middle of the frame; its layer at ms (default 1500)
-// is written upright as a 24-bit TGA at 1920 x 1080. The random numbers start
+// with the pointer in the middle of the frame; its layer at ms (default 1500;
+// 0: the first frame, rendered before any time has passed) is written
+// upright as a 24-bit TGA at 1920 x 1080. The random numbers start
 // from one seed, so a shot is the same every time (the emulated PC's screen
 // shows the clock). Clips are decoded by each render itself, as far as its
 // frame, so a clip's shot is its frame at the shot's time whatever the
@@ -220,11 +221,15 @@ int main(int argc, char** argv)
     mod_input.y = frame_height / 2;
     std::vector<uint32_t> layer((size_t)frame_width * (frame_height + 1));
     uint32_t* frame = layer.data();
-    for (engine_time_ms = 0; engine_time_ms < at;) {
-        engine_time_ms += 20;
-        mixer_tick(20);
+    // The show's 20 ms steps up to the time; a shot at 0 ms is the first
+    // frame, a tick of no time and a render before any time has passed.
+    engine_time_ms = 0;
+    do {
+        const int32_t ms = at > 0 ? 20 : 0;
+        engine_time_ms += ms;
+        mixer_tick(ms);
         mod_layer_render(0, &frame);
-    }
+    } while (engine_time_ms < at);
     // The engine's frames run bottom-up (row 0 is the bottom of the screen);
     // the picture's rows top-down.
     const size_t row = (size_t)frame_width;
