@@ -422,6 +422,59 @@ void BM_ClipPlay4K60(benchmark::State& state)
     clip_play(state, "4k60.mp4", 3840, 2160);
 }
 
+// Where a clip's first picture goes: `open_ms`, the open's own time;
+// `first_ms`, from the open's return until a call for frame 0 (one a
+// millisecond, the default time) shows it, the worker's first steps with the
+// codec's threads; `alone_ms`, the same frame decoded by one call on its own
+// thread (time 0) from a fresh handle. Arg: the codec threads at most (1 or
+// the default, 4). Means over the iterations.
+void clip_first(benchmark::State& state, const char* name, int32_t w, int32_t h)
+{
+    const std::string file = play_clip(name, w, h);
+    plat_clip_set_threads_max((int)state.range(0));
+    double open_ms = 0, first_ms = 0, alone_ms = 0;
+    int64_t runs = 0;
+    using ms = std::chrono::duration<double, std::milli>;
+    for (auto _ : state) {
+        plat_clip* c = nullptr;
+        plat_clip_info info{};
+        auto t0 = std::chrono::steady_clock::now();
+        if (plat_clip_open(file.c_str(), &c, &info) != PLAT_CLIP_OK) {
+            state.SkipWithError("the clip does not open");
+            break;
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        open_ms += ms(t1 - t0).count();
+        while (plat_clip_frame(c, 0), plat_clip_shown(c) != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        first_ms += ms(std::chrono::steady_clock::now() - t1).count();
+        plat_clip_close(c);
+        if (plat_clip_open(file.c_str(), &c, &info) != PLAT_CLIP_OK)
+            break;
+        plat_clip_set_time(c, 0);
+        t0 = std::chrono::steady_clock::now();
+        plat_clip_frame(c, 0);
+        alone_ms += ms(std::chrono::steady_clock::now() - t0).count();
+        plat_clip_close(c);
+        runs++;
+    }
+    plat_clip_set_threads_max(0);
+    plat_clip_wait_closed(2000);
+    const double r = runs ? (double)runs : 1;
+    state.counters["open_ms"] = open_ms / r;
+    state.counters["first_ms"] = first_ms / r;
+    state.counters["alone_ms"] = alone_ms / r;
+}
+
+void BM_ClipFirstPicture1080p60(benchmark::State& state)
+{
+    clip_first(state, "1080p60.mp4", 1920, 1080);
+}
+void BM_ClipFirstPicture4K60(benchmark::State& state)
+{
+    clip_first(state, "4k60.mp4", 3840, 2160);
+}
+
 BENCHMARK(BM_AviplayFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayOneToOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayDoubled)->Unit(benchmark::kMillisecond);
@@ -434,5 +487,7 @@ BENCHMARK(BM_ClipLargeFramesSmallHeader)->Iterations(2)->Unit(benchmark::kMillis
 BENCHMARK(BM_ClipTransportStream)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipPlay1080p60)->ArgName("speed")->DenseRange(1, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipPlay4K60)->ArgName("speed")->DenseRange(1, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipFirstPicture1080p60)->ArgName("threads")->Arg(1)->Arg(4)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipFirstPicture4K60)->ArgName("threads")->Arg(1)->Arg(4)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
