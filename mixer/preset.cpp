@@ -50,7 +50,7 @@ void preset_clear_all()
 {
     for (preset_bank& bank : preset_banks)
         for (preset_entry& p : bank.entries) {
-            dpack_picture_free(&p.icon);
+            dpack_picture_release(&p.icon);
             p.icon = picture{};
             p.used = 0;
             p.marked = 0;
@@ -118,7 +118,7 @@ static picture load_icon(const char* path)
     file_copy_change_ext(name, sizeof name, path, ".tga");
     picture icon{};
     if (plat_path_resolve_dat(name, full, sizeof full) != 0 || tga_load(full, 0, &icon) != 0) {
-        dpack_picture_free(&icon);
+        dpack_picture_release(&icon);
         return picture{};
     }
     gfx_pic_grey_to_rgb(&icon);
@@ -141,7 +141,7 @@ int32_t preset_add_state(const char* path, int32_t update)
     else
         missing = find_first([&](const preset_entry& p) { return p.used && p.path == path; }, &bank, &entry);
     if (missing) {
-        dpack_picture_free(&icon);
+        dpack_picture_release(&icon);
         return 1;
     }
     preset_entry& p = preset_banks[bank].entries[entry];
@@ -151,7 +151,7 @@ int32_t preset_add_state(const char* path, int32_t update)
     }
     p.script = std::move(text);
     p.midi_note = note;
-    dpack_picture_free(&p.icon);
+    dpack_picture_release(&p.icon);
     p.icon = icon;
     return 0;
 }

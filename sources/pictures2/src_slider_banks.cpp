@@ -164,7 +164,7 @@ static bool thumb_read(slider_bank* bank, const char* file)
     if (bank->thumb.kind == PIC_32BIT && bank->thumb.width == SLIDER_THUMB_W &&
         bank->thumb.height == SLIDER_THUMB_H)
         return true;
-    dpack_picture_free(&bank->thumb);
+    dpack_picture_release(&bank->thumb);   // a colour-mapped file brings palettes
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "gui/gui_kit.h"
 #include "gui/win_presets.h"
 #include "mixer/preset.h"
+#include "tests/leak_check.h"
 #include "tests/records/rec_fixture.h"
 #include "tests/temp_dir.h"
 
@@ -127,6 +128,28 @@ TEST_F(PresetTest, UpdateReplacesTextNoteAndThumbnail)
     EXPECT_FALSE(preset_is_used(0, 1)) << "an update adds no entry";
     EXPECT_EQ(preset_add_state(state("other", "x").c_str(), 1), 1) << "no entry has that path";
     EXPECT_FALSE(preset_is_used(0, 1));
+}
+
+// A colour-mapped thumbnail comes with its palettes: an icon replaced by an
+// update, one refused for want of a free entry and the icons cleared give
+// them back with the pixels.
+TEST_F(PresetTest, AColourMappedThumbnailIsGivenBackWithItsPalettes)
+{
+    if (!test_leak_check_present())
+        GTEST_SKIP() << "needs the leak checker of the sanitizer build";
+    ASSERT_FALSE(test_leaks_found()) << "blocks left before the test";
+    const std::string path = state("c", "x");
+    std::vector<uint8_t> px(4 * 3, 7), palette(768, 21);
+    ASSERT_EQ(tga_save_palette("dat/state/c.tga", px.data(), 4, 3, palette.data()), 0);
+    ASSERT_EQ(preset_add_state(path.c_str(), 0), 0);
+    ASSERT_NE(preset_icon(0, 0)->pixels, nullptr);
+    EXPECT_EQ(preset_icon(0, 0)->kind, PIC_32BIT);
+    EXPECT_EQ(preset_add_state(path.c_str(), 1), 0) << "an update replaces the icon";
+    for (int i = 1; i < PRESET_BANKS * PRESET_ENTRIES; i++)
+        ASSERT_EQ(preset_add_state(state("f" + std::to_string(i), "x").c_str(), 0), 0);
+    EXPECT_EQ(preset_add_state(path.c_str(), 0), 1) << "no free entry: the icon loaded is given back";
+    preset_clear_all();
+    EXPECT_FALSE(test_leaks_found()) << "a palette was left behind";
 }
 
 TEST_F(PresetTest, UnreadableStateIsLoggedAndNotAdded)

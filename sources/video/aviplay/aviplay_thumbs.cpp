@@ -35,7 +35,7 @@ static bool cache_taken(const char* cache_name, picture* cache)
         ok = (cache->height - 1) / AVIPLAY_THUMB_H == n && n == aviplay_clip_count && sum == aviplay_list_sum;
     }
     if (!ok)
-        dpack_picture_free(cache);
+        dpack_picture_release(cache);   // a colour-mapped file brings palettes
     return ok;
 }
 
@@ -47,7 +47,7 @@ static bool thumb_read(aviplay_clip* c)
         return false;
     if (c->thumb.kind == PIC_32BIT && c->thumb.width == AVIPLAY_THUMB_W && c->thumb.height == AVIPLAY_THUMB_H)
         return true;
-    dpack_picture_free(&c->thumb);
+    dpack_picture_release(&c->thumb);   // a colour-mapped file brings palettes
     return false;
 }
 
