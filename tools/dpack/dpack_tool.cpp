@@ -103,10 +103,13 @@ static void put32(std::vector<uint8_t>& out, uint32_t v)
     out.insert(out.end(), b, b + 4);
 }
 
+// The banner's fixed 64 bytes, at the pack's start and end.
+static const char pack_banner[DPACK_BANNER_LEN + 1] = DPACK_BANNER;
+
 // The whole pack: banner, entries, reserved field, directory, trailer.
 static bool build_pack(const std::vector<asset>& assets, std::vector<uint8_t>& pack)
 {
-    pack.assign(DPACK_BANNER, DPACK_BANNER + DPACK_BANNER_LEN);
+    pack.assign(pack_banner, pack_banner + DPACK_BANNER_LEN);
     std::vector<uint8_t> dir;
     uint32_t check = DPACK_CHECK_SEED;
     const uint8_t flag = 1;
@@ -148,7 +151,7 @@ static bool build_pack(const std::vector<asset>& assets, std::vector<uint8_t>& p
     put32(pack, (uint32_t)assets.size() ^ DPACK_COUNT_MASK);
     put32(pack, (uint32_t)span ^ DPACK_SPAN_MASK);
     pack.push_back(DPACK_VERSION);
-    pack.insert(pack.end(), DPACK_BANNER, DPACK_BANNER + DPACK_BANNER_LEN);
+    pack.insert(pack.end(), pack_banner, pack_banner + DPACK_BANNER_LEN);
     return true;
 }
 
