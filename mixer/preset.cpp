@@ -50,8 +50,7 @@ void preset_clear_all()
 {
     for (preset_bank& bank : preset_banks)
         for (preset_entry& p : bank.entries) {
-            dpack_picture_release(&p.icon);
-            p.icon = picture{};
+            dpack_picture_release(&p.icon);   // empties the record
             p.used = 0;
             p.marked = 0;
             p.path.clear();
