@@ -129,6 +129,11 @@ void plat_clip_set_time_default(int64_t us);
 // calls already), so a test can hold the worker back. Atomic: the worker of
 // a closed handle may still read it while it ends its step.
 extern std::atomic<void (*)(plat_clip*)> plat_clip_step_hook;
+// For tests: called by a worker inside each step, as it begins to decode
+// (on the worker's thread, holding the lock of the handle's decoding), so
+// a test can hold the worker where anything that waits for the decoding
+// would wait too. Atomic as the step hook.
+extern std::atomic<void (*)(plat_clip*)> plat_clip_decode_hook;
 // For tests: whether the handle's worker rests (no step under way, none it
 // would take with the requests as they are; true without a worker).
 bool plat_clip_worker_rests(plat_clip* c);

@@ -384,6 +384,15 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     // A stream may change its size on the way: a frame past the largest a
     // clip may have is not decoded (its call gives no frame).
     c->codec->max_pixels = clip_pixels_max;
+    // A stream whose every picture is a key frame (MJPEG and the like): a
+    // picture whose data the decoder finds damaged is refused, so the frame
+    // before stands for it. Let through, it would be decoded down to the
+    // damage and hold below it whatever its buffer held before, a part of
+    // another frame, which frame hanging on the way the call came (forward
+    // play, a seek); no other picture of such a stream patches it.
+    const AVCodecDescriptor* desc = avcodec_descriptor_get(st->codecpar->codec_id);
+    if (desc && (desc->props & AV_CODEC_PROP_INTRA_ONLY))
+        c->codec->err_recognition |= AV_EF_EXPLODE;
     if (avcodec_open2(c->codec, dec, nullptr) < 0)
         return fail(c, PLAT_CLIP_NO_DECODER);
 

@@ -34,6 +34,7 @@ static const uint32_t* frame_here(plat_clip* c, int32_t n)
 }
 
 std::atomic<void (*)(plat_clip*)> plat_clip_step_hook;
+std::atomic<void (*)(plat_clip*)> plat_clip_decode_hook;
 
 // What the worker does next (c->post held). While the frame asked for last
 // is neither shown nor converted, it searches for it; once it is shown, it
@@ -115,6 +116,8 @@ static void clip_work(plat_clip* c)
         int32_t m = -1;
         {
             std::lock_guard<std::mutex> w(c->work);
+            if (void (*hook)(plat_clip*) = plat_clip_decode_hook.load())
+                hook(c);
             const AVFrame* f = nullptr;
             const uint32_t founds = c->founds;
             // Decoding ahead stops at a frame the ring holds already (kept

@@ -133,18 +133,31 @@ inline clip_step_gate& clip_gate()
     return gate;
 }
 
+inline void clip_gate_pass(plat_clip*)
+{
+    clip_gate().pass();
+}
+
+// Where the gate holds a worker: before each step (holding no lock), or
+// inside it as it begins to decode (holding the lock of the decoding).
+enum clip_gate_place { CLIP_GATE_BEFORE_STEP, CLIP_GATE_IN_DECODING };
+
 // Holds the clips' workers at the gate for a test's time (the gate open at
-// first); the gate is opened and taken away at the end.
+// first, before each step); the gate is opened and taken away at the end.
 struct clip_gate_scope {
-    clip_gate_scope()
+    clip_gate_scope() { put(CLIP_GATE_BEFORE_STEP); }
+    // Moves the gate (opened) to `at`; no worker may be at it.
+    void put(clip_gate_place at)
     {
         clip_gate().set(true);
-        plat_clip_step_hook = [](plat_clip*) { clip_gate().pass(); };
+        plat_clip_step_hook = at == CLIP_GATE_BEFORE_STEP ? clip_gate_pass : nullptr;
+        plat_clip_decode_hook = at == CLIP_GATE_IN_DECODING ? clip_gate_pass : nullptr;
     }
     ~clip_gate_scope()
     {
         clip_gate().set(true);
         plat_clip_step_hook = nullptr;
+        plat_clip_decode_hook = nullptr;
     }
 };
 

@@ -8,6 +8,7 @@
 // later frame for an earlier number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -617,6 +618,161 @@ TEST_F(ClipContainers, AFirstCallInACutStreamGivesWhatForwardPlayGives)
             << "a first call for frame " << n << " shows " << clip_number_of(px, w, h) << " where forward play shows "
             << ref_number[n];
         plat_clip_close(c);
+    }
+}
+
+// The pictures of a clip a plain decoding refuses when told to refuse a
+// damaged picture (one thread, AV_EF_EXPLODE), by their place in the
+// stream; and how many it gives without being told so.
+struct refusals {
+    std::vector<int32_t> refused;
+    int32_t given_plainly = 0;
+};
+
+refusals pictures_refused(const char* path)
+{
+    refusals r;
+    for (const int flags : {AV_EF_EXPLODE, 0}) {
+        AVFormatContext* fmt = nullptr;
+        if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0)
+            return r;
+        const AVCodec* dec = avformat_find_stream_info(fmt, nullptr) >= 0
+                                 ? avcodec_find_decoder(fmt->streams[0]->codecpar->codec_id)
+                                 : nullptr;
+        AVCodecContext* cc = dec ? avcodec_alloc_context3(dec) : nullptr;
+        AVPacket* pkt = av_packet_alloc();
+        AVFrame* f = av_frame_alloc();
+        if (cc && pkt && f && avcodec_parameters_to_context(cc, fmt->streams[0]->codecpar) >= 0) {
+            cc->thread_count = 1;
+            cc->err_recognition |= flags;
+            const bool opened = avcodec_open2(cc, dec, nullptr) >= 0;
+            for (int32_t k = 0; opened && av_read_frame(fmt, pkt) >= 0; k++) {
+                const bool sent = avcodec_send_packet(cc, pkt) >= 0;
+                const bool got = sent && avcodec_receive_frame(cc, f) >= 0;
+                if (flags && !got)
+                    r.refused.push_back(k);
+                if (!flags && got)
+                    r.given_plainly++;
+                av_frame_unref(f);
+                av_packet_unref(pkt);
+            }
+        }
+        av_frame_free(&f);
+        av_packet_free(&pkt);
+        avcodec_free_context(&cc);
+        avformat_close_input(&fmt);
+    }
+    return r;
+}
+
+// Damages the second half of the coded data of picture k of an MJPEG clip
+// (from the middle of its scan to the end of its picture): it is set to
+// ones (each 0xFF byte with the 0 that keeps it from a marker), which no
+// code of a JPEG picture's tables begins with, so the decoder makes the
+// picture's first rows and fails where the damage begins. False when the
+// picture's scan is not found.
+bool damage_jpeg_picture(const char* path, int32_t k)
+{
+    std::vector<uint8_t> bytes = TempDirTest::get_file(path);
+    std::vector<uint8_t> picture;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0)
+        return false;
+    AVPacket* pkt = av_packet_alloc();
+    for (int32_t i = 0; pkt && av_read_frame(fmt, pkt) >= 0; i++) {
+        if (i == k)
+            picture.assign(pkt->data, pkt->data + pkt->size);
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&fmt);
+    const auto at = std::search(bytes.begin(), bytes.end(), picture.begin(), picture.end());
+    const uint8_t sos[] = {0xFF, 0xDA};
+    const auto scan = std::search(picture.begin(), picture.end(), sos, sos + 2);
+    if (picture.size() < 16 || at == bytes.end() || scan + 4 >= picture.end())
+        return false;
+    // The scan's header, then its coded data up to the picture's end marker.
+    const size_t from = (size_t)(scan - picture.begin()) + 2 + ((size_t)scan[2] << 8 | scan[3]);
+    const size_t to = picture.size() - 2;
+    if (from >= to)
+        return false;
+    for (size_t i = (from + to) / 2; i + 1 < to; i += 2) {
+        at[(ptrdiff_t)i] = 0xFF;
+        at[(ptrdiff_t)i + 1] = 0;
+    }
+    TempDirTest::put_file(path, bytes);
+    return true;
+}
+
+// An MJPEG AVI with the second half of one picture's coded data zeroed (a
+// plain decoding gives that picture decoded down to the damage over
+// whatever its buffer held before): the reader gives for its number the
+// frame before, byte for byte, however the call comes to it: forward play
+// a call a frame, a frame a call at the least allowance, a first call,
+// from the end backward, a jump from the start, and through the worker.
+TEST_F(ClipContainers, ADamagedPictureGivesTheFrameBeforeInEveryMode)
+{
+    const int32_t frames = 12, bad = 7;
+    ASSERT_TRUE(clip_write_coded("d.avi", clip_coding{"avi", "mjpeg", 1, 0}, kW, kH, frames, kFps, clip_numbered));
+    ASSERT_TRUE(damage_jpeg_picture("d.avi", bad));
+    // The decoder finds picture 7 damaged, and only that one; told nothing,
+    // it gives it all the same.
+    const refusals r = pictures_refused("d.avi");
+    ASSERT_EQ(r.refused, std::vector<int32_t>{bad});
+    ASSERT_EQ(r.given_plainly, frames);
+
+    // Forward play, a call a frame: every other frame is its own; the frame
+    // before the damaged one stands for its number.
+    plat_clip* c = open("d.avi");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(info.length, frames);
+    for (int32_t n = 0; n < frames; n++) {
+        const uint32_t* px = plat_clip_frame(c, n);
+        ASSERT_NE(px, nullptr) << "frame " << n;
+        ref.push_back(clip_pixels_of(px));
+        ref_number.push_back(clip_number_of(px));
+        if (n != bad) {
+            EXPECT_EQ(ref_number.back(), n) << "frame " << n;
+        }
+    }
+    plat_clip_close(c);
+    EXPECT_TRUE(ref[bad] == ref[bad - 1]) << "forward play shows " << ref_number[bad] << " for the damaged picture";
+    const std::vector<uint32_t> before = ref[bad - 1];
+
+    const struct {
+        const char* name;
+        std::vector<int32_t> calls;   // frames asked for, each until it is given
+        int64_t pixels, us;           // the handle's allowance and time
+    } modes[] = {
+        {"a frame a call", {0, 1, 2, 3, 4, 5, 6, 7}, 0, 0},
+        {"a first call", {bad}, PLAT_CLIP_DECODE_PIXELS, 0},
+        {"a first call, a frame a call", {bad}, 0, 0},
+        {"backward from the end", {11, 10, 9, 8, 7}, PLAT_CLIP_DECODE_PIXELS, 0},
+        {"a jump from the start", {0, bad}, PLAT_CLIP_DECODE_PIXELS, 0},
+        {"a jump back from the end", {11, bad}, PLAT_CLIP_DECODE_PIXELS, 0},
+        {"forward through the worker", {0, 1, 2, 3, 4, 5, 6, 7}, PLAT_CLIP_DECODE_PIXELS, 1000},
+        {"a first call through the worker", {bad}, PLAT_CLIP_DECODE_PIXELS, 1000},
+        {"a jump back through the worker", {11, bad}, PLAT_CLIP_DECODE_PIXELS, 1000},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        plat_clip* d = open("d.avi");
+        ASSERT_NE(d, nullptr);
+        plat_clip_set_allowance(d, m.pixels);
+        plat_clip_set_time(d, m.us);
+        const uint32_t* px = nullptr;
+        for (int32_t n : m.calls) {
+            for (int32_t i = 0; i < 2000 && plat_clip_shown(d) != n; i++) {
+                if (i > 0 && m.us > 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(500));
+                px = plat_clip_frame(d, n);
+            }
+            ASSERT_EQ(plat_clip_shown(d), n) << "frame " << n << " not given";
+        }
+        ASSERT_NE(px, nullptr);
+        EXPECT_TRUE(clip_pixels_of(px) == before)
+            << "the damaged picture's number shows " << clip_number_of(px) << ", not the frame before";
+        plat_clip_close(d);
     }
 }
 

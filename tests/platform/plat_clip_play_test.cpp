@@ -116,34 +116,42 @@ TEST_F(ClipWorker, HandlesCloseWhileTheirWorkersDecode)
 }
 
 // A close does not wait for the worker's step: with the worker held at the
-// gate before a step (as a step of a large frame, or the codec's threads,
-// would hold it), the close ends while the worker is still held, and the
-// worker frees the handle once let through. Before a first picture, after
-// a jump and after a step back.
+// gate before a step, or inside it as it decodes, holding the lock of the
+// decoding (as a step of a large frame, or the codec's threads, would hold
+// it), the close ends while the worker is still held, and the worker frees
+// the handle once let through. Before a first picture, after a jump and
+// after a step back.
 TEST_F(ClipWorker, ACloseEndsWhileTheWorkerIsInAStep)
 {
     ASSERT_TRUE(clip_write_coded("c.mp4", clip_coding{"mp4", "libx264", 250, 2}, kClipW, kClipH, 60, kClipFps,
                                  clip_numbered));
-    for (int32_t jump : {-1, 50, 10}) {
-        SCOPED_TRACE(jump);
-        plat_clip* c = open("c.mp4", 1000);
-        ASSERT_NE(c, nullptr);
-        if (jump >= 0) {
-            reach(c, 20);
-            ASSERT_TRUE(clip_rests(c));
+    const struct {
+        const char* name;
+        clip_gate_place at;
+    } places[] = {{"before the step", CLIP_GATE_BEFORE_STEP}, {"inside the decoding", CLIP_GATE_IN_DECODING}};
+    for (const auto& p : places)
+        for (int32_t jump : {-1, 50, 10}) {
+            SCOPED_TRACE(p.name);
+            SCOPED_TRACE(jump);
+            gate_scope.put(p.at);
+            plat_clip* c = open("c.mp4", 1000);
+            ASSERT_NE(c, nullptr);
+            if (jump >= 0) {
+                reach(c, 20);
+                ASSERT_TRUE(clip_rests(c));
+            }
+            clip_gate().set(false);
+            clip_watched_call(c, jump >= 0 ? jump : 0);
+            ASSERT_TRUE(clip_gate().holds()) << "the worker did not come to the gate";
+            const int64_t passes = clip_gate().passed();
+            std::future<void> close = std::async(std::launch::async, [c] { plat_clip_close(c); });
+            const bool ended = close.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+            EXPECT_TRUE(ended) << "the close waited for the worker's step";
+            EXPECT_EQ(clip_gate().passed(), passes) << "the worker went through the gate before the close ended";
+            clip_gate().set(true);
+            close.get();
+            EXPECT_TRUE(plat_clip_wait_closed(5000)) << "the worker did not free the handle";
         }
-        clip_gate().set(false);
-        clip_watched_call(c, jump >= 0 ? jump : 0);
-        ASSERT_TRUE(clip_gate().holds()) << "the worker did not come to the gate";
-        const int64_t passes = clip_gate().passed();
-        std::future<void> close = std::async(std::launch::async, [c] { plat_clip_close(c); });
-        const bool ended = close.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-        EXPECT_TRUE(ended) << "the close waited for the worker's step";
-        EXPECT_EQ(clip_gate().passed(), passes) << "the worker went through the gate before the close ended";
-        clip_gate().set(true);
-        close.get();
-        EXPECT_TRUE(plat_clip_wait_closed(5000)) << "the worker did not free the handle";
-    }
 }
 
 // A worker with nothing left to do waits for the next request. Played
