@@ -30,6 +30,7 @@
 #include "sources/pictures2/src_tq_schm.h"
 #include "sources/pictures2/src_twister.h"
 #include "sources/pin_scenes/src_needlewood.h"
+#include "sources/video/aviplay/aviplay.h"
 #include "sources/video/vecvideo/src_geoplay.h"
 #include "sources/view3d/src_gridconnect.h"
 #include "sources/view3d/src_tq_3d.h"
@@ -69,6 +70,7 @@ const std::vector<src_bounded_source>& src_bounded_sources()
         {"extra3d", src_extra3d_proc, {&extra3d_line_table}, {}, ""},
         {"btcriver", src_btcriver_proc, {&btcriver_lines}, {}, ""},
         {"cubrik", src_cubrik_proc, {&cubrik_lines}, {}, ""},
+        {"aviplay", src_aviplay_proc, {&aviplay_lines}, {}, ""},
         {"geoplay", src_geoplay_proc, {&geoplay_lines}, {}, "disp_type fill"},
         {"needlewood", src_needlewood_proc, {&nw_line_table}, {}, ""},
     };
