@@ -36,11 +36,15 @@ struct console_writer {
     uint64_t queued;    // bytes ever queued
     uint64_t sent;      // bytes ever handed to the send (taken or refused)
     char lines[PCEMU_CONSOLE_LOG_LINES][LOG_LINE_MAX + 1];
+    // Lines that found the ring full after each slot's line was queued,
+    // told once that line is logged.
+    uint64_t lost_after[PCEMU_CONSOLE_LOG_LINES];
     uint64_t lines_queued;  // log lines ever queued
     uint64_t lines_logged;  // log lines ever handed to the log
     bool running;       // the thread runs (or is stuck in a send)
     bool quit;          // to end once the queue is empty
-    bool dropping;      // a run of drops goes on: logged already
+    bool dropping;      // a run of drops goes on
+    bool drop_untold;   // its line found the ring full: the writer queues it
     bool exit_hook;     // the stop runs at exit
     plat_thread thread;
 };
@@ -83,18 +87,41 @@ void pcemu_console_take()
     pcemu_console_queue(shown, n);
 }
 
-// Queues a line for the writer to log (the writer's lock held); counted
-// and let go when the lines' ring is full.
-static void console_line_locked(const char* line)
+static bool console_lines_full()
 {
-    if (writer.lines_queued - writer.lines_logged >= PCEMU_CONSOLE_LOG_LINES) {
-        pcemu_console_lines_dropped.fetch_add(1, std::memory_order_relaxed);
-        return;
-    }
-    char* to = writer.lines[writer.lines_queued % PCEMU_CONSOLE_LOG_LINES];
-    snprintf(to, LOG_LINE_MAX + 1, "%s", line);
+    return writer.lines_queued - writer.lines_logged >= PCEMU_CONSOLE_LOG_LINES;
+}
+
+// Queues a line for the writer to log (the writer's lock held).
+static void console_line_put(const char* line)
+{
+    const uint32_t at = (uint32_t)(writer.lines_queued % PCEMU_CONSOLE_LOG_LINES);
+    snprintf(writer.lines[at], LOG_LINE_MAX + 1, "%s", line);
+    writer.lost_after[at] = 0;
     writer.lines_queued++;
     writer.wake.notify_one();
+}
+
+// Queues a line (the writer's lock held); when the ring is full it is let
+// go and counted against the newest line queued, after which the writer
+// tells the loss.
+static void console_line_locked(const char* line)
+{
+    if (console_lines_full()) {
+        pcemu_console_lines_dropped.fetch_add(1, std::memory_order_relaxed);
+        writer.lost_after[(writer.lines_queued - 1) % PCEMU_CONSOLE_LOG_LINES]++;
+        return;
+    }
+    console_line_put(line);
+}
+
+// The line of a run of drops, once the ring has room (the writer's lock
+// held): queued now, or by the writer when it has logged a line.
+static void console_drop_tell()
+{
+    writer.drop_untold = console_lines_full();
+    if (!writer.drop_untold)
+        console_line_put(DROP_LINE);
 }
 
 // Counts n dropped bytes (the writer's lock held); the first drop of a run
@@ -103,7 +130,7 @@ static void console_drop(uint64_t n)
 {
     pcemu_console_dropped.fetch_add(n, std::memory_order_relaxed);
     if (!writer.dropping)
-        console_line_locked(DROP_LINE);
+        console_drop_tell();
     writer.dropping = true;
 }
 
@@ -148,7 +175,8 @@ static size_t console_write_all(const uint8_t* bytes, size_t n)
 
 size_t (*pcemu_console_send)(const uint8_t* bytes, size_t n) = console_write_all;
 
-// The writer: logs the lines queued, one at a time, and sends the text
+// The writer: logs the lines queued, one at a time, each followed by the
+// count of lines that found the ring full after it, and sends the text
 // queued in contiguous pieces, the lock let go while it logs or sends (the
 // line or the bytes being written keep their room until it is back).
 static int console_write_queue(void*)
@@ -159,11 +187,19 @@ static int console_write_queue(void*)
             return writer.queued != writer.sent || writer.lines_queued != writer.lines_logged || writer.quit;
         });
         if (writer.lines_queued != writer.lines_logged) {
-            const char* line = writer.lines[writer.lines_logged % PCEMU_CONSOLE_LOG_LINES];
+            const uint32_t at = (uint32_t)(writer.lines_logged % PCEMU_CONSOLE_LOG_LINES);
+            // Final: only the newest line's count grows, and this is the
+            // oldest.
+            const uint64_t lost = writer.lost_after[at];
+            writer.lost_after[at] = 0;
             hold.unlock();
-            log_msg("%s", line);
+            log_msg("%s", writer.lines[at]);
+            if (lost > 0)
+                log_msg("WARNING (ms-dos) >> log lines lost: %llu", (unsigned long long)lost);
             hold.lock();
             writer.lines_logged++;
+            if (writer.drop_untold)
+                console_drop_tell();
             writer.moved.notify_all();
             continue;
         }

@@ -23,7 +23,8 @@ void pcemu_console_take();
 // The writer's queue: a byte ring. What does not fit when text is queued is
 // dropped and counted, and so is what standard output refuses; the first
 // drop of a run (until the writer has caught up again) is logged, through
-// the writer as pcemu_console_log does.
+// the writer as pcemu_console_log does (when it finds the lines' ring full,
+// the writer queues it as soon as it has logged a line).
 constexpr uint32_t PCEMU_CONSOLE_QUEUE_SIZE = 65536;
 extern std::atomic<uint64_t> pcemu_console_dropped;
 // Copies the bytes to the queue under a short lock and never waits for a
@@ -39,7 +40,9 @@ extern size_t (*pcemu_console_send)(const uint8_t* bytes, size_t n);
 // queued under the queue's short lock, and logged by the writer with no
 // lock held, so a standard error that takes nothing stalls neither the
 // render nor the key feed. The lines' ring holds PCEMU_CONSOLE_LOG_LINES;
-// a line that finds it full is dropped and counted.
+// a line that finds it full is dropped and counted, and the writer, after
+// logging the line the drops followed, logs
+// "WARNING (ms-dos) >> log lines lost: N" with the count, once.
 constexpr uint32_t PCEMU_CONSOLE_LOG_LINES = 64;
 extern std::atomic<uint64_t> pcemu_console_lines_dropped;
 void pcemu_console_log(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -21,7 +21,7 @@ static const src_line extra3d_lines[] = {
     SRC_CUSTOM("type", 0),
     SRC_I32(extra3d_state, "phase", phase, 0, 255),
 };
-static const src_line_table extra3d_line_table = {extra3d_lines, (int32_t)(sizeof extra3d_lines / sizeof extra3d_lines[0]),
+const src_line_table extra3d_line_table = {extra3d_lines, (int32_t)(sizeof extra3d_lines / sizeof extra3d_lines[0]),
                                                   nullptr};
 
 // The value field of a line holds at most this much; longer text is cut.

@@ -23,6 +23,8 @@ struct extra3d_state {
 };
 
 extern extra3d_state extra3d_block;
+struct src_line_table;
+extern const src_line_table extra3d_line_table;
 
 void src_extra3d_proc(uint8_t cmd, module_ctx* ctx);
 

@@ -51,7 +51,7 @@ static const src_line asd_rows[] = {
 #undef CONTROL
 #undef PERIOD
 #undef S
-static const src_line_table asd_lines = {asd_rows, (int32_t)(sizeof asd_rows / sizeof asd_rows[0]), nullptr};
+const src_line_table asd_lines = {asd_rows, (int32_t)(sizeof asd_rows / sizeof asd_rows[0]), nullptr};
 
 // Periods and the wrap length below 1 count as 1.
 static int64_t at_least_1(int32_t v)

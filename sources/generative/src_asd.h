@@ -40,6 +40,8 @@ struct asd_kit_calls {
 };
 
 extern asd_state asd_block;
+struct src_line_table;
+extern const src_line_table asd_lines;
 extern int32_t asd_last_time_base;
 extern asd_kit_calls asd_kit;
 

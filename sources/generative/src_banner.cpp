@@ -50,6 +50,23 @@ void banner_forget()
 
 // ---- parameter lines -------------------------------------------------------
 
+#define S banner_state
+// Show and cycle times in ms; positions in pixels (-1 centres the text at
+// the bottom). Saved in this order, after the two texts' names.
+static const src_line banner_rows[] = {
+    SRC_I32(S, "time_show", time_show, 0, 9999999),
+    SRC_I32(S, "time2_show", time2_show, 0, 9999999),
+    SRC_I32(S, "time_cycle", time_cycle, 0, 9999999),
+    SRC_I32(S, "time2_cycle", time2_cycle, 0, 9999999),
+    SRC_I32(S, "pos_x", pos_x, SRC_POS_LO, SRC_POS_HI),
+    SRC_I32(S, "pos_y", pos_y, SRC_POS_LO, SRC_POS_HI),
+    SRC_I32(S, "pos2_x", pos2_x, SRC_POS_LO, SRC_POS_HI),
+    SRC_I32(S, "pos2_y", pos2_y, SRC_POS_LO, SRC_POS_HI),
+};
+#undef S
+
+const src_line_table banner_lines = {banner_rows, (int32_t)(sizeof banner_rows / sizeof banner_rows[0]), nullptr};
+
 static const text_list_entry* text_at(int32_t i)
 {
     return i >= 0 && i < banner_texts.count && i < TEXT_LIST_MAX ? &banner_texts.entries[i] : nullptr;
@@ -70,15 +87,8 @@ void banner_load(banner_state* st, const char* line)
     char key[64], value[TEXT_LINE_MAX + 1];
     parse_field0(line, key, sizeof key);
     parse_field1(line, value, sizeof value);
-    struct timed {
-        const char* key;
-        int32_t* field;
-    };
-    const timed times[] = {{"time_show", &st->time_show},
-                           {"time2_show", &st->time2_show},
-                           {"time_cycle", &st->time_cycle},
-                           {"time2_cycle", &st->time2_cycle}};
-    const timed places[] = {{"pos_x", &st->pos_x}, {"pos_y", &st->pos_y}, {"pos2_x", &st->pos2_x}, {"pos2_y", &st->pos2_y}};
+    if (src_lines_load(&banner_lines, st, line))
+        return;
     if (strcmp(key, "load") == 0) {
         if (banner_texts.count < TEXT_LIST_MAX) {
             src_banner_load_list(value);
@@ -90,11 +100,6 @@ void banner_load(banner_state* st, const char* line)
         return select_by_name(value, &st->text_index, &st->pos_x, &st->pos_y);
     if (strcmp(key, "banner2") == 0)
         return select_by_name(value, &st->text2_index, &st->pos2_x, &st->pos2_y);
-    for (const timed& t : times)
-        if (strcmp(key, t.key) == 0) {
-            *t.field = parse_int_clamped(value, 0, 9999999);
-            return;
-        }
     if (strcmp(key, "show") == 0) {
         st->show = 1;
         st->show_start = engine_time_ms;
@@ -105,12 +110,6 @@ void banner_load(banner_state* st, const char* line)
         st->show2_start = engine_time_ms;
         return;
     }
-    // Positions in pixels (-1 centres the text at the bottom).
-    for (const timed& t : places)
-        if (strcmp(key, t.key) == 0) {
-            *t.field = parse_int_clamped(value, SRC_POS_LO, SRC_POS_HI);
-            return;
-        }
 }
 
 void banner_save(const banner_state* st, line_writer writer)
@@ -125,16 +124,7 @@ void banner_save(const banner_state* st, line_writer writer)
     writer(text);
     snprintf(text, sizeof text, "banner2,%s", b ? b->name : "no text");
     writer(text);
-    const struct {
-        const char* key;
-        int32_t value;
-    } rows[] = {{"time_show", st->time_show}, {"time2_show", st->time2_show}, {"time_cycle", st->time_cycle},
-                {"time2_cycle", st->time2_cycle}, {"pos_x", st->pos_x}, {"pos_y", st->pos_y},
-                {"pos2_x", st->pos2_x}, {"pos2_y", st->pos2_y}};
-    for (const auto& r : rows) {
-        snprintf(text, sizeof text, "%s,%d", r.key, r.value);
-        writer(text);
-    }
+    src_lines_save(&banner_lines, st, writer);
     writer("show");
     writer("show2");
 }

@@ -36,6 +36,9 @@ struct banner_state {
 };
 
 extern banner_state banner_block;
+// Its numeric lines: show and cycle times, positions.
+struct src_line_table;
+extern const src_line_table banner_lines;
 
 // Each typing slot's picture buffer, as large as the largest text's picture.
 struct banner_buffer {

@@ -38,7 +38,7 @@ static src_line copper_rows[] = {
 #undef BYTE
 #define COPPER_ROW_W 24
 #define COPPER_ROW_H 27
-static const src_line_table copper_lines = {copper_rows, (int32_t)(sizeof copper_rows / sizeof copper_rows[0]),
+const src_line_table copper_lines = {copper_rows, (int32_t)(sizeof copper_rows / sizeof copper_rows[0]),
                                             nullptr};
 
 void copper_load(copper_state* st, const char* line)

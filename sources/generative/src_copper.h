@@ -23,6 +23,7 @@ struct copper_state {
 };
 
 extern copper_state copper_block;
+extern const src_line_table copper_lines;
 // Set by the mixer's time distortion once it has filled its history for
 // this source.
 extern int32_t copper_td_ready;

@@ -68,7 +68,7 @@ static const src_line poemviz_rows[] = {
 #undef FACTOR
 #undef U
 #undef S
-static const src_line_table poemviz_lines = {poemviz_rows, (int32_t)(sizeof poemviz_rows / sizeof poemviz_rows[0]),
+const src_line_table poemviz_lines = {poemviz_rows, (int32_t)(sizeof poemviz_rows / sizeof poemviz_rows[0]),
                                              nullptr};
 
 static text_list_entry* current_text(const poemviz_state* st)

@@ -51,6 +51,8 @@ struct poemviz_state {
 };
 
 extern poemviz_state poemviz_block;
+struct src_line_table;
+extern const src_line_table poemviz_lines;
 // The work pictures of layer slots 0 to 3 (2 x render width by half the
 // render height, 8-bit): a word's glyphs scaled for drawing.
 extern picture poemviz_work[POEMVIZ_WORK_SLOTS];

@@ -22,7 +22,7 @@ static int32_t age_of(int32_t render_pos)
 }
 
 static const src_line render_rows[] = {SRC_I32(render_state, "render_pos", render_pos, 0, RENDER_AGES - 1)};
-static const src_line_table render_lines = {render_rows, 1, nullptr};
+const src_line_table render_lines = {render_rows, 1, nullptr};
 
 // The compositor keeps the ring while a render instance is in a slot: each
 // reset or placed copy counts in, each release out. The count stays within

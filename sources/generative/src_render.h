@@ -19,6 +19,8 @@ struct render_state {
 };
 
 extern render_state render_block;
+struct src_line_table;
+extern const src_line_table render_lines;
 // Per layer slot: a thumbnail of the last render while the GUI is shown,
 // made by the panel build (no pixels before).
 extern picture render_thumbs[RENDER_THUMB_SLOTS];

@@ -56,8 +56,8 @@ static const src_line tail_rows[] = {
 };
 #undef S
 
-static const src_line_table head_lines = {head_rows, (int32_t)(sizeof head_rows / sizeof head_rows[0]), nullptr};
-static const src_line_table tail_lines = {tail_rows, (int32_t)(sizeof tail_rows / sizeof tail_rows[0]), nullptr};
+const src_line_table picblur_head_lines = {head_rows, (int32_t)(sizeof head_rows / sizeof head_rows[0]), nullptr};
+const src_line_table picblur_tail_lines = {tail_rows, (int32_t)(sizeof tail_rows / sizeof tail_rows[0]), nullptr};
 
 static int slot_ok(int32_t slot)
 {
@@ -319,12 +319,12 @@ void src_picblur_save(const picblur_state* st, int32_t slot, line_writer writer)
     const picblur_entry* e = picblur_entry_at(st->entry);
     snprintf(text, sizeof text, "pic,%s", e ? e->file : "");
     writer(text);
-    src_lines_save(&head_lines, st, writer);
+    src_lines_save(&picblur_head_lines, st, writer);
     snprintf(text, sizeof text, "scale_wid,%d", slot_ok(slot) ? picblur_scale_wid[slot] : 0);
     writer(text);
     snprintf(text, sizeof text, "scale_hei,%d", slot_ok(slot) ? picblur_scale_hei[slot] : 0);
     writer(text);
-    src_lines_save(&tail_lines, st, writer);
+    src_lines_save(&picblur_tail_lines, st, writer);
 }
 
 // The first entry whose file, or else whose display name, is the text.
@@ -361,9 +361,9 @@ void src_picblur_load_line(picblur_state* st, int32_t slot, const char* line)
             (key[6] == 'w' ? picblur_scale_wid : picblur_scale_hei)[slot] = parse_int_clamped(value, 0, SRC_POS_HI);
         return;
     }
-    const src_line* row = src_lines_load(&head_lines, st, line);
+    const src_line* row = src_lines_load(&picblur_head_lines, st, line);
     if (!row)
-        row = src_lines_load(&tail_lines, st, line);
+        row = src_lines_load(&picblur_tail_lines, st, line);
     if (!row)
         return;
     if (strcmp(row->key, "pos_y") == 0 && slot_ok(slot)) {

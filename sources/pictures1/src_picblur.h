@@ -100,6 +100,8 @@ struct picblur_state {
 
 extern picblur_entry picblur_entries[PICBLUR_MAX_ENTRIES];
 extern picblur_state picblur_block;
+// Its saved lines: those before the pictures' names, and those after.
+extern const src_line_table picblur_head_lines, picblur_tail_lines;
 // Per slot: the size of the picture the last render took its pixels from.
 extern int32_t picblur_scale_wid[PICBLUR_SLOTS];
 extern int32_t picblur_scale_hei[PICBLUR_SLOTS];

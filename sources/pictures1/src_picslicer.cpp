@@ -368,14 +368,15 @@ int64_t src_picslicer_render(const picslicer_state* st, int32_t slot, uint32_t* 
     return work_max - work;
 }
 
+static const src_line picslicer_dir_row[] = {{"dir", SRC_LINE_I32, 0, 0, 0, 100000, nullptr, nullptr}};
+const src_line_table picslicer_dir_line = {picslicer_dir_row, 1, nullptr};
+
 // "dir": horizontal slices on for a value other than 0, vertical ones on
 // for 0; the other switch keeps its value.
 static void load_line(picslicer_state* st, const char* line)
 {
-    static const src_line dir_row[] = {{"dir", SRC_LINE_I32, 0, 0, 0, 100000, nullptr, nullptr}};
-    static const src_line_table dir_table = {dir_row, 1, nullptr};
     int32_t dir = 0;
-    if (src_lines_load(&dir_table, &dir, line)) {
+    if (src_lines_load(&picslicer_dir_line, &dir, line)) {
         if (dir != 0)
             st->dir_h = 1;
         else

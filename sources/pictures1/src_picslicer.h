@@ -41,6 +41,9 @@ struct picslicer_state {
 extern picslicer_state picslicer_block;
 extern src_pic_list picslicer_pics;
 extern const src_line_table picslicer_lines;
+// "dir", loaded only, into an int32_t of its own: a value other than 0
+// turns the horizontal slices on, 0 the vertical ones.
+extern const src_line_table picslicer_dir_line;
 
 void src_picslicer_proc(uint8_t cmd, module_ctx* ctx);
 

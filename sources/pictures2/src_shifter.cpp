@@ -68,22 +68,22 @@ static const src_line shifter_switch_rows[] = {
 
 const src_line_table shifter_lines = {shifter_rows, (int32_t)(sizeof shifter_rows / sizeof shifter_rows[0]),
                                       nullptr};
-static const src_line_table count_line = {shifter_count_row, 1, nullptr};
-static const src_line_table switch_lines = {
+const src_line_table shifter_count_line = {shifter_count_row, 1, nullptr};
+const src_line_table shifter_switch_lines = {
     shifter_switch_rows, (int32_t)(sizeof shifter_switch_rows / sizeof shifter_switch_rows[0]), nullptr};
 
 static void save(const shifter_state* st, line_writer writer)
 {
     src_lines_save(&shifter_lines, st, writer);
     if (st->clear_count != 0)
-        src_lines_save(&count_line, st, writer);
-    src_lines_save(&switch_lines, st, writer);
+        src_lines_save(&shifter_count_line, st, writer);
+    src_lines_save(&shifter_switch_lines, st, writer);
 }
 
 static void load_line(shifter_state* st, const char* line)
 {
-    if (!src_lines_load(&shifter_lines, st, line) && !src_lines_load(&count_line, st, line))
-        src_lines_load(&switch_lines, st, line);
+    if (!src_lines_load(&shifter_lines, st, line) && !src_lines_load(&shifter_count_line, st, line))
+        src_lines_load(&shifter_switch_lines, st, line);
 }
 
 static void reset(shifter_state* st)

@@ -37,6 +37,8 @@ struct shifter_state {
 
 extern shifter_state shifter_block;
 extern const src_line_table shifter_lines;
+// The countdown's line (saved while not 0) and the switch lines after it.
+extern const src_line_table shifter_count_line, shifter_switch_lines;
 // Raised while the right button drags (module-wide).
 extern uint8_t shifter_dragging;
 

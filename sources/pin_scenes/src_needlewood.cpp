@@ -23,7 +23,7 @@ static const src_line nw_lines[] = {
     SRC_I32(nw_state, "type", type, 0, 255),
     SRC_I32(nw_state, "fade_time", fade_time, 0, NW_FADE_TIME_MAX),
 };
-static const src_line_table nw_line_table = {nw_lines, (int32_t)(sizeof nw_lines / sizeof nw_lines[0]), nullptr};
+const src_line_table nw_line_table = {nw_lines, (int32_t)(sizeof nw_lines / sizeof nw_lines[0]), nullptr};
 
 void nw_build_scenes()
 {

@@ -13,6 +13,9 @@
 // The most a "fade_time" line gives, in ms.
 #define NW_FADE_TIME_MAX 777777
 
+struct src_line_table;
+extern const src_line_table nw_line_table;
+
 void src_needlewood_proc(uint8_t cmd, module_ctx* ctx);
 
 // The body of command 0: the picture, then the five builder calls in order.

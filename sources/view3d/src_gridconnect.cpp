@@ -184,7 +184,7 @@ static const src_line line_rows[] = {
     SRC_I32(S, "distance", distance, -1000, 1000),
 };
 #undef S
-static const src_line_table gridconnect_lines = {line_rows, (int32_t)(sizeof line_rows / sizeof line_rows[0]),
+const src_line_table gridconnect_lines = {line_rows, (int32_t)(sizeof line_rows / sizeof line_rows[0]),
                                                  nullptr};
 
 static void defaults()

@@ -32,6 +32,8 @@ struct gridconnect_state {
 static_assert(sizeof(gridconnect_state) == 40);
 
 extern gridconnect_state gridconnect_block;
+struct src_line_table;
+extern const src_line_table gridconnect_lines;
 extern model3d gridconnect_model;
 extern vec2 gridconnect_points[GRIDCONNECT_VIEWS][GRIDCONNECT_POINTS];
 extern plat_mutex gridconnect_lock;

@@ -627,3 +627,79 @@ TEST(MsDosConsoleThread, AStderrNobodyReadsStallsNoRenderNorTheKeyFeed)
     EXPECT_EQ(count(DROP_LINE), 1);
     EXPECT_EQ(count("DL: 0 - hd.img\n"), 1);
 }
+
+namespace {
+
+size_t take_all(const uint8_t*, size_t n)
+{
+    return n;
+}
+
+// Fills the pipe through its writing end with line feeds, until it takes
+// no more.
+void fill_pipe(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const std::string feeds(4096, '\n');
+    while (write(fd, feeds.data(), feeds.size()) > 0) {
+    }
+    fcntl(fd, F_SETFL, flags);
+}
+
+}  // namespace
+
+// Standard error a full pipe nobody reads: the writer waits in its first
+// line, the lines' ring fills and the lines after it find no room, and so
+// may the line of a run of console drops that starts then. Read at last,
+// the log has every line queued, in order, the count of the lost ones
+// right after the line they followed (once), and the drop's line.
+TEST(MsDosConsoleThread, LogLinesThatFindTheRingFullAreToldOnceWithTheirCount)
+{
+    struct loss_case {
+        int lost;    // lines logged past the ring's room
+        bool drop;   // a run of console drops starts with the ring full
+    };
+    const loss_case cases[] = {{0, true}, {5, false}, {3, true}, {0, false}};
+    send_swap swap(take_all);
+    for (const loss_case& c : cases) {
+        SCOPED_TRACE("lost " + std::to_string(c.lost) + (c.drop ? ", a run of drops" : ""));
+        pcemu_console_reset();  // nothing queued, no run of drops going on
+        std::pair<int, int> fds = page_pipe();
+        ASSERT_GE(fds.first, 0);
+        fill_pipe(fds.first);
+        const uint64_t lost_before = pcemu_console_lines_dropped.load();
+        std::unique_ptr<fd_reader> reader;
+        {
+            fd_swap err(2, fds.first);
+            close(fds.first);
+            // No assertion in here: gtest's messages would go to the pipe.
+            for (int i = 0; i < (int)PCEMU_CONSOLE_LOG_LINES + c.lost; i++)
+                pcemu_console_log("line %d", i);
+            if (c.drop) {
+                const std::string text = counting_text(0, PCEMU_CONSOLE_QUEUE_SIZE + 100);
+                pcemu_console_queue((const uint8_t*)text.data(), text.size());
+            }
+            reader = std::make_unique<fd_reader>(fds.second);
+            pcemu_console_drain();
+        }  // no writing side left: the reader ends
+        std::vector<std::string> got;
+        for (const std::string& line : text_lines(reader->text()))
+            if (!line.empty())
+                got.push_back(line);
+        close(fds.second);
+
+        // The lines the ring took, then what the writer told after them.
+        std::vector<std::string> queued, told;
+        for (int i = 0; i < (int)PCEMU_CONSOLE_LOG_LINES; i++)
+            queued.push_back("line " + std::to_string(i));
+        if (c.lost > 0)
+            told.push_back("WARNING (ms-dos) >> log lines lost: " + std::to_string(c.lost));
+        if (c.drop)
+            told.push_back(DROP_LINE);
+        const size_t split = std::min(got.size(), queued.size());
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + split), queued);
+        EXPECT_EQ(std::vector<std::string>(got.begin() + split, got.end()), told);
+        EXPECT_EQ(pcemu_console_lines_dropped.load() - lost_before, (uint64_t)c.lost);
+    }
+}

@@ -22,7 +22,7 @@ int32_t btcriver_count = 0;
 picture btcriver_logo;
 
 static const src_line btcriver_line_rows[] = {SRC_LEVEL_LINES(btcriver_state, levels)};
-static const src_line_table btcriver_lines = {
+const src_line_table btcriver_lines = {
     btcriver_line_rows, (int32_t)(sizeof btcriver_line_rows / sizeof btcriver_line_rows[0]), nullptr};
 
 static const uint8_t white[3] = {255, 255, 255};

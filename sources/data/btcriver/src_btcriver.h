@@ -36,6 +36,8 @@ struct btcriver_state {
 };
 
 extern btcriver_state btcriver_block;
+struct src_line_table;
+extern const src_line_table btcriver_lines;
 extern const uint8_t btcriver_drum_notes[BTCRIVER_VOICES];
 // The table and the logo every instance shares, made by command 0.
 extern btcriver_row* btcriver_rows;

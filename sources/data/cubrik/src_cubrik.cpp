@@ -13,7 +13,7 @@
 cubrik_state cubrik_block;
 
 static const src_line cubrik_rows_lines[] = {SRC_LEVEL_LINES(cubrik_state, levels)};
-static const src_line_table cubrik_lines = {cubrik_rows_lines,
+const src_line_table cubrik_lines = {cubrik_rows_lines,
                                             (int32_t)(sizeof cubrik_rows_lines / sizeof cubrik_rows_lines[0]),
                                             nullptr};
 

@@ -40,6 +40,8 @@ struct cubrik_state {
 };
 
 extern cubrik_state cubrik_block;
+struct src_line_table;
+extern const src_line_table cubrik_lines;
 
 void src_cubrik_proc(uint8_t cmd, module_ctx* ctx);
 

@@ -134,6 +134,9 @@ struct aviplay_state {
 };
 
 extern aviplay_state aviplay_block;
+// Its numeric lines: frames, rewind steps, speed step and bank.
+struct src_line_table;
+extern const src_line_table aviplay_lines;
 extern aviplay_clip aviplay_clips[AVIPLAY_MAX_CLIPS];
 extern int32_t aviplay_clip_count;
 extern int32_t aviplay_bank_count[AVIPLAY_BANKS];

@@ -1,6 +1,7 @@
 // The clip player's module face: defaults, the parameter lines and the
 // commands. Every call ends by reporting the state block and its mark
 // request (the clip's "direct_stream" option) as the slot's solo request.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "app/parse.h"
 #include "platform/plat_rand.h"
 #include "sources/frame/src_frame.h"
+#include "sources/frame/src_lines.h"
 #include "sources/video/aviplay/aviplay.h"
 
 aviplay_state aviplay_block;
@@ -79,10 +81,33 @@ static void save(const aviplay_state* s, line_writer writer)
     writer(text);
 }
 
+#define S aviplay_state
+// The numeric lines, loaded through these rows and saved by the save above
+// in its own order: frames and rewind steps either way to their bounds, the
+// speed step to the slider's -128 .. 128, the bank among the banks.
+static const src_line aviplay_rows[] = {
+    SRC_I32(S, "frame", base_frame, -AVIPLAY_FRAME_MAX, AVIPLAY_FRAME_MAX),
+    SRC_I32(S, "frame_start", loop_start, -AVIPLAY_FRAME_MAX, AVIPLAY_FRAME_MAX),
+    SRC_I32(S, "frame_end", loop_end, -AVIPLAY_FRAME_MAX, AVIPLAY_FRAME_MAX),
+    SRC_I32(S, "rewind_forward", rewind_forward, -AVIPLAY_REWIND_MAX, AVIPLAY_REWIND_MAX),
+    SRC_I32(S, "rewind_backward", rewind_backward, -AVIPLAY_REWIND_MAX, AVIPLAY_REWIND_MAX),
+    SRC_I32(S, "fps_scale", fps_scale, -128, 128),
+    SRC_I32(S, "bank", bank, 0, AVIPLAY_BANKS - 1),
+};
+#undef S
+
+const src_line_table aviplay_lines = {aviplay_rows, (int32_t)(sizeof aviplay_rows / sizeof aviplay_rows[0]), nullptr};
+
+// A loaded frame starts the play from it.
 static void load_line(module_ctx* ctx, aviplay_state* s, const char* line)
 {
     if (!line)
         return;
+    if (const src_line* row = src_lines_load(&aviplay_lines, s, line)) {
+        if (row->offset == offsetof(aviplay_state, base_frame))
+            s->base_time = engine_time_ms;
+        return;
+    }
     char word[FIELD], value[FIELD], third[FIELD];
     parse_field0(line, word, sizeof word);
     parse_field1(line, value, sizeof value);
@@ -102,13 +127,6 @@ static void load_line(module_ctx* ctx, aviplay_state* s, const char* line)
                 s->base_frame = s->frame = k;
             break;
         }
-    } else if (!strcmp(word, "frame")) {
-        s->base_frame = parse_int_clamped(value, -AVIPLAY_FRAME_MAX, AVIPLAY_FRAME_MAX);
-        s->base_time = engine_time_ms;
-    } else if (!strcmp(word, "frame_start")) {
-        s->loop_start = parse_int_clamped(value, -AVIPLAY_FRAME_MAX, AVIPLAY_FRAME_MAX);
-    } else if (!strcmp(word, "frame_end")) {
-        s->loop_end = parse_int_clamped(value, -AVIPLAY_FRAME_MAX, AVIPLAY_FRAME_MAX);
     } else if (!strcmp(word, "dir_forward")) {
         s->direction = 0;
     } else if (!strcmp(word, "dir_backward")) {
@@ -122,10 +140,6 @@ static void load_line(module_ctx* ctx, aviplay_state* s, const char* line)
     } else if (!strcmp(word, "pingpong")) {
         if (c)
             c->pingpong = 1;
-    } else if (!strcmp(word, "rewind_forward")) {
-        s->rewind_forward = parse_int_clamped(value, -AVIPLAY_REWIND_MAX, AVIPLAY_REWIND_MAX);
-    } else if (!strcmp(word, "rewind_backward")) {
-        s->rewind_backward = parse_int_clamped(value, -AVIPLAY_REWIND_MAX, AVIPLAY_REWIND_MAX);
     } else if (!strcmp(word, "rand_frame")) {
         s->rand_frame = 1;
     } else if (!strcmp(word, "rand_seek")) {
@@ -138,10 +152,6 @@ static void load_line(module_ctx* ctx, aviplay_state* s, const char* line)
         }
     } else if (!strcmp(word, "mouse_pos")) {
         s->mouse_pos = 1;
-    } else if (!strcmp(word, "fps_scale")) {
-        s->fps_scale = parse_int_clamped(value, -128, 128);
-    } else if (!strcmp(word, "bank")) {
-        s->bank = parse_int_clamped(value, 0, AVIPLAY_BANKS - 1);
     } else if (!strcmp(word, "load")) {
         if (aviplay_clip_count < AVIPLAY_MAX_CLIPS)
             src_aviplay_parse_clip_line(value, nullptr, AVIPLAY_BANK_KEYS);

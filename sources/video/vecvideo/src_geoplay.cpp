@@ -306,7 +306,7 @@ static const src_line line_rows[] = {
     SRC_CUSTOM("restart", 0),
 };
 #undef S
-static const src_line_table geoplay_lines = {line_rows, (int32_t)(sizeof line_rows / sizeof line_rows[0]), nullptr};
+const src_line_table geoplay_lines = {line_rows, (int32_t)(sizeof line_rows / sizeof line_rows[0]), nullptr};
 
 void src_geoplay_load_line(geoplay_state* st, int32_t slot, const char* line)
 {

@@ -52,6 +52,8 @@ typedef int32_t (*geoplay_read_fn)(const char* name, uint8_t** out);
 extern geoplay_read_fn geoplay_read;
 
 extern geoplay_state geoplay_block;
+struct src_line_table;
+extern const src_line_table geoplay_lines;
 extern int32_t geoplay_count;
 extern geoplay_video geoplay_videos[GEOPLAY_VIDEOS];
 extern int32_t geoplay_positions[GEOPLAY_VIDEOS][MOD_SLOTS];
