@@ -193,7 +193,7 @@ void app_gui_mouse()
 
     if (moved || m.wheel != 0 || m.changed) {
         // The windowed show's main screen takes the mouse as well.
-        if (gui_shown || win_main_built)
+        if (win_main_gui_seen())
             gui_event(m);
         if (!strip(m))
             big_preview(m);

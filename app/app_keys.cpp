@@ -58,7 +58,7 @@ static void feed_emulator(const key_event* k)
 // main screen.
 static bool gui_hears_keys()
 {
-    return gui_shown || win_main_built;
+    return win_main_gui_seen();
 }
 
 static bool operator_keys()

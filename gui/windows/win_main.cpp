@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/engine_state.h"
 #include "gui/gui_kit.h"
 #include "gui/kit/core/gui_window.h"
 #include "gui/win_pfx.h"
@@ -73,6 +74,11 @@ static void show_area(int32_t area)
     if (slot >= 0 && slot < 6)
         show(titles[slot], area);
     show("SOURCE TABS", area);
+}
+
+bool win_main_gui_seen()
+{
+    return gui_shown || win_main_built;
 }
 
 void win_main_show()

@@ -355,14 +355,15 @@ TEST_F(GuiGrid, DrawsEveryCellThenOnlyTheCellsWhoseHighlightChanged)
         all += cell(i, i != 7, i == 1);
     EXPECT_EQ(passed(), all);
     EXPECT_EQ(passed(), all);
-    EXPECT_EQ(g.hover, -1);
+    EXPECT_EQ(g.hover, 1) << "the cell the full redraw lit";
     EXPECT_EQ(g.prev, -1);
     EXPECT_EQ(passed(), "");
 
-    // Cell 3, then cell 4: 4 lit and 3 plain on the next refreshes.
+    // Cell 3 (1 plain again), then cell 4: 4 lit and 3 plain on the next
+    // refreshes.
     over(cx(3), cy(3));
-    EXPECT_EQ(passed(), cell(3, 1, 1));
-    EXPECT_EQ(passed(), cell(3, 1, 1));
+    EXPECT_EQ(passed(), cell(3, 1, 1) + cell(1, 1, 0));
+    EXPECT_EQ(passed(), cell(3, 1, 1) + cell(1, 1, 0));
     EXPECT_EQ(passed(), "");
     over(cx(4) + 15, cy(4) + 7);
     EXPECT_EQ(g.prev, 3);
@@ -375,6 +376,28 @@ TEST_F(GuiGrid, DrawsEveryCellThenOnlyTheCellsWhoseHighlightChanged)
     EXPECT_EQ(passed(), cell(4, 1, 0));
     EXPECT_EQ(passed(), "");
     over(cx(0) - 1, 0);
+    EXPECT_EQ(passed(), "");
+
+    // Straight out of the window, whose elements then get no event: the
+    // refreshes find the pointer off the lit cell and draw it plain.
+    over(cx(2), cy(2));
+    EXPECT_EQ(passed(), cell(2, 1, 1));
+    EXPECT_EQ(passed(), cell(2, 1, 1));
+    mouse(kX - 12, kY - 12);
+    EXPECT_EQ(passed(), cell(2, 1, 0));
+    EXPECT_EQ(passed(), cell(2, 1, 0));
+    EXPECT_EQ(passed(), "");
+    EXPECT_EQ(g.hover, -1);
+
+    // A full redraw with the pointer on the disabled cell lights nothing.
+    mouse(kX + cx(7) + 2, kY + cy(7) + 2);
+    gui_window_show(win);
+    std::string plain;
+    for (int32_t i = 0; i < 8; i++)
+        plain += cell(i, i != 7, 0);
+    EXPECT_EQ(passed(), plain);
+    EXPECT_EQ(passed(), plain);
+    EXPECT_EQ(g.hover, -1);
     EXPECT_EQ(passed(), "");
 }
 

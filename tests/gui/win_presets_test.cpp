@@ -1,19 +1,26 @@
 // The presets window on a GUI surface with fixture presets: the grid's
 // thumbnails, marks and clicks, the automatic change, page, timeline mode
 // and update controls, the MIDI note choice with its note names, the full
-// redraw after a snapshot, and a golden picture of the window.
+// redraw after a snapshot (also in the windowed show), a lit cell drawn
+// plainly once the pointer has left it, and a golden picture of the window.
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/engine_state.h"
 #include "config/dpack.h"
 #include "config/picture_load.h"
 #include "config/tga.h"
+#include "control/lpad.h"
+#include "gfx/scalers.h"
+#include "gui/win_main.h"
 #include "gui/win_presets.h"
 #include "gui/windows/win_presets.h"
 #include "mixer/mixer.h"
 #include "mixer/preset.h"
+#include "records/rec_settings.h"
 #include "records/state_snap.h"
 #include "records/timeline.h"
 #include "tests/gui/gui_fixture.h"
@@ -199,6 +206,98 @@ TEST_F(WinPresets, ResetHoverRedrawsEveryCell)
     pass();
     for (int32_t i : {0, 1})
         EXPECT_NE(at(cell_x(i) + 10, cell_y(i) + 10), 0x123456u) << i;
+}
+
+// The 40 x 40 pixels of grid cell i (colour bytes only).
+std::vector<uint32_t> cell_pixels(WinPresets* t, int32_t i)
+{
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < 40; y++)
+        for (int32_t x = 0; x < 40; x++)
+            out.push_back(t->at(WinPresets::cell_x(i) + x, WinPresets::cell_y(i) + y) & 0x00FFFFFFu);
+    return out;
+}
+
+// The windowed show: no display has the GUI (gui_shown clear), the main
+// screen is built. A snapshot taken from the top bar while the pointer is
+// elsewhere shows its preset in the first free cell on the next frames.
+TEST_F(WinPresets, TheWindowedShowsSnapshotIsDrawnWithoutThePointer)
+{
+    const uint8_t shown = gui_shown, built = win_main_built;
+    const int32_t fw = frame_width, fh = frame_height;
+    const rec_saveavi_rec settings = rec_saveavi;
+    gui_shown = 0;
+    win_main_built = 1;
+    snprintf(rec_saveavi.state_dir, sizeof rec_saveavi.state_dir, "%s", "state");
+    preset("a", 0xFF3070C0u);
+    build();
+    mouse(100, 700);
+    pass();
+    const std::vector<uint32_t> empty = cell_pixels(this, 2);
+    img_bilinear_weights_init();
+    frame_width = frame_height = 8;
+    std::vector<uint32_t> frame(64);
+    for (size_t i = 0; i < frame.size(); i++)
+        frame[i] = 0xFF000000u | (uint32_t)(i * 0x040810u + 0x102030u);
+    std::vector<uint32_t> thumb(1600);
+    state_snap_thumbnail(frame.data(), 8, 8, thumb.data());
+    for (uint32_t& p : thumb)
+        p &= 0x00FFFFFFu;
+    state_snap(frame.data(), "");
+    for (int32_t i = 0; i < 3; i++)
+        pass();
+    gui_shown = shown;
+    win_main_built = built;
+    frame_width = fw;
+    frame_height = fh;
+    rec_saveavi = settings;
+    {
+        std::lock_guard<std::mutex> hold(lpad_lock);
+        lpad_clear();
+        lpad_records_count = 0;
+    }
+    ASSERT_TRUE(preset_is_used(0, 1));
+    EXPECT_EQ(cell_pixels(this, 1), thumb) << "the snapshot's thumbnail";
+    EXPECT_EQ(cell_pixels(this, 2), empty) << "the next cell stays free";
+}
+
+// A lit cell looks as before once the pointer has left it, whether the
+// pointer went straight out of the window (the window's elements then get no
+// event) or to the gap beside the cell, and also when a full redraw (a
+// snapshot) came while the pointer rested on the cell.
+TEST_F(WinPresets, ACellLooksAsBeforeOnceThePointerHasLeftIt)
+{
+    struct leave_case {
+        const char* name;
+        bool redraw_while_over;
+        int32_t x, y;
+    };
+    const leave_case cases[] = {
+        {"out of the window", false, 300, 700},
+        {"to the gap", false, cell_x(0) + 42, cell_y(0) + 20},
+        {"out of the window after a full redraw", true, 300, 700},
+        {"to the gap after a full redraw", true, cell_x(0) + 42, cell_y(0) + 20},
+    };
+    preset("a", 0xFF3070C0u);
+    build();
+    for (const leave_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mouse(300, 700);
+        win_presets_reset_hover();
+        for (int32_t i = 0; i < 3; i++)
+            pass();
+        const std::vector<uint32_t> plain = cell_pixels(this, 0);
+        mouse(cell_x(0) + 20, cell_y(0) + 20);
+        if (c.redraw_while_over)
+            win_presets_reset_hover();
+        for (int32_t i = 0; i < 3; i++)
+            pass();
+        ASSERT_EQ(at(cell_x(0), cell_y(0)) & 0x00FFFFFFu, 0xFFFFFFu) << "the cell is lit";
+        mouse(c.x, c.y);
+        for (int32_t i = 0; i < 3; i++)
+            pass();
+        EXPECT_EQ(cell_pixels(this, 0), plain);
+    }
 }
 
 TEST_F(WinPresets, Golden)

@@ -284,6 +284,32 @@ TEST_F(SliderPanel, TheHookRendersTheSlotIntoItsScratchFrame)
     EXPECT_EQ(slider_preview_fresh[0].load(), 0);
 }
 
+// The panel's window keeps its grid apart (private items): the key lit
+// under the pointer looks as before once the pointer went straight out of
+// the window, which then hears no event.
+TEST_F(SliderPanel, ALitKeyLooksAsBeforeOnceThePointerLeftThePanel)
+{
+    auto cell_pixels = [this](int32_t cell) {
+        std::vector<uint32_t> out;
+        for (int32_t y = 0; y < 27; y++)
+            for (int32_t x = 0; x < 36; x++)
+                out.push_back(gui.at(cell_x(cell) + x, cell_y(cell) + y) & 0xFFFFFFu);
+        return out;
+    };
+    gui.mouse(420, 100);
+    gui.pass();
+    gui.pass();
+    const std::vector<uint32_t> plain = cell_pixels(kCellP);
+    gui.mouse(cell_x(kCellP) + 5, cell_y(kCellP) + 5);
+    gui.pass();
+    gui.pass();
+    ASSERT_EQ(gui.at(cell_x(kCellP), cell_y(kCellP)) & 0xFFFFFFu, 0xFFFFFFu) << "the key is lit";
+    gui.mouse(420, 100);
+    for (int32_t i = 0; i < 3; i++)
+        gui.pass();
+    EXPECT_EQ(cell_pixels(kCellP), plain);
+}
+
 TEST_F(SliderPanel, TwoPanelsKeepTheirOwnViews)
 {
     press_in('1', 0);

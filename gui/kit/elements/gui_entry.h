@@ -38,7 +38,9 @@ void gui_text_edit_end();
 // GUI_KIND_GRID: cell i at column i mod cols, row i / cols, its top left
 // at (x0, y0) plus the steps. Positions handed to draw are absolute surface
 // pixels; hit gets them absolute in a refresh, relative to the element in
-// input (the pointer's frame in each).
+// input (the pointer's frame in each). Only the cell input would take (the
+// first enabled one hit) is ever lit, and a lit cell is drawn plainly again
+// once the pointer has left it, also when it left the window at once.
 struct gui_grid {
     int32_t cols;
     int32_t rows;

@@ -1,6 +1,8 @@
 // The grid: cells drawn, hit-tested and answered by the owner's callbacks;
 // the grid follows the cell under the pointer and redraws only the cells
-// whose highlight changed.
+// whose highlight changed. Input follows the pointer while it is over the
+// grid's window; each refresh also looks whether the pointer is still on the
+// lit cell, since leaving the window sends the grid no event.
 #include "gui/kit/core/gui_element.h"
 #include "gui/kit/elements/gui_entry.h"
 #include "gui/kit/core/gui_state.h"
@@ -30,17 +32,56 @@ static void draw_cell(const gui_grid* g, int32_t i, int32_t highlight)
         g->draw(i, 1, cell_x(g, i, true), cell_y(g, i, true), highlight);
 }
 
+// The cell under the pointer as the input scan finds it: the first enabled
+// cell the hit test takes, -1 none; its hit code into *code. Positions are
+// absolute in a refresh, relative to the element in input.
+static int32_t pointer_cell(const gui_grid* g, bool absolute, int32_t* code)
+{
+    for (int32_t i = 0; i < cell_count(g); i++) {
+        if (!g->enabled(i))
+            continue;
+        const int32_t h = g->hit(i, cell_x(g, i, absolute), cell_y(g, i, absolute));
+        if (h != 0) {
+            *code = h;
+            return i;
+        }
+    }
+    *code = 0;
+    return -1;
+}
+
+// The highlighted cell the pointer has left by a way no input of this grid
+// saw (straight out of the window, whose elements then get no event) is
+// drawn plainly, as a leaving seen in input would have it.
+static void take_leaving(gui_grid* g)
+{
+    if (g->hover < 0 || g->hover >= cell_count(g))
+        return;
+    const int32_t i = g->hover;
+    if (g->hit(i, cell_x(g, i, true), cell_y(g, i, true)) != 0)
+        return;
+    g->prev = i;
+    g->hover = -1;
+    g->stamp = gui_repaint_count;
+}
+
 static void grid_refresh(gui_grid* g)
 {
     if (g->stamp == 0)
+        take_leaving(g);
+    if (g->stamp == 0)
         return;
     if (g->prev == GUI_GRID_ALL) {
-        for (int32_t i = 0; i < cell_count(g); i++) {
-            const int32_t x = cell_x(g, i, true), y = cell_y(g, i, true);
-            g->draw(i, g->enabled(i), x, y, g->hit(i, x, y));
+        // Only the cell input would take is lit, and it stays the hovered
+        // cell, so that leaving it draws it plainly again.
+        int32_t code;
+        const int32_t under = pointer_cell(g, true, &code);
+        for (int32_t i = 0; i < cell_count(g); i++)
+            g->draw(i, g->enabled(i), cell_x(g, i, true), cell_y(g, i, true), i == under ? code : 0);
+        if (g->stamp == 1) {
+            g->prev = -1;
+            g->hover = under;
         }
-        if (g->stamp == 1)
-            g->prev = g->hover = -1;
     } else {
         if (g->hover != -1)
             draw_cell(g, g->hover, 1);
@@ -55,20 +96,12 @@ static void grid_refresh(gui_grid* g)
 
 static void grid_input(gui_grid* g)
 {
-    int32_t hit_cell = -1;
-    for (int32_t i = 0; i < cell_count(g); i++) {
-        if (!g->enabled(i))
-            continue;
-        const int32_t h = g->hit(i, cell_x(g, i, false), cell_y(g, i, false));
-        if (h == 0)
-            continue;
-        if (g->click && gui_input_state.left_click)
-            g->click(i, h, 0);
-        if (g->click && gui_input_state.right_click)
-            g->click(i, h, 1);
-        hit_cell = i;
-        break;
-    }
+    int32_t h;
+    const int32_t hit_cell = pointer_cell(g, false, &h);
+    if (hit_cell != -1 && g->click && gui_input_state.left_click)
+        g->click(hit_cell, h, 0);
+    if (hit_cell != -1 && g->click && gui_input_state.right_click)
+        g->click(hit_cell, h, 1);
     // Clicks are delivered even while the highlight is still being drawn;
     // the highlight waits.
     if (g->stamp != 0)
