@@ -64,7 +64,7 @@ static bool tga_layout_of(const uint8_t* h, tga_layout* t)
     t->map_at = TGA_HEADER_LEN + h[0];
     t->rows_at = t->map_at + (has_map ? (size_t)t->map_count * (size_t)t->map_bytes : 0);
     t->total = t->rows_at + (size_t)t->width * (size_t)t->height * (size_t)t->bpp;
-    t->top_first = (h[17] & 0x20) != 0;
+    t->top_first = (h[17] & TGA_ORIGIN_TOP) != 0;
     t->right_first = (h[17] & 0x10) != 0;
     return true;
 }
@@ -281,7 +281,10 @@ static int32_t tga_write_file(const char* name, uint8_t under_dat, const uint8_t
     return file_save_end(&save) == 0 ? 0 : 1;
 }
 
-int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t height, int32_t type, uint8_t dat_prefix)
+// The rows bottom first with the descriptor 0 (the program's own files), or
+// top first with its top-left origin bit.
+static int32_t tga_save_rows(const char* name, const void* pixels, int32_t width, int32_t height, int32_t type,
+                             uint8_t dat_prefix, bool top_first)
 {
     if ((type != 1 && type != 2) || !tga_size_ok(width, height) || !pixels)
         return -1;
@@ -291,8 +294,10 @@ int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t he
     if (!buf)
         return -1;
     tga_header(buf, type == 2 ? 2 : 3, width, height, type == 2 ? 24 : 8);
+    if (top_first)
+        buf[17] = TGA_ORIGIN_TOP;
     for (int32_t y = 0; y < height; y++) {
-        uint8_t* dst = buf + TGA_HEADER_LEN + (size_t)(height - 1 - y) * row;
+        uint8_t* dst = buf + TGA_HEADER_LEN + (size_t)(top_first ? y : height - 1 - y) * row;
         if (type == 2) {
             const uint8_t* src = (const uint8_t*)pixels + (size_t)y * width * 4;
             for (int32_t x = 0; x < width; x++) {
@@ -309,6 +314,16 @@ int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t he
     if (r != 0)
         log_status("error saving %s", name);
     return r;
+}
+
+int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t height, int32_t type, uint8_t dat_prefix)
+{
+    return tga_save_rows(name, pixels, width, height, type, dat_prefix, false);
+}
+
+int32_t tga_save_top_first(const char* path, const void* pixels, int32_t width, int32_t height)
+{
+    return tga_save_rows(path, pixels, width, height, 2, 0, true);
 }
 
 int32_t tga_save_palette(const char* name, const uint8_t* pixels, int32_t width, int32_t height,

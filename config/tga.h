@@ -6,7 +6,8 @@
 // at 7), then the rows, bottom row first unless descriptor bit 5 says top
 // first (bit 4: each row from the right). Types: 1 colour-mapped (8-bit
 // pixels, 15-, 16-, 24- or 32-bit entries), 2 true colour (24 or 32 bits),
-// 3 grey. The writers make 256-entry 24-bit maps and bottom-first rows.
+// 3 grey. The program's writers make 256-entry 24-bit maps and bottom-first
+// rows; pictures for people (the shot tools) are written top first.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,8 @@
 
 #define TGA_HEADER_LEN 18
 #define TGA_MAP_LEN 768
+// Descriptor bit 5: the first stored row is the picture's top.
+#define TGA_ORIGIN_TOP 0x20
 // A picture file up to this long (from the picture's start) is read in one
 // go; a longer one reads its header first, then only the picture's bytes.
 #define TGA_ONE_READ_MAX 65536
@@ -35,6 +38,12 @@ int32_t tga_info(const char* path, int32_t offset, picture* pic);
 // written, 1 when the file cannot be created or written, -1 when memory ran
 // out or the arguments are unusable.
 int32_t tga_save(const char* name, const void* pixels, int32_t width, int32_t height, int32_t type, uint8_t dat_prefix);
+// Writes 24-bit colour from 32-bit pixels (top row first, B, G, R, x) as a
+// picture to be looked at: rows stored top first under a top-left origin
+// (descriptor bit 5), which readers that honour the origin and readers that
+// show the rows as stored both show upright. No "dat/" prefix; through a
+// temporary and a rename; answers as tga_save.
+int32_t tga_save_top_first(const char* path, const void* pixels, int32_t width, int32_t height);
 // Writes an 8-bit colour-mapped file; the palette is 256 entries of R, G, B,
 // each 0-63. 0 when written, -1 on failure.
 int32_t tga_save_palette(const char* name, const uint8_t* pixels, int32_t width, int32_t height,

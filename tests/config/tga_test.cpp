@@ -340,25 +340,46 @@ TEST_F(TgaTest, PictureAtTheEndOfALargerFile)
     EXPECT_EQ(tga_load("big.bin", 1000, &pic), -1) << "an offset beyond the start";
 }
 
+// The two 24-bit writers: the program's own files store the bottom row
+// first under descriptor 0, pictures to be looked at the top row first under
+// the top-left origin. Our reader and a reader that honours the origin see
+// both upright, a reader that shows the rows as stored the second.
 TEST_F(TgaTest, SaveWritesTheHeadersAndRoundTrips)
 {
-    std::vector<uint32_t> px = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00, 0x01020304, 0x05060708};
-    ASSERT_EQ(tga_save("c.tga", px.data(), 3, 2, 2, 0), 0);
-    std::vector<uint8_t> file = get_file("c.tga");
-    ASSERT_EQ(file.size(), 18u + 18u);
-    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 18),
-              (std::vector<uint8_t>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 24, 0}));
-    // Bottom row first, B, G, R.
-    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 18, file.begin() + 21), (std::vector<uint8_t>{0x00, 0xFF, 0xEE}));
-    ASSERT_EQ(tga_load("c.tga", 0, &pic), 0);
-    for (int i = 0; i < 6; i++)
-        EXPECT_EQ(pic_px32(&pic)[i], px[i] | 0xFF000000u) << i;
-    dpack_picture_free(&pic);
+    const std::vector<uint32_t> px = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00, 0x01020304, 0x05060708};
+    const struct {
+        const char* writer;
+        int32_t (*save)(const uint32_t* px);
+        uint8_t descriptor;
+        std::vector<uint8_t> first;   // the first stored pixel, B, G, R
+        bool upright_as_stored;
+    } cases[] = {
+        {"tga_save", [](const uint32_t* p) { return tga_save("c.tga", p, 3, 2, 2, 0); }, 0, {0x00, 0xFF, 0xEE}, false},
+        {"tga_save_top_first", [](const uint32_t* p) { return tga_save_top_first("c.tga", p, 3, 2); }, 0x20,
+         {0x44, 0x33, 0x22}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        ASSERT_EQ(c.save(px.data()), 0);
+        const std::vector<uint8_t> file = get_file("c.tga");
+        ASSERT_EQ(file.size(), 18u + 18u);
+        EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 18),
+                  (std::vector<uint8_t>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 24, c.descriptor}));
+        EXPECT_EQ(std::vector<uint8_t>(file.begin() + 18, file.begin() + 21), c.first);
+        ASSERT_EQ(tga_load("c.tga", 0, &pic), 0);
+        for (int i = 0; i < 6; i++)
+            EXPECT_EQ(pic_px32(&pic)[i], px[i] | 0xFF000000u) << i;
+        dpack_picture_free(&pic);
+        for (const magick_reading& how : magick_readings)
+            if (magick_present() && (how.options[0] || c.upright_as_stored)) {
+                EXPECT_EQ(magick_rows_differ("c.tga", how, px.data(), 3, 2, 2), 0) << how.name;
+            }
+    }
 
     std::vector<uint8_t> grey = {1, 2, 3, 4, 5, 6};
     mkdir("dat", 0777);
     ASSERT_EQ(tga_save("G.tga", grey.data(), 2, 3, 1, 1), 0);
-    file = get_file("dat/g.tga");
+    const std::vector<uint8_t> file = get_file("dat/g.tga");
     ASSERT_EQ(file.size(), 18u + 6u);
     EXPECT_EQ(file[2], 3);
     EXPECT_EQ(file[16], 8);
@@ -384,6 +405,10 @@ TEST_F(TgaTest, SaveFailures)
     EXPECT_EQ(tga_save("..\\escape.tga", one.data(), 1, 1, 1, 1), 1) << "names under dat/ stay below it";
     EXPECT_EQ(tga_save("x.tga", one.data(), 1, 1, 3, 0), -1);
     EXPECT_EQ(tga_save("x.tga", one.data(), -1, 1, 1, 0), -1);
+    const uint32_t px = 0;
+    EXPECT_EQ(tga_save_top_first("no/such/folder/x.tga", &px, 1, 1), 1);
+    EXPECT_EQ(tga_save_top_first("x.tga", &px, 0x10000, 1), -1);
+    EXPECT_EQ(tga_save_top_first("x.tga", nullptr, 1, 1), -1);
 }
 
 TEST_F(TgaTest, PaletteSaveReadsBackWithTheSameColours)

@@ -1,6 +1,6 @@
 // The headless window painter (tools/windowshot): the launcher painted as the
-// GUI test paints it, the main screen at its size, and an unknown window
-// refused with the usage.
+// GUI test paints it and upright in any viewer, the main screen at its size,
+// and an unknown window refused with the usage.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 
 #include "config/tga.h"
 #include "gfx/picture.h"
+#include "tests/magick.h"
 #include "tests/temp_dir.h"
 #include "tests/test_paths.h"
 #include "tests/tool_run.h"
@@ -53,6 +54,12 @@ TEST_F(WindowShot, LauncherAsTheGuiPaintsIt)
     for (int32_t i = 0; i < 960 * 280; i++)
         differ += (pic_px32(&shot)[i] & 0xFFFFFFu) != (pic_px32(&golden)[i] & 0xFFFFFFu);
     EXPECT_EQ(differ, 0);
+    // The title on top whether a viewer shows the rows as stored or honours
+    // the file's origin.
+    if (magick_present()) {
+        for (const magick_reading& how : magick_readings)
+            EXPECT_EQ(magick_rows_differ("shot.tga", how, pic_px32(&golden), 960, 296, 280), 0) << how.name;
+    }
     free(shot.pixels);
     free(golden.pixels);
 }

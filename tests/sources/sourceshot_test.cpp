@@ -1,9 +1,9 @@
 // The source shot tool (tools/sourceshot): a source the show does not load,
 // started through its row on the program's pack, gives the frame the source
 // harness renders from the same steps (a clip's frame at the shot's time
-// too); an unknown source or a time that is no number writes nothing; a line
-// that changes nothing is named; the emulated PC gets a blank disk when none
-// lies beside the program.
+// too), upright in any viewer; an unknown source or a time that is no number
+// writes nothing; a line that changes nothing is named; the emulated PC gets
+// a blank disk when none lies beside the program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +18,8 @@
 #include "platform/plat_clip.h"
 #include "platform/plat_rand.h"
 #include "sources/generative/src_plasma.h"
+#include "tests/clip_writer.h"
+#include "tests/magick.h"
 #include "tests/sources/aviplay_fixture.h"
 #include "tests/sources/source_harness.h"
 #include "tests/test_files.h"
@@ -61,15 +63,14 @@ std::vector<std::string> lines_not_taken()
     return named;
 }
 
-// The tool's picture against the slot's frame: how many pixels differ (the
-// picture stands upright, its top row the frame's last).
+// The tool's picture against the slot's frame: how many pixels differ (both
+// hold the screen's top row first).
 size_t shot_differs(const picture& shot, const uint32_t* want)
 {
     const uint32_t* got = (const uint32_t*)shot.pixels;
     size_t differ = 0;
-    for (size_t y = 0; y < 1080; y++)
-        for (size_t x = 0; x < 1920; x++)
-            differ += ((got[y * 1920 + x] ^ want[(1079 - y) * 1920 + x]) & 0xFFFFFF) != 0;
+    for (size_t i = 0; i < (size_t)1920 * 1080; i++)
+        differ += ((got[i] ^ want[i]) & 0xFFFFFF) != 0;
     return differ;
 }
 
@@ -183,6 +184,29 @@ TEST_F(SourceShotClip, AClipsShotIsItsFrameAtTheShotsTime)
     EXPECT_EQ(shot_differs(shots[1], frame(0)), 0u);
     for (picture& p : shots)
         free(p.pixels);
+}
+
+// An uncompressed clip whose rows are numbered from its top (blue the row's
+// low byte, green its high byte times 60, red the column / 8): its shot,
+// read with its rows as stored and with its origin honoured, shows the
+// clip's top row on top, every pixel as the clip holds it.
+TEST_F(SourceShotClip, AShotStandsUprightInEveryViewer)
+{
+    if (!magick_present())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    std::filesystem::create_directories("dat/aviplay");
+    const clip_pixel_fn rows = [](int32_t, int32_t x, int32_t y) {
+        return (uint32_t)(y & 0xFF) | (uint32_t)((y >> 8) * 60) << 8 | (uint32_t)(x / 8) << 16;
+    };
+    ASSERT_TRUE(clip_write_avi("dat/aviplay/rows.avi", 1920, 1080, 2, 25, rows));
+    list("0 a rows.avi\r\n");
+    ASSERT_EQ(run_tool_kept({kProgram, "aviplay", "shot.tga", "0", "file,rows"}), 0) << file_text("err.txt");
+    std::vector<uint32_t> want((size_t)1920 * 1080);
+    for (int32_t y = 0; y < 1080; y++)
+        for (int32_t x = 0; x < 1920; x++)
+            want[(size_t)y * 1920 + x] = rows(0, x, y);
+    for (const magick_reading& how : magick_readings)
+        EXPECT_EQ(magick_rows_differ("shot.tga", how, want.data(), 1920, 1080, 1080), 0) << how.name;
 }
 
 // Two shots of one source with the same words, a clock tick or more apart;

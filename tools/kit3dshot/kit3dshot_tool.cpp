@@ -1,7 +1,8 @@
 // zelvane_kit3dshot <out.tga> <scene> <position> [time p1 p2 p3]: one frame
 // of the demo kit's embedded demo through the host's frame calls, with the
-// "kit3d" set written into a scratch folder, saved top row first as TGA. The
-// demo's scenes are 0 to 7 and 9; any other scene number is refused.
+// "kit3d" set written into a scratch folder, saved as TGA upright as the show
+// shows it. The demo's scenes are 0 to 7 and 9; any other scene number is
+// refused.
 #include <SDL.h>
 
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/glshader.h"
 #include "config/tga.h"
@@ -64,12 +64,9 @@ int main(int argc, char** argv)
                 kit3d_run_frame(scene, v[0], v[1], v[2], v[3], v[4]);
                 const uint8_t* pixels = kit3d_frame_pixels();
                 if (pixels) {
-                    // The kit's rows run bottom-up; the picture's top-down.
-                    const size_t row = (size_t)KIT3D_FRAME_W * 4;
-                    std::vector<uint8_t> top_down(row * KIT3D_FRAME_H);
-                    for (int32_t y = 0; y < KIT3D_FRAME_H; y++)
-                        memcpy(&top_down[(size_t)y * row], pixels + (size_t)(KIT3D_FRAME_H - 1 - y) * row, row);
-                    status = tga_save(out.c_str(), top_down.data(), KIT3D_FRAME_W, KIT3D_FRAME_H, 2, 0) == 0 ? 0 : 1;
+                    // The kit's rows as its host copies them into the
+                    // show's frame: the top row first.
+                    status = tga_save_top_first(out.c_str(), pixels, KIT3D_FRAME_W, KIT3D_FRAME_H) == 0 ? 0 : 1;
                 } else {
                     fprintf(stderr, "kit3dshot: the demo made no frame\n");
                 }

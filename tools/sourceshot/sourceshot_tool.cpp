@@ -13,11 +13,11 @@
 // 20 ms steps (the mixer's tick, then slot 0's layer with its posteffects)
 // with the pointer in the middle of the frame; its layer at ms (default 1500;
 // 0: the first frame, rendered before any time has passed) is written
-// upright as a 24-bit TGA at 1920 x 1080. The random numbers start
-// from one seed, so a shot is the same every time (the emulated PC's screen
-// shows the clock). Clips are decoded by each render itself, as far as its
-// frame, so a clip's shot is its frame at the shot's time whatever the
-// machine's speed. Exit status 0 when written, 1 otherwise.
+// upright as a 24-bit TGA at 1920 x 1080 (rows top first, marked so). The
+// random numbers start from one seed, so a shot is the same every time (the
+// emulated PC's screen shows the clock). Clips are decoded by each render
+// itself, as far as its frame, so a clip's shot is its frame at the shot's
+// time whatever the machine's speed. Exit status 0 when written, 1 otherwise.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -230,13 +230,9 @@ int main(int argc, char** argv)
         mixer_tick(ms);
         mod_layer_render(0, &frame);
     } while (engine_time_ms < at);
-    // The engine's frames run bottom-up (row 0 is the bottom of the screen);
-    // the picture's rows top-down.
-    const size_t row = (size_t)frame_width;
-    std::vector<uint32_t> top_down(row * frame_height);
-    for (int32_t y = 0; y < frame_height; y++)
-        memcpy(&top_down[(size_t)y * row], frame + (size_t)(frame_height - 1 - y) * row, row * 4);
-    if (tga_save(out.c_str(), top_down.data(), frame_width, frame_height, 2, 0) != 0) {
+    // The engine's frames hold the screen's top row first, as the displays
+    // show them.
+    if (tga_save_top_first(out.c_str(), frame, frame_width, frame_height) != 0) {
         fprintf(stderr, "sourceshot: can't write %s\n", out.c_str());
         return 1;
     }

@@ -88,7 +88,7 @@ int main(int argc, char** argv)
             engine_time_ms++;
         gui_paint(pixels.data(), win->width * 4);
     }
-    const int status = tga_save(out.c_str(), pixels.data(), win->width, win->height, 2, 0) == 0 ? 0 : 1;
+    const int status = tga_save_top_first(out.c_str(), pixels.data(), win->width, win->height) == 0 ? 0 : 1;
     fs::current_path("/");
     fs::remove(scratch / "dat");
     fs::remove(scratch);
