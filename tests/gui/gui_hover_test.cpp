@@ -194,7 +194,10 @@ TEST_F(GuiHover, ALitElementLooksAsItsPlainPaintOnceThePointerHasLeftIt)
             const std::vector<uint32_t> plain = region(k.rx, k.ry, k.rw, k.rh);
             mouse(k.on_x, k.on_y);
             passes();
-            ASSERT_NE(region(k.rx, k.ry, k.rw, k.rh), plain) << "lit under the pointer";
+            if (region(k.rx, k.ry, k.rw, k.rh) == plain) {
+                ADD_FAILURE() << "not lit under the pointer";
+                continue;
+            }
             mouse(way.x, way.y);
             passes();
             EXPECT_EQ(region(k.rx, k.ry, k.rw, k.rh), plain);

@@ -435,6 +435,8 @@ TEST_F(WinTimeline, TheStopIconAndARowLookAsBeforeOnceThePointerHasLeftThem)
         int32_t on_x, on_y;   // a pointer position on it
         int32_t x, y, w, h;   // its pixels
     };
+    gui_window* other = window("OTHER", 30, 85, 20, 5);   // pixels 240..399 x 680..719
+    build({64000});
     // The stop icon: the second of the 11 x 11 icons from (8, window + 16);
     // the row at 64 s: its picture and frame, 40 x 40 below the ruler's top
     // 16 rows.
@@ -454,20 +456,22 @@ TEST_F(WinTimeline, TheStopIconAndARowLookAsBeforeOnceThePointerHasLeftThem)
                 out.push_back(px(x, y));
         return out;
     };
-    gui_window* other = window("OTHER", 30, 85, 20, 5);   // pixels 240..399 x 680..719
-    build({64000});
     ASSERT_LE(ruler_x(64000), 307);
     ASSERT_GT(ruler_x(64000) + 40, 307);
     for (const lit_part& p : parts)
         for (const leave_way& way : ways) {
             SCOPED_TRACE(std::string(p.name) + ", " + way.name);
             other->visible = way.other_window;
+            mouse(1300, kWinY + 20);   // a bare place of the window first
             mouse(300, 700);
             paint_passes();
             const std::vector<uint32_t> plain = pixels(p);
             mouse(p.on_x, p.on_y);
             paint_passes();
-            ASSERT_NE(pixels(p), plain) << "lit under the pointer";
+            if (pixels(p) == plain) {
+                ADD_FAILURE() << "not lit under the pointer";
+                continue;
+            }
             mouse(300, 700);
             paint_passes();
             EXPECT_EQ(pixels(p), plain);
