@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/engine_state.h"
 #include "config/dpack.h"
@@ -422,6 +423,59 @@ TEST_F(WinTimeline, TheMusicSwitchNeedsTheMusic)
     EXPECT_EQ(timeline_state.music_on, 1);
     click(x, y);
     EXPECT_EQ(timeline_state.music_on, 0);
+}
+
+// The stop icon and a row's picture on the ruler look exactly as before
+// once the pointer has gone from them straight out of the window, to
+// another window or to none (the timeline's elements then get no event).
+TEST_F(WinTimeline, TheStopIconAndARowLookAsBeforeOnceThePointerHasLeftThem)
+{
+    struct lit_part {
+        const char* name;
+        int32_t on_x, on_y;   // a pointer position on it
+        int32_t x, y, w, h;   // its pixels
+    };
+    gui_window* other = window("OTHER", 30, 85, 20, 5);   // pixels 240..399 x 680..719
+    build({64000});
+    // The stop icon: the second of the 11 x 11 icons from (8, window + 16);
+    // the row at 64 s: its picture and frame, 40 x 40 below the ruler's top
+    // 16 rows.
+    const lit_part parts[] = {
+        {"stop icon", 24, kWinY + 21, 19, kWinY + 16, 11, 11},
+        {"row on the ruler", 307, kRulerY + 35, ruler_x(64000), kRulerY + 16, 40, 40},
+    };
+    struct leave_way {
+        const char* name;
+        bool other_window;
+    };
+    const leave_way ways[] = {{"to another window", true}, {"to no window", false}};
+    auto pixels = [this](const lit_part& p) {
+        std::vector<uint32_t> out;
+        for (int32_t y = p.y; y < p.y + p.h; y++)
+            for (int32_t x = p.x; x < p.x + p.w; x++)
+                out.push_back(px(x, y));
+        return out;
+    };
+    ASSERT_LE(ruler_x(64000), 307);
+    ASSERT_GT(ruler_x(64000) + 40, 307);
+    for (const lit_part& p : parts)
+        for (const leave_way& way : ways) {
+            SCOPED_TRACE(std::string(p.name) + ", " + way.name);
+            other->visible = way.other_window;
+            mouse(1300, kWinY + 20);   // a bare place of the window first
+            mouse(300, 700);
+            paint_passes();
+            const std::vector<uint32_t> plain = pixels(p);
+            mouse(p.on_x, p.on_y);
+            paint_passes();
+            if (pixels(p) == plain) {
+                ADD_FAILURE() << "not lit under the pointer";
+                continue;
+            }
+            mouse(300, 700);
+            paint_passes();
+            EXPECT_EQ(pixels(p), plain);
+        }
 }
 
 TEST_F(WinTimeline, TheWindowAsDrawn)

@@ -30,6 +30,13 @@ int32_t gui_mouse_in(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     return x0 <= x && x <= x1 && y0 <= y && y <= y1;
 }
 
+int32_t gui_pointer_in(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    const int64_t x = (int64_t)gui_input_state.mouse_x - (int64_t)gui_draw_context.origin_col * 8;
+    const int64_t y = (int64_t)gui_input_state.mouse_y - (int64_t)gui_draw_context.origin_row * 8;
+    return x0 <= x && x <= x1 && y0 <= y && y <= y1;
+}
+
 void gui_printf(int32_t col, int32_t row, const char* format, ...)
 {
     char text[GUI_TEXT_MAX];

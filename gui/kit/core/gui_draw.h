@@ -22,6 +22,11 @@ void gui_pattern_sheet_build();
 // 1 when the pointer (relative to the element) lies in the rectangle, all
 // edges inclusive.
 int32_t gui_mouse_in(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// The same test outside input (in a refresh): 1 when the pointer where the
+// last event left it lies in the rectangle given relative to the element's
+// draw origin. An element lit under the pointer asks it on each refresh,
+// since a pointer that left its window sends the element no event.
+int32_t gui_pointer_in(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Formats once (printf, 1024 bytes) and writes the result as markup at a cell
 // offset from the element; the result is never formatted again.
 void gui_printf(int32_t col, int32_t row, const char* format, ...) __attribute__((format(printf, 3, 4)));

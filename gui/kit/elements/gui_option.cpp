@@ -206,9 +206,22 @@ static int64_t icon_dy(const gui_icon& c)
     return c.dst_x == -1 ? c.src_y : c.dst_y;
 }
 
+// The icon's rectangle relative to the element: true when the pointer is
+// on it, as input sees it or (refresh) as the last event left it.
+static bool icon_under_pointer(const gui_icon_group* g, const gui_icon& c, bool in_input)
+{
+    const int64_t x = g->x + icon_dx(c), y = g->y + icon_dy(c);
+    int32_t (*in)(int32_t, int32_t, int32_t, int32_t) = in_input ? gui_mouse_in : gui_pointer_in;
+    return in(gui_pin32(x), gui_pin32(y), gui_pin32(x + c.w - 1), gui_pin32(y + c.h - 1)) != 0;
+}
+
 static void icons_refresh(gui_icon_group* g)
 {
     gui_icon* icons = gui_icons_of(g);
+    // A pointer that went straight out of the window sent the group no
+    // event: the lit icon it left is drawn in its plain look again.
+    if (g->hover >= 0 && g->hover < g->count && !icon_under_pointer(g, icons[g->hover], false))
+        g->hover = -1;
     for (int32_t i = 0; i < g->count; i++) {
         const int32_t look = icon_look(g, i);
         if (look != icons[i].shown) {
@@ -231,9 +244,7 @@ static void icons_input(gui_icon_group* g)
     const gui_icon* icons = gui_icons_of(g);
     g->hover = -1;
     for (int32_t i = 0; i < g->count; i++) {
-        const gui_icon& c = icons[i];
-        const int64_t x = g->x + icon_dx(c), y = g->y + icon_dy(c);
-        if (gui_mouse_in(gui_pin32(x), gui_pin32(y), gui_pin32(x + c.w - 1), gui_pin32(y + c.h - 1))) {
+        if (icon_under_pointer(g, icons[i], true)) {
             g->hover = i;
             break;
         }

@@ -141,8 +141,45 @@ void draw_markers(gui_timeline* t, const ruler& r, int64_t x0, int64_t y0)
     }
 }
 
+// The marker's hover rectangle relative to the ruler (its picture, one row
+// more below): true when the pointer is on it, as input sees it or
+// (refresh) as the last event left it.
+bool marker_under_pointer(const ruler& r, const gui_timeline_marker& m, bool in_input)
+{
+    const int64_t x = x_of(r, m.time);
+    int32_t (*in)(int32_t, int32_t, int32_t, int32_t) = in_input ? gui_mouse_in : gui_pointer_in;
+    return in(gui_pin32(x), 16, gui_pin32(x + m.picture->width - 1), gui_pin32((int64_t)m.picture->height + 16)) != 0;
+}
+
+bool dragging(const gui_timeline* t)
+{
+    return gui_capture.captured && gui_capture.element.kind == GUI_KIND_TIMELINE && gui_capture.element.item == t;
+}
+
+// A pointer that went straight out of the window sent the ruler no event:
+// a framed marker it is no longer on loses its frame, as a hover scan that
+// found nothing would have it. A dragged marker keeps its frame.
+void take_leaving(gui_timeline* t, const ruler& r)
+{
+    if (t->selected == -1 || dragging(t))
+        return;
+    const int32_t n = t->count();
+    for (int32_t i = 0; i < n; i++) {
+        gui_timeline_marker m{};
+        t->get(i, &m);
+        if (m.id != t->selected)
+            continue;
+        if (!in_view(r, m.time) || !m.picture || marker_under_pointer(r, m, false))
+            return;
+        t->selected = -1;
+        t->stamp = gui_repaint_count;
+        return;
+    }
+}
+
 void ruler_refresh(gui_timeline* t)
 {
+    take_leaving(t, ruler_of(t));
     if (*t->scale != t->last_scale || *t->position != t->last_position) {
         t->stamp = gui_repaint_count;
         t->last_scale = *t->scale;
@@ -172,12 +209,9 @@ void ruler_hover(gui_timeline* t, const ruler& r)
         t->get(i, &m);
         if (!in_view(r, m.time) || !m.picture)
             continue;
-        const int64_t x = x_of(r, m.time);
-        if (gui_mouse_in(gui_pin32(x), 16, gui_pin32(x + m.picture->width - 1),
-                         gui_pin32((int64_t)m.picture->height + 16)) &&
-            m.id != t->selected) {
+        if (marker_under_pointer(r, m, true) && m.id != t->selected) {
             t->selected = m.id;
-            t->drag_x = gui_pin32(x);
+            t->drag_x = gui_pin32(x_of(r, m.time));
             t->drag_time = m.time;
             if (gui_input_state.left_click && t->click) {
                 t->click(&m);
