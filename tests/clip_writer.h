@@ -77,6 +77,8 @@ struct clip_coding {
     int32_t threads = 1;                   // the encoder's threads (0: as many as it likes)
     bool dts_in_order = false;             // packets' decoding times their order, one unit apart, their
                                            // times time_of's (an intra codec's pictures out of time order)
+    const char* pixel_format = nullptr;    // the encoder's input (as "rgb24"; null: 4:2:0 or its first)
+    void (*reshape)(std::vector<uint8_t>& data) = nullptr;   // changes each packet's bytes before it is written
 };
 
 // Fills frame n whole: w x h pixels, top row first, as B, G, R, x.
@@ -112,6 +114,8 @@ inline bool clip_write_filled(const std::string& path, const clip_coding& k, int
                 cc->pix_fmt = *f;
                 break;
             }
+        if (k.pixel_format)
+            cc->pix_fmt = av_get_pix_fmt(k.pixel_format);
         cc->thread_count = k.threads;
         cc->gop_size = k.gop;
         if (k.gop_fixed)
@@ -166,6 +170,19 @@ inline bool clip_write_filled(const std::string& path, const clip_coding& k, int
             for (int32_t f = 0; k.time_of && f < frames; f++)
                 if (k.time_of(f) == pkt->pts)
                     pkt->duration = f + 1 < frames ? k.time_of(f + 1) - pkt->pts : den / fps;
+            if (k.reshape) {
+                std::vector<uint8_t> data(pkt->data, pkt->data + pkt->size);
+                k.reshape(data);
+                if (av_packet_make_writable(pkt) < 0)
+                    return false;
+                if (data.size() > (size_t)pkt->size) {
+                    if (av_grow_packet(pkt, (int)(data.size() - (size_t)pkt->size)) < 0)
+                        return false;
+                } else {
+                    av_shrink_packet(pkt, (int)data.size());
+                }
+                memcpy(pkt->data, data.data(), data.size());
+            }
             av_packet_rescale_ts(pkt, cc->time_base, st->time_base);
             pkt->stream_index = st->index;
             if (av_interleaved_write_frame(fmt, pkt) < 0)

@@ -51,6 +51,20 @@ static void clip_log(void* avcl, int level, const char* fmt, va_list vl)
     av_log_default_callback(avcl, level, fmt, vl);
 }
 
+// The codecs the JPEG decoder decodes: a damaged picture of theirs is
+// refused rather than given decoded down to its damage.
+static const AVCodecID clip_jpeg_codecs[] = {
+    AV_CODEC_ID_MJPEG, AV_CODEC_ID_MJPEGB, AV_CODEC_ID_AMV, AV_CODEC_ID_SP5X, AV_CODEC_ID_SMVJPEG,
+};
+
+static bool clip_refuses_damage(AVCodecID codec_id)
+{
+    for (const AVCodecID id : clip_jpeg_codecs)
+        if (id == codec_id)
+            return true;
+    return false;
+}
+
 void plat_clip_lib_init()
 {
     static std::once_flag once;
@@ -384,14 +398,15 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     // A stream may change its size on the way: a frame past the largest a
     // clip may have is not decoded (its call gives no frame).
     c->codec->max_pixels = clip_pixels_max;
-    // A stream whose every picture is a key frame (MJPEG and the like): a
-    // picture whose data the decoder finds damaged is refused, so the frame
-    // before stands for it. Let through, it would be decoded down to the
-    // damage and hold below it whatever its buffer held before, a part of
-    // another frame, which frame hanging on the way the call came (forward
-    // play, a seek); no other picture of such a stream patches it.
-    const AVCodecDescriptor* desc = avcodec_descriptor_get(st->codecpar->codec_id);
-    if (desc && (desc->props & AV_CODEC_PROP_INTRA_ONLY))
+    // A picture whose data the JPEG decoder finds damaged is refused, so the
+    // frame before stands for it: let through, it would be decoded down to
+    // the damage and hold below it whatever its buffer held before, a part
+    // of another frame (which one hanging on the way the call came), and the
+    // decoder marks nothing. Only the JPEG decoder is told so: told to
+    // refuse, other decoders of key-frame-only codecs refuse whole pictures
+    // too (the TIFF decoder every picture with a tag it does not know, as
+    // its own encoder writes them), and they find no damage the more.
+    if (clip_refuses_damage(st->codecpar->codec_id))
         c->codec->err_recognition |= AV_EF_EXPLODE;
     if (avcodec_open2(c->codec, dec, nullptr) < 0)
         return fail(c, PLAT_CLIP_NO_DECODER);

@@ -776,6 +776,109 @@ TEST_F(ClipContainers, ADamagedPictureGivesTheFrameBeforeInEveryMode)
     }
 }
 
+// JPEG pictures as cameras write them, made from the encoder's own.
+// Without Huffman tables (the standard ones, which the encoder is told to
+// use, are the decoder's own when a picture has none): its table segments
+// before the scan are left out.
+void jpeg_without_tables(std::vector<uint8_t>& b)
+{
+    std::vector<uint8_t> out(b.begin(), b.begin() + 2);
+    for (size_t i = 2; i + 4 <= b.size() && b[i] == 0xFF;) {
+        const size_t end = i + 2 + ((size_t)b[i + 2] << 8 | b[i + 3]);
+        if (b[i + 1] == 0xDA || end > b.size()) {
+            out.insert(out.end(), b.begin() + (ptrdiff_t)i, b.end());
+            break;
+        }
+        if (b[i + 1] != 0xC4)
+            out.insert(out.end(), b.begin() + (ptrdiff_t)i, b.begin() + (ptrdiff_t)end);
+        i = end;
+    }
+    b = out;
+}
+
+// Padding after the end marker (a camera's pictures fill fixed blocks).
+void jpeg_padded(std::vector<uint8_t>& b)
+{
+    b.insert(b.end(), 200, 0);
+}
+
+// The end marker missing.
+void jpeg_unended(std::vector<uint8_t>& b)
+{
+    b.resize(b.size() - 2);
+}
+
+clip_coding intra(const char* container, const char* codec, const char* options = nullptr,
+                  const char* pixel_format = nullptr, void (*reshape)(std::vector<uint8_t>&) = nullptr)
+{
+    clip_coding k{container, codec, 1, 0};
+    k.bit_rate = 0;
+    k.qmax = 0;
+    k.codec_options = options;
+    k.pixel_format = pixel_format;
+    k.reshape = reshape;
+    return k;
+}
+
+// A clip of whole pictures of every key-frame-only codec the library
+// encodes (each in a container that takes it, 12 frames): every frame
+// shows its own number, in forward play and in a jump back. The JPEG
+// decoder, which refuses a damaged picture, takes the pictures cameras
+// write: without Huffman tables, padded after their end, without an end.
+TEST_F(ClipContainers, EveryWholePictureOfEveryKeyFrameOnlyCodecShows)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        clip_coding coding;
+        int32_t w, h;
+    } cases[] = {
+        {"mjpeg avi", "j.avi", intra("avi", "mjpeg"), kW, kH},
+        {"mjpeg mov", "j.mov", intra("mov", "mjpeg"), kW, kH},
+        {"mjpeg avi without Huffman tables", "t.avi",
+         intra("avi", "mjpeg", "huffman=default", nullptr, jpeg_without_tables), kW, kH},
+        {"mjpeg avi padded after the end", "p.avi", intra("avi", "mjpeg", nullptr, nullptr, jpeg_padded), kW, kH},
+        {"mjpeg avi without an end", "u.avi", intra("avi", "mjpeg", nullptr, nullptr, jpeg_unended), kW, kH},
+        {"tiff mov deflate rgb24", "t.mov", intra("mov", "tiff", "compression_algo=deflate", "rgb24"), kW, kH},
+        {"tiff matroska deflate rgb24", "t.mkv", intra("matroska", "tiff", "compression_algo=deflate", "rgb24"),
+         kW, kH},
+        {"tiff mov packbits", "k.mov", intra("mov", "tiff", "compression_algo=packbits"), kW, kH},
+        {"png mov", "n.mov", intra("mov", "png"), kW, kH},
+        {"png matroska", "n.mkv", intra("matroska", "png"), kW, kH},
+        {"qtrle mov", "q.mov", intra("mov", "qtrle"), kW, kH},
+        {"prores mov", "r.mov", intra("mov", "prores_ks"), kW, kH},
+        {"dnxhr mov", "d.mov", intra("mov", "dnxhd", "profile=dnxhr_lb", "yuv422p"), 256, 128},
+        {"ffv1 matroska", "f.mkv", intra("matroska", "ffv1"), kW, kH},
+        {"huffyuv avi", "h.avi", intra("avi", "huffyuv"), kW, kH},
+        {"utvideo avi", "v.avi", intra("avi", "utvideo"), kW, kH},
+        {"jpeg2000 mov", "2.mov", intra("mov", "jpeg2000"), kW, kH},
+        {"jpegls avi", "l.avi", intra("avi", "jpegls"), kW, kH},
+        {"rawvideo avi", "w.avi", intra("avi", "rawvideo"), kW, kH},
+    };
+    const int32_t frames = 12;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The number in the top left corner of a larger frame.
+        const clip_pixel_fn numbered = [](int32_t n, int32_t x, int32_t y) {
+            return x < kW && y < kH ? clip_numbered(n, x, y) : 0x181818u;
+        };
+        ASSERT_TRUE(clip_write_coded(k.file, k.coding, k.w, k.h, frames, kFps, numbered));
+        if (k.coding.reshape == jpeg_without_tables) {
+            const std::vector<uint8_t> b = get_file(k.file);
+            const uint8_t dht[] = {0xFF, 0xC4};
+            ASSERT_EQ(std::search(b.begin(), b.end(), dht, dht + 2), b.end()) << "a Huffman table is left";
+        }
+        plat_clip* c = open(k.file);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(info.length, frames);
+        for (const int32_t n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 4}) {
+            const uint32_t* px = plat_clip_frame(c, n);
+            EXPECT_EQ(px ? clip_number_of(px, k.w, k.h) : -2, n) << "frame " << n;
+        }
+        plat_clip_close(c);
+    }
+}
+
 // An MP4 header over another clip's data (an H.264 clip's header and
 // sample table, one key frame, an MPEG-4 clip's pictures at 320 x 240 in
 // its data box): no sample is a picture. The clip opens with the header's

@@ -123,6 +123,13 @@ std::set<std::string> words(const char* text)
 // needs is noise's line steps), so one bound taken to the type's end stands
 // out as well.
 constexpr double INT_BOUND_MAX = 1 << 24;
+// A float's bound lies where the field still counts in whole units, within
+// 2^24 for a float and 2^53 for a double (the widest any source needs is
+// noise's attribute position, 10^12): past it a step the source adds each
+// frame moves the field by nothing, and a bound widened to the type's
+// largest value stands out.
+constexpr double F32_BOUND_MAX = 1 << 24;
+constexpr double F64_BOUND_MAX = 9007199254740992.0;
 
 struct SourceLineBoundsTest : SourceTest {};
 
@@ -146,6 +153,10 @@ TEST_F(SourceLineBoundsTest, EveryBoundedKeyHoldsFarOffValues)
                     if (row.type == SRC_LINE_I32 || row.type == SRC_LINE_U8) {
                         EXPECT_GE(row.min, -INT_BOUND_MAX) << row.key;
                         EXPECT_LE(row.max, INT_BOUND_MAX) << row.key;
+                    } else {
+                        const double most = row.type == SRC_LINE_F32 ? F32_BOUND_MAX : F64_BOUND_MAX;
+                        EXPECT_GE(row.min, -most) << row.key;
+                        EXPECT_LE(row.max, most) << row.key;
                     }
                     for (const far_text& far : far_texts) {
                         const std::string line = std::string(row.key) + "," + far.text;

@@ -1,5 +1,6 @@
 #include "tests/sources/source_line_tables.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "sources/crypto/src_crypto.h"
@@ -84,8 +85,9 @@ bool src_line_open(const src_line& row)
     case SRC_LINE_U8:
         return row.min <= INT32_MIN && row.max >= INT32_MAX;
     case SRC_LINE_F32:
+        return !std::isfinite(row.min) || !std::isfinite(row.max) || (row.min <= -FLT_MAX && row.max >= FLT_MAX);
     case SRC_LINE_F64:
-        return !std::isfinite(row.min) || !std::isfinite(row.max);
+        return !std::isfinite(row.min) || !std::isfinite(row.max) || (row.min <= -DBL_MAX && row.max >= DBL_MAX);
     default:
         return false;
     }

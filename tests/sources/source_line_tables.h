@@ -22,5 +22,5 @@ struct src_bounded_source {
 const std::vector<src_bounded_source>& src_bounded_sources();
 
 // A numeric row (integer, byte or float) whose range is the whole of its
-// type: no bound.
+// type (a float's: to its largest value, or unbounded): no bound.
 bool src_line_open(const src_line& row);
