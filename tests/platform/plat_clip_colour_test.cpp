@@ -95,7 +95,7 @@ const colour_case kCases[] = {
      kBt709, true},
     {"BT.709 full range 72x48 ffv1", "f709.mkv", "matroska", "ffv1", 72, 48, AVCOL_SPC_BT709, AVCOL_RANGE_JPEG,
      kBt709, true},
-    {"untagged 720x576", "u576.mkv", "matroska", "ffv1", 720, 576, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED,
+    {"untagged 48x576", "u576.mkv", "matroska", "ffv1", 48, 576, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED,
      kBt601, false},
     // Untagged HD, by its width or its height: BT.709.
     {"untagged 1290x18", "uw.mkv", "matroska", "ffv1", 1290, 18, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED,
