@@ -1,7 +1,8 @@
 // Test clips: frames drawn by a function, written as an uncompressed AVI
 // through the show's own AVI writer, or encoded with libavcodec into MP4
 // (mpeg4, a key frame every 12 frames, B-frames) or Matroska (ffv1), or into
-// any container and codec FFmpeg writes.
+// any container and codec FFmpeg writes, from pixels or from planes filled
+// as they are coded, with the colour tags given.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -79,16 +80,22 @@ struct clip_coding {
                                            // times time_of's (an intra codec's pictures out of time order)
     const char* pixel_format = nullptr;    // the encoder's input (as "rgb24"; null: 4:2:0 or its first)
     void (*reshape)(std::vector<uint8_t>& data) = nullptr;   // changes each packet's bytes before it is written
+    AVColorSpace colorspace = AVCOL_SPC_UNSPECIFIED;   // the matrix the stream declares (its primaries and
+                                                       // transfer the same where they have one)
+    AVColorRange color_range = AVCOL_RANGE_UNSPECIFIED;
 };
 
 // Fills frame n whole: w x h pixels, top row first, as B, G, R, x.
 typedef std::function<void(int32_t n, uint32_t* px, int32_t w, int32_t h)> clip_fill_fn;
 
-// A clip through any muxer and encoder FFmpeg has (frames filled by fill,
-// converted to 4:2:0 or else the encoder's first pixel format). True when
-// written.
-inline bool clip_write_filled(const std::string& path, const clip_coding& k, int32_t w, int32_t h, int32_t frames,
-                              int32_t fps, const clip_fill_fn& fill)
+// Fills frame n's planes in the encoder's pixel format (f->format: 4:2:0,
+// or else the encoder's first); false when it cannot.
+typedef std::function<bool(int32_t n, AVFrame* f)> clip_planes_fn;
+
+// A clip through any muxer and encoder FFmpeg has, its frames' planes
+// filled by planes. True when written.
+inline bool clip_write_planes(const std::string& path, const clip_coding& k, int32_t w, int32_t h, int32_t frames,
+                              int32_t fps, const clip_planes_fn& planes)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(k.codec);
     if (!codec)
@@ -100,7 +107,6 @@ inline bool clip_write_filled(const std::string& path, const clip_coding& k, int
     AVCodecContext* cc = avcodec_alloc_context3(codec);
     AVFrame* frame = av_frame_alloc();
     AVPacket* pkt = av_packet_alloc();
-    SwsContext* sws = nullptr;
     bool ok = st && cc && frame && pkt;
     const int32_t den = k.time_of ? k.time_den : fps;
     if (ok) {
@@ -116,6 +122,12 @@ inline bool clip_write_filled(const std::string& path, const clip_coding& k, int
             }
         if (k.pixel_format)
             cc->pix_fmt = av_get_pix_fmt(k.pixel_format);
+        cc->colorspace = k.colorspace;
+        cc->color_range = k.color_range;
+        if (k.colorspace == AVCOL_SPC_BT709 || k.colorspace == AVCOL_SPC_SMPTE170M) {
+            cc->color_primaries = (AVColorPrimaries)k.colorspace;
+            cc->color_trc = (AVColorTransferCharacteristic)k.colorspace;
+        }
         cc->thread_count = k.threads;
         cc->gop_size = k.gop;
         if (k.gop_fixed)
@@ -151,11 +163,10 @@ inline bool clip_write_filled(const std::string& path, const clip_coding& k, int
         frame->format = cc->pix_fmt;
         frame->width = w;
         frame->height = h;
+        frame->colorspace = k.colorspace;
+        frame->color_range = k.color_range;
         ok = av_frame_get_buffer(frame, 0) >= 0;
-        sws = sws_getContext(w, h, AV_PIX_FMT_BGR0, w, h, cc->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        ok = ok && sws;
     }
-    std::vector<uint32_t> px((size_t)w * h);
     int64_t written = 0;
     auto drain = [&](const AVFrame* f) {
         if (avcodec_send_frame(cc, f) < 0)
@@ -191,11 +202,7 @@ inline bool clip_write_filled(const std::string& path, const clip_coding& k, int
         return true;
     };
     for (int32_t n = 0; ok && n < frames; n++) {
-        fill(n, px.data(), w, h);
-        const uint8_t* src[4] = {(const uint8_t*)px.data(), nullptr, nullptr, nullptr};
-        int stride[4] = {4 * w, 0, 0, 0};
-        ok = av_frame_make_writable(frame) >= 0 &&
-             sws_scale(sws, src, stride, 0, h, frame->data, frame->linesize) == h;
+        ok = av_frame_make_writable(frame) >= 0 && planes(n, frame);
         frame->pts = k.time_of && !k.dts_in_order ? k.time_of(n) : n;   // the encoder takes them in order
         ok = ok && drain(frame);
     }
@@ -203,11 +210,30 @@ inline bool clip_write_filled(const std::string& path, const clip_coding& k, int
         ok = drain(nullptr) && av_write_trailer(fmt) >= 0;
     if (fmt && fmt->pb)
         avio_closep(&fmt->pb);
-    sws_freeContext(sws);
     av_packet_free(&pkt);
     av_frame_free(&frame);
     avcodec_free_context(&cc);
     avformat_free_context(fmt);
+    return ok;
+}
+
+// A clip through any muxer and encoder FFmpeg has (frames filled by fill,
+// converted to the encoder's pixel format). True when written.
+inline bool clip_write_filled(const std::string& path, const clip_coding& k, int32_t w, int32_t h, int32_t frames,
+                              int32_t fps, const clip_fill_fn& fill)
+{
+    std::vector<uint32_t> px((size_t)w * h);
+    SwsContext* sws = nullptr;
+    const bool ok = clip_write_planes(path, k, w, h, frames, fps, [&](int32_t n, AVFrame* f) {
+        if (!sws)
+            sws = sws_getContext(w, h, AV_PIX_FMT_BGR0, w, h, (AVPixelFormat)f->format, SWS_BILINEAR, nullptr,
+                                 nullptr, nullptr);
+        fill(n, px.data(), w, h);
+        const uint8_t* src[4] = {(const uint8_t*)px.data(), nullptr, nullptr, nullptr};
+        int stride[4] = {4 * w, 0, 0, 0};
+        return sws && sws_scale(sws, src, stride, 0, h, f->data, f->linesize) == h;
+    });
+    sws_freeContext(sws);
     return ok;
 }
 

@@ -1,9 +1,11 @@
-// A clip's decoded frames as bottom-up 32-bit pixels, through libswscale.
+// A clip's decoded frames as bottom-up 32-bit pixels, through libswscale,
+// with the matrix and range their stream declares.
 #include <cstring>
 #include <unistd.h>
 
 extern "C" {
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include "platform/clip/clip_internal.h"
@@ -17,16 +19,91 @@ static int convert_threads(int64_t pixels)
                                                                                             : CLIP_CONVERT_THREADS;
 }
 
+// The matrices a stream may declare, as libswscale's coefficient sets.
+// Any other (unspecified, reserved, or no YUV matrix at all) is guessed by
+// the frame's size.
+struct clip_matrix {
+    AVColorSpace space;
+    int coefficients;
+};
+
+static const clip_matrix clip_matrices[] = {
+    {AVCOL_SPC_BT709, SWS_CS_ITU709},
+    {AVCOL_SPC_FCC, SWS_CS_FCC},
+    {AVCOL_SPC_BT470BG, SWS_CS_ITU601},
+    {AVCOL_SPC_SMPTE170M, SWS_CS_SMPTE170M},
+    {AVCOL_SPC_SMPTE240M, SWS_CS_SMPTE240M},
+    {AVCOL_SPC_BT2020_NCL, SWS_CS_BT2020},
+    {AVCOL_SPC_BT2020_CL, SWS_CS_BT2020},
+};
+
+// A stream that declares no matrix: BT.709 for HD frames, BT.601 for
+// standard-definition ones, as players guess.
+static int guessed_matrix(int32_t w, int32_t h)
+{
+    return w >= CLIP_HD_WIDTH || h > CLIP_SD_HEIGHT ? SWS_CS_ITU709 : SWS_CS_ITU601;
+}
+
+// Whether frames of this pixel format carry Y, Cb, Cr (the formats a matrix
+// and a range apply to); RGB, palette, grey and XYZ frames convert as they
+// are.
+static bool is_yuv(int format)
+{
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get((AVPixelFormat)format);
+    return d && !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) && d->nb_components >= 3 &&
+           format != AV_PIX_FMT_XYZ12LE && format != AV_PIX_FMT_XYZ12BE;
+}
+
+// The pixel formats of full-range YUV whatever their frames say.
+static bool is_full_format(int format)
+{
+    return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P ||
+           format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
+}
+
+// The matrix (SWS_CS_*) and range (1 full) frame f is converted with: the
+// frame's own, else the stream's, else the guess; -1 and 0 for frames that
+// are not YUV.
+static void colours_of(const plat_clip* c, const AVFrame* f, int32_t* matrix, int32_t* full)
+{
+    *matrix = -1;
+    *full = 0;
+    if (!is_yuv(f->format))
+        return;
+    const AVColorSpace space = f->colorspace != AVCOL_SPC_UNSPECIFIED ? f->colorspace : c->codec->colorspace;
+    *matrix = guessed_matrix(f->width, f->height);
+    for (const clip_matrix& m : clip_matrices)
+        if (m.space == space)
+            *matrix = m.coefficients;
+    const AVColorRange range = f->color_range != AVCOL_RANGE_UNSPECIFIED ? f->color_range : c->codec->color_range;
+    *full = range == AVCOL_RANGE_JPEG || is_full_format(f->format);
+}
+
+// Sets a new converter's source matrix and range (its slices' too); a
+// converter that refuses them keeps libswscale's own (BT.601, the range
+// of the pixel format).
+static void set_colours(SwsContext* sws, int32_t matrix, int32_t full)
+{
+    int *inv, *table, src_range, dst_range, brightness, contrast, saturation;
+    if (matrix < 0 || sws_getColorspaceDetails(sws, &inv, &src_range, &table, &dst_range, &brightness, &contrast,
+                                               &saturation) < 0)
+        return;
+    sws_setColorspaceDetails(sws, sws_getCoefficients(matrix), full, table, dst_range, brightness, contrast,
+                             saturation);
+}
+
 // The converter for frame f, made when the one held was made for another
-// size or pixel format; null when none can be made.
+// size, pixel format, matrix or range; null when none can be made.
 static SwsContext* converter_for(plat_clip* c, const AVFrame* f)
 {
     clip_converter& v = c->conv;
+    int32_t matrix, full;
+    colours_of(c, f, &matrix, &full);
     if (v.sws && v.src_w == f->width && v.src_h == f->height && v.src_format == f->format && v.dst_w == c->width &&
-        v.dst_h == c->height)
+        v.dst_h == c->height && v.matrix == matrix && v.full == full)
         return v.sws;
     sws_freeContext(v.sws);
-    v = clip_converter{nullptr, f->width, f->height, f->format, c->width, c->height};
+    v = clip_converter{nullptr, f->width, f->height, f->format, c->width, c->height, matrix, full};
     // Frames of another size than the clip's (a stream that changed its size
     // on the way) are scaled by the nearest pixel: their filter would cost
     // as much as their decoding.
@@ -43,6 +120,7 @@ static SwsContext* converter_for(plat_clip* c, const AVFrame* f)
         sws_freeContext(sws);
         return nullptr;
     }
+    set_colours(sws, matrix, full);
     v.sws = sws;
     return sws;
 }

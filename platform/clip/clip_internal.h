@@ -59,14 +59,22 @@ extern "C" {
 // the file.
 #define CLIP_KEYS_MAX 65536
 
-// A converter and the frames it was made for: decoded frames of this size
-// and pixel format into clip frames of this size. (libswscale's own cached
+// Frames of a stream that declares no YUV matrix are taken as HD (BT.709)
+// from this width, or above this height; smaller ones as standard
+// definition (BT.601).
+#define CLIP_HD_WIDTH 1280
+#define CLIP_SD_HEIGHT 576
+
+// A converter and the frames it was made for: decoded frames of this size,
+// pixel format, matrix (SWS_CS_*, -1 for frames that are not YUV) and
+// range (1 full) into clip frames of this size. (libswscale's own cached
 // context is no use here: from YUV it keeps our BGR0 as BGRA, so it never
 // matches and made a new converter for every frame.)
 struct clip_converter {
     SwsContext* sws;
     int32_t src_w, src_h, src_format;
     int32_t dst_w, dst_h;
+    int32_t matrix, full;
 };
 
 // A decoded frame kept for later calls: a reference to the decoder's
