@@ -38,11 +38,7 @@ static void size_preview()
     gui_mouse_state_rec& s = gui_mouse_state;
     if (s.sized)
         return;
-    s.preview_height = 0;
-    if (frame_width > 0 && frame_height > 0) {
-        float ratio = (float)frame_width / (float)frame_height;
-        s.preview_height = (int32_t)((float)PREVIEW_WIDTH / ratio);
-    }
+    s.preview_height = engine_preview_height(frame_width, frame_height);
     s.preview_top = (PREVIEW_AREA_HEIGHT - s.preview_height) >> 1;
     s.sized = 1;
 }
@@ -87,11 +83,12 @@ static void mouse_event(int32_t target)
     app_input_calls.mouse_to_target(target);
 }
 
-// The strip of layer previews; false when the pointer is not over it.
+// The strip of layer previews; false when it is off or the pointer is not
+// over it (the big preview then has the pointer).
 static bool strip(const mouse_now& m)
 {
     const gui_mouse_state_rec& s = gui_mouse_state;
-    if (!show_running.load() || m.x >= STRIP_WIDTH || m.y >= STRIP_ROWS * STRIP_ROW_HEIGHT)
+    if (!show_running.load() || !engine_layer_previews_on() || m.x >= STRIP_WIDTH || m.y >= STRIP_ROWS * STRIP_ROW_HEIGHT)
         return false;
     preview_hover = 2;
     if (!m.held && !m.changed)
@@ -114,18 +111,6 @@ static bool strip(const mouse_now& m)
     return true;
 }
 
-// The target a four-way quarter shows.
-static int32_t quarter_target(bool right, bool bottom)
-{
-    if (!bottom)
-        return right ? 5 : 4;
-    if (!right)
-        return 3;
-    if (mod_input.ctrl_right)
-        return 2;
-    return mod_input.alt_right ? 1 : 0;
-}
-
 static void big_preview(const mouse_now& m)
 {
     const gui_mouse_state_rec& s = gui_mouse_state;
@@ -145,7 +130,7 @@ static void big_preview(const mouse_now& m)
 
     int32_t target = shown, width = PREVIEW_WIDTH, top = s.preview_top, height = s.preview_height;
     if (shown == PREVIEW_FOUR_WAY) {
-        target = quarter_target(x >= FOUR_WAY_WIDTH, y >= FOUR_WAY_HEIGHT);
+        target = engine_preview_quarter(x >= FOUR_WAY_WIDTH, y >= FOUR_WAY_HEIGHT);
         x %= FOUR_WAY_WIDTH;
         y %= FOUR_WAY_HEIGHT;
         width = FOUR_WAY_WIDTH;

@@ -38,6 +38,22 @@ extern gui_mouse_state_rec gui_mouse_state;
 // The target the current preview mode shows in the big preview;
 // PREVIEW_FOUR_WAY for the four-way view.
 int32_t engine_preview_layer();
+// The target a quarter of the four-way view shows: top left 4, top right 5,
+// bottom left 3, bottom right 0, or 2 while right Ctrl is held, or 1 while
+// right Alt is (Ctrl first).
+int32_t engine_preview_quarter(bool right, bool bottom);
+// The crossfader mix (target 1 or 2) the big preview shows, which the
+// compositor keeps in hold_frame; 0 when it shows none.
+int32_t engine_preview_mix();
+// The strip of the four layer previews at the GUI's left edge is on (F12
+// flips it).
+bool engine_layer_previews_on();
+// Layer 0..3 is shown by the big preview or the strip, so the compositor
+// keeps this frame's picture of it in its layer frame.
+bool engine_layer_previewed(int32_t layer);
+// Height of a 640-pixel-wide picture of a w x h frame (single precision,
+// truncated), as the previews show it and the mouse maps it.
+int32_t engine_preview_height(int32_t w, int32_t h);
 
 // Fills the record's x, y, left, right, wheel and middle from the target's
 // entries (target -1: the target of the current preview mode), the position

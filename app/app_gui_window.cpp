@@ -1,13 +1,11 @@
 #include "app/app_gui_window.h"
 
-#include <algorithm>
-
+#include "app/app_preview.h"
 #include "app/app_windows.h"
 #include "app/engine_state.h"
 #include "app/frame_copy.h"
 #include "app/log.h"
 #include "app/mem.h"
-#include "gfx/scalers.h"
 #include "gui/gui_kit.h"
 #include "gui/gui_preview.h"
 #include "gui/kit/core/gui_paint.h"
@@ -95,33 +93,14 @@ void app_dirty_rect_flush()
     plat_surface_update(window_surface, app_dirty_list, app_dirty_count);
 }
 
-// The presented frame scaled into the main screen's 640 x 480 preview, black
-// above and below its picture.
-static void preview_draw()
-{
-    const int32_t left = gui_preview_pos * 160;
-    if (!out_frame || frame_width < 640 || frame_height < 480 || left < 0 || left + 640 > frame_width)
-        return;
-    int64_t h = (int64_t)640 * frame_height / frame_width;
-    if (h > 480)
-        h = 480;
-    const int32_t top = (480 - (int32_t)h) / 2;
-    uint32_t* dst = app_gui_surface + left;
-    for (int32_t y = 0; y < 480; y++)
-        if (y < top || y >= top + h)
-            std::fill_n(dst + (size_t)y * frame_width, 640, 0u);
-    gfx_scale_bilinear32(dst + (size_t)top * frame_width, 640, (int)h, out_frame, frame_width, frame_height,
-                         frame_width, frame_width);
-}
-
 void app_gui_window_show_frame()
 {
     if (!app_gui_window_up)
         return;
     if (win_main_built && gui_ready.load()) {
-        // The main screen, its preview under the overlay views left alone.
+        // The main screen, its previews under the overlay views left alone.
         if (!topbar_cover[0])
-            preview_draw();
+            app_preview_paint(app_gui_surface, frame_width, frame_height);
         app_dirty_count = 0;
         gui_paint_display(app_gui_surface, 0, frame_width * 4);
     } else {

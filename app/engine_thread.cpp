@@ -227,14 +227,14 @@ void engine_start()
         sound_play(SOUND_SLOT_MUSIC);
 }
 
-// Layer 2 is rendered on the engine thread (one worker) when it is needed or
-// crossfader 2 shows it.
+// Layer 2 is rendered on the engine thread (one worker) when it is needed,
+// crossfader 2 shows it or a preview does.
 static bool layer2_wanted()
 {
     int32_t x = mixer_state.cross_fade2;
-    return mixer_state.layer_readers[2] || (x >= 1 && x <= 254) ||
-           (x == 0 && (preview_mode == 3 || preview_mode == 7)) ||
-           (x == 255 && (preview_mode == 1 || preview_mode == 3 || preview_mode == 7));
+    const bool previewed = engine_layer_previewed(2);
+    return mixer_state.layer_readers[2] || (x >= 1 && x <= 254) || (x == 0 && previewed) ||
+           (x == 255 && (preview_mode == 1 || previewed));
 }
 
 static void render_layers()

@@ -63,7 +63,7 @@ static uint32_t* input_layer0_in_mix()
     input_a_taken = true;
     if (!with_workers()) {
         mod_layer_render(0, nullptr);
-        if (preview_mode == 1 || preview_mode == 7)
+        if (engine_layer_previewed(0))
             frame_copy(layer_frames[0], cur_frame);
         mixer_state.layer_rendered[0] = 1;
     }
@@ -86,7 +86,7 @@ static uint32_t* input_layer1()
         return layer_frames[1];
     }
     mod_layer_render(1, nullptr);
-    if (preview_mode == 2 || preview_mode == 7) {
+    if (engine_layer_previewed(1)) {
         frame_copy(layer_frames[1], cur_frame);
         mixer_state.layer_rendered[1] = 1;
     }
@@ -134,7 +134,7 @@ static uint32_t* input_layer_once(int32_t layer, bool previewed)
 // Fader 2, input B: layer 2.
 static uint32_t* input_layer2()
 {
-    return input_layer_once(2, preview_mode == 3 || preview_mode == 7);
+    return input_layer_once(2, engine_layer_previewed(2));
 }
 
 // Fader 3 before the master chain, input A: the mix as it is.
@@ -154,7 +154,7 @@ uint32_t* frame_input_output()
 // master_with_fx is set (the layer render's own rule).
 static uint32_t* input_layer3()
 {
-    return input_layer_once(3, preview_mode == 4);
+    return input_layer_once(3, engine_layer_previewed(3));
 }
 
 static const frame_input input_b[MIXER_FADERS] = {input_layer1, input_layer2, input_layer3};
@@ -187,15 +187,14 @@ void frame_fader_run(int32_t n, frame_input a, uint32_t** result)
         fader_view_leave(&saved);
 }
 
-// Layers the preview shows that no fader asked for. With render workers only
+// Layers the previews show that no fader asked for. With render workers only
 // layer 0 can be missing from its layer frame.
 static void preview_step()
 {
-    const uint8_t p = preview_mode;
     uint8_t* done = mixer_state.layer_rendered;
-    if (p == 6)
+    if (engine_preview_mix() == 2)
         frame_copy(hold_frame, cur_frame);
-    if ((p == 1 || p == 7) && !done[0]) {
+    if (engine_layer_previewed(0) && !done[0]) {
         if (with_workers())
             mod_layer_render(0, &layer_frames[0]);
         else
@@ -204,9 +203,8 @@ static void preview_step()
     }
     if (with_workers())
         return;
-    const bool wanted[MIXER_LAYERS] = {false, p == 2 || p == 7, p == 3 || p == 7, p == 4};
     for (int32_t layer = 1; layer < MIXER_LAYERS; layer++) {
-        if (wanted[layer] && !done[layer]) {
+        if (engine_layer_previewed(layer) && !done[layer]) {
             render_into_layer_frame(layer);
             done[layer] = 1;
         }
@@ -227,9 +225,10 @@ void frame_crossfaders()
     const int32_t l2 = frame_fader_level(2), l3 = frame_fader_level(3);
     // At 255 fader 2 shows layer 2 alone: fader 1's mix is needed only for
     // its preview.
-    if (l2 != 255 || preview_mode == 5) {
+    const bool mix1_previewed = engine_preview_mix() == 1;
+    if (l2 != 255 || mix1_previewed) {
         frame_fader_run(1, input_layer0_in_mix, &cur_frame);
-        if (preview_mode == 5)
+        if (mix1_previewed)
             frame_copy(hold_frame, cur_frame);
     }
     if (l2 != 0 && l3 != 255) {

@@ -51,6 +51,7 @@ protected:
         show_running = 1;
         preview_mode = 0;
         gui_preview_pos = 1;   // big preview at x 160..799
+        gui_flag_f12 = 1;      // the layer strip at x 0..159
         topbar_cover[0] = topbar_cover[1] = 0;
         mixer_state.mouse_gen = {};
         engine_time_ms = 777;
@@ -65,6 +66,7 @@ protected:
         show_running = 0;
         preview_mode = 0;
         gui_preview_pos = 0;
+        gui_flag_f12 = 0;
         topbar_cover[0] = topbar_cover[1] = 0;
         mixer_state.mouse_gen = {};
         engine_time_ms = 0;
@@ -330,6 +332,27 @@ TEST_F(GuiMouse, StripNeedsTheShowRunning)
     EXPECT_EQ(targets_seen[0].target, 0);
 }
 
+TEST_F(GuiMouse, StripOnlyWhileTheLayerPreviewsAreOn)
+{
+    gui_preview_pos = 0;
+    preview_mode = 2;   // slot 1
+    gui_flag_f12 = 0;
+    step(80, 300, LEFT);
+    EXPECT_EQ(preview_hover, 1) << "the big preview's left edge is the big preview's";
+    ASSERT_EQ(targets_seen.size(), 1u);
+    EXPECT_EQ(targets_seen[0].target, 4);
+    EXPECT_EQ(mod_input.view_x[4], 240);
+    EXPECT_EQ(mod_input.view_y[4], 720);
+    step(80, 300);
+    gui_flag_f12 = 1;
+    step(80, 300, LEFT);
+    EXPECT_EQ(preview_hover, 2);
+    ASSERT_EQ(targets_seen.size(), 1u);
+    EXPECT_EQ(targets_seen[0].target, 4) << "row 2 of the strip";
+    EXPECT_EQ(mod_input.view_x[4], 960);
+    EXPECT_EQ(mod_input.view_y[4], 540);
+}
+
 TEST_F(GuiMouse, DragFromBigPreviewIntoStripIsIgnored)
 {
     gui_shown = 0;
@@ -445,6 +468,29 @@ TEST(LayerMouse, PreviewModeMap)
     preview_mode = 255;
     EXPECT_EQ(engine_preview_layer(), 1);
     preview_mode = 0;
+}
+
+TEST(LayerMouse, LayersThePreviewsShow)
+{
+    struct shown_case {
+        uint8_t mode, strip;
+        const char* layers;   // '1' for each of layers 0..3 the previews show
+    };
+    const shown_case cases[] = {{0, 0, "0000"}, {1, 0, "1000"}, {2, 0, "0100"}, {3, 0, "0010"}, {4, 0, "0001"},
+                                {5, 0, "0000"}, {6, 0, "0000"}, {7, 0, "1110"}, {8, 0, "0000"}, {9, 0, "0000"},
+                                {0, 1, "1111"}, {7, 1, "1111"}};
+    for (const shown_case& c : cases) {
+        preview_mode = c.mode;
+        gui_flag_f12 = c.strip;
+        std::string got;
+        for (int32_t layer = 0; layer < 4; layer++)
+            got += engine_layer_previewed(layer) ? '1' : '0';
+        EXPECT_EQ(got, c.layers) << "mode " << (int)c.mode << " strip " << (int)c.strip;
+        EXPECT_FALSE(engine_layer_previewed(-1));
+        EXPECT_FALSE(engine_layer_previewed(4));
+    }
+    preview_mode = 0;
+    gui_flag_f12 = 0;
 }
 
 TEST(LayerMouse, CopiesTheTargetsEntries)

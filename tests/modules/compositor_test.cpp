@@ -320,6 +320,50 @@ TEST_F(Crossfaders, PreviewLayersWithAndWithoutWorkers)
     EXPECT_EQ(colours(out_frame), colours(filled(LAYER[0])));
 }
 
+// The layer strip shows every layer: each is rendered once into its layer
+// frame, whatever the faders ask for; an empty slot's frame is black.
+TEST_F(Crossfaders, LayerPreviewsKeepEveryLayerAndAnEmptySlotIsBlack)
+{
+    gui_flag_f12 = 1;
+    mod_slot_release(3);
+    for (int j = 0; j < 4; j++)
+        std::fill_n(layer_frames[j], W * H, 0xFFFFFFFFu);
+    levels(0, 0, 0);
+    frame();
+    gui_flag_f12 = 0;
+    for (int j = 0; j < 3; j++) {
+        EXPECT_EQ(renders(j), 1) << "layer " << j;
+        EXPECT_EQ(copy(layer_frames[j]), filled(LAYER[j])) << "layer " << j;
+    }
+    EXPECT_EQ(copy(layer_frames[3]), filled(0)) << "the empty slot's layer";
+    EXPECT_EQ(colours(out_frame), colours(filled(LAYER[0])));
+}
+
+// The four-way view's bottom right quarter shows the output, or fader 2's mix
+// with right Ctrl, or fader 1's with right Alt: the compositor keeps that mix.
+TEST_F(Crossfaders, FourWayKeepsTheMixItsQuarterShows)
+{
+    struct quarter_case {
+        uint8_t ctrl, alt;
+        int32_t l2;
+        int mix;   // the mix held: 1 or 2, 0 none
+    };
+    const quarter_case cases[] = {{1, 0, 128, 2}, {0, 1, 128, 1}, {1, 1, 128, 2}, {0, 0, 128, 0}, {0, 1, 255, 1}};
+    preview_mode = 7;
+    for (const quarter_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ctrl " << (int)c.ctrl << " alt " << (int)c.alt << " fader 2 at " << c.l2);
+        mod_input.ctrl_right = c.ctrl;
+        mod_input.alt_right = c.alt;
+        std::fill_n(hold_frame, W * H, 0xFFFFFFFFu);
+        levels(64, c.l2, 0);
+        frame();
+        const Frame mix1 = crossed(filled(LAYER[0]), filled(LAYER[1]), 64);
+        const Frame mix2 = crossed(mix1, filled(LAYER[2]), c.l2);
+        EXPECT_EQ(copy(hold_frame), c.mix == 1 ? mix1 : c.mix == 2 ? mix2 : filled(0xFFFFFFFFu));
+    }
+    mod_input.ctrl_right = mod_input.alt_right = 0;
+}
+
 TEST_F(Crossfaders, MasterPosteffectsOnTheMixUnlessTheMasterHasThem)
 {
     levels(0, 0, 128);
