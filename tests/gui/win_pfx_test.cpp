@@ -339,7 +339,7 @@ TEST_F(WinPfxWindowed, TheBoardListsAnEffectOnceItIsTurnedOn)
     while (row < PFX_EFFECTS && strcmp(pfx_effects[row].name, "FLIP") != 0)
         row++;
     ASSERT_LT(row, PFX_EFFECTS);
-    ASSERT_EQ(gui_shown, 1);
+    EXPECT_EQ(gui_shown, 1);
     show_pipeline();
     const std::vector<uint32_t> before = board();
     mouse(kWinX + 16 * 8 + 4 + 20, kWinY + 3, 1, 1);   // SET 1 and its FLIP switches
