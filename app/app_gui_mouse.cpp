@@ -6,7 +6,6 @@
 #include "gui/gui_input.h"
 #include "gui/gui_kit.h"
 #include "gui/gui_preview.h"
-#include "gui/win_main.h"
 #include "modules/mod_input.h"
 
 int32_t preview_hover;
@@ -177,8 +176,7 @@ void app_gui_mouse()
     bool moved = win_mouse.x != s.prev_x || win_mouse.y != s.prev_y;
 
     if (moved || m.wheel != 0 || m.changed) {
-        // The windowed show's main screen takes the mouse as well.
-        if (win_main_gui_seen())
+        if (gui_shown)
             gui_event(m);
         if (!strip(m))
             big_preview(m);

@@ -4,7 +4,6 @@
 #include "app/engine_state.h"
 #include "config/confman.h"
 #include "gui/gui_input.h"
-#include "gui/win_main.h"
 #include "modules/mod_input.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
@@ -54,13 +53,6 @@ static void feed_emulator(const key_event* k)
         app_input_calls.pcemu_key_feed(0, s, mod_input.ctrl, mod_input.alt);
 }
 
-// The GUI hears keys while a display shows it, or in the windowed show's
-// main screen.
-static bool gui_hears_keys()
-{
-    return win_main_gui_seen();
-}
-
 static bool operator_keys()
 {
     return interactive && !app_caps_mode;
@@ -85,7 +77,7 @@ static void deliver_char(typing* t, uint8_t scan, bool gui_typing)
         engine_key_text_receiver(t->c);
         t->esc_taken |= t->c == CHAR_ESC;
     }
-    if (!gui_hears_keys() || !(gui_typing || operator_mode))
+    if (!gui_shown || !(gui_typing || operator_mode))
         return;
     gui_input_state.kind = GUI_EVENT_CHAR;
     gui_input_state.character = t->c;
@@ -141,7 +133,7 @@ static void route_operator(const key_event* k, uint8_t char_to_gui)
         else
             app_input_calls.rec_key_up();
     }
-    if (!gui_hears_keys() || char_to_gui)
+    if (!gui_shown || char_to_gui)
         return;
     gui_input_state.alt = mod_input.alt;
     gui_input_state.ctrl = mod_input.ctrl;

@@ -81,8 +81,10 @@ static int32_t display_role(const char* key)
     return DISPLAY_ROLE_NONE;
 }
 
-static void display_roles()
+void engine_display_roles()
 {
+    gui_shown = gui_only = 0;
+    gui_windowed.store(0);
     display_primary_role = display_role("display_primary");
     display_secondary_role = display_role("display_secondary");
     if (display_primary_role == DISPLAY_ROLE_NONE && display_secondary_role == DISPLAY_ROLE_NONE) {
@@ -96,8 +98,11 @@ static void display_roles()
     } else if (display_secondary_role == DISPLAY_ROLE_GUI) {
         gui_shown = 1;
     }
+    // The window shows the GUI: the work that only feeds the GUI (previews,
+    // thumbnails, the posteffects board) runs as for a GUI display.
     if (confman_has("gui_windowed")) {
         gui_windowed.store(1);
+        gui_shown = 1;
         display_primary_role = DISPLAY_ROLE_GUI;
         display_secondary_role = DISPLAY_ROLE_NONE;
     }
@@ -196,7 +201,7 @@ void engine_init()
         engine_cwd[0] = 0;
     replay_setup();
     log_msg("> engine < init %dx%d", frame_width, frame_height);
-    display_roles();
+    engine_display_roles();
     output_mode();
     fps25 = (uint8_t)confman_has("fps25");
     fps_nolimit = (uint8_t)confman_has("fps_nolimit");

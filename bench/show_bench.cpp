@@ -7,10 +7,14 @@
 // costs; each benchmark plays the timeline once from its start, after one
 // quick pass over it (2 frames a second) made before the first.
 //
-// Arguments: the frame width (1920: 1920 x 1080, 3840: 3840 x 2160) and the
-// number of render workers (0, or 3: four render cores). The engine's
-// frames are allocated once for one size, so one process measures one size;
-// run the other with --benchmark_filter (bench/README.md shows how).
+// Arguments: the frame width (1920: 1920 x 1080, 3840: 3840 x 2160), the
+// number of render workers (0, or 3: four render cores) and the GUI flag (0:
+// the show's default lines, no GUI anywhere; 1: the windowed show's, "win",
+// whose start-up sets gui_shown so that the work that only feeds the GUI,
+// previews and thumbnails, runs every frame). The engine's frames are
+// allocated and the modules started once, for one size and one flag, so one
+// process measures one of each; run the others with --benchmark_filter
+// (bench/README.md shows how).
 //
 // Counters of each run: the median and 99th-percentile frame time in ms of
 // the whole timeline, "x_60fps" (the 99th percentile over the 16.7 ms of a
@@ -38,6 +42,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -50,6 +55,9 @@
 #include "app/engine_workers.h"
 #include "config/confman.h"
 #include "config/dpack.h"
+#include "gui/gui_kit.h"
+#include "gui/kit/core/gui_state.h"
+#include "gui/win_main.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
 #include "platform/plat_rand.h"
@@ -74,17 +82,18 @@ int32_t clock_fps(int32_t width)
     return width > 1920 ? 15 : 30;
 }
 
-int32_t started_width;
+int32_t started_width, started_gui;
 
 // Starts the show once, in a temporary folder without loose files: false
 // when the program's pack or the modules cannot be read.
-bool show_started(int32_t width)
+bool show_started(int32_t width, int32_t gui)
 {
     static int started = -1;
     if (started >= 0)
-        return started == 1 && width == started_width;
+        return started == 1 && width == started_width && gui == started_gui;
     started = 0;
     started_width = width;
+    started_gui = gui;
     const std::string tmpl = bench_scratch_folder("show");
     if (tmpl.empty())
         return false;
@@ -93,6 +102,7 @@ bool show_started(int32_t width)
         return false;
     mod_table = mod_table_rows;
     confman_clear();
+    app_arg_windowed = gui ? 1 : 0;
     confman_load_builtin(APP_CONFIG_FILE);
     confman_remove("glgpu");
     confman_remove("resolution");
@@ -107,11 +117,24 @@ bool show_started(int32_t width)
     if (frame_width != width)
         return false;
     engine_init();
+    if (gui_shown != gui)
+        return false;
     // No display: the frames are made, not presented.
     display_primary_role = DISPLAY_ROLE_NONE;
     display_secondary_role = DISPLAY_ROLE_NONE;
     if (mod_init_all() != 1 || mod_init_posteffects() != 1)
         return false;
+    // The windowed show builds its main screen on a window's surface of the
+    // frame size once the modules are up: the panels' previews exist.
+    if (gui) {
+        static std::vector<uint32_t> surface;
+        surface.assign((size_t)frame_width * frame_height, 0);
+        gui_width = frame_width;
+        gui_height = frame_height;
+        gui_surface.pixels = surface.data();
+        gui_surface.pitch = frame_width * 4;
+        win_main_build();
+    }
     started = 1;
     return true;
 }
@@ -182,15 +205,16 @@ struct state_times {
     long faults = 0;   // minor page faults of the process during the state's frames
 };
 
-// Per size and worker count, the frame times of every state.
-std::map<std::pair<int32_t, int32_t>, std::vector<state_times>> results;
+// Per size, worker count and GUI flag, the frame times of every state.
+std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<state_times>> results;
 
 void BM_ShowTimeline(benchmark::State& state)
 {
-    const int32_t width = (int32_t)state.range(0), workers = (int32_t)state.range(1);
-    if (!show_started(width)) {
-        state.SkipWithError(started_width != width ? "one frame size per process: use --benchmark_filter"
-                                                    : "the show's pack or modules could not be started");
+    const int32_t width = (int32_t)state.range(0), workers = (int32_t)state.range(1), gui = (int32_t)state.range(2);
+    if (!show_started(width, gui)) {
+        state.SkipWithError(started_width != width || started_gui != gui
+                                ? "one frame size and GUI flag per process: use --benchmark_filter"
+                                : "the show's pack or modules could not be started");
         return;
     }
     fps_nolimit = 1;
@@ -243,7 +267,7 @@ void BM_ShowTimeline(benchmark::State& state)
         }
     }
     engine_workers_stop();
-    results[{width, workers}] = states;
+    results[{width, workers, gui}] = states;
     const double median = percentile(frames, 0.5), p99 = percentile(frames, 0.99);
     const double copy = percentile(copies, 0.5);
     state.counters["frames"] = (double)frames.size();
@@ -259,51 +283,60 @@ void BM_ShowTimeline(benchmark::State& state)
     state.counters["page_faults"] = (double)faults;
 }
 
-// The per-state table of the runs made, in the Markdown of bench/README.md.
+// The per-state tables of one size and GUI flag, in the Markdown of
+// bench/README.md.
+void print_size(int32_t width, int32_t gui)
+{
+    auto none = results.find({width, 0, gui}), three = results.find({width, 3, gui});
+    if (none == results.end() && three == results.end())
+        return;
+    printf("\n%d x %d, GUI flag %d, clock %d fps (16.7 ms: a 60 fps frame)\n\n", width, width * 9 / 16, gui,
+           clock_fps(width));
+    printf("| state | preset | frames | median 0 | p99 0 | median 3 | p99 3 | speed-up |\n");
+    printf("|---|---|---|---|---|---|---|---|\n");
+    const size_t n = (none != results.end() ? none : three)->second.size();
+    for (size_t s = 0; s < n; s++) {
+        auto cell = [&](decltype(none) it, double p) {
+            return it == results.end() ? 0.0 : percentile(it->second[s].frames, p);
+        };
+        const double m0 = cell(none, 0.5), m3 = cell(three, 0.5);
+        const size_t count = (none != results.end() ? none : three)->second[s].frames.size();
+        std::string name = s < (size_t)timeline_row_count ? timeline_rows[s].preset : "";
+        printf("| %zu | %s | %zu | %.1f | %.1f | %.1f | %.1f | %.2f |\n", s + 1, name.c_str(), count, m0,
+               cell(none, 0.99), m3, cell(three, 0.99), m0 > 0 ? m3 / m0 : 0.0);
+    }
+    if (three == results.end())
+        return;
+    printf("\nWith 3 workers, medians in ms: the engine thread's own layers, its wait for the workers, "
+           "the slowest worker, the rest of the frame\n\n");
+    printf("| state | own | wait | slowest worker | rest | splits | split | split wait | chunks by workers | faults |\n"
+           "|---|---|---|---|---|---|---|---|---|---|\n");
+    for (size_t s = 0; s < n; s++) {
+        const state_times& st = three->second[s];
+        printf("| %zu | %.2f | %.2f | %.2f | %.2f | %.0f | %.2f | %.2f | %.0f | %ld |\n", s + 1,
+               percentile(st.own, 0.5), percentile(st.wait, 0.5), percentile(st.worker, 0.5),
+               percentile(st.rest, 0.5), percentile(st.splits, 0.5), percentile(st.split, 0.5),
+               percentile(st.split_wait, 0.5), percentile(st.helped, 0.5), st.faults);
+    }
+}
+
 void print_states()
 {
-    for (int32_t width : {1920, 3840}) {
-        auto none = results.find({width, 0}), three = results.find({width, 3});
-        if (none == results.end() && three == results.end())
-            continue;
-        printf("\n%d x %d, clock %d fps (16.7 ms: a 60 fps frame)\n\n", width, width * 9 / 16, clock_fps(width));
-        printf("| state | preset | frames | median 0 | p99 0 | median 3 | p99 3 | speed-up |\n");
-        printf("|---|---|---|---|---|---|---|---|\n");
-        const size_t n = (none != results.end() ? none : three)->second.size();
-        for (size_t s = 0; s < n; s++) {
-            auto cell = [&](decltype(none) it, double p) {
-                return it == results.end() ? 0.0 : percentile(it->second[s].frames, p);
-            };
-            const double m0 = cell(none, 0.5), m3 = cell(three, 0.5);
-            const size_t count = (none != results.end() ? none : three)->second[s].frames.size();
-            std::string name = s < (size_t)timeline_row_count ? timeline_rows[s].preset : "";
-            printf("| %zu | %s | %zu | %.1f | %.1f | %.1f | %.1f | %.2f |\n", s + 1, name.c_str(), count, m0,
-                   cell(none, 0.99), m3, cell(three, 0.99), m0 > 0 ? m3 / m0 : 0.0);
-        }
-        if (three == results.end())
-            continue;
-        printf("\nWith 3 workers, medians in ms: the engine thread's own layers, its wait for the workers, "
-               "the slowest worker, the rest of the frame\n\n");
-        printf("| state | own | wait | slowest worker | rest | splits | split | split wait | chunks by workers | faults |\n"
-               "|---|---|---|---|---|---|---|---|---|---|\n");
-        for (size_t s = 0; s < n; s++) {
-            const state_times& st = three->second[s];
-            printf("| %zu | %.2f | %.2f | %.2f | %.2f | %.0f | %.2f | %.2f | %.0f | %ld |\n", s + 1,
-                   percentile(st.own, 0.5), percentile(st.wait, 0.5), percentile(st.worker, 0.5),
-                   percentile(st.rest, 0.5), percentile(st.splits, 0.5), percentile(st.split, 0.5),
-                   percentile(st.split_wait, 0.5), percentile(st.helped, 0.5), st.faults);
-        }
-    }
+    for (int32_t width : {1920, 3840})
+        for (int32_t gui : {0, 1})
+            print_size(width, gui);
 }
 
 }  // namespace
 
 BENCHMARK(BM_ShowTimeline)
-    ->Args({1920, 0})
-    ->Args({1920, 3})
-    ->Args({3840, 0})
-    ->Args({3840, 3})
-    ->ArgNames({"width", "workers"})
+    ->Args({1920, 0, 0})
+    ->Args({1920, 3, 0})
+    ->Args({1920, 0, 1})
+    ->Args({1920, 3, 1})
+    ->Args({3840, 0, 0})
+    ->Args({3840, 3, 0})
+    ->ArgNames({"width", "workers", "gui"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

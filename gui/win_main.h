@@ -12,10 +12,6 @@ void win_main_show();
 void win_main_build();
 // Set once win_main_build has run: the shell paints the GUI.
 extern uint8_t win_main_built;
-// The GUI is on screen: a display shows it (gui_shown) or the windowed
-// show's main screen is built. What only the seen GUI needs (its mouse and
-// keys, the presets grid drawn again after a snapshot) asks this.
-bool win_main_gui_seen();
 // Whether the full repaint shows "PRESETS" and "TIMELINE".
 extern uint8_t win_main_presets_on;
 extern uint8_t win_main_timeline_on;

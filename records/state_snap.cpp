@@ -15,7 +15,6 @@
 #include "config/tga.h"
 #include "control/lpad.h"
 #include "gfx/scalers.h"
-#include "gui/win_main.h"
 #include "gui/win_presets.h"
 #include "mixer/mixer.h"
 #include "mixer/mixer_param.h"
@@ -230,7 +229,7 @@ void state_snap(const uint32_t* frame, const std::string& update_path)
         lpad_records_add(path.c_str());
         preset_add_state(path.c_str(), 0);
     }
-    if (win_main_gui_seen())
+    if (gui_shown)
         win_presets_reset_hover();
 }
 

@@ -76,11 +76,6 @@ static void show_area(int32_t area)
     show("SOURCE TABS", area);
 }
 
-bool win_main_gui_seen()
-{
-    return gui_shown || win_main_built;
-}
-
 void win_main_show()
 {
     gui_area_state.shown_module[0] = SHOWN_MODULE_AGAIN;

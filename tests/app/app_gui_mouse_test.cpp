@@ -9,11 +9,11 @@
 #include "gui/gui_input.h"
 #include "gui/gui_kit.h"
 #include "gui/gui_preview.h"
-#include "gui/win_main.h"
 #include "mixer/mixer.h"
 #include "modules/mod_input.h"
 #include "platform/plat_msg.h"
 #include "tests/app/input_calls_fake.h"
+#include "tests/show_words.h"
 
 namespace {
 
@@ -268,14 +268,19 @@ TEST_F(GuiMouse, APressAndReleaseWithinOneFrameStillClick)
     EXPECT_EQ(gui_seen[0].left_click, 1);
 }
 
+// The windowed show's GUI takes the mouse; the full-screen show, whose only
+// display has the output, has no GUI to take it.
 TEST_F(GuiMouse, TheWindowedMainScreenTakesTheMouseWithoutAGuiDisplay)
 {
-    gui_shown = 0;
-    step(300, 300, LEFT);
+    {
+        show_word_roles fs("fs");
+        step(300, 300, LEFT);
+    }
     EXPECT_TRUE(gui_seen.empty());
-    win_main_built = 1;
-    step(310, 300, 0);
-    win_main_built = 0;
+    {
+        show_word_roles win("win");
+        step(310, 300, 0);
+    }
     ASSERT_EQ(gui_seen.size(), 1u);
     EXPECT_EQ(gui_seen[0].mouse_x, 310);
 }

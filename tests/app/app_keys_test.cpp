@@ -10,13 +10,13 @@
 #include "gui/gui_input.h"
 #include "gui/kit/core/gui_window.h"
 #include "gui/kit/elements/gui_entry.h"
-#include "gui/win_main.h"
 #include "modules/mod_input.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
 #include "pcemu/pcemu_key.h"
 #include "platform/plat_keys.h"
 #include "tests/app/input_calls_fake.h"
+#include "tests/show_words.h"
 
 namespace {
 
@@ -414,14 +414,23 @@ TEST_F(KeyActions, OperatorKeysWithoutGui)
     EXPECT_EQ(input_calls, (calls{"rec_key_down"}));
 }
 
+// The windowed show's GUI hears the keys; the full-screen show, whose only
+// display has the output, has no GUI to hear them.
 TEST_F(KeyActions, TheWindowedMainScreenHearsKeysWithoutAGuiDisplay)
 {
-    gui_shown = 0;
-    win_main_built = 1;
-    press('A');
-    app_key_actions();
-    win_main_built = 0;
+    {
+        show_word_roles win("win");
+        press('A');
+        app_key_actions();
+    }
     EXPECT_EQ(input_calls, (calls{"rec_key_down", "gui_input 1"}));
+    input_calls.clear();
+    {
+        show_word_roles fs("fs");
+        press('B');
+        app_key_actions();
+    }
+    EXPECT_EQ(input_calls, (calls{"rec_key_down"}));
 }
 
 TEST_F(KeyActions, EmulatorTakesOneKeystrokeAFrame)
@@ -630,10 +639,9 @@ TEST_F(KeyActions, EscTypedIntoATextField)
 // still hears the typing, and the keys reach no trigger and no key focus.
 TEST_F(KeyActions, GuiTextFieldHearsTypingOutsideOperatorMode)
 {
+    show_word_roles win("win");
     confman_add_line("fastquit");
     interactive = 0;
-    gui_shown = 0;
-    win_main_built = 1;
     gui_keyboard_taken = 1;
     press('A');
     release('A');
@@ -646,7 +654,6 @@ TEST_F(KeyActions, GuiTextFieldHearsTypingOutsideOperatorMode)
     app_key_actions();
     EXPECT_EQ(gui_input_state.character, 27);
     EXPECT_EQ(run_state.load(), RUN_STATE_RUNNING);
-    win_main_built = 0;
 }
 
 // Esc that no typing takes reaches the quit: an edit that ended (the

@@ -161,7 +161,7 @@ TEST_F(EngineTest, DisplayRoles)
         {{}, DISPLAY_ROLE_GUI, DISPLAY_ROLE_OUTPUT, 1, 0, 0},
         {{"display_primary=gui"}, DISPLAY_ROLE_GUI, DISPLAY_ROLE_NONE, 1, 1, 0},
         {{"display_primary=gui", "gui_windowed"}, DISPLAY_ROLE_GUI, DISPLAY_ROLE_NONE, 1, 1, 1},
-        {{"display_primary=output", "gui_windowed"}, DISPLAY_ROLE_GUI, DISPLAY_ROLE_NONE, 0, 0, 1},
+        {{"display_primary=output", "gui_windowed"}, DISPLAY_ROLE_GUI, DISPLAY_ROLE_NONE, 1, 0, 1},
         {{"display_primary=output", "display_secondary=gui"}, DISPLAY_ROLE_OUTPUT, DISPLAY_ROLE_GUI, 1, 0, 0},
         {{"display_primary=output"}, DISPLAY_ROLE_OUTPUT, DISPLAY_ROLE_NONE, 0, 0, 0},
         {{"display_primary=<none>", "display_secondary=output"}, DISPLAY_ROLE_NONE, DISPLAY_ROLE_OUTPUT, 0, 0, 0},
@@ -176,6 +176,36 @@ TEST_F(EngineTest, DisplayRoles)
         EXPECT_EQ(gui_shown, c.shown) << name;
         EXPECT_EQ(gui_only, c.only) << name;
         EXPECT_EQ(gui_windowed.load(), c.windowed) << name;
+    }
+}
+
+// The command-line words through their built-in lines: the window shows the
+// GUI, so the GUI's own work runs; the full-screen words put the output
+// alone on a display and it is skipped.
+TEST_F(EngineTest, TheShowsWordsSetTheGuiFlag)
+{
+    struct {
+        const char* word;
+        int32_t primary, secondary;
+        uint8_t shown, windowed;
+    } cases[] = {
+        {"win", DISPLAY_ROLE_GUI, DISPLAY_ROLE_NONE, 1, 1},
+        {"0", DISPLAY_ROLE_GUI, DISPLAY_ROLE_NONE, 1, 1},
+        {"fs", DISPLAY_ROLE_OUTPUT, DISPLAY_ROLE_NONE, 0, 0},
+        {"2", DISPLAY_ROLE_NONE, DISPLAY_ROLE_OUTPUT, 0, 0},
+    };
+    for (auto& c : cases) {
+        const char* words[] = {"zelvane", c.word};
+        app_shell_clear();
+        app_apply_args(2, (char**)words);
+        engine_memory_free();
+        confman_clear();
+        ASSERT_EQ(confman_load_builtin("zelvane.ini"), 0);
+        engine_init();
+        EXPECT_EQ(display_primary_role, c.primary) << c.word;
+        EXPECT_EQ(display_secondary_role, c.secondary) << c.word;
+        EXPECT_EQ(gui_shown, c.shown) << c.word;
+        EXPECT_EQ(gui_windowed.load(), c.windowed) << c.word;
     }
 }
 

@@ -1,9 +1,11 @@
 // The posteffects windows built on a GUI surface with the show's pictures:
 // four channel records of the channel defaults laid out on the board, the
 // working record, a render size with an output frame, and the windows freed
-// again at the end.
+// again at the end. The GUI flag is set, or comes from the start-up of the
+// show's command-line word a fixture names in show_word.
 #pragma once
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -16,6 +18,7 @@
 #include "posteffects/pfx_proc.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/mod_host_state.h"
+#include "tests/show_words.h"
 
 struct WinPfxFixture : GuiFixture {
     // The channel window's pixel origin and its panel's.
@@ -31,6 +34,8 @@ struct WinPfxFixture : GuiFixture {
     uint32_t saved_bg7 = 0;   // the source windows' slot colour, which the lock changes
     mod_host_saved host;
     std::vector<uint32_t> frame;
+    const char* show_word = nullptr;
+    std::unique_ptr<show_word_roles> roles;
 
     void SetUp() override
     {
@@ -48,7 +53,10 @@ struct WinPfxFixture : GuiFixture {
         for (size_t i = 0; i < frame.size(); i++)
             frame[i] = (uint32_t)(i * 2654435761u) & 0x00FFFFFFu;
         out_frame = frame.data();
-        gui_shown = 1;
+        if (show_word)
+            roles = std::make_unique<show_word_roles>(show_word);
+        else
+            gui_shown = 1;
         mod_pfx_record_size = (int32_t)sizeof(pfx_record);
         mod_pfx_work = &pfx_work;
         for (int32_t c = 0; c < PFX_CHANNELS; c++) {
@@ -77,6 +85,7 @@ struct WinPfxFixture : GuiFixture {
         memcpy(mod_pfx_channel, saved_channels, sizeof saved_channels);
         mod_pfx_record_size = saved_size;
         mod_pfx_work = saved_work;
+        roles.reset();
         gui_shown = saved_shown;
         out_frame = saved_out;
         host.restore();

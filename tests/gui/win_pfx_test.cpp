@@ -315,6 +315,64 @@ TEST_F(WinPfx, TheRedrawFlagRepaintsTheBoardOnce)
     EXPECT_EQ(at(kBoardX, kBoardY + PFX_BOARD_Y_MAX + 1) & 0xFFFFFF, 0xC8C8C8u) << "row 59's frame";
 }
 
+// ---- the windowed show ----
+
+// The flag as the windowed show's start-up sets it ("win").
+struct WinPfxWindowed : WinPfx {
+    WinPfxWindowed() { show_word = "win"; }
+    // The board's pixels where its labels go.
+    std::vector<uint32_t> board()
+    {
+        std::vector<uint32_t> out;
+        for (int32_t y = kBoardY; y < kBoardY + PFX_BOARD_Y_MAX + PFX_LABEL_H; y++)
+            for (int32_t x = kBoardX; x < kBoardX + PFX_BOARD_W; x++)
+                out.push_back(at(x, y) & 0xFFFFFF);
+        return out;
+    }
+};
+
+// FLIP turned on in SET 1 lights its own label on the board, laid out with
+// the others, and nothing else there changes.
+TEST_F(WinPfxWindowed, TheBoardListsAnEffectOnceItIsTurnedOn)
+{
+    int32_t row = 0;
+    while (row < PFX_EFFECTS && strcmp(pfx_effects[row].name, "FLIP") != 0)
+        row++;
+    ASSERT_LT(row, PFX_EFFECTS);
+    EXPECT_EQ(gui_shown, 1);
+    show_pipeline();
+    const std::vector<uint32_t> before = board();
+    mouse(kWinX + 16 * 8 + 4 + 20, kWinY + 3, 1, 1);   // SET 1 and its FLIP switches
+    mouse(kWinX, kWinY, 0, 0);
+    passes();
+    ASSERT_EQ(pfx_tab[0], 0);
+    cell_click(5, 8);   // FLIP hor
+    cell_click(5, 9);   // FLIP ver
+    passes();
+    ASSERT_EQ(pfx_work.flip_hor, 1);
+    ASSERT_EQ(pfx_work.flip_ver, 1);
+    show_pipeline();
+    const std::vector<uint32_t> after = board();
+    const int32_t x0 = pfx_work.label[row].x, y0 = pfx_work.label[row].y, w = win_pfx_label_width(row);
+    EXPECT_GT(pfx_work.label[row].y, 0) << "the labels are laid out down the board";
+    int32_t changed = 0, outside = 0, orange = 0, other = 0;
+    for (int32_t y = 0; y < PFX_BOARD_Y_MAX + PFX_LABEL_H; y++)
+        for (int32_t x = 0; x < PFX_BOARD_W; x++) {
+            const size_t i = (size_t)y * PFX_BOARD_W + x;
+            const bool in_label = x >= x0 && x < x0 + w && y >= y0 && y < y0 + PFX_LABEL_H;
+            changed += before[i] != after[i];
+            outside += before[i] != after[i] && !in_label;
+            if (in_label) {
+                orange += after[i] == 0xFFA000u;
+                other += after[i] != 0xFFA000u && after[i] != 0;
+            }
+        }
+    EXPECT_GT(changed, 0) << "the board shows FLIP turned on";
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(orange, w * PFX_LABEL_H / 2) << "FLIP's label in the active colour";
+    EXPECT_EQ(other, 0);
+}
+
 // ---- pictures and cells ----
 
 TEST_F(WinPfx, GoldenChannelWindowWithThePipeline)

@@ -25,6 +25,7 @@
 #include "records/timeline.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/gui/presets_state.h"
+#include "tests/show_words.h"
 #include "tests/records/rec_fixture.h"
 
 namespace {
@@ -218,15 +219,15 @@ std::vector<uint32_t> cell_pixels(WinPresets* t, int32_t i)
     return out;
 }
 
-// The windowed show: no display has the GUI (gui_shown clear), the main
-// screen is built. A snapshot taken from the top bar while the pointer is
-// elsewhere shows its preset in the first free cell on the next frames.
+// The windowed show: the GUI flag as its start-up sets it, the main screen
+// built. A snapshot taken from the top bar while the pointer is elsewhere
+// shows its preset in the first free cell on the next frames.
 TEST_F(WinPresets, TheWindowedShowsSnapshotIsDrawnWithoutThePointer)
 {
-    const uint8_t shown = gui_shown, built = win_main_built;
+    const uint8_t built = win_main_built;
     const int32_t fw = frame_width, fh = frame_height;
     const rec_saveavi_rec settings = rec_saveavi;
-    gui_shown = 0;
+    show_word_roles win("win");
     win_main_built = 1;
     snprintf(rec_saveavi.state_dir, sizeof rec_saveavi.state_dir, "%s", "state");
     preset("a", 0xFF3070C0u);
@@ -246,7 +247,6 @@ TEST_F(WinPresets, TheWindowedShowsSnapshotIsDrawnWithoutThePointer)
     state_snap(frame.data(), "");
     for (int32_t i = 0; i < 3; i++)
         pass();
-    gui_shown = shown;
     win_main_built = built;
     frame_width = fw;
     frame_height = fh;

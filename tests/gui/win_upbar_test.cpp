@@ -397,7 +397,9 @@ struct MenuEntryKeys : WinUpbar {
         saved_interactive = interactive;
         saved_built = win_main_built;
         interactive = 0;
-        gui_shown = 0;
+        // The windowed show: its start-up sets the GUI flag and builds the
+        // main screen.
+        gui_shown = 1;
         win_main_built = 1;
         app_caps_mode = 0;
         confman_add_line("fastquit");
@@ -494,12 +496,12 @@ TEST_F(MenuEntryKeys, AClickOffTheEntryEndsTheEdit)
     EXPECT_EQ(gui_capture.captured, 1) << "a click on the editing entry keeps the edit";
 }
 
-// The GUI not heard (no display shows it, no main screen) while the keyboard
-// is still marked taken: Esc quits.
+// The GUI not heard (the GUI flag clear: no display and no window shows it)
+// while the keyboard is still marked taken: Esc quits.
 TEST_F(MenuEntryKeys, EscQuitsWhenNoGuiHearsIt)
 {
     edit();
-    win_main_built = 0;
+    gui_shown = 0;
     keys({kEsc});
     EXPECT_EQ(run_state.load(), RUN_STATE_QUIT);
 }

@@ -2,6 +2,7 @@
 // which the slot's renders fill, and the links and wheel through the bank.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/engine_state.h"
@@ -11,6 +12,7 @@
 #include "gui/win_sources.h"
 #include "tests/sources/picblur_fixture.h"
 #include "tests/sources/source_panel_check.h"
+#include "tests/show_words.h"
 
 namespace {
 
@@ -133,6 +135,28 @@ TEST_F(PicblurPanel, ThePreviewShowsTheThumbnailOfTheShownSlotsLastRender)
     preview->refresh(preview);
     EXPECT_EQ(preview->picture, &picblur_preview[2]);
     EXPECT_EQ(preview->repaint, gui_repaint_count);
+}
+
+// The windowed show has the GUI in its window: renders fill the preview as
+// for a GUI display. The full-screen words put no GUI anywhere and leave it.
+TEST_F(PicblurPanel, TheWindowedShowsRendersFillThePreview)
+{
+    struct {
+        const char* word;
+        bool filled;
+    } cases[] = {{"fs", false}, {"2", false}, {"win", true}};
+    place(src_picblur_proc, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        std::fill(pic_px32(&picblur_preview[2]), pic_px32(&picblur_preview[2]) + 80 * 60, 0u);
+        show_word_roles roles(c.word);
+        draw(2);
+        std::vector<uint32_t> want(80 * 60, 0u);
+        if (c.filled)
+            gfx_thumb80x60(want.data(), frame(2));
+        EXPECT_EQ(std::vector<uint32_t>(pic_px32(&picblur_preview[2]), pic_px32(&picblur_preview[2]) + 80 * 60), want);
+        EXPECT_EQ(want[80 * 30 + 40] != 0u, c.filled);
+    }
 }
 
 TEST_F(PicblurPanel, LinksAndTheWheelStepThroughTheBankWithoutWrapping)
