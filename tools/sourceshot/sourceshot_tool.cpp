@@ -43,6 +43,7 @@
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
+#include "pcemu/pcemu_console.h"
 #include "platform/plat_clip.h"
 #include "platform/plat_rand.h"
 #include "records/rec_event.h"
@@ -217,6 +218,9 @@ int main(int argc, char** argv)
     size_t lit = 0;
     for (size_t i = 0; i < (size_t)frame_width * frame_height; i++)
         lit += (frame[i] & 0xFFFFFF) != 0;
+    // The emulated PC's console text is out, its last line (a prompt, say)
+    // ended: the tool's line starts a line of its own.
+    pcemu_console_end_line();
     printf("%s at %d ms: %.1f%% of the frame lit, written to %s\n", name.c_str(), at,
            100.0 * (double)lit / ((double)frame_width * frame_height), out.c_str());
     return 0;
