@@ -10,14 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/engine_state.h"
 #include "config/tga.h"
 #include "gfx/picture.h"
-#include "gui/kit/core/gui_draw.h"
-#include "gui/windows/win_timeline.h"
-#include "records/rec_event.h"
-#include "records/timeline.h"
-#include "tests/gui/gui_fixture.h"
+#include "tests/gui/timeline_fixture.h"
 #include "tests/magick.h"
 #include "tests/temp_dir.h"
 #include "tests/test_paths.h"
@@ -91,7 +86,6 @@ TEST_F(WindowShot, MainScreenAndUnknownWindows)
     EXPECT_EQ(info.width, 1920);
     EXPECT_EQ(info.height, 1080);
     const std::string assets = std::string(test_source_dir()) + "/assets";
-    const std::string tool_dir = std::string(test_binary_dir()) + "/tools/windowshot";
     EXPECT_EQ(run_tool({kProgram, "nothing", "x.tga"}), 2);
     EXPECT_EQ(run_tool({"no-such-program", "setup", "x.tga"}), 2);
     EXPECT_EQ(run_tool({assets, "setup", "x.tga"}), 2) << "a folder is no program";
@@ -103,29 +97,12 @@ TEST_F(WindowShot, MainScreenAndUnknownWindows)
 // with the show's pictures and the font made by our code: the tool's shot
 // holds the same pixels (its texts in the pack's font, its pictures from the
 // pack), and the tool names no missing data.
-struct WindowShotMain : GuiFixture {
+struct WindowShotMain : TimelineFixture {
     void SetUp() override
     {
         if (!tool_and_program_built())
             GTEST_SKIP() << "zelvane_windowshot or the program is not built";
-        enter_show_folder();
-        start(1920, 1080);
-        rec_event_clear();
-        timeline_clear();
-        timeline_state = timeline_state_rec{};
-        timeline_cursor = 0;
-        timeline_position = 0;
-        engine_time_ms = 0;
-    }
-    void TearDown() override
-    {
-        release_window(&timeline_window);
-        release_window(&timeline_preset_window);
-        gui_pic_release(&timeline_ruler.label_pic);
-        timeline_clear();
-        rec_event_clear();
-        GuiFixture::TearDown();
-        leave_show_folder();
+        timeline_start(1920, 1080);
     }
 };
 
