@@ -35,6 +35,7 @@ struct console_writer {
     uint8_t bytes[PCEMU_CONSOLE_QUEUE_SIZE];
     uint64_t queued;    // bytes ever queued
     uint64_t sent;      // bytes ever handed to the send (taken or refused)
+    uint8_t last;       // the last byte queued
     char lines[PCEMU_CONSOLE_LOG_LINES][LOG_LINE_MAX + 1];
     // Lines that found the ring full after each slot's line was queued,
     // told once that line is logged.
@@ -273,8 +274,10 @@ void pcemu_console_queue(const uint8_t* bytes, size_t n)
         memcpy(writer.bytes + at, bytes, first);
         memcpy(writer.bytes, bytes + first, keep - first);
         writer.queued += keep;
-        if (keep > 0)
+        if (keep > 0) {
+            writer.last = bytes[keep - 1];
             writer.wake.notify_one();
+        }
     }
     if (keep < n)
         console_drop(n - keep);
@@ -307,6 +310,21 @@ void pcemu_console_drain()
 void pcemu_console_flush()
 {
     pcemu_console_take();
+    pcemu_console_drain();
+}
+
+void pcemu_console_end_line()
+{
+    pcemu_console_flush();
+    bool open_line;
+    {
+        std::lock_guard<std::mutex> hold(writer.lock);
+        open_line = writer.queued > 0 && writer.last != '\n';
+    }
+    if (!open_line)
+        return;
+    static const uint8_t end = '\n';
+    pcemu_console_queue(&end, 1);
     pcemu_console_drain();
 }
 

@@ -52,6 +52,10 @@ void pcemu_console_log(const char* format, ...) __attribute__((format(printf, 1,
 void pcemu_console_drain();
 // Take and drain in one: the text is out when it returns.
 void pcemu_console_flush();
+// The flush, then a '\n' when the last byte queued was not one (the guest's
+// "> " prompt, say), drained too: what the caller writes to standard output
+// next starts on a line of its own. Nothing when no text was ever queued.
+void pcemu_console_end_line();
 // Ends the writer once it has written what is queued, waiting
 // pcemu_console_stop_ms at most (1000; tests change it): a writer stuck in a
 // write to a standard output that takes nothing is left to end with its

@@ -13,7 +13,7 @@
 #include "gui/windows/win_timeline.h"
 #include "records/rec_event.h"
 #include "records/timeline.h"
-#include "tests/gui/gui_fixture.h"
+#include "tests/gui/timeline_fixture.h"
 #include "tests/log_capture.h"
 #include "tests/save_status.h"
 #include "tests/temp_dir.h"
@@ -23,34 +23,20 @@ namespace {
 // The window's place on the surface and the ruler's top left.
 constexpr int32_t kWinY = TIMELINE_WINDOW_ROW * 8, kRulerX = 8, kRulerY = kWinY + 32;
 
-struct WinTimeline : GuiFixture {
+struct WinTimeline : TimelineFixture {
     picture icon{};
 
     void SetUp() override
     {
-        enter_show_folder();
-        start(1600, 904);
-        rec_event_clear();
-        timeline_clear();
-        timeline_state = timeline_state_rec{};
-        timeline_cursor = 0;
-        timeline_position = 0;
-        engine_time_ms = 0;
+        timeline_start(1600, 904);
         ASSERT_EQ(gfx_pic_create32(&icon, 40, 40), 1);
         for (int32_t i = 0; i < 40 * 40; i++)
             pic_px32(&icon)[i] = 0xFF204060u;
     }
     void TearDown() override
     {
-        for (gui_window* w : {&timeline_window, &timeline_preset_window})
-            release_window(w);
-        gui_pic_release(&timeline_ruler.label_pic);
-        timeline_clear();
-        timeline_state = timeline_state_rec{};
-        rec_event_clear();
+        TimelineFixture::TearDown();
         free(icon.pixels);
-        GuiFixture::TearDown();
-        leave_show_folder();
     }
     // Rows at the times given, each with the test's icon, then the window
     // built and painted.

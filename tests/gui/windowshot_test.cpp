@@ -1,6 +1,8 @@
-// The headless window painter (tools/windowshot): the launcher painted as the
-// GUI test paints it and upright in any viewer, the main screen at its size,
-// and an unknown window refused with the usage.
+// The headless window painter (tools/windowshot) on the program's pack: the
+// launcher painted as the GUI test paints it and upright in any viewer, the
+// main screen at its size with the show's data (its timeline window's texts
+// and pictures as the kit paints them, no line of missing data), and an
+// unknown window, a folder or a file without a pack refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include "config/tga.h"
 #include "gfx/picture.h"
+#include "tests/gui/timeline_fixture.h"
 #include "tests/magick.h"
 #include "tests/temp_dir.h"
 #include "tests/test_paths.h"
@@ -18,6 +21,7 @@
 namespace {
 
 const std::string kTool = std::string(test_binary_dir()) + "/tools/windowshot/zelvane_windowshot";
+const std::string kProgram = std::string(test_binary_dir()) + "/zelvane";
 
 // The tool's exit status, its output thrown away; -1 when it did not run.
 int run_tool(std::vector<std::string> args)
@@ -25,14 +29,24 @@ int run_tool(std::vector<std::string> args)
     return tool_run(kTool, std::move(args));
 }
 
+// The same, its stderr kept in "err.txt".
+int run_tool_kept(std::vector<std::string> args)
+{
+    return tool_run_to(kTool, std::move(args), "/dev/null", "err.txt");
+}
+
+bool tool_and_program_built()
+{
+    return std::filesystem::exists(kTool) && std::filesystem::exists(kProgram);
+}
+
 struct WindowShot : ::testing::Test {
     temp_cwd cwd;
-    std::string assets = std::string(test_source_dir()) + "/assets";
 
     void SetUp() override
     {
-        if (!std::filesystem::exists(kTool))
-            GTEST_SKIP() << "zelvane_windowshot is not built";
+        if (!tool_and_program_built())
+            GTEST_SKIP() << "zelvane_windowshot or the program is not built";
         ASSERT_TRUE(cwd.enter());
     }
     void TearDown() override { cwd.leave(); }
@@ -40,7 +54,7 @@ struct WindowShot : ::testing::Test {
 
 TEST_F(WindowShot, LauncherAsTheGuiPaintsIt)
 {
-    ASSERT_EQ(run_tool({assets, "setup", "shot.tga", "12", "24", "40003"}), 0);
+    ASSERT_EQ(run_tool({kProgram, "setup", "shot.tga", "12", "24", "40003"}), 0);
     picture shot{}, golden{};
     ASSERT_EQ(tga_load("shot.tga", 0, &shot), 0);
     const std::string path = std::string(test_data_dir()) + "/gui/setup_launcher_dec24.tga";
@@ -66,14 +80,62 @@ TEST_F(WindowShot, LauncherAsTheGuiPaintsIt)
 
 TEST_F(WindowShot, MainScreenAndUnknownWindows)
 {
-    ASSERT_EQ(run_tool({assets, "main", "main.tga"}), 0);
+    ASSERT_EQ(run_tool({kProgram, "main", "main.tga"}), 0);
     picture info{};
     ASSERT_EQ(tga_info("main.tga", 0, &info), 0);
     EXPECT_EQ(info.width, 1920);
     EXPECT_EQ(info.height, 1080);
-    EXPECT_EQ(run_tool({assets, "nothing", "x.tga"}), 2);
-    EXPECT_EQ(run_tool({"no-such-folder", "setup", "x.tga"}), 2);
+    const std::string assets = std::string(test_source_dir()) + "/assets";
+    EXPECT_EQ(run_tool({kProgram, "nothing", "x.tga"}), 2);
+    EXPECT_EQ(run_tool({"no-such-program", "setup", "x.tga"}), 2);
+    EXPECT_EQ(run_tool({assets, "setup", "x.tga"}), 2) << "a folder is no program";
+    EXPECT_EQ(run_tool({kTool, "setup", "x.tga"}), 1) << "the tool carries no pack";
     EXPECT_FALSE(std::filesystem::exists("x.tga"));
+}
+
+// The main screen's timeline window as the kit paints it on the GUI harness
+// with the show's pictures and the font made by our code: the tool's shot
+// holds the same pixels (its texts in the pack's font, its pictures from the
+// pack), and the tool names no missing data.
+struct WindowShotMain : TimelineFixture {
+    void SetUp() override
+    {
+        if (!tool_and_program_built())
+            GTEST_SKIP() << "zelvane_windowshot or the program is not built";
+        timeline_start(1920, 1080);
+    }
+};
+
+TEST_F(WindowShotMain, TheTimelineWindowAsTheKitPaintsItAndNoDataMissing)
+{
+    ASSERT_EQ(run_tool_kept({kProgram, "main", "main.tga"}), 0);
+    const std::vector<uint8_t> err = test_read_file("err.txt");
+    EXPECT_EQ(std::string(err.begin(), err.end()), "") << "no line of missing data";
+    picture shot{};
+    ASSERT_EQ(tga_load("main.tga", 0, &shot), 0);
+    ASSERT_EQ(shot.width, 1920);
+    ASSERT_EQ(shot.height, 1080);
+
+    // The tool's passes: the pictures first, then the texts that change.
+    timeline_window_build();
+    for (int32_t i = 0; i < 4; i++) {
+        if (i == 2)
+            engine_time_ms++;
+        pass();
+    }
+    // The transport icons, "loop", the times, "CURSOR", the ruler with its
+    // labels, "scale", "position", the save button and "DURATION".
+    const int32_t y0 = TIMELINE_WINDOW_ROW * 8, w = TIMELINE_WINDOW_W * 8, h = TIMELINE_WINDOW_H * 8;
+    int32_t differ = 0, text = 0;
+    for (int32_t y = y0; y < y0 + h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            const uint32_t want = at(x, y) & 0xFFFFFFu;
+            differ += (pic_px32(&shot)[y * 1920 + x] & 0xFFFFFFu) != want;
+            text += want == 0xFFFFFFu;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(text, 1000) << "the window's white texts painted";
+    free(shot.pixels);
 }
 
 }  // namespace

@@ -574,6 +574,36 @@ TEST(MsDosConsoleThread, TheStopWritesWhatIsQueuedAndGivesUpOnAStuckWrite)
     EXPECT_EQ(gate.got, text);
 }
 
+TEST(MsDosConsoleThread, TheLineEndFollowsTextLeftOnAnOpenLineOnly)
+{
+    send_swap swap(gated_send);
+    gate_close();
+    gate_open();
+    pcemu_console_flush();
+    // The guest's text as it puts it, then the end of the line asked for
+    // twice: what standard output gets.
+    struct {
+        const char* text;
+        const char* out;
+    } rows[] = {
+        {"> ", "> \n"},
+        {"time: 22:15:39\r\n", "time: 22:15:39\r\n"},
+        {"", ""},
+        {"\r\n> A", "\r\n> A\n"},
+        {"ab\r", "ab\r\n"},
+    };
+    for (const auto& r : rows) {
+        gate_close();
+        gate_open();
+        for (const char* c = r.text; *c; c++)
+            pcemu_console_put((uint8_t)*c);
+        pcemu_console_end_line();
+        pcemu_console_end_line();
+        std::lock_guard<std::mutex> hold(gate.m);
+        EXPECT_EQ(gate.got, r.out) << r.text;
+    }
+}
+
 // Standard output and standard error one pipe nobody reads: the renders go
 // on, the first drop's line and the machine's own log lines (a key's
 // delivery, a reset's) wait for the writer, and neither the key feed nor a

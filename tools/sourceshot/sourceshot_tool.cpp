@@ -43,10 +43,12 @@
 #include "modules/mod_slot.h"
 #include "modules/mod_startup.h"
 #include "modules/mod_table.h"
+#include "pcemu/pcemu_console.h"
 #include "platform/plat_clip.h"
 #include "platform/plat_rand.h"
 #include "records/rec_event.h"
 #include "records/script_exec.h"
+#include "tools/shot_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -107,50 +109,27 @@ static bool line_taken(const std::string& line, const module_desc& row)
     return settings_bytes(row) != before;
 }
 
-// A scratch folder of our own as the working folder while it lives, with the
-// emulated PC's files from beside the program (a blank disk when there is
-// none) and a link to the starting folder's "dat"; removed, and the starting
-// folder made current again, when the shot ends, however it ends.
-struct scratch_folder {
-    fs::path start, dir;
-
-    bool enter(const fs::path& program)
-    {
-        char name[] = "/tmp/zelvane-sourceshot-XXXXXX";
-        if (!mkdtemp(name))
-            return false;
-        std::error_code ec;
-        start = fs::current_path(ec);
-        dir = name;
-        for (const char* f : {"bios", "hd.img"})
-            if (fs::is_regular_file(program.parent_path() / f, ec))
-                fs::copy_file(program.parent_path() / f, dir / f, ec);
-        // The emulated PC boots without a disk image, but then reports none.
-        if (!fs::exists(dir / "hd.img", ec)) {
-            const int fd = open((dir / "hd.img").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd >= 0) {
-                if (ftruncate(fd, (off_t)SOURCESHOT_DISK_BYTES) != 0)
-                    fprintf(stderr, "sourceshot: no blank hd.img: %s\n", strerror(errno));
-                close(fd);
-            }
+// The scratch folder with the emulated PC's files from beside the program
+// (a blank disk when there is none), made current.
+static bool scratch_enter(shot_scratch& scratch, const fs::path& program)
+{
+    if (!scratch.make("zelvane-sourceshot"))
+        return false;
+    std::error_code ec;
+    for (const char* f : {"bios", "hd.img"})
+        if (fs::is_regular_file(program.parent_path() / f, ec))
+            fs::copy_file(program.parent_path() / f, scratch.dir / f, ec);
+    // The emulated PC boots without a disk image, but then reports none.
+    if (!fs::exists(scratch.dir / "hd.img", ec)) {
+        const int fd = open((scratch.dir / "hd.img").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            if (ftruncate(fd, (off_t)SOURCESHOT_DISK_BYTES) != 0)
+                fprintf(stderr, "sourceshot: no blank hd.img: %s\n", strerror(errno));
+            close(fd);
         }
-        if (fs::is_directory("dat", ec))
-            fs::create_directory_symlink(fs::absolute("dat"), dir / "dat", ec);
-        ec.clear();
-        fs::current_path(dir, ec);
-        return !ec;
     }
-    ~scratch_folder()
-    {
-        if (dir.empty())
-            return;
-        std::error_code ec;
-        fs::current_path(start, ec);
-        // The link goes first, on its own: the files behind it are the user's.
-        fs::remove(dir / "dat", ec);
-        fs::remove_all(dir, ec);
-    }
-};
+    return scratch.enter();
+}
 
 int main(int argc, char** argv)
 {
@@ -166,8 +145,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "sourceshot: the time is a number of ms from 0 to 600000, not \"%s\"\n", argv[4]);
         return usage();
     }
-    scratch_folder scratch;
-    if (!scratch.enter(program)) {
+    shot_scratch scratch;
+    if (!scratch_enter(scratch, program)) {
         fprintf(stderr, "sourceshot: no scratch folder\n");
         return 1;
     }
@@ -239,6 +218,9 @@ int main(int argc, char** argv)
     size_t lit = 0;
     for (size_t i = 0; i < (size_t)frame_width * frame_height; i++)
         lit += (frame[i] & 0xFFFFFF) != 0;
+    // The emulated PC's console text is out, its last line (a prompt, say)
+    // ended: the tool's line starts a line of its own.
+    pcemu_console_end_line();
     printf("%s at %d ms: %.1f%% of the frame lit, written to %s\n", name.c_str(), at,
            100.0 * (double)lit / ((double)frame_width * frame_height), out.c_str());
     return 0;

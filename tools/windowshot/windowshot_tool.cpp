@@ -1,10 +1,12 @@
-// zelvane_windowshot <assets folder> <window> <out.tga> [month day [engine ms]]:
+// zelvane_windowshot <program> <window> <out.tga> [month day [engine ms]]:
 // builds a GUI window ("setup": the launcher; "main": the main screen's
-// windows) headless, with the assets folder as the data folder,
-// on an in-memory surface of the window's size, paints it as the GUI's loop
-// does and writes the surface as a 24-bit TGA. The date (default 1 June)
-// and the engine time (default 0) decide what date- and time-dependent
-// texts show.
+// windows) headless on the program's own data pack, as the show reads it
+// (its font, pictures and icons), in a scratch folder whose "dat" is the
+// starting folder's when it has one, on an in-memory surface of the
+// window's size; paints it as the GUI's loop does and writes the surface
+// as a 24-bit TGA, rows top first. The date (default 1 June) and the engine
+// time (default 0) decide what date- and time-dependent texts show. Exit
+// status 0 when written, 1 when it was not, 2 for a usage error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +15,12 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "config/dpack.h"
 #include "config/tga.h"
 #include "gui/gui_kit.h"
-#include "gui/kit/core/gui_cells.h"
-#include "gui/kit/core/gui_font_art.h"
 #include "gui/win_main.h"
 #include "gui/windows/setup/setup_window.h"
+#include "tools/shot_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -53,8 +55,8 @@ int main(int argc, char** argv)
     for (const shot_window& w : windows)
         if (argc >= 4 && strcmp(argv[2], w.name) == 0)
             win = &w;
-    if (argc < 4 || !fs::is_directory(argv[1]) || !win) {
-        fprintf(stderr, "usage: %s <assets folder> <window> <out.tga> [month day [engine ms]]\nwindows:", argv[0]);
+    if (argc < 4 || !fs::is_regular_file(argv[1]) || !win) {
+        fprintf(stderr, "usage: %s <program> <window> <out.tga> [month day [engine ms]]\nwindows:", argv[0]);
         for (const shot_window& w : windows)
             fprintf(stderr, " %s", w.name);
         fprintf(stderr, "\n");
@@ -64,23 +66,24 @@ int main(int argc, char** argv)
         shot_date.month = atoi(argv[4]);
         shot_date.day = atoi(argv[5]);
     }
+    const fs::path program = fs::absolute(argv[1]);
     const fs::path out = fs::absolute(argv[3]);
-    char tmpl[] = "/tmp/zelvane-windowshot-XXXXXX";
-    if (!mkdtemp(tmpl))
+    shot_scratch scratch;
+    if (!scratch.make("zelvane-windowshot") || !scratch.enter()) {
+        fprintf(stderr, "windowshot: no scratch folder\n");
         return 1;
-    const fs::path scratch = tmpl;
-    fs::create_directory_symlink(fs::absolute(argv[1]), scratch / "dat");
-    fs::current_path(scratch);
+    }
+    if (dpack_init_file(program.c_str()) != 0 || dpack_directory.count <= 0) {
+        fprintf(stderr, "windowshot: %s carries no data pack\n", program.c_str());
+        return 1;
+    }
 
     engine_time_ms = argc >= 7 ? atoi(argv[6]) : 0;
     gui_width = win->width;
     gui_height = win->height;
     std::vector<uint32_t> pixels((size_t)win->width * win->height, 0);
+    // The kit with the pack's font, as the show starts it.
     gui_kit_init();
-    // The GUI font from the art it is made of (the program reads it from
-    // its data pack).
-    gui_font_make(gui_font);
-    gui_glyph_pics_build();
     win->build();
     // The pictures on the first passes, then the texts that change once more.
     for (int pass = 0; pass < 4; pass++) {
@@ -88,9 +91,9 @@ int main(int argc, char** argv)
             engine_time_ms++;
         gui_paint(pixels.data(), win->width * 4);
     }
-    const int status = tga_save_top_first(out.c_str(), pixels.data(), win->width, win->height) == 0 ? 0 : 1;
-    fs::current_path("/");
-    fs::remove(scratch / "dat");
-    fs::remove(scratch);
-    return status;
+    if (tga_save_top_first(out.c_str(), pixels.data(), win->width, win->height) != 0) {
+        fprintf(stderr, "windowshot: can't write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
 }
