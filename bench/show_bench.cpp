@@ -273,6 +273,7 @@ void BM_ShowTimeline(benchmark::State& state)
     state.counters["frames"] = (double)frames.size();
     state.counters["median_ms"] = median;
     state.counters["p99_ms"] = p99;
+    state.counters["worst_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
     state.counters["x_60fps"] = p99 / FRAME_60FPS_MS;
     state.counters["x_memcpy"] = copy > 0 ? median / copy : 0;
     // Below 1 when the machine's memory lets the workers copy faster together.
