@@ -23,7 +23,7 @@ static int convert_threads(int64_t pixels)
 // Any other (unspecified, reserved, or no YUV matrix at all) is guessed by
 // the frame's size.
 struct clip_matrix {
-    AVColorSpace space;
+    int space;   // an AVColorSpace
     int coefficients;
 };
 
@@ -61,6 +61,18 @@ static bool is_full_format(int format)
            format == AV_PIX_FMT_YUVJ440P || format == AV_PIX_FMT_YUVJ411P;
 }
 
+// A colour tag as the number it holds: a stream may declare a number no
+// enumerator names (an MPEG-2 sequence's matrix of 59), which may not be
+// read as the enumeration.
+template <class Tag>
+static int tag_value(const Tag& tag)
+{
+    static_assert(sizeof(Tag) == sizeof(int), "a tag is an int");
+    int v;
+    memcpy(&v, &tag, sizeof v);
+    return v;
+}
+
 // The matrix (SWS_CS_*) and range (1 full) frame f is converted with: the
 // frame's own, else the stream's, else the guess; -1 and 0 for frames that
 // are not YUV.
@@ -70,12 +82,14 @@ static void colours_of(const plat_clip* c, const AVFrame* f, int32_t* matrix, in
     *full = 0;
     if (!is_yuv(f->format))
         return;
-    const AVColorSpace space = f->colorspace != AVCOL_SPC_UNSPECIFIED ? f->colorspace : c->codec->colorspace;
+    const int space = tag_value(f->colorspace) != AVCOL_SPC_UNSPECIFIED ? tag_value(f->colorspace)
+                                                                         : tag_value(c->codec->colorspace);
     *matrix = guessed_matrix(f->width, f->height);
     for (const clip_matrix& m : clip_matrices)
         if (m.space == space)
             *matrix = m.coefficients;
-    const AVColorRange range = f->color_range != AVCOL_RANGE_UNSPECIFIED ? f->color_range : c->codec->color_range;
+    const int range = tag_value(f->color_range) != AVCOL_RANGE_UNSPECIFIED ? tag_value(f->color_range)
+                                                                           : tag_value(c->codec->color_range);
     *full = range == AVCOL_RANGE_JPEG || is_full_format(f->format);
 }
 

@@ -2,7 +2,8 @@
 // matrix and range its stream declares (BT.601 or BT.709, limited or full
 // range; a JPEG pixel format is full range), and a stream that declares no
 // matrix is taken as BT.709 when its frames are HD (1280 wide or more, or
-// more than 576 rows), else as BT.601. Each clip here holds two solid
+// more than 576 rows), else as BT.601, as is one that declares a matrix no
+// enumerator names. Each clip here holds two solid
 // frames whose planes are written from the colours by the formulas of
 // their matrix and range, coded losslessly where the codec can.
 #include <gtest/gtest.h>
@@ -13,10 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/plat_clip.h"
 #include "tests/clip_writer.h"
 #include "tests/platform/clip_fixture.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -73,7 +76,24 @@ struct colour_case {
     AVColorRange range;
     matrix shown;   // the matrix the reader must take
     bool full;      // the range it must take
+    bool (*patch)(const char* file) = nullptr;   // changes the written clip's bytes
 };
+
+// Sets the matrix an MPEG-2 clip's sequence display extensions declare to
+// 59, a number no matrix has (the decoder passes it on as it reads it).
+bool mpeg2_matrix_59(const char* file)
+{
+    std::vector<uint8_t> b = TempDirTest::get_file(file);
+    const uint8_t start[] = {0, 0, 1, 0xB5};
+    int32_t set = 0;
+    for (auto at = b.begin(); (at = std::search(at, b.end(), start, start + 4)) != b.end(); at += 4)
+        if (b.end() - at > 8 && (at[4] >> 4) == 2 && (at[4] & 1)) {
+            at[7] = 59;   // after the primaries and the transfer
+            set++;
+        }
+    TempDirTest::put_file(file, b);
+    return set > 0;
+}
 
 // In this order, each clip after one of its size and pixel format whose
 // colours differ (or after one of another size), so a converter kept from
@@ -109,6 +129,9 @@ const colour_case kCases[] = {
      false},
     {"BT.601 1280x720 h264", "hd601.mp4", "mp4", "libx264", 1280, 720, AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG,
      kBt601, false},
+    // A matrix no enumerator names: as untagged.
+    {"matrix 59 64x48 mpeg2", "m59.mpg", "mpeg", "mpeg2video", 64, 48, AVCOL_SPC_BT709, AVCOL_RANGE_UNSPECIFIED,
+     kBt601, false, mpeg2_matrix_59},
 };
 
 // Levels a pixel may lie from the colour: libswscale's rounding (and
@@ -146,12 +169,15 @@ TEST_F(ClipColours, EveryClipShowsTheColoursOfItsMatrixAndRange)
         SCOPED_TRACE(k.name);
         clip_coding coding{k.container, k.codec, std::string(k.codec) == "ffv1" ? 12 : 1, 0};
         coding.bit_rate = 0;
-        coding.qmax = std::string(k.codec) == "mjpeg" ? 2 : 0;
+        coding.qmax = std::string(k.codec) == "mjpeg" || std::string(k.codec) == "mpeg2video" ? 2 : 0;
         coding.codec_options = std::string(k.codec) == "libx264" ? "qp=0" : nullptr;
         coding.colorspace = k.space;
         coding.color_range = k.range;
         ASSERT_TRUE(clip_write_planes(k.file, coding, k.w, k.h, 2, kClipFps,
                                       [&](int32_t n, AVFrame* f) { return fill_planes(k, n, f); }));
+        if (k.patch) {
+            ASSERT_TRUE(k.patch(k.file));
+        }
         plat_clip* c = nullptr;
         plat_clip_info info{};
         ASSERT_EQ(plat_clip_open(k.file, &c, &info), PLAT_CLIP_OK);
