@@ -23,20 +23,29 @@
 // - in forward play (n after the frame asked before, at most
 //   PLAT_CLIP_FORWARD_MAX on), the newest frame the worker found on its way
 //   to n: after the frame shown, never past n, and not before the frame
-//   this forward play began at. A clip whose frames cost more than the
-//   time between two calls moves at the rate the machine decodes, as
-//   players drop frames; the first picture comes once the first frame is
-//   decoded;
-// - otherwise (backward play, a jump), the frame the handle showed last
-//   (never another), none before the first.
+//   this forward play began at;
+// - in backward play (n before the frame asked before, at most
+//   PLAT_CLIP_FORWARD_MAX back), the same backward: the frame found nearest
+//   to n on its way, never before n, before the frame shown and not after
+//   the frame this backward play began at;
+// - otherwise, and while the worker has found no frame on the way, the
+//   frame the handle showed last, none before the first.
+// A jump (farther on or back) begins a play at its frame: it never shows
+// the frames decoded to reach it, and until it shows a frame the one shown
+// before the jump bounds nothing. So a clip whose frames cost more than
+// the time between two calls moves, either way, at the rate the machine
+// finds them, as players drop frames; the first picture comes once the
+// first frame is found.
 // With nothing asked, the worker converts the frame it guesses comes next
-// (as far on as the last request was from the one before) and in forward
-// play decodes a few frames ahead. With no time set (0) a call decodes
-// itself, within its allowance (at least one frame), and gives frame n or
-// the frame shown last: tests and tools that must not depend on the
-// machine's speed set 0. A handle is used by one thread at a time (its
-// worker and the codec decode on threads of their own); different handles
-// work at the same time.
+// (as far on as the last request was from the one before); in forward play
+// it decodes a few frames ahead, in backward play the frames before the
+// one asked for into the kept ring, a run of them from one seek (all those
+// that fit), while fewer than half of what the ring holds are there. With
+// no time set (0) a call decodes itself, within its allowance (at least
+// one frame), and gives frame n or the frame shown last: tests and tools
+// that must not depend on the machine's speed set 0. A handle is used by
+// one thread at a time (its worker and the codec decode on threads of
+// their own); different handles work at the same time.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -60,6 +60,8 @@ static void restart_decoding(plat_clip* c)
     c->sort_count = c->sort_left = 0;
     c->exact_due = 0;
     c->keyed = 0;
+    c->marked = 0;
+    c->restarts++;
     c->shift = 0;
     if (c->pend)
         av_frame_unref(c->pend);
@@ -105,16 +107,20 @@ static void note_key(plat_clip* c, const AVPacket* p)
 // Counts the stream's packets (noting key frames and the end of the last
 // frame's time), then goes back to the start. *end: the stream's end, in
 // time-base units from its start (0 when no packet has a time); *first:
-// the earliest time (AV_NOPTS_VALUE when none).
-int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first)
+// the earliest time (AV_NOPTS_VALUE when none); *all_keys: every packet is
+// a key frame's.
+int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_keys)
 {
     int64_t n = 0;
     *end = 0;
     *first = AV_NOPTS_VALUE;
+    *all_keys = true;
     while (av_read_frame(c->fmt, c->packet) >= 0) {
         const AVPacket* p = c->packet;
         if (p->stream_index == c->stream) {
             n++;
+            if (!(p->flags & AV_PKT_FLAG_KEY))
+                *all_keys = false;
             const int64_t pts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
             if (pts != AV_NOPTS_VALUE) {
                 const double e = (double)pts - (double)c->start_pts + (p->duration > 0 ? (double)p->duration : c->tick);
@@ -203,6 +209,13 @@ static int32_t found(plat_clip* c, AVFrame* f, int32_t from, int32_t to, bool mo
     return from;
 }
 
+// Whether the decoder marks picture f as damaged (patched over where its
+// data was lost).
+static bool marked_damaged(const AVFrame* f)
+{
+    return f->decode_error_flags || (f->flags & AV_FRAME_FLAG_CORRUPT);
+}
+
 // Whether the frame just received waits for the first whole key frame of
 // a run after a seek: frames before it hang on pictures the decoder has
 // not seen, and a picture the decoder marks as damaged (patched over where
@@ -210,7 +223,7 @@ static int32_t found(plat_clip* c, AVFrame* f, int32_t from, int32_t to, bool mo
 // takes every picture, as does a run once it has one whole key frame.
 static bool before_first_key(const plat_clip* c, const AVFrame* f)
 {
-    return !c->keyed && (!f->key_frame || f->decode_error_flags || (f->flags & AV_FRAME_FLAG_CORRUPT));
+    return !c->keyed && (!f->key_frame || marked_damaged(f));
 }
 
 // Whether the frame just received is taken now. A picture whose number
@@ -345,6 +358,17 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             continue;
         }
         int r = avcodec_receive_frame(c->codec, c->frame);
+        if (r == 0 && c->key_only > 0 && marked_damaged(c->frame)) {
+            // A picture of a key-frame-only stream the decoder patched
+            // where its data was damaged: refused as one it could not make,
+            // so the frame before stands for it whichever way it is reached
+            // (the patch hangs on what the decoder held before).
+            av_frame_unref(c->frame);
+            c->marked++;
+            c->lost = 0;
+            *spent += c->last_pixels > CLIP_PACKET_PIXELS ? c->last_pixels : CLIP_PACKET_PIXELS;
+            continue;
+        }
         if (r == 0) {
             c->lost = 0;
             // At least a packet's worth, so that a call ends whatever the frames are.
@@ -529,7 +553,7 @@ int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowanc
         if (c->last >= 0 && n > c->last && (n == c->goal || decoding_on_reaches(c, n))) {
             c->goal = n;
         } else if (!on_way) {
-            if (!seek_for(c, n, 0)) {
+            if (!seek_for(c, n, std::min(c->seek_lead, n))) {
                 c->goal = -1;
                 return FIND_NONE;
             }
@@ -540,6 +564,14 @@ int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowanc
             if (got == CLIP_SPENT)
                 return FIND_SPENT;
             if (got < 0) {
+                if (c->from_start && c->run_first < 0 && c->marked > 0 && c->key_only > 0) {
+                    // Every picture the decoder makes it marks as damaged (a
+                    // decoder that marks a stream it only half knows): they
+                    // show as decoded rather than none.
+                    c->key_only = -1;
+                    c->goal = -1;
+                    break;
+                }
                 if (c->from_start && c->run_first < 0) {
                     // The whole stream, from its start, gives no picture (a
                     // header over another file's data): no call finds one.
@@ -561,8 +593,9 @@ int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowanc
                 return FIND_REFUSED;
             }
             // Kept: the frames near the one the decoder is going to (those
-            // far before it would only push out frames near the position).
-            if ((int64_t)c->goal - c->res_to < clip_kept_room(c->out))
+            // far before it would only push out frames near the position),
+            // and not before the first one a run of frames keeps.
+            if ((int64_t)c->goal - c->res_to < clip_kept_room(c->out) && c->res_to >= c->keep_from)
                 clip_kept_put(c, c->out, c->res_from, c->res_to);
             if (c->res_from <= n && n <= c->res_to) {
                 c->goal = -1;

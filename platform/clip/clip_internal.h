@@ -83,6 +83,7 @@ struct clip_kept {
     AVFrame* frame;
     int32_t n, to;   // the frame numbers it stands for, n .. to
     int64_t bytes;
+    uint32_t age;    // the order it was kept in
 };
 
 // A key frame of the stream: where its packet starts in the file, and its time.
@@ -119,12 +120,19 @@ struct plat_clip {
     int keyed;           // a whole key frame was decoded since the last seek (or the run began at the start)
     int by_bytes;        // seeks go to noted key frames by their place in the file
     int by_decoding;     // the container has decoding times only (frames come out a delay later)
+    int key_only;        // every picture of the stream is a key frame: a picture the decoder marks as damaged is
+                         // refused (-1: every one it made was marked, so they are taken)
+    int32_t marked;      // pictures refused so since the decoding last started afresh
+    uint32_t restarts;   // times the decoding started afresh (seeks)
     clip_key* keys;      // the noted key frames, by time
     int32_t key_count;
     int64_t time_us;     // microseconds a call waits for the worker (0: the call decodes itself)
     int32_t call_frames; // pictures the call took from the decoder (not those still waiting after a gap)
     int32_t held;        // index of the frame in pixels, -1 none
     int32_t goal;        // the frame the decoder is on its way to, -1 none
+    int32_t seek_lead;   // frames before the frame sought that a seek for it aims at (a run of frames up to it)
+    int32_t keep_from;   // frames found before this one are not kept (-1: all near the goal are)
+    int32_t keep_behind; // in backward play the frame asked for: the ring drops the frames after it first (-1 none)
     int32_t run_first;   // the first frame number found since the last seek, -1 none
     int from_start;      // the run began at the stream's start
     int32_t seek_back;   // frames before its frame the last seek aimed at
@@ -135,7 +143,7 @@ struct plat_clip {
     std::atomic<int64_t> allowance;   // pixels a call (a step of the worker) may decode
     int64_t last_pixels; // pixels of the frame decoded last
     clip_kept kept[CLIP_KEPT_MAX];
-    int32_t kept_count, kept_next;
+    uint32_t kept_age;   // the last kept frame's age
     int64_t kept_bytes;
     const char* said[CLIP_SAID_MAX];   // FFmpeg's messages already written for this clip
     int32_t said_count;
@@ -154,6 +162,8 @@ struct plat_clip {
     int32_t want;        // the frame asked for last, -1 none
     int32_t step;        // how far on from the one asked before it (the next is guessed as far on)
     int32_t floor;       // the frame forward play began at: frames on the way are shown from it on
+    int32_t ceil;        // the frame backward play began at: frames on the way are shown from it back
+    int fresh;           // no frame shown since a jump began this play: the one shown bounds nothing
     uint32_t asked;      // requests made
     uint32_t missed;     // the last request whose frame cannot be reached
     uint32_t guessed;    // the last request whose guess was tried
@@ -161,6 +171,12 @@ struct plat_clip {
     int stepping;        // the worker took a step and has not given its results yet
     int32_t reached;     // the decoder's last frame number (`last`), for the calls
     int32_t ahead_max;   // frames decoded ahead past the guess (0 until a frame's size is known)
+    int32_t room;        // frames like the clip's the kept ring holds (0 until a frame's size is known)
+    int32_t below_for;   // the frame asked for when the worker last looked at the kept frames, -1 none
+    int32_t below;       // the frames kept right before it, one after the other (below_for - below .. below_for - 1)
+    double pace;         // frames the requests move a millisecond (a running mean), 0 unknown
+    int64_t asked_us;    // when the frame asked for last was first asked for
+    double seek_ms;      // milliseconds a step that seeks takes (a running mean), 0 unknown
     std::atomic<int> quit;
     uint32_t* back;      // width x height: the worker's frame (`back_n`), shown by a swap
     int32_t back_n;      // -1 while none (or while the worker fills it)
@@ -204,7 +220,7 @@ void clip_kept_clear(plat_clip* c);
 
 // Decoding (clip_decode.cpp): the open's count of the stream's frames, and
 // the search for a frame.
-int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first);
+int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_keys);
 enum { FIND_FOUND, FIND_SPENT, FIND_NONE, FIND_REFUSED };
 int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowance);
 

@@ -7,7 +7,7 @@ static void kept_drop(plat_clip* c, int32_t i)
 {
     c->kept_bytes -= c->kept[i].bytes;
     av_frame_free(&c->kept[i].frame);
-    c->kept[i] = clip_kept{nullptr, -1, -1, 0};
+    c->kept[i] = clip_kept{nullptr, -1, -1, 0, 0};
 }
 
 void clip_kept_clear(plat_clip* c)
@@ -15,7 +15,6 @@ void clip_kept_clear(plat_clip* c)
     for (int32_t i = 0; i < CLIP_KEPT_MAX; i++)
         if (c->kept[i].frame)
             kept_drop(c, i);
-    c->kept_count = c->kept_next = 0;
     c->kept_bytes = 0;
 }
 
@@ -30,8 +29,27 @@ static int64_t frame_bytes(const AVFrame* f)
     return n + (int64_t)sizeof(AVFrame);
 }
 
-// Keeps frame f as frames n .. to, dropping the oldest kept frames until it
-// fits the byte bound.
+// The kept frame to drop for a new one: in backward play one after the
+// frame asked for (played already), else the one furthest before it (the
+// last to be asked for); in forward play the oldest; -1 none.
+static int32_t kept_victim(const plat_clip* c)
+{
+    const int32_t pos = c->keep_behind;
+    // How much a kept frame is still worth: the smaller, the sooner dropped.
+    const auto worth = [&](const clip_kept& k) -> int64_t {
+        if (pos < 0)
+            return k.age;
+        return k.n > pos ? -1 : (int64_t)k.n;
+    };
+    int32_t v = -1;
+    for (int32_t i = 0; i < CLIP_KEPT_MAX; i++)
+        if (c->kept[i].frame && (v < 0 || worth(c->kept[i]) < worth(c->kept[v])))
+            v = i;
+    return v;
+}
+
+// Keeps frame f as frames n .. to, dropping kept frames (kept_victim)
+// until it fits the byte bound.
 void clip_kept_put(plat_clip* c, const AVFrame* f, int32_t n, int32_t to)
 {
     for (int32_t i = 0; i < CLIP_KEPT_MAX; i++)
@@ -40,21 +58,24 @@ void clip_kept_put(plat_clip* c, const AVFrame* f, int32_t n, int32_t to)
     const int64_t bytes = frame_bytes(f);
     if (bytes > CLIP_KEPT_BYTES)
         return;
-    // Oldest first: the ring's order from the next slot on.
-    for (int32_t k = 0; k < CLIP_KEPT_MAX && c->kept_bytes + bytes > CLIP_KEPT_BYTES; k++) {
-        const int32_t i = (c->kept_next + k) % CLIP_KEPT_MAX;
-        if (c->kept[i].frame)
-            kept_drop(c, i);
+    int32_t slot = -1;
+    for (;;) {
+        slot = -1;
+        for (int32_t i = 0; i < CLIP_KEPT_MAX && slot < 0; i++)
+            if (!c->kept[i].frame)
+                slot = i;
+        if (slot >= 0 && c->kept_bytes + bytes <= CLIP_KEPT_BYTES)
+            break;
+        const int32_t v = kept_victim(c);
+        if (v < 0)
+            return;
+        kept_drop(c, v);
     }
-    const int32_t i = c->kept_next;
-    if (c->kept[i].frame)
-        kept_drop(c, i);
     AVFrame* kf = av_frame_clone(f);
     if (!kf)
         return;
-    c->kept[i] = clip_kept{kf, n, to, bytes};
+    c->kept[slot] = clip_kept{kf, n, to, bytes, ++c->kept_age};
     c->kept_bytes += bytes;
-    c->kept_next = (i + 1) % CLIP_KEPT_MAX;
 }
 
 // How many frames like f the ring holds.

@@ -65,6 +65,27 @@ static bool clip_refuses_damage(AVCodecID codec_id)
     return false;
 }
 
+// Whether the codec makes key frames alone (every picture decodes on its
+// own).
+static bool key_only_codec(AVCodecID id)
+{
+    const AVCodecDescriptor* d = avcodec_descriptor_get(id);
+    return d && (d->props & AV_CODEC_PROP_INTRA_ONLY);
+}
+
+// Whether the stream's index has an entry for each of its frames, every
+// one a key frame (a stream of an inter codec made of key frames alone).
+static bool key_only_index(AVStream* st, int64_t frames)
+{
+    const int count = avformat_index_get_entries_count(st);
+    if (count <= 0 || count < frames)
+        return false;
+    for (int i = 0; i < count; i++)
+        if (!(avformat_index_get_entry(st, i)->flags & AVINDEX_KEYFRAME))
+            return false;
+    return true;
+}
+
 void plat_clip_lib_init()
 {
     static std::once_flag once;
@@ -321,6 +342,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     clip_talk talk(c);
     c->last = c->held = c->goal = c->run_first = c->pend_from = c->back_n = c->want = c->reached = -1;
     c->hold_from = c->hold_to = -1;
+    c->keep_from = c->keep_behind = c->below_for = -1;
     c->allowance = clip_allowance;
     c->time_us = clip_time_us;
     c->conv = spare.conv;
@@ -420,8 +442,9 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->by_decoding = !strcmp(name, "avi");
     int64_t frames = st->nb_frames, first = AV_NOPTS_VALUE;
     double end = 0;
+    bool all_keys = false;
     if (frames <= 0 || c->by_bytes) {
-        frames = clip_scan_length(c, &end, &first);
+        frames = clip_scan_length(c, &end, &first, &all_keys);
         // A stream that tells no start of its own starts at its first time.
         if (st->start_time == AV_NOPTS_VALUE && first != AV_NOPTS_VALUE) {
             end -= (double)first - (double)c->start_pts;
@@ -435,6 +458,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (frames <= 0 || frames > INT32_MAX)
         return fail(c, PLAT_CLIP_NO_INFO);
     c->length = (int32_t)frames;
+    c->key_only = all_keys || key_only_codec(st->codecpar->codec_id) || key_only_index(st, frames);
     c->pixels = clip_frame_alloc(c);
     if (!c->pixels)
         return fail(c, PLAT_CLIP_NO_INFO);

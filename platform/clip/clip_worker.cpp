@@ -3,6 +3,7 @@
 // wait at most their time.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/clip/clip_internal.h"
 
@@ -36,11 +37,25 @@ static const uint32_t* frame_here(plat_clip* c, int32_t n)
 std::atomic<void (*)(plat_clip*)> plat_clip_step_hook;
 std::atomic<void (*)(plat_clip*)> plat_clip_decode_hook;
 
+// Whether a run of frames before the ones kept in backward play is begun
+// now (c->post held): the seek that begins it holds the worker for a while
+// (the decoder's threads stop, a key frame decodes), and meanwhile the
+// calls get no frame the worker has not converted; so a run begins while
+// the frames kept right before the one asked for last out that while (or
+// when none are: nothing is lost), else once they are taken.
+static bool run_pays(const plat_clip* c)
+{
+    return c->below == 0 || c->below > c->pace * c->seek_ms + 1;
+}
+
 // What the worker does next (c->post held). While the frame asked for last
 // is neither shown nor converted, it searches for it; once it is shown, it
 // converts the frame guessed to be asked for next (as far on as the last
 // one was from the one before); in forward play it decodes on, up to
-// `ahead_max` frames past the guess, into the kept ring.
+// `ahead_max` frames past the guess, into the kept ring; in backward play
+// it decodes the frames before the one asked for into the ring, a run of
+// them at a time, while fewer than half the ring's room are kept right
+// before it (the step looks at the ring for its target).
 enum { WORK_NONE, WORK_ASKED, WORK_GUESS, WORK_AHEAD };
 
 static int work_next(const plat_clip* c, int32_t* target)
@@ -63,21 +78,45 @@ static int work_next(const plat_clip* c, int32_t* target)
         *target = c->reached + 1;
         return WORK_AHEAD;
     }
+    if (c->step < 0 && c->rested != c->asked && c->room > 0 && c->want > 0 &&
+        (c->below_for != c->want || (c->below < c->room / 2 && c->want - c->below > 0 && run_pays(c)))) {
+        *target = -1;
+        return WORK_AHEAD;
+    }
     return WORK_NONE;
 }
 
-// A frame on the way to n in forward play: after the one shown, before n,
-// and not before the frame this forward play began at (a jump shows its
-// own frame or holds the last one, never the frames decoded to reach it).
+// Frames kept right before frame n, one after the other, counted up to
+// `most` (c->work held).
+static int32_t kept_before(const plat_clip* c, int32_t n, int32_t most)
+{
+    int32_t k = 0;
+    while (k < most && n - k - 1 >= 0 && clip_kept_find(c, n - k - 1))
+        k++;
+    return k;
+}
+
+// A frame on the way to n: in forward play after the one shown, before n,
+// and not before the frame this forward play began at; in backward play
+// before the one shown, after n, and not after the frame this backward
+// play began at. A jump (a request more than PLAT_CLIP_FORWARD_MAX from the
+// one before, either way) begins a play at its frame: it shows its own
+// frame or holds the last one, never the frames decoded to reach it, and
+// until it shows one the frame shown before it bounds nothing (it belongs
+// to another stretch of the clip).
 static bool on_the_way(const plat_clip* c, int32_t m, int32_t n)
 {
-    return m >= 0 && m > c->held && m < n && m >= c->floor;
+    if (m < 0)
+        return false;
+    if (m < n)
+        return m >= c->floor && (c->fresh || m > c->held);
+    return m > n && m <= c->ceil && (c->fresh || c->held < 0 || m < c->held);
 }
 
 // Whether the worker converts frame m, just found, into `back` (c->post
-// held): the frame asked for; a frame on the way to it newer than the one
-// `back` holds (so a call takes the newest found); the guess once the frame
-// asked for is shown.
+// held): the frame asked for; a frame on the way to it nearer to it than
+// the one `back` holds (so a call takes the newest found); the guess once
+// the frame asked for is shown.
 static bool worth_converting(const plat_clip* c, int32_t m)
 {
     if (m < 0 || m == c->back_n || m == c->held)
@@ -87,7 +126,7 @@ static bool worth_converting(const plat_clip* c, int32_t m)
     if (c->back_n == c->want)
         return false;
     if (on_the_way(c, m, c->want))
-        return !on_the_way(c, c->back_n, c->want) || m > c->back_n;
+        return !on_the_way(c, c->back_n, c->want) || std::abs(c->want - m) < std::abs(c->want - c->back_n);
     return c->want == c->held && m == c->want + c->step;
 }
 
@@ -106,6 +145,9 @@ static void clip_work(plat_clip* c)
         if (c->quit)
             return;
         const uint32_t req = c->asked;
+        const int32_t want = c->want;
+        const bool backward = c->step < 0;
+        const int32_t half = std::max(1, c->room / 2);
         c->stepping = 1;
         l.unlock();
         if (void (*hook)(plat_clip*) = plat_clip_step_hook.load())
@@ -114,15 +156,43 @@ static void clip_work(plat_clip* c)
             return;   // closed while held before the step
         int r = FIND_SPENT, converted = 0;
         int32_t m = -1;
+        const auto began = std::chrono::steady_clock::now();
+        bool sought = false;
         {
             std::lock_guard<std::mutex> w(c->work);
             if (void (*hook)(plat_clip*) = plat_clip_decode_hook.load())
                 hook(c);
             const AVFrame* f = nullptr;
-            const uint32_t founds = c->founds;
+            const uint32_t founds = c->founds, restarts = c->restarts;
+            // In backward play the ring drops the frames already played
+            // first, and a goal past the frame now sought is given up.
+            c->keep_behind = backward ? want : -1;
+            if (backward && c->goal > target && job != WORK_AHEAD)
+                c->goal = -1;
+            if (job == WORK_AHEAD && backward) {
+                // The frames right before the one asked for that are not
+                // kept: a run of them, up to the first one kept, from a seek
+                // for the first of the run (its key frame), so the calls to
+                // come find them in the ring.
+                const int32_t below = kept_before(c, want, half);
+                const int32_t run = std::max(1, c->room - below - 1);
+                target = below < half ? want - below - 1 : -1;
+                if (target >= 0) {
+                    c->seek_lead = std::min(run - 1, target);
+                    c->keep_from = target - c->seek_lead;
+                }
+            }
             // Decoding ahead stops at a frame the ring holds already (kept
             // from before a seek back): the decoder is behind it.
-            r = job == WORK_AHEAD && clip_kept_find(c, target) ? FIND_NONE : clip_find_frame(c, target, &f, 0);
+            if (target < 0 || (job == WORK_AHEAD && clip_kept_find(c, target)))
+                r = FIND_NONE;
+            else
+                r = clip_find_frame(c, target, &f, 0);
+            if (job == WORK_AHEAD && backward && r == FIND_FOUND && !clip_kept_find(c, target))
+                r = FIND_NONE;   // found but not kept: this run is done with
+            c->seek_lead = 0;
+            c->keep_from = c->keep_behind = -1;
+            sought = c->restarts != restarts;
             if (r == FIND_FOUND) {
                 m = target;
             } else if (r == FIND_SPENT && c->founds != founds && c->res_to < target) {
@@ -132,8 +202,20 @@ static void clip_work(plat_clip* c)
             uint32_t* to = nullptr;
             l.lock();
             c->reached = c->last;
-            if (c->ahead_max == 0 && f)
-                c->ahead_max = (int32_t)std::max<int64_t>(1, std::min<int64_t>(CLIP_AHEAD_MAX, clip_kept_room(f) / 2));
+            if (sought && r != FIND_REFUSED) {
+                const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - began;
+                c->seek_ms = c->seek_ms > 0 ? c->seek_ms + (took.count() - c->seek_ms) / 4 : took.count();
+            }
+            if (c->ahead_max == 0 && f) {
+                const int64_t room = clip_kept_room(f);
+                c->room = (int32_t)std::max<int64_t>(1, room);
+                c->ahead_max = (int32_t)std::max<int64_t>(1, std::min<int64_t>(CLIP_AHEAD_MAX, room / 2));
+            }
+            // What the ring holds right before the frame asked for now.
+            if (c->step < 0 && c->room > 0 && c->want > 0) {
+                c->below_for = c->want;
+                c->below = kept_before(c, c->want, std::max(1, c->room / 2));
+            }
             if (!c->quit && worth_converting(c, m)) {
                 c->back_n = -1;
                 to = c->back;
@@ -150,7 +232,7 @@ static void clip_work(plat_clip* c)
                 c->missed = req;
             else if (job == WORK_GUESS)
                 c->guessed = req;
-            else if (job == WORK_AHEAD)
+            else if (job == WORK_AHEAD && (!backward || target >= 0 || c->below_for != c->want))
                 c->rested = req;
         } else if (job == WORK_GUESS && r == FIND_FOUND && converted == 0) {
             c->guessed = req;   // there, but not worth converting now
@@ -194,10 +276,26 @@ static const uint32_t* frame_by_worker(plat_clip* c, int32_t n)
     // the worker could not reach.
     if (n != c->want || (c->back_n != n && c->held != n && c->asked == c->missed)) {
         if (n != c->want) {
-            // Forward play goes on from the frame asked before; anything
-            // else (backward, a jump) begins it anew at n.
-            if (c->want < 0 || n < c->want || n - c->want > PLAT_CLIP_FORWARD_MAX)
+            // Forward play goes on from the frame asked before, backward
+            // play too; anything else (a jump) begins both anew at n.
+            const bool forward = c->want >= 0 && n > c->want && n - c->want <= PLAT_CLIP_FORWARD_MAX;
+            const bool backward = c->want >= 0 && n < c->want && c->want - n <= PLAT_CLIP_FORWARD_MAX;
+            if (!forward)
                 c->floor = n;
+            if (!backward)
+                c->ceil = n;
+            if (!forward && !backward)
+                c->fresh = 1;
+            // How fast the requests move (play backward waits for a run
+            // of frames only while the ones kept last that long).
+            const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
+            if (forward || backward) {
+                const double pace = std::abs(n - c->want) * 1000.0 / (double)std::max<int64_t>(1000, now - c->asked_us);
+                c->pace = c->pace > 0 ? c->pace + (pace - c->pace) / 4 : pace;
+            }
+            c->asked_us = now;
             c->step = c->want >= 0 ? n - c->want : 1;
             c->want = n;
         }
@@ -227,6 +325,7 @@ static const uint32_t* frame_by_worker(plat_clip* c, int32_t n)
     // buffer (and is given again at once when asked for next).
     std::swap(c->pixels, c->back);
     std::swap(c->back_n, c->held);
+    c->fresh = 0;
     c->wake.notify_one();
     return c->pixels;
 }

@@ -89,6 +89,32 @@ struct clip_step_gate {
         cv.notify_all();
         return cv.wait_for(l, std::chrono::seconds(5), [&] { return passes > before && waiting > 0; });
     }
+    // One step through the shut gate, then until the worker is back at the
+    // gate or `rests` says it has nothing more to do; false when neither
+    // comes within five seconds.
+    template <class Rests>
+    bool step_or_rest(Rests rests)
+    {
+        int64_t before;
+        {
+            std::lock_guard<std::mutex> l(m);
+            before = passes;
+            tokens++;
+        }
+        cv.notify_all();
+        for (int32_t i = 0; i < 5000; i++) {
+            {
+                std::unique_lock<std::mutex> l(m);
+                if (cv.wait_for(l, std::chrono::milliseconds(1), [&] { return passes > before && waiting > 0; }))
+                    return true;
+                if (passes == before)
+                    continue;
+            }
+            if (rests())
+                return true;
+        }
+        return false;
+    }
     // Steps let through so far.
     int64_t passed()
     {
@@ -106,7 +132,8 @@ struct clip_step_gate {
     bool quiet()
     {
         std::unique_lock<std::mutex> l(m);
-        for (int32_t i = 0; i < 50; i++) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
             const int64_t before = passes;
             if (!cv.wait_for(l, std::chrono::milliseconds(100), [&] { return passes != before; }))
                 return true;

@@ -87,9 +87,11 @@ struct ClipContainers : ClipFixture {
         return f;
     }
 
-    // The frame asked for before on the handle opened last, and the frame
-    // its forward play began at.
-    int32_t asked_before = -1, play_from = -1;
+    // The frame asked for before on the handle opened last, the frames its
+    // forward and its backward play began at, and whether a jump began the
+    // play and no frame was shown since (the frame shown bounds nothing).
+    int32_t asked_before = -1, play_from = -1, back_from = -1;
+    bool fresh = true;
 
     plat_clip* open(const char* file)
     {
@@ -97,7 +99,8 @@ struct ClipContainers : ClipFixture {
         EXPECT_EQ(plat_clip_open(file, &c, &info), PLAT_CLIP_OK);
         if (c)
             plat_clip_set_time(c, 0);
-        asked_before = play_from = -1;
+        asked_before = play_from = back_from = -1;
+        fresh = true;
         return c;
     }
 
@@ -106,11 +109,20 @@ struct ClipContainers : ClipFixture {
     // n, or the frame shown before it (none only while none was), or in
     // forward play (n at most PLAT_CLIP_FORWARD_MAX after the frame asked
     // before) a frame between the one shown and n, from the frame the
-    // forward play began at on.
+    // forward play began at on; in backward play (n at most as far before
+    // it) a frame between n and the one shown, up to the frame the
+    // backward play began at. After a jump the frame shown bounds neither
+    // until a frame is shown.
     void ask(plat_clip* c, int32_t n, int32_t calls, const char* play, int32_t pause_us = 0)
     {
-        if (asked_before < 0 || n < asked_before || n - asked_before > PLAT_CLIP_FORWARD_MAX)
+        const bool forward = asked_before >= 0 && n > asked_before && n - asked_before <= PLAT_CLIP_FORWARD_MAX;
+        const bool backward = asked_before >= 0 && n < asked_before && asked_before - n <= PLAT_CLIP_FORWARD_MAX;
+        if (!forward)
             play_from = n;
+        if (!backward)
+            back_from = n;
+        if (n != asked_before && !forward && !backward)
+            fresh = true;
         asked_before = n;
         for (int32_t i = 0; i < calls; i++) {
             if (i > 0 && pause_us > 0)
@@ -122,10 +134,13 @@ struct ClipContainers : ClipFixture {
                 ASSERT_EQ(before, -1) << play << ": frame " << n << " call " << i << " gave none";
                 continue;
             }
-            const bool on_the_way = now > before && now < n && now >= play_from;
+            const bool on_the_way = (now < n && now >= play_from && (fresh || now > before)) ||
+                                    (now > n && now <= back_from && (fresh || before < 0 || now < before));
             ASSERT_TRUE(now == n || now == before || on_the_way)
                 << play << ": frame " << n << " call " << i << " shows " << now << " (before " << before
-                << ", forward play from " << play_from << ")";
+                << ", forward play from " << play_from << ", backward play from " << back_from << ")";
+            if (now != before)
+                fresh = false;
             if (!ref.empty() && now >= 0 && now < (int32_t)ref.size()) {
                 ASSERT_EQ(clip_pixels_of(px, info.width, info.height), ref[now])
                     << play << ": frame " << n << " call " << i << " carries "
@@ -621,12 +636,27 @@ TEST_F(ClipContainers, AFirstCallInACutStreamGivesWhatForwardPlayGives)
     }
 }
 
+// A key-frame-only codec's coding: its encoder's own rate and quality.
+clip_coding intra_coding(const char* container, const char* codec, const char* options = nullptr,
+                  const char* pixel_format = nullptr, void (*reshape)(std::vector<uint8_t>&) = nullptr)
+{
+    clip_coding k{container, codec, 1, 0};
+    k.bit_rate = 0;
+    k.qmax = 0;
+    k.codec_options = options;
+    k.pixel_format = pixel_format;
+    k.reshape = reshape;
+    return k;
+}
+
 // The pictures of a clip a plain decoding refuses when told to refuse a
 // damaged picture (one thread, AV_EF_EXPLODE), by their place in the
-// stream; and how many it gives without being told so.
+// stream; how many it gives without being told so, and which of those it
+// marks as damaged.
 struct refusals {
     std::vector<int32_t> refused;
     int32_t given_plainly = 0;
+    std::vector<int32_t> marked;
 };
 
 refusals pictures_refused(const char* path)
@@ -651,8 +681,11 @@ refusals pictures_refused(const char* path)
                 const bool got = sent && avcodec_receive_frame(cc, f) >= 0;
                 if (flags && !got)
                     r.refused.push_back(k);
-                if (!flags && got)
+                if (!flags && got) {
                     r.given_plainly++;
+                    if (f->decode_error_flags || (f->flags & AV_FRAME_FLAG_CORRUPT))
+                        r.marked.push_back(k);
+                }
                 av_frame_unref(f);
                 av_packet_unref(pkt);
             }
@@ -665,16 +698,12 @@ refusals pictures_refused(const char* path)
     return r;
 }
 
-// Damages the second half of the coded data of picture k of an MJPEG clip
-// (from the middle of its scan to the end of its picture): it is set to
-// ones (each 0xFF byte with the 0 that keeps it from a marker), which no
-// code of a JPEG picture's tables begins with, so the decoder makes the
-// picture's first rows and fails where the damage begins. False when the
-// picture's scan is not found.
-bool damage_jpeg_picture(const char* path, int32_t k)
+// The bytes of picture k of a clip (its packet), and where they lie in the
+// file's bytes; false when they are not found.
+bool picture_in_file(const char* path, int32_t k, std::vector<uint8_t>& bytes,
+                     std::vector<uint8_t>::iterator& at, std::vector<uint8_t>& picture)
 {
-    std::vector<uint8_t> bytes = TempDirTest::get_file(path);
-    std::vector<uint8_t> picture;
+    bytes = TempDirTest::get_file(path);
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0)
         return false;
@@ -686,10 +715,25 @@ bool damage_jpeg_picture(const char* path, int32_t k)
     }
     av_packet_free(&pkt);
     avformat_close_input(&fmt);
-    const auto at = std::search(bytes.begin(), bytes.end(), picture.begin(), picture.end());
+    at = std::search(bytes.begin(), bytes.end(), picture.begin(), picture.end());
+    return picture.size() >= 16 && at != bytes.end();
+}
+
+// Damages the second half of the coded data of picture k of an MJPEG clip
+// (from the middle of its scan to the end of its picture): it is set to
+// ones (each 0xFF byte with the 0 that keeps it from a marker), which no
+// code of a JPEG picture's tables begins with, so the decoder makes the
+// picture's first rows and fails where the damage begins. False when the
+// picture's scan is not found.
+bool damage_jpeg_picture(const char* path, int32_t k)
+{
+    std::vector<uint8_t> bytes, picture;
+    std::vector<uint8_t>::iterator at;
+    if (!picture_in_file(path, k, bytes, at, picture))
+        return false;
     const uint8_t sos[] = {0xFF, 0xDA};
     const auto scan = std::search(picture.begin(), picture.end(), sos, sos + 2);
-    if (picture.size() < 16 || at == bytes.end() || scan + 4 >= picture.end())
+    if (scan + 4 >= picture.end())
         return false;
     // The scan's header, then its coded data up to the picture's end marker.
     const size_t from = (size_t)(scan - picture.begin()) + 2 + ((size_t)scan[2] << 8 | scan[3]);
@@ -704,75 +748,155 @@ bool damage_jpeg_picture(const char* path, int32_t k)
     return true;
 }
 
-// An MJPEG AVI with the second half of one picture's coded data zeroed (a
-// plain decoding gives that picture decoded down to the damage over
-// whatever its buffer held before): the reader gives for its number the
-// frame before, byte for byte, however the call comes to it: forward play
-// a call a frame, a frame a call at the least allowance, a first call,
-// from the end backward, a jump from the start, and through the worker.
+// Sets a stretch of picture k's bytes to ones, from its middle to five
+// sixths of it (its slices, past the picture's headers), as a damaged
+// stretch of a file may: sizes and codes no slice has.
+bool damage_picture_stretch(const char* path, int32_t k)
+{
+    std::vector<uint8_t> bytes, picture;
+    std::vector<uint8_t>::iterator at;
+    if (!picture_in_file(path, k, bytes, at, picture))
+        return false;
+    std::fill(at + (ptrdiff_t)picture.size() / 2, at + (ptrdiff_t)picture.size() * 5 / 6, 0xFF);
+    TempDirTest::put_file(path, bytes);
+    return true;
+}
+
+// Frame n's number in the top left corner of a larger frame, over grain
+// that gives the pictures' slices data of their own.
+uint32_t numbered_on_grain(int32_t n, int32_t x, int32_t y)
+{
+    if (x < kW && y < kH)
+        return clip_numbered(n, x, y);
+    uint32_t g = (uint32_t)x * 0x9E3779B1u ^ (uint32_t)y * 0x85EBCA77u ^ (uint32_t)n * 0xC2B2AE35u;
+    g ^= g >> 15;
+    g *= 0x2C1B3C6Du;
+    g ^= g >> 12;
+    return g & 0xFFFFFFu;
+}
+
+// A clip made of key frames alone with one picture damaged: the reader
+// gives for its number the frame before, byte for byte, however the call
+// comes to it: forward play a call a frame, a frame a call at the least
+// allowance, a first call, from the end backward, a jump from the start,
+// and through the worker. The JPEG decoder finds the damage when told to
+// refuse it (a plain decoding gives the picture decoded down to the damage
+// over whatever its buffer held before); the ProRes decoder, and H.264's
+// in a stream of key frames alone, give the picture patched and mark it
+// as damaged (patched from what the decoder held, so it looked different
+// by the way it was reached).
 TEST_F(ClipContainers, ADamagedPictureGivesTheFrameBeforeInEveryMode)
 {
     const int32_t frames = 12, bad = 7;
-    ASSERT_TRUE(clip_write_coded("d.avi", clip_coding{"avi", "mjpeg", 1, 0}, kW, kH, frames, kFps, clip_numbered));
-    ASSERT_TRUE(damage_jpeg_picture("d.avi", bad));
-    // The decoder finds picture 7 damaged, and only that one; told nothing,
-    // it gives it all the same.
-    const refusals r = pictures_refused("d.avi");
-    ASSERT_EQ(r.refused, std::vector<int32_t>{bad});
-    ASSERT_EQ(r.given_plainly, frames);
-
-    // Forward play, a call a frame: every other frame is its own; the frame
-    // before the damaged one stands for its number.
-    plat_clip* c = open("d.avi");
-    ASSERT_NE(c, nullptr);
-    ASSERT_EQ(info.length, frames);
-    for (int32_t n = 0; n < frames; n++) {
-        const uint32_t* px = plat_clip_frame(c, n);
-        ASSERT_NE(px, nullptr) << "frame " << n;
-        ref.push_back(clip_pixels_of(px));
-        ref_number.push_back(clip_number_of(px));
-        if (n != bad) {
-            EXPECT_EQ(ref_number.back(), n) << "frame " << n;
-        }
-    }
-    plat_clip_close(c);
-    EXPECT_TRUE(ref[bad] == ref[bad - 1]) << "forward play shows " << ref_number[bad] << " for the damaged picture";
-    const std::vector<uint32_t> before = ref[bad - 1];
-
     const struct {
         const char* name;
-        std::vector<int32_t> calls;   // frames asked for, each until it is given
-        int64_t pixels, us;           // the handle's allowance and time
-    } modes[] = {
-        {"a frame a call", {0, 1, 2, 3, 4, 5, 6, 7}, 0, 0},
-        {"a first call", {bad}, PLAT_CLIP_DECODE_PIXELS, 0},
-        {"a first call, a frame a call", {bad}, 0, 0},
-        {"backward from the end", {11, 10, 9, 8, 7}, PLAT_CLIP_DECODE_PIXELS, 0},
-        {"a jump from the start", {0, bad}, PLAT_CLIP_DECODE_PIXELS, 0},
-        {"a jump back from the end", {11, bad}, PLAT_CLIP_DECODE_PIXELS, 0},
-        {"forward through the worker", {0, 1, 2, 3, 4, 5, 6, 7}, PLAT_CLIP_DECODE_PIXELS, 1000},
-        {"a first call through the worker", {bad}, PLAT_CLIP_DECODE_PIXELS, 1000},
-        {"a jump back through the worker", {11, bad}, PLAT_CLIP_DECODE_PIXELS, 1000},
+        const char* file;
+        clip_coding coding;
+        bool (*damage)(const char*, int32_t);
+        bool refused;   // the decoder refuses it when told to; else it marks it
+        int32_t w, h;
+    } cases[] = {
+        {"mjpeg avi", "d.avi", clip_coding{"avi", "mjpeg", 1, 0}, damage_jpeg_picture, true, kW, kH},
+        {"prores mov", "d.mov", intra_coding("mov", "prores_ks"), damage_picture_stretch, false, 128, 96},
+        {"h264 mp4 of key frames alone", "d.mp4", clip_coding{"mp4", "libx264", 1, 0}, damage_picture_stretch, false,
+         128, 96},
+        {"h264 matroska of key frames alone", "d.mkv", clip_coding{"matroska", "libx264", 1, 0},
+         damage_picture_stretch, false, 128, 96},
     };
-    for (const auto& m : modes) {
-        SCOPED_TRACE(m.name);
-        plat_clip* d = open("d.avi");
-        ASSERT_NE(d, nullptr);
-        plat_clip_set_allowance(d, m.pixels);
-        plat_clip_set_time(d, m.us);
-        const uint32_t* px = nullptr;
-        for (int32_t n : m.calls) {
-            for (int32_t i = 0; i < 2000 && plat_clip_shown(d) != n; i++) {
-                if (i > 0 && m.us > 0)
-                    std::this_thread::sleep_for(std::chrono::microseconds(500));
-                px = plat_clip_frame(d, n);
-            }
-            ASSERT_EQ(plat_clip_shown(d), n) << "frame " << n << " not given";
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ref.clear();
+        ref_number.clear();
+        ASSERT_TRUE(clip_write_coded(k.file, k.coding, k.w, k.h, frames, kFps, numbered_on_grain));
+        ASSERT_TRUE(k.damage(k.file, bad));
+        // The decoder finds picture 7 damaged, and only that one; told
+        // nothing, it gives it all the same.
+        const refusals r = pictures_refused(k.file);
+        if (k.refused) {
+            ASSERT_EQ(r.refused, std::vector<int32_t>{bad});
+        } else {
+            ASSERT_EQ(r.marked, std::vector<int32_t>{bad});
         }
-        ASSERT_NE(px, nullptr);
-        EXPECT_TRUE(clip_pixels_of(px) == before)
-            << "the damaged picture's number shows " << clip_number_of(px) << ", not the frame before";
-        plat_clip_close(d);
+        ASSERT_EQ(r.given_plainly, frames);
+
+        // Forward play, a call a frame: every other frame is its own; the
+        // frame before the damaged one stands for its number.
+        plat_clip* c = open(k.file);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(info.length, frames);
+        for (int32_t n = 0; n < frames; n++) {
+            const uint32_t* px = plat_clip_frame(c, n);
+            ASSERT_NE(px, nullptr) << "frame " << n;
+            ref.push_back(clip_pixels_of(px, k.w, k.h));
+            ref_number.push_back(clip_number_of(px, k.w, k.h));
+            if (n != bad) {
+                EXPECT_EQ(ref_number.back(), n) << "frame " << n;
+            }
+        }
+        plat_clip_close(c);
+        EXPECT_TRUE(ref[bad] == ref[bad - 1]) << "forward play shows " << ref_number[bad] << " for the damaged picture";
+        const std::vector<uint32_t> before = ref[bad - 1];
+
+        const struct {
+            const char* name;
+            std::vector<int32_t> calls;   // frames asked for, each until it is given
+            int64_t pixels, us;           // the handle's allowance and time
+        } modes[] = {
+            {"a frame a call", {0, 1, 2, 3, 4, 5, 6, 7}, 0, 0},
+            {"a first call", {bad}, PLAT_CLIP_DECODE_PIXELS, 0},
+            {"a first call, a frame a call", {bad}, 0, 0},
+            {"backward from the end", {11, 10, 9, 8, 7}, PLAT_CLIP_DECODE_PIXELS, 0},
+            {"a jump from the start", {0, bad}, PLAT_CLIP_DECODE_PIXELS, 0},
+            {"a jump back from the end", {11, bad}, PLAT_CLIP_DECODE_PIXELS, 0},
+            {"forward through the worker", {0, 1, 2, 3, 4, 5, 6, 7}, PLAT_CLIP_DECODE_PIXELS, 1000},
+            {"a first call through the worker", {bad}, PLAT_CLIP_DECODE_PIXELS, 1000},
+            {"a jump back through the worker", {11, bad}, PLAT_CLIP_DECODE_PIXELS, 1000},
+            {"backward through the worker", {11, 10, 9, 8, 7}, PLAT_CLIP_DECODE_PIXELS, 1000},
+        };
+        for (const auto& m : modes) {
+            SCOPED_TRACE(m.name);
+            plat_clip* d = open(k.file);
+            ASSERT_NE(d, nullptr);
+            plat_clip_set_allowance(d, m.pixels);
+            plat_clip_set_time(d, m.us);
+            const uint32_t* px = nullptr;
+            for (int32_t n : m.calls) {
+                for (int32_t i = 0; i < 2000 && plat_clip_shown(d) != n; i++) {
+                    if (i > 0 && m.us > 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(500));
+                    px = plat_clip_frame(d, n);
+                }
+                ASSERT_EQ(plat_clip_shown(d), n) << "frame " << n << " not given";
+            }
+            ASSERT_NE(px, nullptr);
+            EXPECT_TRUE(clip_pixels_of(px, k.w, k.h) == before)
+                << "the damaged picture's number shows " << clip_number_of(px, k.w, k.h) << ", not the frame before";
+            plat_clip_close(d);
+        }
+    }
+}
+
+// A ProRes clip whose every picture the decoder marks as damaged: rather
+// than none, the pictures show as decoded, forward, by a jump and backward.
+TEST_F(ClipContainers, AClipOfMarkedPicturesAloneShowsThemAsDecoded)
+{
+    const int32_t frames = 6, w = 128, h = 96;
+    ASSERT_TRUE(
+        clip_write_coded("m.mov", intra_coding("mov", "prores_ks"), w, h, frames, kFps, numbered_on_grain));
+    for (int32_t k = 0; k < frames; k++)
+        ASSERT_TRUE(damage_picture_stretch("m.mov", k));
+    ASSERT_EQ(pictures_refused("m.mov").marked.size(), (size_t)frames);
+    for (const std::vector<int32_t>& calls : {std::vector<int32_t>{0, 1, 2, 3, 4, 5}, std::vector<int32_t>{4},
+                                              std::vector<int32_t>{5, 4, 3, 2, 1, 0}}) {
+        plat_clip* c = open("m.mov");
+        ASSERT_NE(c, nullptr);
+        for (int32_t n : calls) {
+            const uint32_t* px = plat_clip_frame(c, n);
+            EXPECT_NE(px, nullptr) << "frame " << n;
+            EXPECT_EQ(plat_clip_shown(c), n);
+        }
+        EXPECT_EQ(plat_clip_refused_frames(c), 0);
+        plat_clip_close(c);
     }
 }
 
@@ -808,17 +932,6 @@ void jpeg_unended(std::vector<uint8_t>& b)
     b.resize(b.size() - 2);
 }
 
-clip_coding intra(const char* container, const char* codec, const char* options = nullptr,
-                  const char* pixel_format = nullptr, void (*reshape)(std::vector<uint8_t>&) = nullptr)
-{
-    clip_coding k{container, codec, 1, 0};
-    k.bit_rate = 0;
-    k.qmax = 0;
-    k.codec_options = options;
-    k.pixel_format = pixel_format;
-    k.reshape = reshape;
-    return k;
-}
 
 // A clip of whole pictures of every key-frame-only codec the library
 // encodes (each in a container that takes it, 12 frames): every frame
@@ -833,27 +946,28 @@ TEST_F(ClipContainers, EveryWholePictureOfEveryKeyFrameOnlyCodecShows)
         clip_coding coding;
         int32_t w, h;
     } cases[] = {
-        {"mjpeg avi", "j.avi", intra("avi", "mjpeg"), kW, kH},
-        {"mjpeg mov", "j.mov", intra("mov", "mjpeg"), kW, kH},
+        {"mjpeg avi", "j.avi", intra_coding("avi", "mjpeg"), kW, kH},
+        {"mjpeg mov", "j.mov", intra_coding("mov", "mjpeg"), kW, kH},
         {"mjpeg avi without Huffman tables", "t.avi",
-         intra("avi", "mjpeg", "huffman=default", nullptr, jpeg_without_tables), kW, kH},
-        {"mjpeg avi padded after the end", "p.avi", intra("avi", "mjpeg", nullptr, nullptr, jpeg_padded), kW, kH},
-        {"mjpeg avi without an end", "u.avi", intra("avi", "mjpeg", nullptr, nullptr, jpeg_unended), kW, kH},
-        {"tiff mov deflate rgb24", "t.mov", intra("mov", "tiff", "compression_algo=deflate", "rgb24"), kW, kH},
-        {"tiff matroska deflate rgb24", "t.mkv", intra("matroska", "tiff", "compression_algo=deflate", "rgb24"),
+         intra_coding("avi", "mjpeg", "huffman=default", nullptr, jpeg_without_tables), kW, kH},
+        {"mjpeg avi padded after the end", "p.avi", intra_coding("avi", "mjpeg", nullptr, nullptr, jpeg_padded), kW,
+         kH},
+        {"mjpeg avi without an end", "u.avi", intra_coding("avi", "mjpeg", nullptr, nullptr, jpeg_unended), kW, kH},
+        {"tiff mov deflate rgb24", "t.mov", intra_coding("mov", "tiff", "compression_algo=deflate", "rgb24"), kW, kH},
+        {"tiff matroska deflate rgb24", "t.mkv", intra_coding("matroska", "tiff", "compression_algo=deflate", "rgb24"),
          kW, kH},
-        {"tiff mov packbits", "k.mov", intra("mov", "tiff", "compression_algo=packbits"), kW, kH},
-        {"png mov", "n.mov", intra("mov", "png"), kW, kH},
-        {"png matroska", "n.mkv", intra("matroska", "png"), kW, kH},
-        {"qtrle mov", "q.mov", intra("mov", "qtrle"), kW, kH},
-        {"prores mov", "r.mov", intra("mov", "prores_ks"), kW, kH},
-        {"dnxhr mov", "d.mov", intra("mov", "dnxhd", "profile=dnxhr_lb", "yuv422p"), 256, 128},
-        {"ffv1 matroska", "f.mkv", intra("matroska", "ffv1"), kW, kH},
-        {"huffyuv avi", "h.avi", intra("avi", "huffyuv"), kW, kH},
-        {"utvideo avi", "v.avi", intra("avi", "utvideo"), kW, kH},
-        {"jpeg2000 mov", "2.mov", intra("mov", "jpeg2000"), kW, kH},
-        {"jpegls avi", "l.avi", intra("avi", "jpegls"), kW, kH},
-        {"rawvideo avi", "w.avi", intra("avi", "rawvideo"), kW, kH},
+        {"tiff mov packbits", "k.mov", intra_coding("mov", "tiff", "compression_algo=packbits"), kW, kH},
+        {"png mov", "n.mov", intra_coding("mov", "png"), kW, kH},
+        {"png matroska", "n.mkv", intra_coding("matroska", "png"), kW, kH},
+        {"qtrle mov", "q.mov", intra_coding("mov", "qtrle"), kW, kH},
+        {"prores mov", "r.mov", intra_coding("mov", "prores_ks"), kW, kH},
+        {"dnxhr mov", "d.mov", intra_coding("mov", "dnxhd", "profile=dnxhr_lb", "yuv422p"), 256, 128},
+        {"ffv1 matroska", "f.mkv", intra_coding("matroska", "ffv1"), kW, kH},
+        {"huffyuv avi", "h.avi", intra_coding("avi", "huffyuv"), kW, kH},
+        {"utvideo avi", "v.avi", intra_coding("avi", "utvideo"), kW, kH},
+        {"jpeg2000 mov", "2.mov", intra_coding("mov", "jpeg2000"), kW, kH},
+        {"jpegls avi", "l.avi", intra_coding("avi", "jpegls"), kW, kH},
+        {"rawvideo avi", "w.avi", intra_coding("avi", "rawvideo"), kW, kH},
     };
     const int32_t frames = 12;
     for (const auto& k : cases) {

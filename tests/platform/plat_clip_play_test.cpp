@@ -1,6 +1,6 @@
 // A clip's worker as the show uses it: calls that wait for it end at their
 // time while it is held back, handles close while it decodes, and forward
-// play moves on while it falls behind. The worker is held at the step gate
+// and backward play move on while it falls behind, also after a jump. The worker is held at the step gate
 // and let through a step at a time, each step slower than the calls' pace,
 // so what the calls see follows from the steps, not from the machine's
 // speed.
@@ -277,6 +277,40 @@ struct ClipPlay : ClipWorker {
         for (int32_t k = 0; k < calls; k++)
             render(c, from + on * k, k > 0 ? steps : 0);
     }
+    // Play with the worker held at the gate and let through `steps` steps
+    // between two calls (fewer when it has nothing to do): `calls` calls,
+    // the k-th for frame from + k x on (on < 0: backward play).
+    void play_steps(plat_clip* c, int32_t calls, int32_t from, int32_t on, int32_t steps)
+    {
+        plat_clip_set_allowance(c, 0);
+        clip_gate().set(false);
+        for (int32_t k = 0; k < calls; k++) {
+            for (int32_t i = 0; k > 0 && i < steps && !plat_clip_worker_rests(c); i++) {
+                EXPECT_TRUE(clip_gate().step_or_rest([c] { return plat_clip_worker_rests(c); }))
+                    << "the worker neither came back to the gate nor rested";
+            }
+            render(c, from + on * k, 0);
+        }
+    }
+    // The frames the trace shows from `from` on in backward play begun at
+    // `began`: each at or after the one asked for, at or before the one
+    // shown before and the one the play began at; how many differ.
+    int32_t distinct_backward(size_t from, int32_t began)
+    {
+        std::set<int32_t> seen;
+        for (size_t i = from; i < trace.size(); i++) {
+            const shown_at& t = trace[i];
+            if (t.shown < 0)
+                continue;
+            EXPECT_GE(t.shown, t.asked) << "render " << i << " shows a frame before the one asked for";
+            EXPECT_LE(t.shown, began) << "render " << i << " shows a frame after the one the play began at";
+            if (i > from && trace[i - 1].shown >= 0) {
+                EXPECT_LE(t.shown, trace[i - 1].shown) << "render " << i << " goes forward";
+            }
+            seen.insert(t.shown);
+        }
+        return (int32_t)seen.size();
+    }
     // The frames the trace shows from `from` on: each at most the one asked
     // for and never before the one shown before; how many differ.
     int32_t distinct_from(size_t from)
@@ -366,6 +400,87 @@ TEST_F(ClipPlay, AJumpShowsNoFrameBeforeItsOwn)
             break;
     }
     plat_clip_close(c);
+}
+
+// Backward play whose frames take longer to find than the time between
+// two calls (the worker let through a step or two between calls, each call
+// asking one or two frames further back): the frames the worker finds on
+// its way show, each at or after the frame asked for and at or before the
+// one shown before, never after the frame the play began at; an MJPEG clip
+// (each frame a seek), H.264 with one key frame (each frame decoded from
+// the start) and with a key frame every 12 frames and B-frames.
+TEST_F(ClipPlay, BackwardPlayShowsTheFramesTheWorkerFinds)
+{
+    const struct {
+        const char* name;
+        const char* file;
+        clip_coding coding;
+        int32_t calls, on, steps;
+        int32_t first, distinct;   // the first render to show a frame at the latest, frames shown at least
+    } cases[] = {
+        {"mjpeg, two frames back a call, a step between", "m.avi", clip_coding{"avi", "mjpeg", 1, 0}, 50, -2, 1, 1,
+         20},
+        {"h264 one key frame, a frame back a call, two steps", "o.mp4", clip_coding{"mp4", "libx264", 250, 2}, 70, -1,
+         2, 41, 25},
+        {"h264 a key frame every 12, two back a call, two steps", "k.mp4", clip_coding{"mp4", "libx264", 12, 2}, 50,
+         -2, 2, 10, 10},
+    };
+    const int32_t frames = 120;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        trace.clear();
+        plat_clip* c = numbered_clip(k.file, k.coding, frames, 1000);
+        ASSERT_NE(c, nullptr);
+        play_steps(c, k.calls, frames - 1, k.on, k.steps);
+        size_t first = 0;
+        while (first < trace.size() && trace[first].shown < 0)
+            first++;
+        EXPECT_LE((int32_t)first, k.first) << "the first picture came late";
+        EXPECT_GE(distinct_backward(0, frames - 1), k.distinct);
+        clip_gate().set(true);
+        plat_clip_close(c);
+    }
+}
+
+// A play begun by a jump (the loop's wrap from the end to the start, or a
+// jump on into a clip played backward) whose frames take longer to find
+// than the time between two calls: the frame shown before the jump (far
+// from the new play) holds only until the worker finds a frame on the way,
+// then the play moves on; never a frame before the jump's own in forward
+// play or after it in backward play.
+TEST_F(ClipPlay, APlayBegunByAJumpShowsTheFramesFoundOnTheWay)
+{
+    const struct {
+        const char* name;
+        int32_t before, from, on;
+    } cases[] = {
+        {"forward from the start after the end", 110, 2, 2},
+        {"backward from the end after the start", 5, 115, -2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        trace.clear();
+        plat_clip* c = numbered_clip("a.avi", clip_coding{"avi", "mjpeg", 1, 0}, 120, 1000);
+        ASSERT_NE(c, nullptr);
+        reach(c, k.before);
+        ASSERT_TRUE(clip_rests(c));
+        play_steps(c, 30, k.from, k.on, 1);
+        std::set<int32_t> seen;
+        for (size_t i = 0; i < trace.size(); i++) {
+            const shown_at& t = trace[i];
+            if (t.shown == k.before)
+                continue;
+            if (k.on > 0) {
+                EXPECT_TRUE(t.shown >= k.from && t.shown <= t.asked) << "render " << i << " shows " << t.shown;
+            } else {
+                EXPECT_TRUE(t.shown <= k.from && t.shown >= t.asked) << "render " << i << " shows " << t.shown;
+            }
+            seen.insert(t.shown);
+        }
+        EXPECT_GE((int32_t)seen.size(), 25) << "the play did not move on";
+        clip_gate().set(true);
+        plat_clip_close(c);
+    }
 }
 
 }  // namespace
