@@ -1,12 +1,16 @@
 // The headless window painter (tools/windowshot) on the program's pack: the
 // launcher painted as the GUI test paints it and upright in any viewer, the
 // main screen at its size with the show's data (its timeline window's texts
-// and pictures as the kit paints them, no line of missing data), and an
-// unknown window, a folder or a file without a pack refused.
+// and pictures as the kit paints them, no line of missing data, its clock
+// read from the tool's words), and an unknown window, a folder or a file
+// without a pack refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -91,6 +95,40 @@ TEST_F(WindowShot, MainScreenAndUnknownWindows)
     EXPECT_EQ(run_tool({assets, "setup", "x.tga"}), 2) << "a folder is no program";
     EXPECT_EQ(run_tool({kTool, "setup", "x.tga"}), 1) << "the tool carries no pack";
     EXPECT_FALSE(std::filesystem::exists("x.tga"));
+}
+
+// The main screen's top-bar clock reads noon of the shot's date plus the
+// engine time, not the machine's clock: the same words a second and more
+// apart give the same shot, and an engine time of 1 h 2 min 3 s changes
+// only the clock's eight cells (one text row of the top bar).
+TEST_F(WindowShot, TheMainScreensClockReadsTheEngineTime)
+{
+    ASSERT_EQ(run_tool({kProgram, "main", "a.tga", "6", "1", "0"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(run_tool({kProgram, "main", "b.tga", "6", "1", "0"}), 0);
+    ASSERT_EQ(run_tool({kProgram, "main", "c.tga", "6", "1", "3723000"}), 0);
+    picture a{}, b{}, c{};
+    ASSERT_EQ(tga_load("a.tga", 0, &a), 0);
+    ASSERT_EQ(tga_load("b.tga", 0, &b), 0);
+    ASSERT_EQ(tga_load("c.tga", 0, &c), 0);
+    ASSERT_EQ(a.width * a.height, 1920 * 1080);
+    int32_t differ_b = 0, differ_c = 0, x0 = 1920, x1 = -1, y0 = 1080, y1 = -1;
+    for (int32_t y = 0; y < 1080; y++)
+        for (int32_t x = 0; x < 1920; x++) {
+            const uint32_t pa = pic_px32(&a)[y * 1920 + x] & 0xFFFFFFu;
+            differ_b += pa != (pic_px32(&b)[y * 1920 + x] & 0xFFFFFFu);
+            if (pa != (pic_px32(&c)[y * 1920 + x] & 0xFFFFFFu)) {
+                differ_c++;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+    EXPECT_EQ(differ_b, 0) << "two shots of the same words differ";
+    EXPECT_GT(differ_c, 0) << "the engine time does not move the clock";
+    EXPECT_LT(x1 - x0, 64) << "pixels changed from x " << x0 << " to " << x1;
+    EXPECT_EQ(y0 / 8, y1 / 8) << "pixels changed from row " << y0 << " to " << y1;
+    free(a.pixels);
+    free(b.pixels);
+    free(c.pixels);
 }
 
 // The main screen's timeline window as the kit paints it on the GUI harness

@@ -5,8 +5,10 @@
 // starting folder's when it has one, on an in-memory surface of the
 // window's size; paints it as the GUI's loop does and writes the surface
 // as a 24-bit TGA, rows top first. The date (default 1 June) and the engine
-// time (default 0) decide what date- and time-dependent texts show. Exit
-// status 0 when written, 1 when it was not, 2 for a usage error.
+// time (default 0) decide what date- and time-dependent texts show, the
+// clocks too: they read noon of that date plus the engine time, so the same
+// words give the same shot. Exit status 0 when written, 1 when it was not,
+// 2 for a usage error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "config/tga.h"
 #include "gui/gui_kit.h"
 #include "gui/win_main.h"
+#include "gui/win_upbar.h"
 #include "gui/windows/setup/setup_window.h"
 #include "tools/shot_scratch.h"
 
@@ -26,15 +29,27 @@ namespace fs = std::filesystem;
 
 static plat_local_time shot_date = {2026, 6, 1, 12, 0, 0, 1, 151, 0};
 
+// The windows' clock: noon of the shot's date, on by the engine time (its
+// whole seconds, within the day).
 static void shot_clock(plat_local_time* out)
 {
     *out = shot_date;
+    const int32_t s = (engine_time_ms < 0 ? 0 : engine_time_ms / 1000) % (12 * 3600);
+    out->hour = 12 + s / 3600;
+    out->minute = s / 60 % 60;
+    out->second = s % 60;
 }
 
 static void build_setup()
 {
     setup_clock = shot_clock;
     setup_window_build();
+}
+
+static void build_main()
+{
+    win_upbar_clock = shot_clock;
+    win_main_build();
 }
 
 struct shot_window {
@@ -46,7 +61,7 @@ struct shot_window {
 
 static const shot_window windows[] = {
     {"setup", 960, 296, build_setup},
-    {"main", 1920, 1080, win_main_build},
+    {"main", 1920, 1080, build_main},
 };
 
 int main(int argc, char** argv)
