@@ -7,7 +7,9 @@
 // Three rows held to a frame's time report the slowest render, "worst_ms":
 // backward play of a long group of pictures, a clip whose frames are far
 // larger than its header says, and backward play of an MPEG transport
-// stream.
+// stream. The clip reader alone is played as the show plays a clip, a call
+// every 16.7 ms: forward, and backward next to calls that decode
+// themselves.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -331,9 +334,21 @@ void play_picture(int32_t n, uint32_t* px, int32_t w, int32_t h)
     }
 }
 
-// The play clip of a size: made once a run in the bench's folder, or kept
-// in the folder ZELVANE_BENCH_CLIPS names (made there when missing).
-std::string play_clip(const char* name, int32_t w, int32_t h)
+// The H.264 coding of the play clips: x264 "veryfast", CRF 23, two
+// B-frames, one key frame in 250.
+clip_coding play_coding()
+{
+    clip_coding k{"mp4", "libx264", 250, 2};
+    k.bit_rate = 0;
+    k.qmax = 0;
+    k.codec_options = "crf=23";
+    k.threads = 0;
+    return k;
+}
+
+// A clip of the test picture: made once a run in the bench's folder, or
+// kept in the folder ZELVANE_BENCH_CLIPS names (made there when missing).
+std::string made_clip(const char* name, const clip_coding& k, int32_t w, int32_t h, int32_t frames, int32_t fps)
 {
     std::string path;
     if (const char* dir = getenv("ZELVANE_BENCH_CLIPS")) {
@@ -342,72 +357,123 @@ std::string play_clip(const char* name, int32_t w, int32_t h)
         scene();
         path = std::string("dat/aviplay/") + name;
     }
-    if (!std::filesystem::exists(path)) {
-        clip_coding k{"mp4", "libx264", 250, 2};
-        k.bit_rate = 0;
-        k.qmax = 0;
-        k.codec_options = "crf=23";
-        k.threads = 0;
-        if (!clip_write_filled(path, k, w, h, kPlayFrames, 60, play_picture))
-            abort();
-    }
+    if (!std::filesystem::exists(path) && !clip_write_filled(path, k, w, h, frames, fps, play_picture))
+        abort();
     return path;
 }
+
+// The play clip of a size (60 fps).
+std::string play_clip(const char* name, int32_t w, int32_t h)
+{
+    return made_clip(name, play_coding(), w, h, kPlayFrames, 60);
+}
+
+// The clip opened, or the row skipped with an error (null).
+plat_clip* open_or_skip(benchmark::State& state, const std::string& file, plat_clip_info* info)
+{
+    plat_clip* c = nullptr;
+    if (plat_clip_open(file.c_str(), &c, info) != PLAT_CLIP_OK)
+        state.SkipWithError("the clip does not open");
+    return c;
+}
+
+// One play as the show plays a clip, on an open handle: a frame asked every
+// 16.7 ms of wall time, kPlayRenders renders, frame_at(k) at render k. What
+// it showed: the first render with a picture and when (ms from the first
+// call), renders that showed the frame asked for, new frames shown, the most
+// renders in a row on one frame after the first picture, renders past the
+// frame asked for, renders before it or after the frame shown before (in
+// backward play), the slowest call and the whole play's time.
+struct paced_result {
+    int32_t first_at = -1, exact = 0, distinct = 0, longest = 0, past = 0, back_wrong = 0;
+    double first_ms = 0, slowest = 0, took_ms = 0;
+};
+
+template <class FrameAt>
+paced_result paced_play(plat_clip* c, FrameAt frame_at)
+{
+    using ms = std::chrono::duration<double, std::milli>;
+    paced_result p;
+    const auto start = std::chrono::steady_clock::now();
+    int32_t before = -1, run = 0;
+    for (int32_t k = 0; k < kPlayRenders; k++) {
+        std::this_thread::sleep_until(start + std::chrono::microseconds((int64_t)k * 16667));
+        const int32_t n = frame_at(k);
+        const auto t0 = std::chrono::steady_clock::now();
+        plat_clip_frame(c, n);
+        const auto t1 = std::chrono::steady_clock::now();
+        p.slowest = std::max(p.slowest, ms(t1 - t0).count());
+        const int32_t shown = plat_clip_shown(c);
+        if (shown >= 0 && p.first_at < 0) {
+            p.first_at = k;
+            p.first_ms = ms(t1 - start).count();
+        }
+        p.exact += shown == n;
+        p.past += shown > n;
+        p.back_wrong += shown >= 0 && (shown < n || (before >= 0 && shown > before));
+        if (shown >= 0 && shown != before) {
+            p.distinct++;
+            run = 0;
+        } else if (p.first_at >= 0) {
+            p.longest = std::max(p.longest, ++run);
+        }
+        before = shown;
+    }
+    p.took_ms = ms(std::chrono::steady_clock::now() - start).count();
+    return p;
+}
+
+// Paced plays over a row's iterations: `first_picture`, `exact` and
+// `distinct` are means; `longest_still`, `worst_ms` and (backward) `wrong`
+// the worst of any; (forward) `past` the sum; (backward) `first_ms` a mean.
+struct paced_tally {
+    double first = 0, first_ms = 0, exact = 0, distinct = 0, still = 0, past = 0, wrong = 0, worst = 0;
+    int64_t runs = 0;
+
+    void add(const paced_result& p)
+    {
+        first += p.first_at < 0 ? kPlayRenders : p.first_at;
+        first_ms += p.first_at < 0 ? p.took_ms : p.first_ms;
+        exact += p.exact;
+        distinct += p.distinct;
+        still = std::max(still, (double)p.longest);
+        past += p.past;
+        wrong = std::max(wrong, (double)p.back_wrong);
+        worst = std::max(worst, p.slowest);
+        runs++;
+    }
+    void report(benchmark::State& state, bool backward) const
+    {
+        const double r = runs ? (double)runs : 1;
+        state.counters["first_picture"] = first / r;
+        if (backward)
+            state.counters["first_ms"] = first_ms / r;
+        state.counters["exact"] = exact / r;
+        state.counters["distinct"] = distinct / r;
+        state.counters["longest_still"] = still;
+        state.counters[backward ? "wrong" : "past"] = backward ? wrong : past;
+        state.counters["worst_ms"] = worst;
+    }
+};
 
 void clip_play(benchmark::State& state, const char* name, int32_t w, int32_t h)
 {
     const std::string file = play_clip(name, w, h);
     const int32_t speed = (int32_t)state.range(0);
-    double first = 0, exact = 0, distinct = 0, still = 0, past = 0, worst = 0;
-    int64_t runs = 0;
+    paced_tally tally;
     int32_t length = kPlayFrames;
     for (auto _ : state) {
-        plat_clip* c = nullptr;
         plat_clip_info info{};
-        if (plat_clip_open(file.c_str(), &c, &info) != PLAT_CLIP_OK) {
-            state.SkipWithError("the clip does not open");
+        plat_clip* c = open_or_skip(state, file, &info);
+        if (!c)
             return;
-        }
         length = std::max(info.length, 1);
-        const auto start = std::chrono::steady_clock::now();
-        int32_t before = -1, run = 0, longest = 0, first_at = -1, same = 0, seen = 0, beyond = 0;
-        double slowest = 0;
-        for (int32_t k = 0; k < kPlayRenders; k++) {
-            std::this_thread::sleep_until(start + std::chrono::microseconds((int64_t)k * 16667));
-            const int32_t n = (int32_t)((double)k * speed * info.fps / 60.0 + 1e-6);
-            const auto t0 = std::chrono::steady_clock::now();
-            plat_clip_frame(c, n);
-            const auto t1 = std::chrono::steady_clock::now();
-            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(t1 - t0).count());
-            const int32_t shown = plat_clip_shown(c);
-            if (shown >= 0 && first_at < 0)
-                first_at = k;
-            same += shown == n;
-            beyond += shown > n;
-            if (shown >= 0 && shown != before) {
-                seen++;
-                run = 0;
-            } else if (first_at >= 0) {
-                longest = std::max(longest, ++run);
-            }
-            before = shown;
-        }
+        const paced_result p =
+            paced_play(c, [&](int32_t k) { return (int32_t)((double)k * speed * info.fps / 60.0 + 1e-6); });
         plat_clip_close(c);
-        first += first_at < 0 ? kPlayRenders : first_at;
-        exact += same;
-        distinct += seen;
-        still = std::max(still, (double)longest);
-        past += beyond;
-        worst = std::max(worst, slowest);
-        runs++;
+        tally.add(p);
     }
-    const double r = runs ? (double)runs : 1;
-    state.counters["first_picture"] = first / r;
-    state.counters["exact"] = exact / r;
-    state.counters["distinct"] = distinct / r;
-    state.counters["longest_still"] = still;
-    state.counters["past"] = past;
-    state.counters["worst_ms"] = worst;
+    tally.report(state, false);
     // What the clip costs to decode, by its size: kilobytes a frame.
     std::error_code e;
     state.counters["kb_a_frame"] = (double)std::filesystem::file_size(file, e) / 1024.0 / length;
@@ -475,6 +541,106 @@ void BM_ClipFirstPicture4K60(benchmark::State& state)
     clip_first(state, "4k60.mp4", 3840, 2160);
 }
 
+// Backward play as the show plays a clip: from a freshly opened reader with
+// its default time, from the last frame at speed 1 (frame last - k x fps /
+// 60 at render k), a frame asked every 16.7 ms of wall time, 240 renders.
+// The clips (range `clip`), of the test picture: 0, JPEG 2000 1280 x 720,
+// 25 fps, 6 s ("j2k720.mov"); 1, ProRes (profile 2, 4:2:2 10-bit) 3840 x
+// 2160, 25 fps, 5 s ("p4k.mov"); 2, H.264 3840 x 2160, 60 fps, 4 s, one key
+// frame ("4k60_4s.mp4"); 3, the 1080p60 play clip (H.264, one key frame in
+// 250); with ZELVANE_BENCH_CLIPS set, those of that folder by these names,
+// made there when missing. Counters: `first_picture` and
+// `first_ms`, the first render that showed a frame and when, from the first
+// call; `exact`, `distinct`, `longest_still` and `worst_ms` as in the forward
+// rows; `wrong`, renders that showed a frame before the one asked for or
+// after the one shown before (never allowed). Next to them, the
+// same reader with no time set (each call decodes itself) from a fresh
+// handle: `t0_last_ms`, calls for the last frame until it shows;
+// `t0_distinct`, calls a frame back each from the last, for as long as the
+// play took, different frames shown. Means over the iterations; `wrong`,
+// `longest_still` and `worst_ms` the worst of any.
+struct back_clip {
+    const char* name;
+    int32_t w, h, fps, frames;
+};
+
+const back_clip kBackClips[] = {
+    {"j2k720.mov", 1280, 720, 25, 150},
+    {"p4k.mov", 3840, 2160, 25, 125},
+    {"4k60_4s.mp4", 3840, 2160, 60, 240},
+    {"1080p60.mp4", 1920, 1080, 60, kPlayFrames},
+};
+
+std::string back_clip_file(int32_t i)
+{
+    const back_clip& b = kBackClips[i];
+    if (i == 3)
+        return play_clip(b.name, b.w, b.h);
+    clip_coding k = play_coding();
+    if (i == 0) {
+        k = clip_coding{"mov", "jpeg2000", 1, 0};
+        k.pixel_format = "yuv420p";
+    } else if (i == 1) {
+        k = clip_coding{"mov", "prores_ks", 1, 0};
+        k.codec_options = "profile=2";
+        k.pixel_format = "yuv422p10le";
+    }
+    k.bit_rate = 0;
+    k.qmax = 0;
+    k.threads = 0;
+    return made_clip(b.name, k, b.w, b.h, b.frames, b.fps);
+}
+
+void BM_ClipBackward(benchmark::State& state)
+{
+    const std::string file = back_clip_file((int32_t)state.range(0));
+    using ms = std::chrono::duration<double, std::milli>;
+    paced_tally tally;
+    double t0_last = 0, t0_distinct = 0;
+    for (auto _ : state) {
+        plat_clip_info info{};
+        plat_clip* c = open_or_skip(state, file, &info);
+        if (!c)
+            return;
+        const int32_t last = info.length - 1;
+        const paced_result p =
+            paced_play(c, [&](int32_t k) { return std::max(0, last - (int32_t)((double)k * info.fps / 60.0 + 1e-6)); });
+        plat_clip_close(c);
+
+        // The same reader with no time set: the last frame, then a frame back a call.
+        double last_ms = 0;
+        std::set<int32_t> seen0;
+        if (plat_clip_open(file.c_str(), &c, &info) == PLAT_CLIP_OK) {
+            plat_clip_set_time(c, 0);
+            const auto s0 = std::chrono::steady_clock::now();
+            while (plat_clip_frame(c, last), plat_clip_shown(c) != last) {
+                if (ms(std::chrono::steady_clock::now() - s0).count() > 60000)
+                    break;
+            }
+            last_ms = ms(std::chrono::steady_clock::now() - s0).count();
+            plat_clip_close(c);
+        }
+        if (plat_clip_open(file.c_str(), &c, &info) == PLAT_CLIP_OK) {
+            plat_clip_set_time(c, 0);
+            const auto s0 = std::chrono::steady_clock::now();
+            for (int32_t n = last; n >= 0 && ms(std::chrono::steady_clock::now() - s0).count() < p.took_ms; n--) {
+                plat_clip_frame(c, n);
+                if (plat_clip_shown(c) >= 0)
+                    seen0.insert(plat_clip_shown(c));
+            }
+            plat_clip_close(c);
+        }
+        tally.add(p);
+        t0_last += last_ms;
+        t0_distinct += (double)seen0.size();
+    }
+    plat_clip_wait_closed(2000);
+    tally.report(state, true);
+    const double r = tally.runs ? (double)tally.runs : 1;
+    state.counters["t0_last_ms"] = t0_last / r;
+    state.counters["t0_distinct"] = t0_distinct / r;
+}
+
 BENCHMARK(BM_AviplayFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayOneToOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AviplayDoubled)->Unit(benchmark::kMillisecond);
@@ -489,5 +655,6 @@ BENCHMARK(BM_ClipPlay1080p60)->ArgName("speed")->DenseRange(1, 2)->Iterations(3)
 BENCHMARK(BM_ClipPlay4K60)->ArgName("speed")->DenseRange(1, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipFirstPicture1080p60)->ArgName("threads")->Arg(1)->Arg(4)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipFirstPicture4K60)->ArgName("threads")->Arg(1)->Arg(4)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipBackward)->ArgName("clip")->DenseRange(0, 3)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
