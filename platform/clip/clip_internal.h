@@ -122,7 +122,7 @@ struct plat_clip {
     int by_decoding;     // the container has decoding times only (frames come out a delay later)
     int key_only;        // every picture of the stream is a key frame: a picture the decoder marks as damaged is
                          // refused (-1: every one it made was marked, so they are taken)
-    int32_t marked;      // pictures refused so since the decoding last started afresh
+    int32_t marked;      // marked pictures refused since the decoding last started afresh
     uint32_t restarts;   // times the decoding started afresh (seeks)
     clip_key* keys;      // the noted key frames, by time
     int32_t key_count;
