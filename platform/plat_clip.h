@@ -8,7 +8,9 @@
 // shown n / fps seconds after the stream's start: the one whose time is at
 // or before it (a stream of variable rate shows a frame for several
 // numbers; the length covers the last frame's time), and where a frame
-// cannot be decoded (a damaged clip), the one before it; pictures a
+// cannot be decoded (a damaged clip), the one before it (a picture the
+// decoder marks as damaged shows as decoded where no whole picture lies
+// before it, so a later picture never stands for it); pictures a
 // decoder gives out of the order of their times (around a damaged
 // stretch) take their own numbers. The frames decoded last are kept (a
 // bounded ring); a frame after the one decoded last (or further on, when
@@ -70,7 +72,8 @@ struct plat_clip;
 // waking the call).
 #define PLAT_CLIP_DECODE_US 10000
 // A frame asked for at most this many frames after the one asked before
-// goes on with forward play (farther on, or back, it is a jump).
+// goes on with forward play, one at most this many before it with backward
+// play; a frame farther either way is a jump.
 #define PLAT_CLIP_FORWARD_MAX 32
 
 // Why an open failed.

@@ -60,7 +60,7 @@ static void restart_decoding(plat_clip* c)
     c->sort_count = c->sort_left = 0;
     c->exact_due = 0;
     c->keyed = 0;
-    c->marked = 0;
+    c->sync_pos = -1;
     c->restarts++;
     c->shift = 0;
     if (c->pend)
@@ -172,6 +172,7 @@ static void in_place(plat_clip* c, AVPacket* p)
 
 #define CLIP_END -1     // no more frames (the end, or a stream that gives none)
 #define CLIP_SPENT -2   // the call's allowance is spent
+#define CLIP_LATE -4    // the run began past its goal: a seek further back reaches it
 
 // The time of the frame just received, in time-base units: its own, else
 // the decoder's guess, else (and in containers of decoding times only)
@@ -220,10 +221,12 @@ static bool marked_damaged(const AVFrame* f)
 // a run after a seek: frames before it hang on pictures the decoder has
 // not seen, and a picture the decoder marks as damaged (patched over where
 // its data was lost) is patched from none. Forward play from the start
-// takes every picture, as does a run once it has one whole key frame.
+// takes every picture, as does a run once it has one whole key frame. (In
+// a stream of key frames alone the marked pictures are sorted out as they
+// come: see marked_refused.)
 static bool before_first_key(const plat_clip* c, const AVFrame* f)
 {
-    return !c->keyed && (!f->key_frame || marked_damaged(f));
+    return !c->keyed && (!f->key_frame || (marked_damaged(f) && !c->key_only));
 }
 
 // Whether the frame just received is taken now. A picture whose number
@@ -256,6 +259,32 @@ static bool sort_takes_now(plat_clip* c)
     if (++c->sort_count == CLIP_SORT_MAX)
         c->sort_left = 0;
     return false;
+}
+
+// Whether the picture just received, of a stream of key frames alone, is
+// refused: a picture the decoder marks as damaged where a whole picture
+// before it in the stream stands for it. The marked pictures before the
+// stream's first whole one show as decoded (nothing before them could
+// stand for them, and no later picture may), which a run from the start
+// finds out; a run after a seek refuses a marked picture it does not know
+// to lie among them, and a seek further back (at last to the start)
+// settles it. *at: the picture's number by its time.
+static bool marked_refused(plat_clip* c, int32_t* at)
+{
+    const AVFrame* f = c->frame;
+    *at = index_of(c, frame_time(c) + c->shift);
+    if (!marked_damaged(f)) {
+        if (c->first_whole < 0 && c->from_start)
+            c->first_whole = c->pend_from < 0 ? 0 : std::max(*at, 0);
+        return false;
+    }
+    if (c->first_whole >= 0)
+        return *at >= c->first_whole;
+    if (c->from_start) {
+        c->marked_to = std::max(c->marked_to, c->pend_from < 0 ? 0 : *at);
+        return false;
+    }
+    return *at > c->marked_to;
 }
 
 // The earliest waiting picture into c->frame.
@@ -358,15 +387,20 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             continue;
         }
         int r = avcodec_receive_frame(c->codec, c->frame);
-        if (r == 0 && c->key_only > 0 && marked_damaged(c->frame)) {
+        int32_t at = -1;
+        if (r == 0 && c->key_only && marked_refused(c, &at)) {
             // A picture of a key-frame-only stream the decoder patched
-            // where its data was damaged: refused as one it could not make,
-            // so the frame before stands for it whichever way it is reached
-            // (the patch hangs on what the decoder held before).
+            // where its data was damaged, with a whole picture before it:
+            // refused as one it could not make, so the frame before stands
+            // for it whichever way it is reached (the patch hangs on what
+            // the decoder held before).
             av_frame_unref(c->frame);
-            c->marked++;
             c->lost = 0;
             *spent += c->last_pixels > CLIP_PACKET_PIXELS ? c->last_pixels : CLIP_PACKET_PIXELS;
+            // A run that has taken no picture and meets its goal refused
+            // began too late: the whole picture before it lies further back.
+            if (c->pend_from < 0 && !c->from_start && c->goal >= 0 && at >= c->goal)
+                return CLIP_LATE;
             continue;
         }
         if (r == 0) {
@@ -396,6 +430,8 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
                 c->sort_left = 0;   // the last pictures wait for no more
                 continue;
             }
+            if (c->from_start && c->first_whole < 0 && c->key_only)
+                c->first_whole = c->length;   // every picture of the stream is marked
             // The end: the last picture stands for the numbers to the clip's end.
             if (c->pend_from >= 0 && c->pend_from < c->length) {
                 const int32_t a = c->pend_from;
@@ -417,6 +453,12 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             continue;
         }
         c->lost = 0;
+        if (c->packet->stream_index == c->stream && c->sync_pos >= 0) {
+            if (c->packet->pos >= c->sync_pos)
+                c->sync_pos = -1;   // the key frame sought: decoding starts here
+            else
+                c->packet->stream_index = -1;   // read past
+        }
         if (c->packet->stream_index == c->stream) {
             in_place(c, c->packet);
             avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame
@@ -504,9 +546,17 @@ static bool seek_for(plat_clip* c, int32_t n, int32_t back)
         return true;
     }
     if (aim > 0 && c->by_bytes) {
+        // From the noted key frame before the one sought: a program stream's
+        // packet of system data may begin with the end of the picture before
+        // the key frame, and read from there the parser gives that end the
+        // packet's times and the pictures after it times a frame off. Read
+        // from a key frame earlier, the parser knows where each picture
+        // begins by the time the key frame sought comes, and gives it and the
+        // pictures after it the times the open's scan read.
         const int32_t i = noted_key(c, aim);
-        if (i > 0 && av_seek_frame(c->fmt, -1, c->keys[i].pos, AVSEEK_FLAG_BYTE) >= 0) {
+        if (i > 0 && av_seek_frame(c->fmt, -1, c->keys[i - 1].pos, AVSEEK_FLAG_BYTE) >= 0) {
             restart_decoding(c);
+            c->sync_pos = c->keys[i].pos;
             return true;
         }
     } else if (aim > 0 && !lands_on_first_key(c, aim) &&
@@ -563,15 +613,15 @@ int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowanc
             const int32_t got = decode_next(c, &spent, allowance);
             if (got == CLIP_SPENT)
                 return FIND_SPENT;
+            if (got == CLIP_LATE) {
+                // A run whose pictures up to its goal are marked, with no
+                // whole one before them: once more from further back.
+                if (seek_back_for(c, c->goal))
+                    continue;
+                c->goal = -1;
+                return FIND_NONE;
+            }
             if (got < 0) {
-                if (c->from_start && c->run_first < 0 && c->marked > 0 && c->key_only > 0) {
-                    // Every picture the decoder makes it marks as damaged (a
-                    // decoder that marks a stream it only half knows): they
-                    // show as decoded rather than none.
-                    c->key_only = -1;
-                    c->goal = -1;
-                    break;
-                }
                 if (c->from_start && c->run_first < 0) {
                     // The whole stream, from its start, gives no picture (a
                     // header over another file's data): no call finds one.

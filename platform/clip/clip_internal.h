@@ -119,10 +119,14 @@ struct plat_clip {
     int32_t res_from, res_to;
     int keyed;           // a whole key frame was decoded since the last seek (or the run began at the start)
     int by_bytes;        // seeks go to noted key frames by their place in the file
+    int64_t sync_pos;    // after such a seek, the place of the key frame sought: the stream's packets before it
+                         // are read past, not decoded (-1 none)
     int by_decoding;     // the container has decoding times only (frames come out a delay later)
     int key_only;        // every picture of the stream is a key frame: a picture the decoder marks as damaged is
-                         // refused (-1: every one it made was marked, so they are taken)
-    int32_t marked;      // marked pictures refused since the decoding last started afresh
+                         // refused where a whole picture before it stands for it
+    int32_t first_whole; // the number of the stream's first picture the decoder does not mark (its length when
+                         // none is), -1 not known yet
+    int32_t marked_to;   // the pictures up to this number are marked, all of them from the start, -1 none known
     uint32_t restarts;   // times the decoding started afresh (seeks)
     clip_key* keys;      // the noted key frames, by time
     int32_t key_count;

@@ -11,7 +11,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <future>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,6 +50,55 @@ inline int32_t clip_number_of(const uint32_t* px, int32_t w = kClipW, int32_t h 
     }
     return k;
 }
+
+// What the reader may show for a call, by its one rule (plat_clip.h), given
+// the calls before it on the handle: the frame asked for, or the frame
+// shown last (none only while none was); a call that waits for the worker
+// may also show a frame the worker found on its way: in forward play (n at
+// most PLAT_CLIP_FORWARD_MAX after the frame asked before) one after the
+// frame shown and before n, not before the frame this forward play began
+// at; in backward play (n at most as far before it) one before the frame
+// shown and after n, not after the frame this backward play began at. A
+// jump begins a play at its frame, and until a frame is shown the frame
+// shown before it bounds neither. A call that decodes itself (no time set)
+// shows n or the frame shown last. Every clip test that judges what a
+// call shows asks this rule.
+struct clip_rule {
+    bool worker = true;   // the calls wait for the worker (a time is set)
+    int32_t asked = -1;   // the frame asked for before
+    int32_t floor = -1;   // the frame forward play began at
+    int32_t ceil = -1;    // the frame backward play began at
+    bool fresh = true;    // a jump began the play and no frame was shown since
+
+    void reset(bool by_worker) { *this = clip_rule{by_worker}; }
+    // Whether a call for n shows a frame allowed by the rule: `now` after
+    // `before` (-1: none); the play is taken on (the frame asked for, and a
+    // frame shown ends a jump's fresh start). Empty when kept, else why not.
+    std::string judge(int32_t n, int32_t before, int32_t now)
+    {
+        if (n != asked) {
+            const bool forward = asked >= 0 && n > asked && n - asked <= PLAT_CLIP_FORWARD_MAX;
+            const bool backward = asked >= 0 && n < asked && asked - n <= PLAT_CLIP_FORWARD_MAX;
+            if (!forward)
+                floor = n;
+            if (!backward)
+                ceil = n;
+            if (!forward && !backward)
+                fresh = true;
+            asked = n;
+        }
+        const bool on_the_way = worker && ((now >= 0 && now < n && now >= floor && (fresh || now > before)) ||
+                                           (now > n && now <= ceil && (fresh || before < 0 || now < before)));
+        const bool kept = now == n || now == before || on_the_way;
+        if (now != before)
+            fresh = false;
+        if (kept)
+            return std::string();
+        return "frame " + std::to_string(n) + " shows " + std::to_string(now) + " (before " +
+               std::to_string(before) + ", forward play from " + std::to_string(floor) + ", backward play from " +
+               std::to_string(ceil) + (worker ? "" : ", no time set") + ")";
+    }
+};
 
 // A frame's pixels without the unused byte.
 inline std::vector<uint32_t> clip_pixels_of(const uint32_t* px, int32_t w = kClipW, int32_t h = kClipH)
@@ -225,6 +276,35 @@ struct ClipFixture : TempDirTest {
         plat_clip_set_threads_max(1);
 #endif
     }
+    // The rule each handle's calls are judged by: set at its open (with the
+    // time it is opened with) and when its time changes.
+    std::map<const plat_clip*, clip_rule> rules;
+    void judge_from_open(const plat_clip* c, int64_t us) { rules[c].reset(us > 0); }
+    void judge_time(const plat_clip* c, int64_t us) { rules[c].worker = us > 0; }
+
+    // A call for n (watched, or a plain one), judged by the handle's rule:
+    // empty when what it shows keeps it, else why not; *px its pixels.
+    std::string judge_call(plat_clip* c, int32_t n, const uint32_t** px, bool watched = true)
+    {
+        const int32_t before = plat_clip_shown(c);
+        *px = watched ? clip_watched_call(c, n) : plat_clip_frame(c, n);
+        const int32_t now = plat_clip_shown(c);
+        std::string why = rules[c].judge(n, before, now);
+        if (why.empty() && (*px == nullptr) != (now < 0))
+            why = "frame " + std::to_string(n) + (*px ? " gives pixels while none is shown" : " gives no pixels");
+        return why;
+    }
+    // A watched call for n judged by the rule (a call that breaks it fails
+    // the test); its pixels.
+    const uint32_t* call(plat_clip* c, int32_t n)
+    {
+        const uint32_t* px = nullptr;
+        const std::string why = judge_call(c, n, &px);
+        if (!why.empty())
+            ADD_FAILURE() << why;
+        return px;
+    }
+
     void TearDown() override
     {
         // The workers of the test's closed handles have freed them before

@@ -58,6 +58,7 @@ const clip_case kCases[] = {
     {"mpeg-ts h264", "h.ts", {"mpegts", "libx264", 12, 2}, 40},
     {"mpeg-ps mpeg2", "c.mpg", {"mpeg", "mpeg2video", 12, 2}, 40},
     {"mpeg-ps mpeg2 one key frame", "o.mpg", {"mpeg", "mpeg2video", 250, 2}, 40},
+    {"mpeg-ps mpeg2 of key frames alone", "i.mpg", {"mpeg", "mpeg2video", 1, 0}, 40},
     {"flv h264", "c.flv", {"flv", "libx264", 12, 2}, 40},
     {"flv sorenson", "s.flv", {"flv", "flv", 12, 0}, 40},
     {"ogg theora", "c.ogv", {"ogg", "libtheora", 12, 0}, 40},
@@ -87,61 +88,38 @@ struct ClipContainers : ClipFixture {
         return f;
     }
 
-    // The frame asked for before on the handle opened last, the frames its
-    // forward and its backward play began at, and whether a jump began the
-    // play and no frame was shown since (the frame shown bounds nothing).
-    int32_t asked_before = -1, play_from = -1, back_from = -1;
-    bool fresh = true;
-
     plat_clip* open(const char* file)
     {
         plat_clip* c = nullptr;
         EXPECT_EQ(plat_clip_open(file, &c, &info), PLAT_CLIP_OK);
-        if (c)
+        if (c) {
             plat_clip_set_time(c, 0);
-        asked_before = play_from = back_from = -1;
-        fresh = true;
+            judge_from_open(c, 0);
+        }
         return c;
+    }
+    // The handle's allowance and time (the calls are judged as the time says).
+    void set_mode(plat_clip* c, int64_t pixels, int64_t us)
+    {
+        plat_clip_set_allowance(c, pixels);
+        plat_clip_set_time(c, us);
+        judge_time(c, us);
     }
 
     // Asks for n until it is given (at most `calls` calls, a pause of
-    // `pause_us` after each that does not give it): each call gives frame
-    // n, or the frame shown before it (none only while none was), or in
-    // forward play (n at most PLAT_CLIP_FORWARD_MAX after the frame asked
-    // before) a frame between the one shown and n, from the frame the
-    // forward play began at on; in backward play (n at most as far before
-    // it) a frame between n and the one shown, up to the frame the
-    // backward play began at. After a jump the frame shown bounds neither
-    // until a frame is shown.
+    // `pause_us` after each that does not give it): each call keeps the
+    // reader's rule, and its picture is the one the forward pass gave for
+    // the frame it says it shows.
     void ask(plat_clip* c, int32_t n, int32_t calls, const char* play, int32_t pause_us = 0)
     {
-        const bool forward = asked_before >= 0 && n > asked_before && n - asked_before <= PLAT_CLIP_FORWARD_MAX;
-        const bool backward = asked_before >= 0 && n < asked_before && asked_before - n <= PLAT_CLIP_FORWARD_MAX;
-        if (!forward)
-            play_from = n;
-        if (!backward)
-            back_from = n;
-        if (n != asked_before && !forward && !backward)
-            fresh = true;
-        asked_before = n;
         for (int32_t i = 0; i < calls; i++) {
             if (i > 0 && pause_us > 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(pause_us));
-            const int32_t before = plat_clip_shown(c);
-            const uint32_t* px = plat_clip_frame(c, n);
+            const uint32_t* px = nullptr;
+            const std::string why = judge_call(c, n, &px, false);
+            ASSERT_TRUE(why.empty()) << play << ": call " << i << ": " << why;
             const int32_t now = plat_clip_shown(c);
-            if (!px) {
-                ASSERT_EQ(before, -1) << play << ": frame " << n << " call " << i << " gave none";
-                continue;
-            }
-            const bool on_the_way = (now < n && now >= play_from && (fresh || now > before)) ||
-                                    (now > n && now <= back_from && (fresh || before < 0 || now < before));
-            ASSERT_TRUE(now == n || now == before || on_the_way)
-                << play << ": frame " << n << " call " << i << " shows " << now << " (before " << before
-                << ", forward play from " << play_from << ", backward play from " << back_from << ")";
-            if (now != before)
-                fresh = false;
-            if (!ref.empty() && now >= 0 && now < (int32_t)ref.size()) {
+            if (px && !ref.empty() && now >= 0 && now < (int32_t)ref.size()) {
                 ASSERT_EQ(clip_pixels_of(px, info.width, info.height), ref[now])
                     << play << ": frame " << n << " call " << i << " carries "
                     << clip_number_of(px, info.width, info.height) << ", not "
@@ -153,12 +131,15 @@ struct ClipContainers : ClipFixture {
         FAIL() << play << ": frame " << n << " not given in " << calls << " calls";
     }
 
-    void every_frame(const clip_case& k);
+    void every_frame(const clip_case& k, bool last_first);
+    // every_frame for each clip of the table.
+    void every_case(bool last_first);
 };
 
-// One clip of the table, written here: its length, then every frame forward,
-// forward a frame a call, forward through the worker, backward and by jumps.
-void ClipContainers::every_frame(const clip_case& k)
+// One clip of the table, written here: its length and every frame forward,
+// then forward a frame a call, forward through the worker, backward and by
+// jumps; or (last_first) the last frame first, then by jumps.
+void ClipContainers::every_frame(const clip_case& k, bool last_first)
 {
     ASSERT_TRUE(clip_write_coded(k.file, k.coding, kW, kH, k.frames, kFps, clip_numbered));
     plat_clip* c = open(k.file);
@@ -182,12 +163,13 @@ void ClipContainers::every_frame(const clip_case& k)
     }
     plat_clip_close(c);
 
-    // Backward and by jumps, from a fresh handle each, at the least
-    // allowance (a frame a call), the show's, and through the worker with a
-    // call's wait of a microsecond (calls that end before their frame is
-    // there still give frame n or the frame shown last, whatever the
+    // Backward, by jumps, or the last frame first then by jumps (the
+    // decoder at the stream's end before any seek), from a fresh handle
+    // each, at the least allowance (a frame a call), the show's, and
+    // through the worker with a call's wait of a microsecond (calls that
+    // end before their frame is there still keep the rule, whatever the
     // machine's speed).
-    std::vector<int32_t> backward, jumps;
+    std::vector<int32_t> backward, jumps, from_last{info.length - 1};
     for (int32_t n = info.length - 1; n >= 0; n--)
         backward.push_back(n);
     uint32_t seed = 12345;
@@ -195,17 +177,20 @@ void ClipContainers::every_frame(const clip_case& k)
         seed = seed * 1103515245u + 12345u;
         jumps.push_back((int32_t)((seed >> 8) % (uint32_t)info.length));
     }
-    const struct {
+    from_last.insert(from_last.end(), jumps.begin(), jumps.end());
+    struct play {
         const char* name;
         const std::vector<int32_t>* order;
-    } plays[] = {{"backward", &backward}, {"jumps", &jumps}};
+    };
+    const std::vector<play> plays = last_first ? std::vector<play>{{"the last, then jumps", &from_last}}
+                                               : std::vector<play>{{"backward", &backward}, {"jumps", &jumps}};
     const struct {
         int64_t pixels, us;
     } allowances[] = {{0, 0}, {PLAT_CLIP_DECODE_PIXELS, 0}, {PLAT_CLIP_DECODE_PIXELS, 1}};
     // Forward again where a call may decode a frame at most (the least
     // allowance): each call still gives its own frame, so play never falls
     // behind for good, holding one picture.
-    {
+    if (!last_first) {
         plat_clip* d = open(k.file);
         ASSERT_NE(d, nullptr);
         plat_clip_set_allowance(d, 0);
@@ -219,10 +204,10 @@ void ClipContainers::every_frame(const clip_case& k)
     }
     // Forward through the worker, each call waiting a microsecond: every
     // frame arrives as its own.
-    {
+    if (!last_first) {
         plat_clip* d = open(k.file);
         ASSERT_NE(d, nullptr);
-        plat_clip_set_time(d, 1);
+        set_mode(d, PLAT_CLIP_DECODE_PIXELS, 1);
         for (int32_t n = 0; n < info.length; n++) {
             ask(d, n, 2000, "forward through the worker", 500);
             if (HasFatalFailure()) {
@@ -238,8 +223,7 @@ void ClipContainers::every_frame(const clip_case& k)
             SCOPED_TRACE(a.us);
             plat_clip* d = open(k.file);
             ASSERT_NE(d, nullptr);
-            plat_clip_set_allowance(d, a.pixels);
-            plat_clip_set_time(d, a.us);
+            set_mode(d, a.pixels, a.us);
             for (int32_t n : *p.order) {
                 ask(d, n, a.us ? 2000 : 100, p.name, a.us ? 500 : 0);
                 if (HasFatalFailure()) {
@@ -251,15 +235,29 @@ void ClipContainers::every_frame(const clip_case& k)
         }
 }
 
-TEST_F(ClipContainers, EveryContainerGivesEveryFrameForwardBackwardAndByJumps)
+void ClipContainers::every_case(bool last_first)
 {
     for (const clip_case& k : kCases) {
         SCOPED_TRACE(k.name);
         info = plat_clip_info{};
         ref.clear();
         ref_number.clear();
-        every_frame(k);
+        every_frame(k, last_first);
     }
+}
+
+TEST_F(ClipContainers, EveryContainerGivesEveryFrameForwardBackwardAndByJumps)
+{
+    every_case(false);
+}
+
+// Asked for its last frame first, then by jumps, each clip of the table
+// gives every frame as the picture of its number: seeks from the stream's
+// end (by the key frames' places in the file, for the MPEG streams) land
+// where the frame's own picture is found.
+TEST_F(ClipContainers, TheLastFrameFirstThenAnyFrameShowsItsOwnPicture)
+{
+    every_case(true);
 }
 
 // Damaged clips: a run of zeroes over the middle of an MJPEG clip in AVI and
@@ -698,25 +696,32 @@ refusals pictures_refused(const char* path)
     return r;
 }
 
-// The bytes of picture k of a clip (its packet), and where they lie in the
-// file's bytes; false when they are not found.
-bool picture_in_file(const char* path, int32_t k, std::vector<uint8_t>& bytes,
-                     std::vector<uint8_t>::iterator& at, std::vector<uint8_t>& picture)
+// Where the packets of pictures ks of a clip lie in the file's bytes (their
+// place and size, in the order of ks); empty when one is not found.
+std::vector<std::pair<size_t, size_t>> pictures_in_file(const char* path, const std::vector<uint8_t>& bytes,
+                                                        const std::vector<int32_t>& ks)
 {
-    bytes = TempDirTest::get_file(path);
+    std::vector<std::vector<uint8_t>> pictures(ks.size());
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0)
-        return false;
+        return {};
     AVPacket* pkt = av_packet_alloc();
     for (int32_t i = 0; pkt && av_read_frame(fmt, pkt) >= 0; i++) {
-        if (i == k)
-            picture.assign(pkt->data, pkt->data + pkt->size);
+        for (size_t j = 0; j < ks.size(); j++)
+            if (ks[j] == i)
+                pictures[j].assign(pkt->data, pkt->data + pkt->size);
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
     avformat_close_input(&fmt);
-    at = std::search(bytes.begin(), bytes.end(), picture.begin(), picture.end());
-    return picture.size() >= 16 && at != bytes.end();
+    std::vector<std::pair<size_t, size_t>> places;
+    for (const std::vector<uint8_t>& picture : pictures) {
+        const auto at = std::search(bytes.begin(), bytes.end(), picture.begin(), picture.end());
+        if (picture.size() < 16 || at == bytes.end())
+            return {};
+        places.emplace_back((size_t)(at - bytes.begin()), picture.size());
+    }
+    return places;
 }
 
 // Damages the second half of the coded data of picture k of an MJPEG clip
@@ -727,37 +732,90 @@ bool picture_in_file(const char* path, int32_t k, std::vector<uint8_t>& bytes,
 // picture's scan is not found.
 bool damage_jpeg_picture(const char* path, int32_t k)
 {
-    std::vector<uint8_t> bytes, picture;
-    std::vector<uint8_t>::iterator at;
-    if (!picture_in_file(path, k, bytes, at, picture))
+    std::vector<uint8_t> bytes = TempDirTest::get_file(path);
+    const auto places = pictures_in_file(path, bytes, {k});
+    if (places.empty())
         return false;
+    const auto picture = bytes.begin() + (ptrdiff_t)places[0].first;
+    const auto end = picture + (ptrdiff_t)places[0].second;
     const uint8_t sos[] = {0xFF, 0xDA};
-    const auto scan = std::search(picture.begin(), picture.end(), sos, sos + 2);
-    if (scan + 4 >= picture.end())
+    const auto scan = std::search(picture, end, sos, sos + 2);
+    if (scan + 4 >= end)
         return false;
     // The scan's header, then its coded data up to the picture's end marker.
-    const size_t from = (size_t)(scan - picture.begin()) + 2 + ((size_t)scan[2] << 8 | scan[3]);
-    const size_t to = picture.size() - 2;
+    const size_t from = (size_t)(scan - picture) + 2 + ((size_t)scan[2] << 8 | scan[3]);
+    const size_t to = places[0].second - 2;
     if (from >= to)
         return false;
     for (size_t i = (from + to) / 2; i + 1 < to; i += 2) {
-        at[(ptrdiff_t)i] = 0xFF;
-        at[(ptrdiff_t)i + 1] = 0;
+        picture[(ptrdiff_t)i] = 0xFF;
+        picture[(ptrdiff_t)i + 1] = 0;
     }
     TempDirTest::put_file(path, bytes);
     return true;
 }
 
-// Sets a stretch of picture k's bytes to ones, from its middle to five
+// Sets a stretch of each picture's bytes to ones, from its middle to five
 // sixths of it (its slices, past the picture's headers), as a damaged
 // stretch of a file may: sizes and codes no slice has.
+bool damage_pictures_stretch(const char* path, const std::vector<int32_t>& ks)
+{
+    std::vector<uint8_t> bytes = TempDirTest::get_file(path);
+    const auto places = pictures_in_file(path, bytes, ks);
+    if (places.size() != ks.size())
+        return false;
+    for (const auto& [at, size] : places)
+        std::fill(bytes.begin() + (ptrdiff_t)(at + size / 2), bytes.begin() + (ptrdiff_t)(at + size * 5 / 6), 0xFF);
+    TempDirTest::put_file(path, bytes);
+    return true;
+}
+
 bool damage_picture_stretch(const char* path, int32_t k)
 {
-    std::vector<uint8_t> bytes, picture;
-    std::vector<uint8_t>::iterator at;
-    if (!picture_in_file(path, k, bytes, at, picture))
+    return damage_pictures_stretch(path, {k});
+}
+
+// The same stretch of picture k of an MPEG transport stream, whose packet
+// lies in the payloads of the 188-byte packets of its stream from the one
+// its packet begins in up to the next that begins a packet.
+bool damage_ts_picture_stretch(const char* path, int32_t k)
+{
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0)
         return false;
-    std::fill(at + (ptrdiff_t)picture.size() / 2, at + (ptrdiff_t)picture.size() * 5 / 6, 0xFF);
+    AVPacket* pkt = av_packet_alloc();
+    int64_t pos = -1;
+    for (int32_t i = 0; pkt && av_read_frame(fmt, pkt) >= 0; i++) {
+        if (i == k)
+            pos = pkt->pos;
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&fmt);
+    std::vector<uint8_t> bytes = TempDirTest::get_file(path);
+    if (pos < 0 || pos + 188 > (int64_t)bytes.size() || bytes[(size_t)pos] != 0x47)
+        return false;
+    const auto pid = [&](size_t at) { return (bytes[at + 1] & 0x1F) << 8 | bytes[at + 2]; };
+    const int stream = pid((size_t)pos);
+    std::vector<size_t> payload;   // the places of the picture's bytes in the file
+    for (size_t at = (size_t)pos; at + 188 <= bytes.size(); at += 188) {
+        if (bytes[at] != 0x47)
+            return false;
+        if (pid(at) != stream)
+            continue;
+        if (at != (size_t)pos && (bytes[at + 1] & 0x40))
+            break;   // the next packet of the stream begins
+        size_t from = at + 4;
+        if (bytes[at + 3] & 0x20)
+            from += 1 + bytes[at + 4];
+        if (bytes[at + 3] & 0x10)
+            for (size_t i = from; i < at + 188; i++)
+                payload.push_back(i);
+    }
+    if (payload.size() < 64)
+        return false;
+    for (size_t i = payload.size() / 2; i < payload.size() * 5 / 6; i++)
+        bytes[payload[i]] = 0xFF;
     TempDirTest::put_file(path, bytes);
     return true;
 }
@@ -802,6 +860,9 @@ TEST_F(ClipContainers, ADamagedPictureGivesTheFrameBeforeInEveryMode)
          128, 96},
         {"h264 matroska of key frames alone", "d.mkv", clip_coding{"matroska", "libx264", 1, 0},
          damage_picture_stretch, false, 128, 96},
+        // No index: its packets, all key frames, tell the open's scan.
+        {"h264 mpeg-ts of key frames alone", "d.ts", clip_coding{"mpegts", "libx264", 1, 0},
+         damage_ts_picture_stretch, false, 128, 96},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -857,8 +918,7 @@ TEST_F(ClipContainers, ADamagedPictureGivesTheFrameBeforeInEveryMode)
             SCOPED_TRACE(m.name);
             plat_clip* d = open(k.file);
             ASSERT_NE(d, nullptr);
-            plat_clip_set_allowance(d, m.pixels);
-            plat_clip_set_time(d, m.us);
+            set_mode(d, m.pixels, m.us);
             const uint32_t* px = nullptr;
             for (int32_t n : m.calls) {
                 for (int32_t i = 0; i < 2000 && plat_clip_shown(d) != n; i++) {
@@ -876,27 +936,90 @@ TEST_F(ClipContainers, ADamagedPictureGivesTheFrameBeforeInEveryMode)
     }
 }
 
-// A ProRes clip whose every picture the decoder marks as damaged: rather
-// than none, the pictures show as decoded, forward, by a jump and backward.
-TEST_F(ClipContainers, AClipOfMarkedPicturesAloneShowsThemAsDecoded)
+// ProRes clips whose pictures the decoder marks as damaged (a stretch of
+// their slices, below the number's blocks): a marked picture with a whole
+// picture before it gives that one; those before the stream's first whole
+// picture show as decoded, never a later picture for an earlier number.
+// Forward a frame a call at the least allowance (frame 0 of a clip of
+// marked pictures alone in the first call, as a whole clip's), a first call
+// for each frame, backward from the end, jumps, and through the worker.
+TEST_F(ClipContainers, MarkedPicturesShowTheWholePictureBeforeThemOrThemselves)
 {
-    const int32_t frames = 6, w = 128, h = 96;
-    ASSERT_TRUE(
-        clip_write_coded("m.mov", intra_coding("mov", "prores_ks"), w, h, frames, kFps, numbered_on_grain));
-    for (int32_t k = 0; k < frames; k++)
-        ASSERT_TRUE(damage_picture_stretch("m.mov", k));
-    ASSERT_EQ(pictures_refused("m.mov").marked.size(), (size_t)frames);
-    for (const std::vector<int32_t>& calls : {std::vector<int32_t>{0, 1, 2, 3, 4, 5}, std::vector<int32_t>{4},
-                                              std::vector<int32_t>{5, 4, 3, 2, 1, 0}}) {
+    const int32_t w = 128, h = 96;
+    const struct {
+        const char* name;
+        int32_t frames;
+        std::vector<int32_t> whole;   // the pictures left whole
+    } cases[] = {
+        {"all but picture 5", 12, {5}},
+        {"pictures 0 and 7", 12, {1, 2, 3, 4, 5, 6, 8, 9, 10, 11}},
+        {"every picture, more than a call reads", 72, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(clip_write_coded("m.mov", intra_coding("mov", "prores_ks"), w, h, k.frames, kFps,
+                                     numbered_on_grain));
+        std::vector<int32_t> marked, expect(k.frames);
+        for (int32_t n = 0, last_whole = -1; n < k.frames; n++) {
+            const bool whole = std::find(k.whole.begin(), k.whole.end(), n) != k.whole.end();
+            if (!whole)
+                marked.push_back(n);
+            last_whole = whole ? n : last_whole;
+            expect[n] = last_whole >= 0 ? last_whole : n;
+        }
+        ASSERT_TRUE(damage_pictures_stretch("m.mov", marked));
+        ASSERT_EQ(pictures_refused("m.mov").marked, marked);
+
+        const auto check = [&](plat_clip* c, int32_t n, const char* how) {
+            const uint32_t* px = plat_clip_frame(c, n);
+            const int32_t now = plat_clip_shown(c);
+            if (now >= 0) {
+                EXPECT_EQ(px ? clip_number_of(px, w, h) : -2, expect[now]) << how << ": frame " << now;
+            }
+            return now == n;
+        };
+        // Forward a frame a call: each call gives its own frame.
         plat_clip* c = open("m.mov");
         ASSERT_NE(c, nullptr);
-        for (int32_t n : calls) {
-            const uint32_t* px = plat_clip_frame(c, n);
-            EXPECT_NE(px, nullptr) << "frame " << n;
-            EXPECT_EQ(plat_clip_shown(c), n);
-        }
-        EXPECT_EQ(plat_clip_refused_frames(c), 0);
+        plat_clip_set_allowance(c, 0);
+        for (int32_t n = 0; n < k.frames; n++)
+            EXPECT_TRUE(check(c, n, "forward a frame a call")) << "frame " << n << " not in one call";
         plat_clip_close(c);
+        // A first call for each frame (of a long clip, its first, middle and
+        // last), from a fresh handle.
+        std::vector<int32_t> firsts;
+        for (int32_t n = 0; n < k.frames; n++)
+            if (k.frames <= 12 || n == 0 || n == k.frames / 2 || n == k.frames - 1)
+                firsts.push_back(n);
+        for (int32_t n : firsts) {
+            plat_clip* d = open("m.mov");
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(check(d, n, "a first call")) << "frame " << n;
+            plat_clip_close(d);
+        }
+        // Backward from the end, then jumps; at the show's allowance and
+        // through the worker.
+        std::vector<int32_t> order;
+        for (int32_t n = k.frames - 1; n >= 0; n--)
+            order.push_back(n);
+        for (int32_t n : {3, k.frames - 2, 0, 7, k.frames / 2, 1})
+            order.push_back(n);
+        for (int64_t us : {0, 1000}) {
+            plat_clip* d = open("m.mov");
+            ASSERT_NE(d, nullptr);
+            plat_clip_set_time(d, us);
+            for (int32_t n : order) {
+                bool given = false;
+                for (int32_t i = 0; i < 2000 && !given; i++) {
+                    if (i > 0 && us > 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(500));
+                    given = check(d, n, us ? "backward and jumps through the worker" : "backward and jumps");
+                }
+                EXPECT_TRUE(given) << "frame " << n << " not given";
+            }
+            EXPECT_EQ(plat_clip_refused_frames(d), 0);
+            plat_clip_close(d);
+        }
     }
 }
 

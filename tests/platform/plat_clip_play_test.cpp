@@ -29,8 +29,10 @@ struct ClipWorker : ClipFixture {
     {
         plat_clip* c = nullptr;
         EXPECT_EQ(plat_clip_open(file, &c, &info), PLAT_CLIP_OK);
-        if (c)
+        if (c) {
             plat_clip_set_time(c, us);
+            judge_from_open(c, us);
+        }
         return c;
     }
     // A clip of numbered frames written with k and opened with a wait of us
@@ -44,16 +46,15 @@ struct ClipWorker : ClipFixture {
         return open(file, us);
     }
     // Calls for n (watched) until it is shown, at most `calls`, the gate
-    // open: each shows n or the frame shown before, or in forward play a
-    // frame between the two.
-    void reach(plat_clip* c, int32_t n, bool forward = false, int32_t calls = 2000)
+    // open: each keeps the reader's rule and carries the number of the
+    // frame it says it shows.
+    void reach(plat_clip* c, int32_t n, int32_t calls = 2000)
     {
         for (int32_t i = 0; i < calls && plat_clip_shown(c) != n; i++) {
-            const int32_t before = plat_clip_shown(c);
-            clip_watched_call(c, n);
-            const int32_t now = plat_clip_shown(c);
-            ASSERT_TRUE(now == n || now == before || (forward && now > before && now < n))
-                << "frame " << n << " shows " << now << " (before " << before << ")";
+            const uint32_t* px = nullptr;
+            const std::string why = judge_call(c, n, &px);
+            ASSERT_TRUE(why.empty()) << why;
+            ASSERT_EQ(px ? clip_number_of(px) : -1, plat_clip_shown(c)) << "frame " << n;
         }
         ASSERT_EQ(plat_clip_shown(c), n) << "frame " << n << " not reached in " << calls << " calls";
     }
@@ -69,7 +70,7 @@ TEST_F(ClipWorker, CallsEndAtTheirTimeWhileTheWorkerIsHeld)
     plat_clip* c = numbered_clip("w.mp4", clip_coding{"mp4", "libx264", 12, 2}, 40, 2000);
     ASSERT_NE(c, nullptr);
     clip_gate().set(false);
-    EXPECT_EQ(clip_watched_call(c, 0), nullptr);
+    EXPECT_EQ(call(c, 0), nullptr);
     EXPECT_EQ(plat_clip_shown(c), -1);
     clip_gate().set(true);
     reach(c, 0);
@@ -79,7 +80,7 @@ TEST_F(ClipWorker, CallsEndAtTheirTimeWhileTheWorkerIsHeld)
     // play's reach, a step back and another jump give frame 0.
     clip_gate().set(false);
     for (int32_t n : {PLAT_CLIP_FORWARD_MAX + 3, PLAT_CLIP_FORWARD_MAX + 6, PLAT_CLIP_FORWARD_MAX + 1}) {
-        const uint32_t* px = clip_watched_call(c, n);
+        const uint32_t* px = call(c, n);
         ASSERT_NE(px, nullptr);
         EXPECT_EQ(plat_clip_shown(c), 0) << "frame " << n;
         EXPECT_EQ(clip_number_of(px), 0) << "frame " << n;
@@ -89,8 +90,9 @@ TEST_F(ClipWorker, CallsEndAtTheirTimeWhileTheWorkerIsHeld)
     EXPECT_EQ(clip_number_of(plat_clip_frame(c, PLAT_CLIP_FORWARD_MAX + 1)), PLAT_CLIP_FORWARD_MAX + 1);
 
     plat_clip_set_time(c, 0);
+    judge_time(c, 0);
     clip_gate().set(false);
-    const uint32_t* px = clip_watched_call(c, 5);
+    const uint32_t* px = call(c, 5);
     EXPECT_EQ(plat_clip_shown(c), 5);
     EXPECT_EQ(px ? clip_number_of(px) : -1, 5);
     clip_gate().set(true);
@@ -141,7 +143,7 @@ TEST_F(ClipWorker, ACloseEndsWhileTheWorkerIsInAStep)
                 ASSERT_TRUE(clip_rests(c));
             }
             clip_gate().set(false);
-            clip_watched_call(c, jump >= 0 ? jump : 0);
+            call(c, jump >= 0 ? jump : 0);
             ASSERT_TRUE(clip_gate().holds()) << "the worker did not come to the gate";
             const int64_t passes = clip_gate().passed();
             std::future<void> close = std::async(std::launch::async, [c] { plat_clip_close(c); });
@@ -165,8 +167,36 @@ TEST_F(ClipWorker, AWorkerWithNothingToDoRests)
     plat_clip* c = numbered_clip("r.mp4", clip_coding{"mp4", "libx264", 12, 2}, 120, 1000);
     ASSERT_NE(c, nullptr);
     for (int32_t n : {100, 90, 91}) {
-        reach(c, n, n == 91);
+        reach(c, n);
         ASSERT_TRUE(clip_gate().quiet()) << "the worker goes on stepping with nothing to do, at frame " << n;
+    }
+    plat_clip_close(c);
+}
+
+// A step back from a frame reached by a jump (a key frame every 12, frames
+// so small that the kept ring holds 64): the worker decodes the frames
+// before the one asked for into the ring in one run from a seek, and the
+// ring, full, drops the frames after the one asked for (decoded ahead in
+// forward play, and played already backward), not those right before it:
+// the worker then rests, and the frames before come from the ring, each in
+// one call that decodes at most a frame.
+TEST_F(ClipWorker, BackwardPlayKeepsTheFramesBeforeTheOneAsked)
+{
+    plat_clip* c = numbered_clip("k.mp4", clip_coding{"mp4", "libx264", 12, 2}, 200, 1000);
+    ASSERT_NE(c, nullptr);
+    reach(c, 150);
+    ASSERT_TRUE(clip_rests(c));
+    // A slow step back: a run of frames pays whatever its seek costs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    reach(c, 149);
+    ASSERT_TRUE(clip_rests(c));
+    plat_clip_set_time(c, 0);
+    judge_time(c, 0);
+    plat_clip_set_allowance(c, 0);
+    for (int32_t n = 148; n > 118; n--) {
+        const uint32_t* px = call(c, n);
+        EXPECT_EQ(plat_clip_shown(c), n) << "frame " << n << " was not kept";
+        EXPECT_EQ(px ? clip_number_of(px) : -1, plat_clip_shown(c));
     }
     plat_clip_close(c);
 }
@@ -184,7 +214,7 @@ TEST_F(ClipWorker, EachGuessTakenLeadsToTheNext)
     ASSERT_TRUE(clip_rests(c));
     for (int32_t n = 4; n <= 12; n++) {
         clip_gate().set(false);
-        const uint32_t* px = clip_watched_call(c, n);
+        const uint32_t* px = call(c, n);
         EXPECT_EQ(plat_clip_shown(c), n) << "frame " << n << " was not converted before it was asked for";
         EXPECT_EQ(px ? clip_number_of(px) : -1, plat_clip_shown(c));
         clip_gate().set(true);
@@ -205,14 +235,12 @@ TEST_F(ClipWorker, AFrameGivenAtOnceIsARequestToo)
     ASSERT_NE(c, nullptr);
     for (int32_t round = 0; round < 3; round++)
         for (int32_t n : {5, 45, 5, 46}) {
+            // Each a jump: by the reader's rule, n or the frame shown before.
             ASSERT_TRUE(clip_rests(c));
-            const int32_t before = plat_clip_shown(c);
             clip_gate().set(false);
-            const uint32_t* px = clip_watched_call(c, n);
-            const int32_t now = plat_clip_shown(c);
-            EXPECT_TRUE(now == n || now == before)
-                << "round " << round << ": frame " << n << " shows " << now << " (before " << before << ")";
-            EXPECT_EQ(px ? clip_number_of(px) : -1, now);
+            SCOPED_TRACE(round);
+            const uint32_t* px = call(c, n);
+            EXPECT_EQ(px ? clip_number_of(px) : -1, plat_clip_shown(c));
             clip_gate().set(true);
             reach(c, n);
             if (HasFailure()) {
@@ -228,14 +256,14 @@ TEST_F(ClipWorker, AFrameGivenAtOnceIsARequestToo)
     ASSERT_TRUE(clip_rests(c));
     clip_gate().set(false);
     EXPECT_EQ(plat_clip_shown(c), 5);
-    clip_watched_call(c, 45);
+    call(c, 45);
     ASSERT_EQ(plat_clip_shown(c), 5);
     clip_gate().set(true);
     ASSERT_TRUE(clip_rests(c));
     clip_gate().set(false);
-    clip_watched_call(c, 5);
+    call(c, 5);
     EXPECT_EQ(plat_clip_shown(c), 5);
-    const uint32_t* px = clip_watched_call(c, 46);
+    const uint32_t* px = call(c, 46);
     EXPECT_EQ(plat_clip_shown(c), 5) << "a jump from 5 to 46 shows another frame";
     EXPECT_EQ(px ? clip_number_of(px) : -1, plat_clip_shown(c));
     clip_gate().set(true);
@@ -252,13 +280,14 @@ struct ClipPlay : ClipWorker {
     std::vector<shown_at> trace;
 
     // One call for n after `steps` steps of the worker (none before the
-    // first call of a play): what it shows, and the number its pixels carry.
+    // first call of a play), judged by the reader's rule: what it shows,
+    // and the number its pixels carry.
     void render(plat_clip* c, int32_t n, int32_t steps)
     {
         for (int32_t i = 0; i < steps; i++) {
             EXPECT_TRUE(clip_gate().step()) << "the worker had nothing to do before frame " << n;
         }
-        const uint32_t* px = clip_watched_call(c, n);
+        const uint32_t* px = call(c, n);
         const int32_t shown = plat_clip_shown(c);
         trace.push_back({n, shown, px ? clip_number_of(px) : -1});
         if (px) {
@@ -292,39 +321,14 @@ struct ClipPlay : ClipWorker {
             render(c, from + on * k, 0);
         }
     }
-    // The frames the trace shows from `from` on in backward play begun at
-    // `began`: each at or after the one asked for, at or before the one
-    // shown before and the one the play began at; how many differ.
-    int32_t distinct_backward(size_t from, int32_t began)
-    {
-        std::set<int32_t> seen;
-        for (size_t i = from; i < trace.size(); i++) {
-            const shown_at& t = trace[i];
-            if (t.shown < 0)
-                continue;
-            EXPECT_GE(t.shown, t.asked) << "render " << i << " shows a frame before the one asked for";
-            EXPECT_LE(t.shown, began) << "render " << i << " shows a frame after the one the play began at";
-            if (i > from && trace[i - 1].shown >= 0) {
-                EXPECT_LE(t.shown, trace[i - 1].shown) << "render " << i << " goes forward";
-            }
-            seen.insert(t.shown);
-        }
-        return (int32_t)seen.size();
-    }
-    // The frames the trace shows from `from` on: each at most the one asked
-    // for and never before the one shown before; how many differ.
+    // Different frames the trace shows from `from` on (each call kept the
+    // reader's rule: render judges it).
     int32_t distinct_from(size_t from)
     {
         std::set<int32_t> seen;
-        for (size_t i = from; i < trace.size(); i++) {
-            const shown_at& t = trace[i];
-            EXPECT_LE(t.shown, t.asked) << "render " << i << " shows a frame past the one asked for";
-            if (i > from) {
-                EXPECT_GE(t.shown, trace[i - 1].shown) << "render " << i << " goes back";
-            }
-            if (t.shown >= 0)
-                seen.insert(t.shown);
-        }
+        for (size_t i = from; i < trace.size(); i++)
+            if (trace[i].shown >= 0)
+                seen.insert(trace[i].shown);
         return (int32_t)seen.size();
     }
 };
@@ -345,7 +349,7 @@ TEST_F(ClipPlay, ForwardPlayShowsTheNewestFrameOnTheWayNeverOnePast)
         EXPECT_GT(trace[i].shown, trace[i - 1].shown) << "render " << i << " shows no newer frame";
     }
     clip_gate().set(true);
-    reach(c, 58, true);
+    reach(c, 58);
     EXPECT_EQ(clip_number_of(plat_clip_frame(c, 58)), 58);
     plat_clip_close(c);
 }
@@ -383,13 +387,11 @@ TEST_F(ClipPlay, AJumpShowsNoFrameBeforeItsOwn)
     reach(c, 3);
     // Past forward play's reach, and far enough from wherever the worker
     // stood after frame 3 (it decodes ahead) that the way there is a seek.
+    // Each call is judged by the reader's rule: after the jump, frame 3 or
+    // a frame from the jump's own on.
     const int32_t jump = 61;
     const size_t from = trace.size();
     play(c, 30, jump, 2, 1);
-    for (size_t i = from; i < trace.size(); i++) {
-        EXPECT_TRUE(trace[i].shown == 3 || trace[i].shown >= jump)
-            << "render " << i << " shows " << trace[i].shown << " on the way to the jump to " << jump;
-    }
     EXPECT_GE(distinct_from(from), 10);
     EXPECT_GE(trace.back().shown, jump + 10);
 
@@ -436,7 +438,7 @@ TEST_F(ClipPlay, BackwardPlayShowsTheFramesTheWorkerFinds)
         while (first < trace.size() && trace[first].shown < 0)
             first++;
         EXPECT_LE((int32_t)first, k.first) << "the first picture came late";
-        EXPECT_GE(distinct_backward(0, frames - 1), k.distinct);
+        EXPECT_GE(distinct_from(0), k.distinct);
         clip_gate().set(true);
         plat_clip_close(c);
     }
@@ -466,17 +468,9 @@ TEST_F(ClipPlay, APlayBegunByAJumpShowsTheFramesFoundOnTheWay)
         ASSERT_TRUE(clip_rests(c));
         play_steps(c, 30, k.from, k.on, 1);
         std::set<int32_t> seen;
-        for (size_t i = 0; i < trace.size(); i++) {
-            const shown_at& t = trace[i];
-            if (t.shown == k.before)
-                continue;
-            if (k.on > 0) {
-                EXPECT_TRUE(t.shown >= k.from && t.shown <= t.asked) << "render " << i << " shows " << t.shown;
-            } else {
-                EXPECT_TRUE(t.shown <= k.from && t.shown >= t.asked) << "render " << i << " shows " << t.shown;
-            }
-            seen.insert(t.shown);
-        }
+        for (const shown_at& t : trace)
+            if (t.shown != k.before)
+                seen.insert(t.shown);
         EXPECT_GE((int32_t)seen.size(), 25) << "the play did not move on";
         clip_gate().set(true);
         plat_clip_close(c);

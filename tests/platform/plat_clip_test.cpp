@@ -12,6 +12,7 @@
 #include "platform/plat_clip.h"
 #include "tests/clip_writer.h"
 #include "tests/log_capture.h"
+#include "tests/platform/clip_fixture.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -228,9 +229,10 @@ TEST_F(Clip, FirstFramesAfterTheLengthCountEqualThoseAfterASeek)
     }
 }
 
-// Calls for frames in turn, each checked: it gives the frame asked for or,
-// while that is not reached yet, the frame given last (nothing before the
-// first), never another one.
+// Calls for frames in turn, each judged by the reader's rule (no time set:
+// the frame asked for or, while that is not reached yet, the frame given
+// last, nothing before the first) and its pixels those of the frame it says
+// it shows.
 struct seek_tally {
     int32_t exact = 0, held = 0, wrong = 0, longest_wait = 0;
 };
@@ -239,24 +241,23 @@ seek_tally play(plat_clip* c, const std::vector<int32_t>& asks, const std::vecto
                 const plat_clip_info& info)
 {
     seek_tally t;
-    std::vector<uint32_t> last = plat_clip_shown(c) >= 0 ? seq[plat_clip_shown(c)] : std::vector<uint32_t>{};
+    clip_rule rule;
+    rule.reset(false);
     int32_t wait = 0;
     for (size_t i = 0; i < asks.size(); i++) {
+        const int32_t before = plat_clip_shown(c);
         const std::vector<uint32_t> px = copy_frame(c, asks[i], info);
-        // Told apart by the number shown: neighbouring frames of a small
-        // clip may decode to the same picture.
-        if (plat_clip_shown(c) == asks[i]) {
-            EXPECT_EQ(px, seq[asks[i]]);
+        const int32_t now = plat_clip_shown(c);
+        const std::string why = rule.judge(asks[i], before, now);
+        if (!why.empty() || (now >= 0 && px != seq[now])) {
+            ADD_FAILURE() << "call " << i << ": " << (why.empty() ? "not the pixels of the frame shown" : why);
+            t.wrong++;
+        } else if (now == asks[i]) {
             t.exact++;
             wait = 0;
-            last = px;
-        } else if (px == last) {
+        } else {
             t.held++;
             t.longest_wait = std::max(t.longest_wait, ++wait);
-        } else {
-            ADD_FAILURE() << "call " << i << " for " << asks[i] << " gave frame " << plat_clip_shown(c);
-            t.wrong++;
-            last = px;
         }
     }
     return t;
@@ -303,16 +304,13 @@ TEST_F(Clip, ACallHoldsTheFrameGivenLastUntilItsOwnIsReached)
     } steps[] = {{3, 4}, {20, 17}, {19, 1}, {5, 1}, {0, 1}, {39, 40}, {10, 1}, {2, 1}};
     for (const auto& k : steps) {
         SCOPED_TRACE(k.asked);
-        std::vector<int32_t> asks(40, k.asked);
-        int32_t calls = 0;
-        std::vector<uint32_t> before = plat_clip_shown(c) >= 0 ? seq[plat_clip_shown(c)] : std::vector<uint32_t>{};
-        for (; calls < 40; calls++) {
-            const std::vector<uint32_t> px = copy_frame(c, k.asked, info);
-            if (px == seq[k.asked])
-                break;
-            ASSERT_EQ(px, before) << "call " << calls;
+        std::vector<int32_t> asks;
+        while (asks.size() < 40 && (asks.empty() || plat_clip_shown(c) != k.asked)) {
+            asks.push_back(k.asked);
+            ASSERT_EQ(play(c, {k.asked}, seq, info).wrong, 0) << "call " << asks.size() - 1;
         }
-        EXPECT_LT(calls, k.most_calls);
+        EXPECT_EQ(plat_clip_shown(c), k.asked);
+        EXPECT_LE((int32_t)asks.size(), k.most_calls);
     }
     plat_clip_close(c);
     ASSERT_EQ(plat_clip_open("k.mp4", &c, &info), PLAT_CLIP_OK);
