@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "config/file_save.h"
 #include "config/picture_load.h"
 #include "config/tga.h"
 #include "gfx/font.h"
@@ -101,11 +102,11 @@ static bool write_icon(const std::string& path, uint32_t left, uint32_t right, c
 
 static bool write_text(const std::string& path, const std::string& text)
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
+    file_save s;
+    if (file_save_begin(&s, path.c_str(), 0, 0644) != 0)
         return false;
-    size_t n = fwrite(text.data(), 1, text.size(), f);
-    return fclose(f) == 0 && n == text.size();
+    file_save_text(&s, text);
+    return file_save_end(&s) == 0;
 }
 
 // The first word of a name on the icon: the 6 x 6 font fits about ten
