@@ -1,7 +1,8 @@
 // Writes the show's combos below zelvane/ of an assets folder:
 // - combos/zelv-<stamp>.cmb: the four keyword lines and the channel's
 //   parameter lines, exactly as the posteffects engine saves a record made
-//   from a few lines of each combo's own;
+//   from a few lines of each combo's own on a channel just reset in the
+//   windowed show (its pipeline labels where the default layout puts them);
 // - combos/zelv-<stamp>.tga: its 64 x 24 icon, a two-colour ramp with the
 //   name;
 // - gui/wpe_combo_noicon.tga: the icon of a combo without one.
@@ -146,6 +147,9 @@ int main(int argc, char** argv)
     // The show's render size: the positions the lines keep are read in it.
     frame_width = 640;
     frame_height = 480;
+    // The windows are shown, as when a combo is saved from them: a reset
+    // lays the pipeline board's labels out, and the combo keeps that layout.
+    gui_shown = 1;
     fs::create_directories("zelvane/combos", ec);
     fs::create_directories("zelvane/gui", ec);
     if (!write_combos() || !write_icon("zelvane/gui/wpe_combo_noicon.tga", 0x303030, 0x505050, "NO ICON")) {
