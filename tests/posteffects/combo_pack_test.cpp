@@ -1,13 +1,18 @@
 // The combos the program carries in its data pack are read with those saved
 // below "dat/": a fresh folder shows the carried ones, a saved one joins
-// them, and a saved file of a carried one's name replaces it.
+// them, and a saved file of a carried one's name replaces it. The program's
+// own combos keep the pipeline board laid out.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "combo_fixture.h"
+#include "gfx/coltab.h"
+#include "gui/win_pfx.h"
+#include "platform/plat_rand.h"
 #include "tests/config/pack_test_util.h"
 #include "tests/log_capture.h"
 #include "tests/test_paths.h"
@@ -40,6 +45,43 @@ struct ComboPack : ComboTest {
     {
         records[0] = base;
         combo_load();
+    }
+    // The program's own combos and fallback icon packed as the build packs
+    // them; the number of combo files.
+    int32_t pack_own()
+    {
+        const std::string assets = std::string(test_source_dir()) + "/assets/zelvane/";
+        std::filesystem::create_directories("assets/zelvane/gui");
+        std::filesystem::copy(assets + "combos", "assets/zelvane/combos", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(assets + "gui/wpe_combo_noicon.tga", "assets/zelvane/gui/wpe_combo_noicon.tga");
+        int32_t files = 0;
+        for (const auto& f : std::filesystem::directory_iterator("assets/zelvane/combos"))
+            files += f.path().extension() == ".cmb";
+        load_test_pack(dir, "assets");
+        return files;
+    }
+    // Channel 0 reset, the slot's combo applied, then three frames, each after a
+    // tick, of a picture whose pixels name their places: the last one the
+    // channel gives.
+    static std::vector<uint32_t> picture_of(int32_t slot)
+    {
+        *mod_pfx_channel[0] = defaults(0);
+        crt_srand(21);
+        combo_apply(0, slot);
+        std::vector<uint32_t> last;
+        for (int32_t n = 0; n < 3; n++) {
+            tick(0);
+            std::vector<uint32_t> frame(pixels() + (size_t)frame_width);
+            for (size_t i = 0; i < frame.size(); i++)
+                frame[i] = (uint32_t)(i % (size_t)frame_width * 8) << 16 | (uint32_t)(i / (size_t)frame_width * 10) << 8 |
+                           (uint32_t)(i * 37 & 0xFF);
+            uint32_t* p = frame.data();
+            module_ctx ctx{};
+            ctx.target = &p;
+            call(MOD_CMD_RENDER, 0, ctx);
+            last.assign(p, p + pixels());
+        }
+        return last;
     }
     struct shown {
         int32_t slot;
@@ -107,15 +149,8 @@ TEST_F(ComboPack, SavedCombosJoinAndReplaceCarriedOnesOfTheirName)
 // fresh folder with their names and icons.
 TEST_F(ComboPack, TheProgramsOwnCombosShowInAFreshFolder)
 {
-    const std::string assets = std::string(test_source_dir()) + "/assets/zelvane/";
-    std::filesystem::create_directories("assets/zelvane/gui");
-    std::filesystem::copy(assets + "combos", "assets/zelvane/combos", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(assets + "gui/wpe_combo_noicon.tga", "assets/zelvane/gui/wpe_combo_noicon.tga");
-    int32_t files = 0;
-    for (const auto& f : std::filesystem::directory_iterator("assets/zelvane/combos"))
-        files += f.path().extension() == ".cmb";
+    const int32_t files = pack_own();
     ASSERT_GT(files, 0);
-    load_test_pack(dir, "assets");
     LogCapture log;
     load();
     const std::vector<std::string> lines = log.lines();
@@ -126,6 +161,52 @@ TEST_F(ComboPack, TheProgramsOwnCombosShowInAFreshFolder)
     for (const shown& s : shown_combos()) {
         EXPECT_FALSE(s.name.empty()) << s.slot;
         EXPECT_EQ(s.icon_width, 64) << s.slot;
+    }
+}
+
+typedef std::vector<std::pair<int32_t, int32_t>> label_places;
+
+label_places labels_of(const pfx_record& r)
+{
+    label_places out;
+    for (const pfx_label& l : r.label)
+        out.push_back({l.x, l.y});
+    return out;
+}
+
+// Applied, each of the program's own combos puts the labels where the
+// board's default layout does, as a combo saved from a channel just reset
+// in the windowed show holds them; its picture is the one it gave when its
+// files held every label in the board's corner (both run the table order).
+TEST_F(ComboPack, TheProgramsOwnCombosLeaveTheBoardLaidOutAndTheirPicturesAsBefore)
+{
+    if (!coltab) {
+        ASSERT_EQ(coltab_build(nullptr, 0), 0);
+    }
+    const int32_t files = pack_own();
+    load();
+    ASSERT_EQ(combo_count, files);
+    pfx_work = base;
+    win_pfx_pipeline_layout();
+    const label_places laid = labels_of(pfx_work);
+    const int32_t corner = COMBO_SLOTS - 1;
+    const std::vector<uint32_t> plain = picture_of(COMBO_DEFAULT);
+    for (int32_t slot = 0; slot < corner; slot++) {
+        if (!combo_table[slot].used)
+            continue;
+        const char* name = combo_table[slot].name;
+        combo_apply(0, slot);
+        EXPECT_EQ(labels_of(records[0]), laid) << name;
+        EXPECT_EQ(labels_of(pfx_work), laid) << name << ": the board's record";
+
+        give(corner, [&](pfx_record& r) {
+            r = *combo_table[slot].record;
+            for (pfx_label& l : r.label)
+                l = {0, 0};
+        });
+        const std::vector<uint32_t> laid_picture = picture_of(slot), corner_picture = picture_of(corner);
+        EXPECT_TRUE(laid_picture == corner_picture) << name;
+        EXPECT_FALSE(laid_picture == plain) << name << ": the picture without effects";
     }
 }
 

@@ -1,7 +1,8 @@
 // Writes the show's combos below zelvane/ of an assets folder:
 // - combos/zelv-<stamp>.cmb: the four keyword lines and the channel's
 //   parameter lines, exactly as the posteffects engine saves a record made
-//   from a few lines of each combo's own;
+//   from a few lines of each combo's own on a channel just reset in the
+//   windowed show (its pipeline labels where the default layout puts them);
 // - combos/zelv-<stamp>.tga: its 64 x 24 icon, a two-colour ramp with the
 //   name;
 // - gui/wpe_combo_noicon.tga: the icon of a combo without one.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/engine_state.h"
+#include "config/file_save.h"
 #include "config/picture_load.h"
 #include "config/tga.h"
 #include "gfx/font.h"
@@ -101,11 +103,11 @@ static bool write_icon(const std::string& path, uint32_t left, uint32_t right, c
 
 static bool write_text(const std::string& path, const std::string& text)
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
+    file_save s;
+    if (file_save_begin(&s, path.c_str(), 0, 0644) != 0)
         return false;
-    size_t n = fwrite(text.data(), 1, text.size(), f);
-    return fclose(f) == 0 && n == text.size();
+    file_save_text(&s, text);
+    return file_save_end(&s) == 0;
 }
 
 // The first word of a name on the icon: the 6 x 6 font fits about ten
@@ -145,6 +147,9 @@ int main(int argc, char** argv)
     // The show's render size: the positions the lines keep are read in it.
     frame_width = 640;
     frame_height = 480;
+    // The windows are shown, as when a combo is saved from them: a reset
+    // lays the pipeline board's labels out, and the combo keeps that layout.
+    gui_shown = 1;
     fs::create_directories("zelvane/combos", ec);
     fs::create_directories("zelvane/gui", ec);
     if (!write_combos() || !write_icon("zelvane/gui/wpe_combo_noicon.tga", 0x303030, 0x505050, "NO ICON")) {
