@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "platform/plat_audio_stream.h"
+#include "platform/plat_av_log.h"
 #include "platform/plat_clock.h"
 #include "platform/plat_path.h"
 
@@ -69,6 +70,10 @@ audio_decoder* audio_decoder_open(const char* path)
     char url[PLAT_PATH_MAX + 8];
     if ((size_t)snprintf(url, sizeof url, "file:%s", path) >= sizeof url)
         return nullptr;
+    // The library's errors to the show's log, its warnings unsaid (an mp3
+    // warns about the encoder's delay and padding it skips at every open,
+    // seek and end).
+    plat_av_log_init();
 
     audio_decoder* d = new (std::nothrow) audio_decoder();
     if (!d)

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/clip/clip_internal.h"
+#include "platform/plat_av_log.h"
 
 // The converter of the thread's last closed clip, kept for its next one:
 // making one is most of a small clip's first frame, and the next clip mostly
@@ -28,27 +29,25 @@ thread_local spare_converter spare;
 
 thread_local plat_clip* clip_talking;
 
-// FFmpeg's log: errors only, and an error of a clip's once (a damaged clip
-// repeats the same complaint for every frame). Messages are told apart by
-// their format text.
-static void clip_log(void* avcl, int level, const char* fmt, va_list vl)
+// FFmpeg's log (platform/plat_av_log.cpp) writes an error of a clip's once
+// (a damaged clip repeats the same complaint for every frame). Messages are
+// told apart by their format text.
+bool clip_said_before(void* avcl, const char* fmt)
 {
-    if (level > av_log_get_level())
-        return;
     plat_clip* c = clip_talking;
     // The codec's own threads decode for the clip whose context they copy.
     if (!c && avcl && *(const AVClass**)avcl == avcodec_get_class())
         c = (plat_clip*)((AVCodecContext*)avcl)->opaque;
-    if (c) {
-        std::lock_guard<std::mutex> hold(c->said_lock);
-        for (int32_t i = 0; i < c->said_count; i++)
-            if (c->said[i] == fmt)
-                return;
-        if (c->said_count >= CLIP_SAID_MAX)
-            return;
-        c->said[c->said_count++] = fmt;
-    }
-    av_log_default_callback(avcl, level, fmt, vl);
+    if (!c)
+        return false;
+    std::lock_guard<std::mutex> hold(c->said_lock);
+    for (int32_t i = 0; i < c->said_count; i++)
+        if (c->said[i] == fmt)
+            return true;
+    if (c->said_count >= CLIP_SAID_MAX)
+        return true;
+    c->said[c->said_count++] = fmt;
+    return false;
 }
 
 // The codecs the JPEG decoder decodes: a damaged picture of theirs is
@@ -88,11 +87,7 @@ static bool key_only_index(AVStream* st, int64_t frames)
 
 void plat_clip_lib_init()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        av_log_set_level(AV_LOG_ERROR);
-        av_log_set_callback(clip_log);
-    });
+    plat_av_log_init();
 }
 
 // A frame of the clip's pixels (with room after its last row), zeroed.

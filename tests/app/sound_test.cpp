@@ -3,9 +3,11 @@
 #include <cmath>
 #include <sys/stat.h>
 
+#include "app/log.h"
 #include "config/dpack.h"
 #include "tests/app/sound_fixture.h"
 #include "tests/config/pack_test_util.h"
+#include "tests/log_capture.h"
 #include "tests/test_paths.h"
 
 namespace {
@@ -281,6 +283,65 @@ TEST_F(SoundThread, TheShowsMusicPlays)
     for (int16_t v : out)
         energy += (double)v * v;
     EXPECT_GT(sqrt(energy / out.size()), 3000.0);
+}
+
+// The library's messages follow the clip reader's rule: errors only, each a
+// line of the show's log. The show's music says nothing at its start, at a
+// play from the start or at its end (where the mp3 decoder warns about the
+// encoder's delay and padding it skips); a damaged mp3's errors are lines
+// of the log, so with the log stopped it writes none.
+TEST_F(SoundThread, TheLibraryWritesErrorsOnlyAndThroughTheLog)
+{
+    const std::string music = std::string(test_source_dir()) + "/assets/morundavel.mp3";
+    ASSERT_EQ(symlink(music.c_str(), "music.mp3"), 0);
+    std::vector<int16_t> tone(22050 * 2);
+    for (size_t i = 0; i < tone.size(); i++)
+        tone[i] = (int16_t)lround(8000.0 * sin(2.0 * M_PI * 441.0 * (double)(i / 2) / 44100.0));
+    ASSERT_EQ(plat_audio_write_file("tone.mp3", tone.data(), 22050, 44100, 2), 0);
+    FILE* f = fopen("tone.mp3", "r+b");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> bytes(1 << 16);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), f));
+    ASSERT_GT(bytes.size(), 4000u);
+    for (size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; i++)
+        bytes[i] = (uint8_t)(i * 131 + (i >> 7));
+    fseek(f, 0, SEEK_SET);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+
+    const struct {
+        const char* name;
+        double seek;        // where play starts
+        bool to_end;        // a second from there reaches the end
+        bool log_stopped;   // the log writes nothing
+        bool lines;         // lines are written
+    } cases[] = {
+        {"music.mp3", 0.0, false, false, false},
+        {"music.mp3", 145.0, true, false, false},
+        {"tone.mp3", 0.0, true, false, true},
+        {"tone.mp3", 0.0, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " from " << c.seek << " s"
+                                        << (c.log_stopped ? ", the log stopped" : ""));
+        struct log_restart {
+            int32_t was = log_stopped.load();
+            ~log_restart() { log_stopped.store(was); }
+        } restart;
+        log_stopped.store(c.log_stopped);
+        LogCapture capture;
+        ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, c.name), 0);
+        sound_seek(SOUND_SLOT_TIMELINE, c.seek);
+        sound_play(SOUND_SLOT_TIMELINE);
+        pull(PLAT_AUDIO_RATE, {SOUND_SLOT_TIMELINE});
+        EXPECT_EQ(plat_audio_at_end(sound_slots[SOUND_SLOT_TIMELINE].stream), c.to_end);
+        sound_release_all();   // the decoder thread is over: it says nothing more
+        const std::vector<std::string> lines = capture.lines();
+        if (c.lines)
+            EXPECT_GT(lines.size(), 0u) << "the decoder's errors are said";
+        else
+            EXPECT_EQ(lines.size(), 0u) << lines.front();
+    }
 }
 
 }   // namespace

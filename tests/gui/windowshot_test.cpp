@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,7 +18,10 @@
 
 #include "config/tga.h"
 #include "gfx/picture.h"
+#include "platform/plat_time.h"
+#include "gui/win_upbar.h"
 #include "tests/gui/timeline_fixture.h"
+#include "tests/gui/win_main_fixture.h"
 #include "tests/magick.h"
 #include "tests/temp_dir.h"
 #include "tests/test_paths.h"
@@ -97,38 +102,85 @@ TEST_F(WindowShot, MainScreenAndUnknownWindows)
     EXPECT_FALSE(std::filesystem::exists("x.tga"));
 }
 
+// The tool's clock (main screen) against the top bar painted on the GUI
+// harness with a clock that reads what the tool's should.
+struct WindowShotClock : MainScreenFixture {
+    static inline plat_local_time wanted{};
+    static void wanted_clock(plat_local_time* out) { *out = wanted; }
+
+    void SetUp() override
+    {
+        MainScreenFixture::SetUp();
+        if (!tool_and_program_built())
+            GTEST_SKIP() << "zelvane_windowshot or the program is not built";
+        fps_now = 0;
+        win_upbar_clock = wanted_clock;
+        win_upbar_build();
+        keep(&upbar_window);
+    }
+    void TearDown() override
+    {
+        win_upbar_clock = plat_local_now;
+        MainScreenFixture::TearDown();
+    }
+};
+
 // The main screen's top-bar clock reads noon of the shot's date plus the
-// engine time, not the machine's clock: the same words a second and more
-// apart give the same shot, and an engine time of 1 h 2 min 3 s changes
-// only the clock's eight cells (one text row of the top bar).
-TEST_F(WindowShot, TheMainScreensClockReadsTheEngineTime)
+// engine time's whole seconds, past midnight into the next day, not the
+// machine's clock: its eight cells are the harness's painting of that time,
+// every other pixel is as at engine time 0, and the same words a second
+// and more apart give the same shot. The shots are taken side by side.
+TEST_F(WindowShotClock, TheMainScreensClockReadsTheEngineTime)
 {
-    ASSERT_EQ(run_tool({kProgram, "main", "a.tga", "6", "1", "0"}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    ASSERT_EQ(run_tool({kProgram, "main", "b.tga", "6", "1", "0"}), 0);
-    ASSERT_EQ(run_tool({kProgram, "main", "c.tga", "6", "1", "3723000"}), 0);
-    picture a{}, b{}, c{};
-    ASSERT_EQ(tga_load("a.tga", 0, &a), 0);
-    ASSERT_EQ(tga_load("b.tga", 0, &b), 0);
-    ASSERT_EQ(tga_load("c.tga", 0, &c), 0);
-    ASSERT_EQ(a.width * a.height, 1920 * 1080);
-    int32_t differ_b = 0, differ_c = 0, x0 = 1920, x1 = -1, y0 = 1080, y1 = -1;
-    for (int32_t y = 0; y < 1080; y++)
-        for (int32_t x = 0; x < 1920; x++) {
-            const uint32_t pa = pic_px32(&a)[y * 1920 + x] & 0xFFFFFFu;
-            differ_b += pa != (pic_px32(&b)[y * 1920 + x] & 0xFFFFFFu);
-            if (pa != (pic_px32(&c)[y * 1920 + x] & 0xFFFFFFu)) {
-                differ_c++;
-                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    const struct {
+        const char* ms;
+        int hour, minute, second;
+    } cases[] = {
+        {"0", 12, 0, 0}, {"999", 12, 0, 0}, {"43200000", 0, 0, 0}, {"46800000", 1, 0, 0}, {"86399999", 11, 59, 59},
+    };
+    const int32_t n = (int32_t)std::size(cases);
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::future<int>> runs;
+    for (int32_t i = 0; i < n; i++)
+        runs.push_back(std::async(std::launch::async, run_tool,
+                                  std::vector<std::string>{kProgram, "main", std::to_string(i) + ".tga", "6", "1",
+                                                           cases[i].ms}));
+    for (int32_t i = 0; i < n; i++)
+        ASSERT_EQ(runs[i].get(), 0) << cases[i].ms;
+    std::this_thread::sleep_until(started + std::chrono::milliseconds(1100));
+    ASSERT_EQ(run_tool({kProgram, "main", "again.tga", "6", "1", "0"}), 0);
+
+    std::vector<picture> shots(n + 1);
+    for (int32_t i = 0; i <= n; i++) {
+        ASSERT_EQ(tga_load(i < n ? (std::to_string(i) + ".tga").c_str() : "again.tga", 0, &shots[i]), 0);
+        ASSERT_EQ(shots[i].width * shots[i].height, 1920 * 1080);
+    }
+    const int32_t x0 = (upbar_window.x + 12) * 8, y0 = (upbar_window.y + 4) * 8;
+    const auto in_clock = [&](int32_t x, int32_t y) { return x >= x0 && x < x0 + 64 && y >= y0 && y < y0 + 8; };
+    const uint32_t* first = pic_px32(&shots[0]);
+    for (int32_t i = 0; i < n; i++) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.ms << " ms");
+        wanted = plat_local_time{2026, 6, 1, c.hour, c.minute, c.second, 0, 0, 0};
+        passes();
+        int32_t clock_differs = 0, rest_differs = 0;
+        for (int32_t y = 0; y < 1080; y++)
+            for (int32_t x = 0; x < 1920; x++) {
+                const uint32_t p = pic_px32(&shots[i])[y * 1920 + x] & 0xFFFFFFu;
+                if (in_clock(x, y))
+                    clock_differs += p != px(x, y);
+                else
+                    rest_differs += p != (first[y * 1920 + x] & 0xFFFFFFu);
             }
-        }
-    EXPECT_EQ(differ_b, 0) << "two shots of the same words differ";
-    EXPECT_GT(differ_c, 0) << "the engine time does not move the clock";
-    EXPECT_LT(x1 - x0, 64) << "pixels changed from x " << x0 << " to " << x1;
-    EXPECT_EQ(y0 / 8, y1 / 8) << "pixels changed from row " << y0 << " to " << y1;
-    free(a.pixels);
-    free(b.pixels);
-    free(c.pixels);
+        EXPECT_EQ(clock_differs, 0) << "the clock does not read " << c.hour << ":" << c.minute << ":" << c.second;
+        EXPECT_EQ(rest_differs, 0) << "the engine time changes more than the clock";
+    }
+    int32_t differ = 0;
+    for (int32_t i = 0; i < 1920 * 1080; i++)
+        differ += (first[i] & 0xFFFFFFu) != (pic_px32(&shots[n])[i] & 0xFFFFFFu);
+    EXPECT_EQ(differ, 0) << "two shots of the same words a second apart differ";
+    for (picture& p : shots)
+        free(p.pixels);
 }
 
 // The main screen's timeline window as the kit paints it on the GUI harness

@@ -6,12 +6,13 @@
 // window's size; paints it as the GUI's loop does and writes the surface
 // as a 24-bit TGA, rows top first. The date (default 1 June) and the engine
 // time (default 0) decide what date- and time-dependent texts show, the
-// clocks too: they read noon of that date plus the engine time, so the same
-// words give the same shot. Exit status 0 when written, 1 when it was not,
-// 2 for a usage error.
+// clocks too: they read noon of that date (in 2026) plus the engine time,
+// past midnight on the next day, so the same words give the same shot.
+// Exit status 0 when written, 1 when it was not, 2 for a usage error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,17 +28,24 @@
 
 namespace fs = std::filesystem;
 
-static plat_local_time shot_date = {2026, 6, 1, 12, 0, 0, 1, 151, 0};
+static int32_t shot_month = 6, shot_day = 1;
+// The engine time given, kept apart from the engine's clock, which the
+// painting passes move on.
+static int32_t shot_ms;
 
-// The windows' clock: noon of the shot's date, on by the engine time (its
-// whole seconds, within the day).
+// The windows' clock: noon of the shot's date, on by the engine time's
+// whole seconds, past midnight into the next day and on.
 static void shot_clock(plat_local_time* out)
 {
-    *out = shot_date;
-    const int32_t s = (engine_time_ms < 0 ? 0 : engine_time_ms / 1000) % (12 * 3600);
-    out->hour = 12 + s / 3600;
-    out->minute = s / 60 % 60;
-    out->second = s % 60;
+    struct tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = shot_month - 1;
+    t.tm_mday = shot_day;
+    t.tm_hour = 12;
+    const time_t at = timegm(&t) + (shot_ms < 0 ? 0 : shot_ms / 1000);
+    gmtime_r(&at, &t);
+    *out = plat_local_time{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+                           t.tm_wday, t.tm_yday, 0};
 }
 
 static void build_setup()
@@ -78,8 +86,8 @@ int main(int argc, char** argv)
         return 2;
     }
     if (argc >= 6) {
-        shot_date.month = atoi(argv[4]);
-        shot_date.day = atoi(argv[5]);
+        shot_month = atoi(argv[4]);
+        shot_day = atoi(argv[5]);
     }
     const fs::path program = fs::absolute(argv[1]);
     const fs::path out = fs::absolute(argv[3]);
@@ -93,7 +101,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    engine_time_ms = argc >= 7 ? atoi(argv[6]) : 0;
+    shot_ms = argc >= 7 ? atoi(argv[6]) : 0;
+    engine_time_ms = shot_ms;
     gui_width = win->width;
     gui_height = win->height;
     std::vector<uint32_t> pixels((size_t)win->width * win->height, 0);
