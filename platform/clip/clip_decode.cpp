@@ -453,13 +453,14 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             continue;
         }
         c->lost = 0;
-        if (c->packet->stream_index == c->stream && c->sync_pos >= 0) {
+        bool ours = c->packet->stream_index == c->stream;
+        if (ours && c->sync_pos >= 0) {
             if (c->packet->pos >= c->sync_pos)
                 c->sync_pos = -1;   // the key frame sought: decoding starts here
             else
-                c->packet->stream_index = -1;   // read past
+                ours = false;   // before it: read past
         }
-        if (c->packet->stream_index == c->stream) {
+        if (ours) {
             in_place(c, c->packet);
             avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame
         }

@@ -294,12 +294,12 @@ struct ClipFixture : TempDirTest {
             why = "frame " + std::to_string(n) + (*px ? " gives pixels while none is shown" : " gives no pixels");
         return why;
     }
-    // A watched call for n judged by the rule (a call that breaks it fails
-    // the test); its pixels.
-    const uint32_t* call(plat_clip* c, int32_t n)
+    // A call for n (watched, or a plain one) judged by the rule (a call
+    // that breaks it fails the test); its pixels.
+    const uint32_t* call(plat_clip* c, int32_t n, bool watched = true)
     {
         const uint32_t* px = nullptr;
-        const std::string why = judge_call(c, n, &px);
+        const std::string why = judge_call(c, n, &px, watched);
         if (!why.empty())
             ADD_FAILURE() << why;
         return px;

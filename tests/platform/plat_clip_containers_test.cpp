@@ -286,7 +286,7 @@ TEST_F(ClipContainers, AZeroedRunHoldsTheLastFrameNeverALaterOne)
         for (int32_t n = 0; n < info.length; n++) {
             const uint32_t* px = nullptr;
             for (int32_t i = 0; i < 100 && plat_clip_shown(c) != n; i++)
-                px = plat_clip_frame(c, n);
+                px = call(c, n, false);
             ASSERT_EQ(plat_clip_shown(c), n) << "forward: frame " << n;
             ref.push_back(clip_pixels_of(px));
             ref_number.push_back(clip_number_of(px));
@@ -568,7 +568,7 @@ TEST_F(ClipContainers, ACutMp4ShowsItsLastPicturesAtTheirNumbers)
         ASSERT_NE(c, nullptr);
         const uint32_t* px = nullptr;
         for (int32_t i = 0; i < 20 && plat_clip_shown(c) != frames - 1; i++)
-            px = plat_clip_frame(c, frames - 1);
+            px = call(c, frames - 1, false);
         EXPECT_EQ(plat_clip_shown(c), frames - 1);
         EXPECT_EQ(px ? clip_number_of(px, w, h) : -1, last) << "a first call for the last frame";
         plat_clip_close(c);
@@ -625,7 +625,7 @@ TEST_F(ClipContainers, AFirstCallInACutStreamGivesWhatForwardPlayGives)
         ASSERT_NE(c, nullptr);
         const uint32_t* px = nullptr;
         for (int32_t i = 0; i < 20 && plat_clip_shown(c) != n; i++)
-            px = plat_clip_frame(c, n);
+            px = call(c, n, false);
         ASSERT_EQ(plat_clip_shown(c), n);
         EXPECT_EQ(clip_pixels_of(px, w, h), ref[n])
             << "a first call for frame " << n << " shows " << clip_number_of(px, w, h) << " where forward play shows "
@@ -924,7 +924,7 @@ TEST_F(ClipContainers, ADamagedPictureGivesTheFrameBeforeInEveryMode)
                 for (int32_t i = 0; i < 2000 && plat_clip_shown(d) != n; i++) {
                     if (i > 0 && m.us > 0)
                         std::this_thread::sleep_for(std::chrono::microseconds(500));
-                    px = plat_clip_frame(d, n);
+                    px = call(d, n, false);
                 }
                 ASSERT_EQ(plat_clip_shown(d), n) << "frame " << n << " not given";
             }
@@ -971,7 +971,7 @@ TEST_F(ClipContainers, MarkedPicturesShowTheWholePictureBeforeThemOrThemselves)
         ASSERT_EQ(pictures_refused("m.mov").marked, marked);
 
         const auto check = [&](plat_clip* c, int32_t n, const char* how) {
-            const uint32_t* px = plat_clip_frame(c, n);
+            const uint32_t* px = call(c, n, false);
             const int32_t now = plat_clip_shown(c);
             if (now >= 0) {
                 EXPECT_EQ(px ? clip_number_of(px, w, h) : -2, expect[now]) << how << ": frame " << now;
@@ -1007,7 +1007,7 @@ TEST_F(ClipContainers, MarkedPicturesShowTheWholePictureBeforeThemOrThemselves)
         for (int64_t us : {0, 1000}) {
             plat_clip* d = open("m.mov");
             ASSERT_NE(d, nullptr);
-            plat_clip_set_time(d, us);
+            set_mode(d, PLAT_CLIP_DECODE_PIXELS, us);
             for (int32_t n : order) {
                 bool given = false;
                 for (int32_t i = 0; i < 2000 && !given; i++) {
