@@ -312,7 +312,7 @@ TEST_F(SoundThread, TheLibraryWritesErrorsOnlyAndThroughTheLog)
     const struct {
         const char* name;
         double seek;        // where play starts
-        bool to_end;        // a second from there reaches the end
+        bool to_end;        // two seconds from there reach the end
         bool log_stopped;   // the log writes nothing
         bool lines;         // lines are written
     } cases[] = {
@@ -333,7 +333,9 @@ TEST_F(SoundThread, TheLibraryWritesErrorsOnlyAndThroughTheLog)
         ASSERT_EQ(sound_open(SOUND_SLOT_TIMELINE, c.name), 0);
         sound_seek(SOUND_SLOT_TIMELINE, c.seek);
         sound_play(SOUND_SLOT_TIMELINE);
-        pull(PLAT_AUDIO_RATE, {SOUND_SLOT_TIMELINE});
+        // Two seconds: past the end of the tone and of the music (146.05 s),
+        // so the pull waits for the decoder to reach the end, however slow.
+        pull(2 * PLAT_AUDIO_RATE, {SOUND_SLOT_TIMELINE});
         EXPECT_EQ(plat_audio_at_end(sound_slots[SOUND_SLOT_TIMELINE].stream), c.to_end);
         sound_release_all();   // the decoder thread is over: it says nothing more
         const std::vector<std::string> lines = capture.lines();
