@@ -458,7 +458,8 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             if (c->packet->pos >= c->sync_pos)
                 c->sync_pos = -1;   // the key frame sought: decoding starts here
             else
-                ours = false;   // before it: read past
+                ours = false;   // before it, or of no known place (-1, as a program stream's parser
+                                // gives some pictures it puts together): read past
         }
         if (ours) {
             in_place(c, c->packet);

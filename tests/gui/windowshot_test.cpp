@@ -18,8 +18,8 @@
 
 #include "config/tga.h"
 #include "gfx/picture.h"
-#include "platform/plat_time.h"
 #include "gui/win_upbar.h"
+#include "platform/plat_time.h"
 #include "tests/gui/timeline_fixture.h"
 #include "tests/gui/win_main_fixture.h"
 #include "tests/magick.h"

@@ -304,13 +304,11 @@ TEST_F(Clip, ACallHoldsTheFrameGivenLastUntilItsOwnIsReached)
     } steps[] = {{3, 4}, {20, 17}, {19, 1}, {5, 1}, {0, 1}, {39, 40}, {10, 1}, {2, 1}};
     for (const auto& k : steps) {
         SCOPED_TRACE(k.asked);
-        std::vector<int32_t> asks;
-        while (asks.size() < 40 && (asks.empty() || plat_clip_shown(c) != k.asked)) {
-            asks.push_back(k.asked);
-            ASSERT_EQ(play(c, {k.asked}, seq, info).wrong, 0) << "call " << asks.size() - 1;
-        }
+        int32_t calls = 0;
+        for (; calls < 40 && (calls == 0 || plat_clip_shown(c) != k.asked); calls++)
+            ASSERT_EQ(play(c, {k.asked}, seq, info).wrong, 0) << "call " << calls;
         EXPECT_EQ(plat_clip_shown(c), k.asked);
-        EXPECT_LE((int32_t)asks.size(), k.most_calls);
+        EXPECT_LE(calls, k.most_calls);
     }
     plat_clip_close(c);
     ASSERT_EQ(plat_clip_open("k.mp4", &c, &info), PLAT_CLIP_OK);
