@@ -50,6 +50,7 @@ static void restart_decoding(plat_clip* c)
     if (c->codec)
         avcodec_flush_buffers(c->codec);
     c->draining = 0;
+    c->drain_dts = AV_NOPTS_VALUE;
     c->lost = 0;
     c->last = -1;
     c->run_first = -1;
@@ -387,6 +388,15 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             continue;
         }
         int r = avcodec_receive_frame(c->codec, c->frame);
+        if (r == 0 && c->draining && c->frame->pkt_dts == AV_NOPTS_VALUE && c->drain_dts != AV_NOPTS_VALUE) {
+            // A picture the decoder gives once the file is read was held
+            // back by its delay: it comes out as a packet after the last one
+            // would have made it come, so it takes that packet's time (in a
+            // container of decoding times it has no other; the first one
+            // of a run, it would pass for the stream's start).
+            c->frame->pkt_dts = c->drain_dts;
+            c->drain_dts = c->drain_dts < INT64_MAX / 2 ? c->drain_dts + c->drain_step : AV_NOPTS_VALUE;
+        }
         int32_t at = -1;
         if (r == 0 && c->key_only && marked_refused(c, &at)) {
             // A picture of a key-frame-only stream the decoder patched
@@ -463,6 +473,11 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
         }
         if (ours) {
             in_place(c, c->packet);
+            const AVPacket* p = c->packet;
+            const int64_t t = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+            c->drain_step = p->duration > 0 && p->duration < INT32_MAX ? p->duration
+                                                                        : std::max<int64_t>(1, std::llround(c->tick));
+            c->drain_dts = t != AV_NOPTS_VALUE && std::llabs(t) < INT64_MAX / 4 ? t + c->drain_step : AV_NOPTS_VALUE;
             avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame
         }
         av_packet_unref(c->packet);

@@ -141,6 +141,9 @@ struct plat_clip {
     int from_start;      // the run began at the stream's start
     int32_t seek_back;   // frames before its frame the last seek aimed at
     int draining;        // the file is read; the decoder gives its last frames
+    int64_t drain_dts;   // the decoding time of the packet after the one sent last (AV_NOPTS_VALUE none): the
+                         // pictures a drained decoder gives carry no time of their own and take these in turn
+    int64_t drain_step;  // how far apart those times are (the last packet's duration)
     int32_t lost;        // pictures the decoder failed to make since the last one it made or packet read
     int at_start;        // sought to the first frame's time, nothing read since
     std::atomic<int> refused;   // why the handle gives no more frames (PLAT_CLIP_PAST_LARGEST, PLAT_CLIP_NO_PICTURE), 0 none

@@ -340,6 +340,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->keep_from = c->keep_behind = c->below_for = -1;
     c->first_whole = c->marked_to = -1;
     c->sync_pos = -1;
+    c->drain_dts = AV_NOPTS_VALUE;
     c->allowance = clip_allowance;
     c->time_us = clip_time_us;
     c->conv = spare.conv;
