@@ -102,7 +102,52 @@ static void note_key(plat_clip* c, const AVPacket* p)
             return;
         c->keys = k;
     }
-    c->keys[c->key_count++] = clip_key{p->pos, pts};
+    c->keys[c->key_count++] = clip_key{p->pos, pts, p->dts != AV_NOPTS_VALUE ? p->dts : pts};
+}
+
+// A packet of a counted stream (an MPEG video stream in a program or
+// transport stream) given the time by the count of the packets before it:
+// the parser gives a picture the time of the system packet it finds the
+// picture's start in, and where a start code is split over two system
+// packets that is the next picture's time (one picture's duration on), and
+// its own count goes on from there; after a seek it counts the first
+// picture half a frame. A time further than a frame and a half from the
+// count is a new start (joined streams); the first packet of a run, or the
+// noted key frame a seek went to, sets the count.
+static void in_count(plat_clip* c, AVPacket* p)
+{
+    if (!c->counted || p->stream_index != c->stream)
+        return;
+    if (c->count_from >= 0) {
+        // After a seek: the count begins at the key frame sought from, with
+        // the time the scan counted for it. The packets before it count
+        // nothing: those before its place, and the first one at its place
+        // when that is the end of the picture before it (the parser gives it
+        // the key frame's place and times).
+        if (p->pos >= c->count_from)
+            c->count_reached = 1;
+        if (!c->count_reached || !(p->flags & AV_PKT_FLAG_KEY))
+            return;
+        c->count_from = -1;
+        c->count_next = c->count_key;
+    }
+    const int64_t t = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+    if (t == AV_NOPTS_VALUE || std::llabs(t) > INT64_MAX / 4)
+        return;
+    // A picture lasts a frame, or longer (a repeated field); the parser
+    // gives the first picture after a seek less, before it has read the
+    // stream's header.
+    const int64_t frame = std::max<int64_t>(1, std::llround(c->tick));
+    const int64_t step = p->duration >= frame && p->duration < INT32_MAX ? p->duration : frame;
+    int64_t at = t;
+    if (c->count_next != AV_NOPTS_VALUE && std::fabs((double)t - (double)c->count_next) <= 1.5 * (double)frame) {
+        at = c->count_next;
+        if (p->pts != AV_NOPTS_VALUE)
+            p->pts -= t - at;
+        if (p->dts != AV_NOPTS_VALUE)
+            p->dts = at;
+    }
+    c->count_next = at + step;
 }
 
 // Counts the stream's packets (noting key frames and the end of the last
@@ -117,6 +162,7 @@ int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_ke
     *first = AV_NOPTS_VALUE;
     *all_keys = true;
     while (av_read_frame(c->fmt, c->packet) >= 0) {
+        in_count(c, c->packet);
         const AVPacket* p = c->packet;
         if (p->stream_index == c->stream) {
             n++;
@@ -463,6 +509,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             continue;
         }
         c->lost = 0;
+        in_count(c, c->packet);   // the packets read past too: the count goes on over them
         bool ours = c->packet->stream_index == c->stream;
         if (ours && c->sync_pos >= 0) {
             if (c->packet->pos >= c->sync_pos)
@@ -574,6 +621,9 @@ static bool seek_for(plat_clip* c, int32_t n, int32_t back)
         if (i > 0 && av_seek_frame(c->fmt, -1, c->keys[i - 1].pos, AVSEEK_FLAG_BYTE) >= 0) {
             restart_decoding(c);
             c->sync_pos = c->keys[i].pos;
+            c->count_from = c->keys[i - 1].pos;
+            c->count_reached = 0;
+            c->count_key = c->keys[i - 1].dts;
             return true;
         }
     } else if (aim > 0 && !lands_on_first_key(c, aim) &&

@@ -88,7 +88,7 @@ struct clip_kept {
 
 // A key frame of the stream: where its packet starts in the file, and its time.
 struct clip_key {
-    int64_t pos, pts;
+    int64_t pos, pts, dts;
 };
 
 struct plat_clip {
@@ -122,6 +122,14 @@ struct plat_clip {
     int64_t sync_pos;    // after such a seek, the place of the key frame sought: the stream's packets before it
                          // are read past, not decoded (-1 none)
     int by_decoding;     // the container has decoding times only (frames come out a delay later)
+    int counted;         // an MPEG video stream in an MPEG program or transport stream: its pictures follow each other
+                         // a picture's duration apart, and a time the parser gives a picture a duration past that
+                         // count (a start code split over two packets of the stream) is the next picture's
+    int64_t count_next;  // the decoding time the stream's next packet has by that count (AV_NOPTS_VALUE none)
+    int64_t count_from;  // after a seek to a noted key frame, its place: the count begins again at its packet
+                         // (-1 none)
+    int64_t count_key;   // that key frame's decoding time by the count of the open's scan
+    int count_reached;   // a packet at or past that place was read
     int key_only;        // every picture of the stream is a key frame: a picture the decoder marks as damaged is
                          // refused where a whole picture before it stands for it
     int32_t first_whole; // the number of the stream's first picture the decoder does not mark (its length when

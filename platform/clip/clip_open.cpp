@@ -340,7 +340,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->keep_from = c->keep_behind = c->below_for = -1;
     c->first_whole = c->marked_to = -1;
     c->sync_pos = -1;
-    c->drain_dts = AV_NOPTS_VALUE;
+    c->drain_dts = c->count_next = AV_NOPTS_VALUE;
     c->allowance = clip_allowance;
     c->time_us = clip_time_us;
     c->conv = spare.conv;
@@ -437,7 +437,9 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->tick = (double)c->time_base.den / (c->fps * c->time_base.num);
     const char* name = c->fmt->iformat->name;
     c->by_bytes = !strcmp(name, "mpegts") || !strcmp(name, "mpeg");
-    c->by_decoding = !strcmp(name, "avi");
+    c->by_decoding = !strcmp(name, "avi") || !strcmp(name, "mpegvideo");
+    const AVCodecID id = st->codecpar->codec_id;
+    c->counted = c->by_bytes && (id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO || id == AV_CODEC_ID_MPEG4);
     int64_t frames = st->nb_frames, first = AV_NOPTS_VALUE;
     double end = 0;
     bool all_keys = false;
