@@ -105,6 +105,21 @@ static void note_key(plat_clip* c, const AVPacket* p)
     c->keys[c->key_count++] = clip_key{p->pos, pts, p->dts != AV_NOPTS_VALUE ? p->dts : pts};
 }
 
+// The noted key frame whose packet is at a place in the file (its index
+// in c->keys), -1 none.
+static int32_t key_at_place(const plat_clip* c, int64_t pos)
+{
+    int32_t lo = 0, hi = c->key_count;
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if (c->keys[mid].pos < pos)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < c->key_count && c->keys[lo].pos == pos ? lo : -1;
+}
+
 // A packet of a counted stream (an MPEG video stream in a program or
 // transport stream) given the time by the count of the packets before it:
 // the parser gives a picture the time of the system packet it finds the
@@ -118,27 +133,41 @@ static void in_count(plat_clip* c, AVPacket* p)
 {
     if (!c->counted || p->stream_index != c->stream)
         return;
-    if (c->count_from >= 0) {
-        // After a seek: the count begins at the key frame sought from, with
-        // the time the scan counted for it. The packets before it count
-        // nothing: those before its place, and the first one at its place
-        // when that is the end of the picture before it (the parser gives it
-        // the key frame's place and times).
-        if (p->pos >= c->count_from)
-            c->count_reached = 1;
-        if (!c->count_reached || !(p->flags & AV_PKT_FLAG_KEY))
+    if (c->count_waits) {
+        // After a seek the count begins again at a noted key frame, with the
+        // time the scan counted for it: its packet is the key frame's packet
+        // at a noted place, or, where the first packet at that place is the
+        // end of the picture before (the parser gives it the place and
+        // times of the system packet it ends in), the key frame's packet
+        // after it. Packets before count nothing.
+        const int32_t k = p->pos >= 0 ? key_at_place(c, p->pos) : -1;
+        if (k >= 0 && !(p->flags & AV_PKT_FLAG_KEY)) {
+            c->count_key = c->keys[k].dts;
             return;
-        c->count_from = -1;
+        }
+        if (k >= 0)
+            c->count_key = c->keys[k].dts;
+        else if (p->pos >= 0 || !(p->flags & AV_PKT_FLAG_KEY))
+            c->count_key = AV_NOPTS_VALUE;
+        if (c->count_key == AV_NOPTS_VALUE)
+            return;
+        c->count_waits = 0;
         c->count_next = c->count_key;
     }
-    const int64_t t = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
-    if (t == AV_NOPTS_VALUE || std::llabs(t) > INT64_MAX / 4)
-        return;
     // A picture lasts a frame, or longer (a repeated field); the parser
     // gives the first picture after a seek less, before it has read the
     // stream's header.
     const int64_t frame = std::max<int64_t>(1, std::llround(c->tick));
     const int64_t step = p->duration >= frame && p->duration < INT32_MAX ? p->duration : frame;
+    const int64_t t = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+    if (t == AV_NOPTS_VALUE && c->count_next != AV_NOPTS_VALUE && std::llabs(c->count_next) < INT64_MAX / 4) {
+        // A picture the parser gives no time (the first after a seek): the count's.
+        p->dts = c->count_next;
+        c->count_next += step;
+        return;
+    }
+    if (t == AV_NOPTS_VALUE || std::llabs(t) > INT64_MAX / 4)
+        return;
     int64_t at = t;
     if (c->count_next != AV_NOPTS_VALUE && std::fabs((double)t - (double)c->count_next) <= 1.5 * (double)frame) {
         at = c->count_next;
@@ -621,9 +650,8 @@ static bool seek_for(plat_clip* c, int32_t n, int32_t back)
         if (i > 0 && av_seek_frame(c->fmt, -1, c->keys[i - 1].pos, AVSEEK_FLAG_BYTE) >= 0) {
             restart_decoding(c);
             c->sync_pos = c->keys[i].pos;
-            c->count_from = c->keys[i - 1].pos;
-            c->count_reached = 0;
-            c->count_key = c->keys[i - 1].dts;
+            c->count_waits = c->counted;
+            c->count_key = AV_NOPTS_VALUE;
             return true;
         }
     } else if (aim > 0 && !lands_on_first_key(c, aim) &&

@@ -126,10 +126,8 @@ struct plat_clip {
                          // a picture's duration apart, and a time the parser gives a picture a duration past that
                          // count (a start code split over two packets of the stream) is the next picture's
     int64_t count_next;  // the decoding time the stream's next packet has by that count (AV_NOPTS_VALUE none)
-    int64_t count_from;  // after a seek to a noted key frame, its place: the count begins again at its packet
-                         // (-1 none)
-    int64_t count_key;   // that key frame's decoding time by the count of the open's scan
-    int count_reached;   // a packet at or past that place was read
+    int count_waits;     // after a seek to a noted key frame: the count waits for a noted key frame's packet
+    int64_t count_key;   // the time the open's scan counted for the key frame whose packet is due, AV_NOPTS_VALUE none
     int key_only;        // every picture of the stream is a key frame: a picture the decoder marks as damaged is
                          // refused where a whole picture before it stands for it
     int32_t first_whole; // the number of the stream's first picture the decoder does not mark (its length when
