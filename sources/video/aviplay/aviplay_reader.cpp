@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "app/log.h"
+#include "platform/plat_av_log.h"
 #include "platform/plat_path.h"
 #include "sources/video/aviplay/aviplay.h"
 
 void avi_reader_lib_init()
 {
+    // The decoders' errors are lines of the show's log.
+    plat_av_log_set_writer(log_text);
     plat_clip_lib_init();
 }
 
