@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,19 +120,32 @@ TEST_F(ClipOpenRefuses, FramesPastTheWidestEndTheClipWithOneLine)
 }
 
 // An MP4 header over another clip's data: it opens with the header's
-// frames, gives no picture, and one line says so, however often frames are
-// asked for.
+// frames and gives no picture, however often frames are asked for. The log
+// has the decoder's complaints about the data, each once (told apart by
+// their text, numbers aside), then one line of the player's.
 TEST_F(ClipOpenRefuses, AClipThatGivesNoPictureSaysSoOnce)
 {
     ASSERT_TRUE(clip_write_foreign_body("dat/aviplay/foreign.mp4", 64, 48, 40));
+    avi_reader_lib_init();
+    LogCapture log;
     avi_reader r;
     ASSERT_EQ(avi_reader_open("dat\\aviplay\\foreign.mp4", &r), 0);
     EXPECT_EQ(r.length, 40);
-    LogCapture log;
     for (int32_t n : {0, 20, 39, 0})
         EXPECT_EQ(avi_reader_frame(&r, n), nullptr) << n;
-    EXPECT_EQ(lines_with(log.lines(), "aviplay: no picture decodes from the clip (64 x 48, 40 frames)"), 1);
     avi_reader_close(&r);
+    std::vector<std::string> lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "aviplay: no picture decodes from the clip (64 x 48, 40 frames)");
+    lines.pop_back();
+    EXPECT_FALSE(lines.empty()) << "the decoder's complaints";
+    std::set<std::string> said;
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.rfind("[h264 @ 0x", 0), 0u) << l;
+        std::string text = l.substr(l.find("] ") + 1);
+        std::replace_if(text.begin(), text.end(), [](char ch) { return isdigit((unsigned char)ch); }, '#');
+        EXPECT_TRUE(said.insert(text).second) << "said again: " << l;
+    }
 }
 
 }  // namespace
