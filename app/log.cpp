@@ -114,6 +114,11 @@ void log_msg(const char* format, ...)
     va_end(args);
 }
 
+void log_text(const char* line)
+{
+    log_msg("%s", line);
+}
+
 static void log_keep(char* keep, const char* format, ...)
 {
     va_list args;

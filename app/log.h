@@ -37,6 +37,9 @@ extern const char* const log_spinner_texts[LOG_SPINNER_STEPS];
 extern uint8_t log_switch;
 
 void log_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// One line of text, logged as log_msg("%s", line) logs it: the writer the
+// show hands the FFmpeg readers (platform/plat_av_log.h).
+void log_text(const char* line);
 void log_printf(const char* format, int value);
 void log_printf(const char* format, const char* value);
 void log_banner();

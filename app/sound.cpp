@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/log.h"
 #include "config/dpack.h"
+#include "platform/plat_av_log.h"
 #include "platform/plat_file.h"
 #include "platform/plat_path.h"
 
@@ -15,6 +17,8 @@ void sound_init()
     if (sound_ready)
         return;
     memset(sound_slots, 0, sizeof sound_slots);
+    // The decoder's errors are lines of the show's log.
+    plat_av_log_set_writer(log_text);
     sound_ready = 1;
 }
 

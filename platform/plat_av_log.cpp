@@ -1,25 +1,48 @@
 // FFmpeg's log callback: the library's messages at its level (errors, once
-// set up) as lines of the show's log. FFmpeg calls it from any thread that
-// decodes (the clips' workers and their codecs' threads, the music's
-// decoder threads): it keeps no state of its own, formats into its own
-// stack buffer and writes through the log, which takes its lock.
+// set up) as lines handed to the writer. FFmpeg calls it from any thread
+// that decodes (the clips' workers and their codecs' threads, the music's
+// decoder threads): it formats into its own stack buffer and keeps no state
+// but the writer, which is read atomically; the show's writer takes its
+// log's lock.
 #include "platform/plat_av_log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <unistd.h>
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "app/log.h"
+// The longest line handed on; the show's log cuts its lines there too.
+#define AV_LOG_LINE_MAX 255
+
+// Without the show's writer: the line on stderr, in one write so that lines
+// of several threads never mix.
+static void av_log_to_stderr(const char* line)
+{
+    char out[AV_LOG_LINE_MAX + 2];
+    const size_t n = strnlen(line, AV_LOG_LINE_MAX);
+    memcpy(out, line, n);
+    out[n] = '\n';
+    ssize_t w = write(STDERR_FILENO, out, n + 1);
+    (void)w;
+}
+
+static std::atomic<plat_av_log_writer> av_log_writer{av_log_to_stderr};
+
+void plat_av_log_set_writer(plat_av_log_writer write)
+{
+    av_log_writer.store(write ? write : av_log_to_stderr);
+}
 
 static void plat_av_log(void* avcl, int level, const char* fmt, va_list vl)
 {
     if (level > av_log_get_level() || clip_said_before(avcl, fmt))
         return;
-    char line[LOG_LINE_MAX + 1];
+    char line[AV_LOG_LINE_MAX + 1];
     int prefix = 1;   // every message starts a line: "[codec @ 0x...] text"
     if (av_log_format_line2(avcl, level, fmt, vl, line, sizeof line, &prefix) < 0)
         return;
@@ -27,7 +50,7 @@ static void plat_av_log(void* avcl, int level, const char* fmt, va_list vl)
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
         line[--n] = 0;
     if (n > 0)
-        log_msg("%s", line);
+        av_log_writer.load()(line);
 }
 
 void plat_av_log_init()

@@ -4,8 +4,14 @@
 // whole process, so both readers set up this same one.
 #pragma once
 
+// Where the lines go: one line a call, without its newline. The show hands
+// its log's writer over before its readers open files (the platform layer
+// knows nothing of the show); until then a line goes to stderr.
+typedef void (*plat_av_log_writer)(const char* line);
+void plat_av_log_set_writer(plat_av_log_writer write);
+
 // Once, before a reader opens its first file (any thread): FFmpeg's level
-// turned down to errors and its messages sent to the show's log.
+// turned down to errors and its messages sent to the writer.
 void plat_av_log_init();
 
 // The clip reader's part of the rule (platform/clip/clip_open.cpp): whether

@@ -1,21 +1,31 @@
 // Where clips come from: regular files inside "dat/aviplay/" only. A
 // playlist named like a clip that names a file elsewhere, a FIFO, a folder
 // and a link leading out are refused at once (the open never waits for a
-// writer), with the reader's message, and their slot stays black.
+// writer), with a line that says why and the reader's message, and their
+// slot stays black.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/sources/aviplay_fixture.h"
 
 namespace {
+
+// The last n lines (all when there are fewer).
+std::vector<std::string> last_lines(const std::vector<std::string>& lines, size_t n)
+{
+    return std::vector<std::string>(lines.end() - (ptrdiff_t)std::min(n, lines.size()), lines.end());
+}
 
 struct ClipOpenRefuses : AviplayTest {
     std::string outside;   // a good clip outside "dat/"
@@ -39,28 +49,51 @@ struct ClipOpenRefuses : AviplayTest {
     }
 };
 
-// Each refused name: the reader's message; through the player (the lists
-// already leave out the folder and the device) no clip and a black slot.
-// The good clip and a link to it inside the folder play.
+// Each refused name: a line that says why, then the reader's message;
+// through the player (the lists already leave out the folder and the
+// device) the same two lines, the player's after them, no clip and a black
+// slot. The good clip and a link to it inside the folder play.
 TEST_F(ClipOpenRefuses, PlaylistsFoldersAndLinksOutside)
 {
     list("0 q hls.avi\r\n0 w concat.avi\r\n0 e redirect.avi\r\n0 r dir.avi\r\n0 t out.avi\r\n0 y zero.avi\r\n"
          "0 u ok.mp4 name=ok\r\n0 i in.avi\r\n");
     begin();
-    for (const char* name : {"hls", "concat", "redirect", "dir", "out", "zero"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* name;
+        const char* why;
+        bool listed;   // the lists take it
+    } cases[] = {
+        {"out.avi", "leads outside dat/aviplay/", true},
+        {"hls.avi", "cannot be read as a clip", true},
+        {"concat.avi", "cannot be read as a clip", true},
+        {"redirect.avi", "cannot be read as a clip", true},
+        {"dir.avi", "is not a regular file", false},
+        {"zero.avi", "leads outside dat/aviplay/", false},
+        {"..\\..\\elsewhere\\c.mp4", "leads outside dat/aviplay/", false},
+        {"none.avi", "not found", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string path = std::string("dat\\aviplay\\") + k.name;
+        const std::string why = "aviplay: " + path + " " + k.why;
         line("file,ok");
         ASSERT_NE(st()->clip, -1);
         avi_reader r;
         {
             LogCapture log;
-            EXPECT_NE(avi_reader_open((std::string("dat\\aviplay\\") + name + ".avi").c_str(), &r), 0);
-            EXPECT_EQ(lines_with(log.lines(), "error AVIFileOpen"), 1);
+            EXPECT_NE(avi_reader_open(path.c_str(), &r), 0);
+            EXPECT_EQ(last_lines(log.lines(), 2), (std::vector<std::string>{why, "error AVIFileOpen"}));
         }
         EXPECT_EQ(r.is_open, 0);
-        if (!strcmp(name, "dir") || !strcmp(name, "zero"))
+        if (!k.listed)
             continue;
-        line(std::string("file,") + name);
+        const std::string name = std::string(k.name).substr(0, strlen(k.name) - 4);
+        {
+            LogCapture log;
+            line("file," + name);
+            EXPECT_EQ(last_lines(log.lines(), 3),
+                      (std::vector<std::string>{why, "error AVIFileOpen", "AVI " + path + " UNKNOWN CODEC"}));
+        }
         EXPECT_EQ(st()->clip, -1);
         fill(frame(0), 0x00FFFFFF);
         draw();
@@ -117,19 +150,32 @@ TEST_F(ClipOpenRefuses, FramesPastTheWidestEndTheClipWithOneLine)
 }
 
 // An MP4 header over another clip's data: it opens with the header's
-// frames, gives no picture, and one line says so, however often frames are
-// asked for.
+// frames and gives no picture, however often frames are asked for. The log
+// has the decoder's complaints about the data, each once (told apart by
+// their text, numbers aside), then one line of the player's.
 TEST_F(ClipOpenRefuses, AClipThatGivesNoPictureSaysSoOnce)
 {
     ASSERT_TRUE(clip_write_foreign_body("dat/aviplay/foreign.mp4", 64, 48, 40));
+    avi_reader_lib_init();
+    LogCapture log;
     avi_reader r;
     ASSERT_EQ(avi_reader_open("dat\\aviplay\\foreign.mp4", &r), 0);
     EXPECT_EQ(r.length, 40);
-    LogCapture log;
     for (int32_t n : {0, 20, 39, 0})
         EXPECT_EQ(avi_reader_frame(&r, n), nullptr) << n;
-    EXPECT_EQ(lines_with(log.lines(), "aviplay: no picture decodes from the clip (64 x 48, 40 frames)"), 1);
     avi_reader_close(&r);
+    std::vector<std::string> lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "aviplay: no picture decodes from the clip (64 x 48, 40 frames)");
+    lines.pop_back();
+    EXPECT_FALSE(lines.empty()) << "the decoder's complaints";
+    std::set<std::string> said;
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.rfind("[h264 @ 0x", 0), 0u) << l;
+        std::string text = l.substr(l.find("] ") + 1);
+        std::replace_if(text.begin(), text.end(), [](char ch) { return isdigit((unsigned char)ch); }, '#');
+        EXPECT_TRUE(said.insert(text).second) << "said again: " << l;
+    }
 }
 
 }  // namespace

@@ -1,28 +1,55 @@
 // The clip player's reader: one clip opened through the platform's clip
 // reader, with the numbers the playback reads. Clips are regular files
 // under "dat/aviplay/" only: a name resolving elsewhere (through a link, a
-// folder above) is refused before the file is opened.
+// folder above) is refused before the file is opened, with a line that
+// says why.
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "app/log.h"
+#include "platform/plat_av_log.h"
 #include "platform/plat_path.h"
 #include "sources/video/aviplay/aviplay.h"
 
 void avi_reader_lib_init()
 {
+    // The decoders' errors are lines of the show's log.
+    plat_av_log_set_writer(log_text);
     plat_clip_lib_init();
 }
 
-// The real path of a clip file when it lies inside the clip folder.
-static bool in_clip_folder(const char* file, char* real)
+// The real path of the clip file a list names, when it lies inside the
+// clip folder; else a line says why not (before the reader's own message).
+static bool in_clip_folder(const char* path, char* real)
 {
-    char folder[PATH_MAX];
-    if (!realpath("dat/aviplay", folder) || !realpath(file, real))
+    char file[PLAT_PATH_MAX], folder[PATH_MAX];
+    // Clip paths come from lists: they stay below the current folder, and
+    // the file they name inside the clip folder.
+    if (plat_path_resolve_data(path, file, sizeof file) != 0 || !realpath(file, real)) {
+        if (plat_path_is_confined(path))
+            log_msg("aviplay: %s not found", path);
+        else
+            log_msg("aviplay: %s leads outside dat/aviplay/", path);
         return false;
-    const size_t n = strlen(folder);
-    return strncmp(real, folder, n) == 0 && real[n] == '/';
+    }
+    const size_t n = realpath("dat/aviplay", folder) ? strlen(folder) : 0;
+    if (n == 0 || strncmp(real, folder, n) != 0 || real[n] != '/') {
+        log_msg("aviplay: %s leads outside dat/aviplay/", path);
+        return false;
+    }
+    return true;
+}
+
+// Why the clip reader could not open a file inside the clip folder.
+static void say_unreadable(const char* path, const char* real)
+{
+    struct stat st;
+    if (stat(real, &st) == 0 && !S_ISREG(st.st_mode))
+        log_msg("aviplay: %s is not a regular file", path);
+    else
+        log_msg("aviplay: %s cannot be read as a clip", path);
 }
 
 void avi_reader_lib_exit()
@@ -33,13 +60,14 @@ int32_t avi_reader_open(const char* path, avi_reader* r)
 {
     *r = avi_reader{};
     r->owner = -1;
-    char file[PLAT_PATH_MAX], real[PATH_MAX];
+    char real[PATH_MAX];
     plat_clip_info info{};
     int32_t why = PLAT_CLIP_NO_FILE;
-    // Clip paths come from lists: they stay below the current folder, and
-    // the file they name inside the clip folder.
-    if (path && plat_path_resolve_data(path, file, sizeof file) == 0 && in_clip_folder(file, real))
+    if (path && in_clip_folder(path, real)) {
         why = plat_clip_open(real, &r->clip, &info);
+        if (why == PLAT_CLIP_NO_FILE)
+            say_unreadable(path, real);
+    }
     switch (why) {
     case PLAT_CLIP_OK:
         break;
