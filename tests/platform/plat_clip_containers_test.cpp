@@ -1210,8 +1210,8 @@ TEST_F(ClipContainers, MarkedPicturesLearnedInPartShowWhatPlayFromTheStartShows)
             marked.push_back(n);
         ASSERT_TRUE(damage_pictures_stretch("m.mov", marked));
         ASSERT_EQ(pictures_refused("m.mov").marked, marked);
-        // Forward play from the start: each marked picture shows as itself,
-        // every whole one too.
+        // Forward play from the start shows every picture as itself: the
+        // marked ones lie before the first whole one.
         for (const auto& order : k.orders)
             for (const auto& m : modes) {
                 SCOPED_TRACE(m.name);
