@@ -8,15 +8,15 @@
 // shown n / fps seconds after the stream's start: the one whose time is at
 // or before it (a stream of variable rate shows a frame for several
 // numbers; the length covers the last frame's time), and where a frame
-// cannot be decoded (a damaged clip), the one before it (a picture the
-// decoder marks as damaged shows as decoded where no whole picture lies
-// before it, so a later picture never stands for it); pictures a
-// decoder gives out of the order of their times (around a damaged
-// stretch) take their own numbers. The frames decoded last are kept (a
-// bounded ring); a frame after the one decoded last (or further on, when
-// no key frame lies between) is reached by decoding on, any other by a
-// seek to the key frame at or before it (streams without an index by the
-// key frames the open's scan noted).
+// cannot be decoded (a damaged clip), the one before it (none before the
+// first picture the decoder makes; a picture the decoder marks as damaged
+// shows as decoded where no whole picture lies before it), so a later
+// picture never stands for it; pictures a decoder gives out of the order
+// of their times (around a damaged stretch) take their own numbers. The
+// frames decoded last are kept (a bounded ring); a frame after the one
+// decoded last (or further on, when no key frame lies between) is reached
+// by decoding on, any other by a seek to the key frame at or before it
+// (streams without an index by the key frames the open's scan noted).
 //
 // The decoding is done by a thread of the handle's own, the worker, a frame
 // a step, the requests taken between steps. A call asks for frame n and

@@ -61,6 +61,8 @@ static void restart_decoding(plat_clip* c)
     c->sort_count = c->sort_left = 0;
     c->exact_due = 0;
     c->keyed = 0;
+    c->marked_run = -1;
+    c->run_failed = 0;
     c->sync_pos = -1;
     c->restarts++;
     c->shift = 0;
@@ -342,22 +344,31 @@ static bool sort_takes_now(plat_clip* c)
 // before it in the stream stands for it. The marked pictures before the
 // stream's first whole one show as decoded (nothing before them could
 // stand for them, and no later picture may), which a run from the start
-// finds out; a run after a seek refuses a marked picture it does not know
-// to lie among them, and a seek further back (at last to the start)
-// settles it. *at: the picture's number by its time.
+// finds out, and so does a run that begins within the marked stretch known
+// so far (or right after it) as long as it meets marked pictures alone: the
+// pictures before its first are marked. Any other run refuses a marked
+// picture it does not know to lie among them, and a seek further back (at
+// last to the start) settles it. *at: the picture's number by its time.
 static bool marked_refused(plat_clip* c, int32_t* at)
 {
     const AVFrame* f = c->frame;
     *at = index_of(c, frame_time(c) + c->shift);
+    // The run's first picture stands for the numbers before it when the run
+    // began at the start.
+    const bool first = c->marked_run < 0;
+    const int32_t own = first && c->from_start && !c->run_failed ? 0 : std::max(*at, 0);
+    if (first)
+        c->marked_run = c->from_start || (c->marked_to >= 0 && *at <= c->marked_to + 1);
     if (!marked_damaged(f)) {
-        if (c->first_whole < 0 && c->from_start)
-            c->first_whole = c->pend_from < 0 ? 0 : std::max(*at, 0);
+        if (c->first_whole < 0 && c->marked_run)
+            c->first_whole = own;
+        c->marked_run = 0;
         return false;
     }
     if (c->first_whole >= 0)
         return *at >= c->first_whole;
-    if (c->from_start) {
-        c->marked_to = std::max(c->marked_to, c->pend_from < 0 ? 0 : *at);
+    if (c->marked_run) {
+        c->marked_to = std::max(c->marked_to, own);
         return false;
     }
     return *at > c->marked_to;
@@ -404,8 +415,17 @@ static int32_t take_frame(plat_clip* c)
         pts = on;
     }
     int32_t a = index_of(c, pts);
-    if (a < 0 || (c->pend_from < 0 && c->run_first < 0 && c->from_start))
-        a = 0;   // the stream's first picture stands for the numbers before it
+    if (c->pend_from < 0 && c->run_first < 0 && c->from_start) {
+        // The stream's first picture stands for the numbers before its time
+        // (a stream whose first time is a little after its start), unless
+        // the decoder failed to make pictures before it: those numbers have
+        // none, and a later picture never stands for them.
+        if (a < 0 || !c->run_failed)
+            a = 0;
+        c->first_picture = std::min(a, c->length);
+    }
+    if (a < 0)
+        a = 0;
     if (a >= c->length)
         a = c->length;
     int32_t got = -3;
@@ -508,6 +528,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             // last one of a cut file, told while the decoder is drained):
             // it goes on with the pictures after it.
             c->lost++;
+            c->run_failed = 1;
             continue;
         }
         if (r != AVERROR(EAGAIN) || c->draining) {
@@ -515,8 +536,6 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
                 c->sort_left = 0;   // the last pictures wait for no more
                 continue;
             }
-            if (c->from_start && c->first_whole < 0 && c->key_only)
-                c->first_whole = c->length;   // every picture of the stream is marked
             // The end: the last picture stands for the numbers to the clip's end.
             if (c->pend_from >= 0 && c->pend_from < c->length) {
                 const int32_t a = c->pend_from;
@@ -554,7 +573,10 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             c->drain_step = p->duration > 0 && p->duration < INT32_MAX ? p->duration
                                                                         : std::max<int64_t>(1, std::llround(c->tick));
             c->drain_dts = t != AV_NOPTS_VALUE && std::llabs(t) < INT64_MAX / 4 ? t + c->drain_step : AV_NOPTS_VALUE;
-            avcodec_send_packet(c->codec, c->packet);   // a damaged packet only loses its frame
+            // A damaged packet only loses its picture.
+            const int sent = avcodec_send_packet(c->codec, c->packet);
+            if (sent < 0 && sent != AVERROR(EAGAIN))
+                c->run_failed = 1;
         }
         av_packet_unref(c->packet);
     }
@@ -684,6 +706,8 @@ int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowanc
 {
     if ((*f = clip_kept_find(c, n)))
         return FIND_FOUND;
+    if (n < c->first_picture)
+        return FIND_NONE;   // before the stream's first picture: none stands for it
     int64_t spent = 0;
     c->call_frames = 0;
     for (;;) {

@@ -130,9 +130,14 @@ struct plat_clip {
     int64_t count_key;   // the time the open's scan counted for the key frame whose packet is due, AV_NOPTS_VALUE none
     int key_only;        // every picture of the stream is a key frame: a picture the decoder marks as damaged is
                          // refused where a whole picture before it stands for it
-    int32_t first_whole; // the number of the stream's first picture the decoder does not mark (its length when
-                         // none is), -1 not known yet
+    int32_t first_whole; // the number of the stream's first picture the decoder does not mark, -1 none known (a run
+                         // that read every picture marked knows them all by `marked_to`)
     int32_t marked_to;   // the pictures up to this number are marked, all of them from the start, -1 none known
+    int marked_run;      // this run knows the marked pictures as one from the start does: it began at the start
+                         // or within the known marked stretch and has met marked pictures alone; -1 no picture met
+    int run_failed;      // the decoder failed to make a picture since the run began
+    int32_t first_picture;   // the number of the stream's first picture: the decoder could make none before it, so
+                             // the numbers before it have none (0 when it made the first); -1 not known yet
     uint32_t restarts;   // times the decoding started afresh (seeks)
     clip_key* keys;      // the noted key frames, by time
     int32_t key_count;
@@ -183,6 +188,7 @@ struct plat_clip {
     uint32_t rested;     // the last request after which decoding ahead met the end
     int stepping;        // the worker took a step and has not given its results yet
     int32_t reached;     // the decoder's last frame number (`last`), for the calls
+    int32_t no_picture_below;   // `first_picture` for the calls: frames before it are not asked of the worker again
     int32_t ahead_max;   // frames decoded ahead past the guess (0 until a frame's size is known)
     int32_t room;        // frames like the clip's the kept ring holds (0 until a frame's size is known)
     int32_t below_for;   // the frame asked for when the worker last looked at the kept frames, -1 none

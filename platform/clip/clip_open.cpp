@@ -338,7 +338,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->last = c->held = c->goal = c->run_first = c->pend_from = c->back_n = c->want = c->reached = -1;
     c->hold_from = c->hold_to = -1;
     c->keep_from = c->keep_behind = c->below_for = -1;
-    c->first_whole = c->marked_to = -1;
+    c->first_whole = c->marked_to = c->first_picture = -1;
     c->sync_pos = -1;
     c->drain_dts = c->count_next = AV_NOPTS_VALUE;
     c->allowance = clip_allowance;

@@ -202,6 +202,7 @@ static void clip_work(plat_clip* c)
             uint32_t* to = nullptr;
             l.lock();
             c->reached = c->last;
+            c->no_picture_below = c->first_picture;
             if (sought && r != FIND_REFUSED) {
                 const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - began;
                 c->seek_ms = c->seek_ms > 0 ? c->seek_ms + (took.count() - c->seek_ms) / 4 : took.count();
@@ -273,8 +274,9 @@ static const uint32_t* frame_by_worker(plat_clip* c, int32_t n)
     // Every call is a request, also one answered at once (the frame shown,
     // or one the worker converted ahead: the guess after it goes on from
     // there): a frame other than the one asked for last, or once more one
-    // the worker could not reach.
-    if (n != c->want || (c->back_n != n && c->held != n && c->asked == c->missed)) {
+    // the worker could not reach (not one before the stream's first picture:
+    // it has none).
+    if (n != c->want || (c->back_n != n && c->held != n && c->asked == c->missed && n >= c->no_picture_below)) {
         if (n != c->want) {
             // Forward play goes on from the frame asked before, backward
             // play too; anything else (a jump) begins both anew at n.

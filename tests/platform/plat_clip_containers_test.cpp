@@ -702,22 +702,35 @@ std::vector<std::pair<size_t, size_t>> pictures_in_file(const char* path, const 
                                                         const std::vector<int32_t>& ks)
 {
     std::vector<std::vector<uint8_t>> pictures(ks.size());
+    std::vector<int64_t> told(ks.size(), -1);   // the place the reader tells
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0)
         return {};
     AVPacket* pkt = av_packet_alloc();
     for (int32_t i = 0; pkt && av_read_frame(fmt, pkt) >= 0; i++) {
         for (size_t j = 0; j < ks.size(); j++)
-            if (ks[j] == i)
+            if (ks[j] == i) {
                 pictures[j].assign(pkt->data, pkt->data + pkt->size);
+                told[j] = pkt->pos;
+            }
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
     avformat_close_input(&fmt);
     std::vector<std::pair<size_t, size_t>> places;
-    for (const std::vector<uint8_t>& picture : pictures) {
-        const auto at = std::search(bytes.begin(), bytes.end(), picture.begin(), picture.end());
-        if (picture.size() < 16 || at == bytes.end())
+    for (size_t j = 0; j < pictures.size(); j++) {
+        const std::vector<uint8_t>& picture = pictures[j];
+        if (picture.size() < 16)
+            return {};
+        // Where the reader says it is when its bytes are there (a long clip
+        // is not searched through for each picture), else searched for.
+        auto at = bytes.end();
+        if (told[j] >= 0 && (size_t)told[j] + picture.size() <= bytes.size() &&
+            std::equal(picture.begin(), picture.end(), bytes.begin() + (ptrdiff_t)told[j]))
+            at = bytes.begin() + (ptrdiff_t)told[j];
+        else
+            at = std::search(bytes.begin(), bytes.end(), picture.begin(), picture.end());
+        if (at == bytes.end())
             return {};
         places.emplace_back((size_t)(at - bytes.begin()), picture.size());
     }
@@ -936,6 +949,141 @@ TEST_F(ClipContainers, ADamagedPictureGivesTheFrameBeforeInEveryMode)
     }
 }
 
+// Zeroes the first 3,072 bytes of each of pictures ks (its headers and the
+// start of its data: the decoder makes nothing of it). False when a picture
+// is not found.
+bool zero_pictures_start(const char* path, const std::vector<int32_t>& ks)
+{
+    std::vector<uint8_t> bytes = TempDirTest::get_file(path);
+    const auto places = pictures_in_file(path, bytes, ks);
+    if (places.size() != ks.size())
+        return false;
+    for (const auto& [at, size] : places)
+        std::fill(bytes.begin() + (ptrdiff_t)at, bytes.begin() + (ptrdiff_t)(at + std::min<size_t>(size, 3072)), 0);
+    TempDirTest::put_file(path, bytes);
+    return true;
+}
+
+bool damage_jpeg_pictures(const char* path, const std::vector<int32_t>& ks)
+{
+    for (int32_t k : ks)
+        if (!damage_jpeg_picture(path, k))
+            return false;
+    return true;
+}
+
+// Clips whose first pictures the decoder cannot make (their headers zeroed,
+// or their data damaged): the numbers before the first picture it makes
+// have none, and a later picture never stands for them, so a call for one
+// gives no frame while none was shown, else the frame shown last; every
+// later frame shows its own picture. So forward from the start at the
+// show's allowance and a frame a call, backward from the end, by jumps,
+// and through the worker. Through the worker, once a frame is known to have
+// no picture, calls for it take no more steps of the worker (each would
+// read the stream from its start again).
+TEST_F(ClipContainers, NumbersBeforeTheFirstPictureMadeShowNone)
+{
+    const int32_t frames = 12;
+    const struct {
+        const char* name;
+        const char* file;
+        clip_coding coding;
+        int32_t w, h;
+        bool (*damage)(const char*, const std::vector<int32_t>&);
+        int32_t lost;   // pictures 0 .. lost - 1 damaged
+    } cases[] = {
+        {"mjpeg avi, picture 0's start zeroed", "z.avi", intra_coding("avi", "mjpeg"), 128, 96, zero_pictures_start, 1},
+        {"mjpeg avi, pictures 0 and 1's starts zeroed", "z.avi", intra_coding("avi", "mjpeg"), 128, 96,
+         zero_pictures_start, 2},
+        {"mjpeg avi, picture 0's data damaged", "z.avi", intra_coding("avi", "mjpeg"), 128, 96, damage_jpeg_pictures,
+         1},
+        {"dnxhr mov, picture 0's data damaged", "z.mov", intra_coding("mov", "dnxhd", "profile=dnxhr_sq", "yuv422p"),
+         256, 128, damage_pictures_stretch, 1},
+    };
+    std::vector<int32_t> forward, backward;
+    for (int32_t n = 0; n < frames; n++) {
+        forward.push_back(n);
+        backward.insert(backward.begin(), n);
+    }
+    const std::vector<int32_t> jumps{9, 0, 5, 1, 0, 11, 0, 2};
+    const struct {
+        const char* name;
+        const std::vector<int32_t>* calls;
+        int64_t pixels, us;
+    } modes[] = {
+        {"forward", &forward, PLAT_CLIP_DECODE_PIXELS, 0},
+        {"forward a frame a call", &forward, 0, 0},
+        {"backward", &backward, PLAT_CLIP_DECODE_PIXELS, 0},
+        {"jumps", &jumps, PLAT_CLIP_DECODE_PIXELS, 0},
+        {"jumps a frame a call", &jumps, 0, 0},
+        {"forward through the worker", &forward, PLAT_CLIP_DECODE_PIXELS, 1000},
+        {"backward through the worker", &backward, PLAT_CLIP_DECODE_PIXELS, 1000},
+        {"jumps through the worker", &jumps, PLAT_CLIP_DECODE_PIXELS, 1000},
+    };
+    clip_gate_scope gate;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(clip_write_coded(k.file, k.coding, k.w, k.h, frames, kFps, numbered_on_grain));
+        std::vector<int32_t> damaged;
+        for (int32_t n = 0; n < k.lost; n++)
+            damaged.push_back(n);
+        ASSERT_TRUE(k.damage(k.file, damaged));
+        // Told to refuse damage, the decoder refuses those pictures alone.
+        ASSERT_EQ(pictures_refused(k.file).refused, damaged);
+
+        for (const auto& m : modes) {
+            SCOPED_TRACE(m.name);
+            plat_clip* c = open(k.file);
+            ASSERT_NE(c, nullptr);
+            ASSERT_EQ(info.length, frames);
+            set_mode(c, m.pixels, m.us);
+            for (int32_t n : *m.calls) {
+                // A frame with no picture: asked until the worker rests, and
+                // once more.
+                const int32_t most = n < k.lost ? (m.us ? 3 : 2) : 2000;
+                for (int32_t i = 0; i < most && plat_clip_shown(c) != n; i++) {
+                    if (i > 0 && m.us > 0 && n < k.lost) {
+                        EXPECT_TRUE(clip_rests(c));
+                    } else if (i > 0 && m.us > 0) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(500));
+                    }
+                    const uint32_t* px = call(c, n, false);
+                    const int32_t now = plat_clip_shown(c);
+                    ASSERT_TRUE(now < 0 || now >= k.lost)
+                        << "frame " << n << " shows " << now << ", carrying "
+                        << (px ? clip_number_of(px, k.w, k.h) : -2);
+                    if (now >= 0) {
+                        ASSERT_EQ(px ? clip_number_of(px, k.w, k.h) : -2, now) << "frame " << n;
+                    }
+                }
+                if (n >= k.lost) {
+                    ASSERT_EQ(plat_clip_shown(c), n) << "frame " << n << " not given";
+                }
+            }
+            plat_clip_close(c);
+        }
+
+        // Through the worker: the first call for frame 0 reads the stream's
+        // start and finds no picture for it; the calls after it take no
+        // step of the worker.
+        plat_clip* c = open(k.file);
+        ASSERT_NE(c, nullptr);
+        set_mode(c, PLAT_CLIP_DECODE_PIXELS, 1000);
+        EXPECT_EQ(call(c, 0, false), nullptr);
+        ASSERT_TRUE(clip_rests(c));
+        EXPECT_EQ(call(c, 0, false), nullptr);
+        ASSERT_TRUE(clip_rests(c));
+        const int64_t passed = clip_gate().passed();
+        for (int32_t i = 0; i < 20; i++) {
+            EXPECT_EQ(call(c, 0, false), nullptr);
+            ASSERT_TRUE(clip_rests(c));
+        }
+        EXPECT_EQ(clip_gate().passed(), passed) << "calls for a frame with no picture made the worker step";
+        EXPECT_EQ(plat_clip_shown(c), -1);
+        plat_clip_close(c);
+    }
+}
+
 // ProRes clips whose pictures the decoder marks as damaged (a stretch of
 // their slices, below the number's blocks): a marked picture with a whole
 // picture before it gives that one; those before the stream's first whole
@@ -1020,6 +1168,73 @@ TEST_F(ClipContainers, MarkedPicturesShowTheWholePictureBeforeThemOrThemselves)
             EXPECT_EQ(plat_clip_refused_frames(d), 0);
             plat_clip_close(d);
         }
+    }
+}
+
+// ProRes clips whose first pictures (or all) the decoder marks as damaged,
+// reached by calls that learn the marked stretch in part: a run from the
+// start to frame 10, then a seek for a frame further on. Each call shows
+// what forward play from the start shows (a marked picture before the
+// first whole one as itself), at the show's allowance in one call (the
+// seeks back from a run that meets its frame marked stop at once: a run
+// that read on to the stream's end before each would not fit a call), a
+// frame a call, and through the worker.
+TEST_F(ClipContainers, MarkedPicturesLearnedInPartShowWhatPlayFromTheStartShows)
+{
+    const int32_t w = 128, h = 96;
+    const struct {
+        const char* name;
+        int32_t frames, marked;   // pictures 0 .. marked - 1 are marked
+        std::vector<std::vector<int32_t>> orders;
+    } cases[] = {
+        {"pictures 0 to 79 of 100", 100, 80, {{10, 70}, {10, 95, 50}, {10, 45, 79, 80}}},
+        {"all 100", 100, 100, {{10, 70}, {10, 99, 50}, {12, 60, 98}}},
+        {"all 300", 300, 300, {{10, 100}}},
+    };
+    const struct {
+        const char* name;
+        int64_t pixels, us;
+        int32_t calls;   // the most calls a frame may take
+    } modes[] = {
+        {"a call each at the show's allowance", PLAT_CLIP_DECODE_PIXELS, 0, 1},
+        {"a frame a call", 0, 0, 400},
+        {"through the worker", PLAT_CLIP_DECODE_PIXELS, 1000, 4000},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // The proxy quantiser: written four times as fast.
+        ASSERT_TRUE(clip_write_coded("m.mov", intra_coding("mov", "prores_ks", "quant_mat=proxy"), w, h, k.frames, kFps,
+                                     numbered_on_grain));
+        std::vector<int32_t> marked;
+        for (int32_t n = 0; n < k.marked; n++)
+            marked.push_back(n);
+        ASSERT_TRUE(damage_pictures_stretch("m.mov", marked));
+        ASSERT_EQ(pictures_refused("m.mov").marked, marked);
+        // Forward play from the start shows every picture as itself: the
+        // marked ones lie before the first whole one.
+        for (const auto& order : k.orders)
+            for (const auto& m : modes) {
+                SCOPED_TRACE(m.name);
+                SCOPED_TRACE(testing::PrintToString(order));
+                plat_clip* c = open("m.mov");
+                ASSERT_NE(c, nullptr);
+                ASSERT_EQ(info.length, k.frames);
+                set_mode(c, m.pixels, m.us);
+                for (int32_t n : order) {
+                    int32_t calls = 0;
+                    for (; calls < m.calls && plat_clip_shown(c) != n; calls++) {
+                        if (calls > 0 && m.us > 0)
+                            std::this_thread::sleep_for(std::chrono::microseconds(500));
+                        const uint32_t* px = call(c, n, false);
+                        const int32_t now = plat_clip_shown(c);
+                        if (now >= 0) {
+                            ASSERT_EQ(px ? clip_number_of(px, w, h) : -2, now) << "frame " << n;
+                        }
+                    }
+                    ASSERT_EQ(plat_clip_shown(c), n) << "frame " << n << " not given in " << m.calls << " calls";
+                }
+                plat_clip_close(c);
+            }
     }
 }
 
