@@ -257,6 +257,21 @@ static const char clip_formats[] =
     "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,mjpeg,ivf,nut,asf,"
     "yuv4mpegpipe,dv";
 
+// The demuxer of the file: the probe's, except that a file of JPEG pictures
+// end to end, which the probe takes for a pipe of separate images once its
+// pictures are large enough (160 x 120 or so), is read as the raw MJPEG
+// stream it is (each picture a frame at the stream's rate). Null when the
+// probe knows no format.
+static const AVInputFormat* clip_format(plat_clip* c, const char* path)
+{
+    const AVInputFormat* f = nullptr;
+    if (av_probe_input_buffer2(c->io, &f, path, c->fmt, 0, c->fmt->format_probesize) < 0 || !f)
+        return nullptr;
+    if (!strcmp(f->name, "jpeg_pipe"))
+        f = av_find_input_format("mjpeg");
+    return f;
+}
+
 // The file behind a clip handle.
 static int io_read(void* opaque, uint8_t* buf, int size)
 {
@@ -365,7 +380,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "format_whitelist", clip_formats, 0);
     av_dict_set(&opts, "protocol_whitelist", "none", 0);
-    int r = avformat_open_input(&c->fmt, path, nullptr, &opts);
+    const AVInputFormat* format = clip_format(c, path);
+    int r = format ? avformat_open_input(&c->fmt, path, format, &opts) : -1;
     av_dict_free(&opts);
     if (r < 0 || find_stream_info(c->fmt) < 0)
         return fail(c, PLAT_CLIP_NO_FILE);
