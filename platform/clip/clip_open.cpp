@@ -176,6 +176,7 @@ void clip_free(plat_clip* c)
     for (AVFrame*& f : c->sorting)
         av_frame_free(&f);
     av_packet_free(&c->packet);
+    clip_pes_close(c);
     avcodec_free_context(&c->codec);
     avformat_close_input(&c->fmt);
     if (c->io) {
@@ -395,6 +396,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     for (unsigned i = 0; i < c->fmt->nb_streams; i++)
         if ((int)i != c->stream)
             c->fmt->streams[i]->discard = AVDISCARD_ALL;
+    if (!clip_pes_open(c))
+        return fail(c, PLAT_CLIP_NO_FILE);
     AVStream* st = c->fmt->streams[c->stream];
     c->time_base = st->time_base;
     if (c->time_base.num <= 0 || c->time_base.den <= 0)
@@ -406,6 +409,12 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
         (int64_t)c->width * c->height > clip_pixels_max)
         return fail(c, PLAT_CLIP_NO_INFO);
     AVRational rate = av_guess_frame_rate(c->fmt, st, nullptr);
+    // A program stream cut by the reader may time few of its pictures
+    // (H.264 of small pictures), and the library's guess from the steps
+    // between them can be any: its mean rate (the pictures over their
+    // time) is the stream's.
+    if (c->pes.parser && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
+        rate = st->avg_frame_rate;
     c->fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
     if (!(c->fps >= 0.01 && c->fps <= 10000.0))
         c->fps = CLIP_DEFAULT_FPS;

@@ -1226,4 +1226,42 @@ TEST_F(ClipContainers, ARawMjpegClipOfLargePicturesOpensAndGivesEveryFrame)
     every_frame_own_picture("r.mjpeg", frames, kGrainW, kGrainH);
 }
 
+// H.264 (and MPEG-4) in an MPEG program stream at 60 frames a second: a
+// packet of the stream times the first picture that begins in it. Small
+// pictures (the numbered frames, 64 x 48) go many to a packet, most of them
+// untimed, key frames too; larger ones (320 x 240) a few to a packet, and
+// the library's own cutting gave a packet's times to the picture before
+// the one they belong to (and its guess of the rate from the few times
+// could be 5/4). Every clip opens with its length and rate, and every
+// frame shows its own picture: the last first then at random, forward
+// from 0, and backward from the end.
+TEST_F(ClipContainers, H264InAProgramStreamGivesEveryFrameItsOwnPicture)
+{
+    const struct {
+        const char* name;
+        clip_coding coding;
+        int32_t w, h;
+    } cases[] = {
+        {"h264, key frames alone", {"vob", "libx264", 1, 0}, kW, kH},
+        {"h264, a key frame every 12, B-frames", {"vob", "libx264", 12, 2}, kW, kH},
+        {"h264, one key frame", {"vob", "libx264", 250, 2}, kW, kH},
+        {"h264, one key frame, 320 x 240", {"vob", "libx264", 250, 2}, kGrainW, kGrainH},
+        {"mpeg4, key frames alone", {"mpeg", "mpeg4", 1, 0}, kW, kH},
+    };
+    const int32_t frames = 180, fps = 60;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clip_coding coding = k.coding;
+        coding.bit_rate = 0;   // the encoder's own quality
+        coding.qmax = 0;
+        ASSERT_TRUE(clip_write_coded("h.mpg", coding, k.w, k.h, frames, fps, clip_grained));
+        plat_clip* c = nullptr;
+        ASSERT_EQ(plat_clip_open("h.mpg", &c, &info), PLAT_CLIP_OK);
+        plat_clip_close(c);
+        EXPECT_EQ(info.length, frames);
+        EXPECT_DOUBLE_EQ(info.fps, fps);
+        every_frame_own_picture("h.mpg", frames, k.w, k.h);
+    }
+}
+
 }  // namespace
