@@ -68,6 +68,7 @@ static void restart_decoding(plat_clip* c)
     c->shift = 0;
     if (c->pend)
         av_frame_unref(c->pend);
+    clip_pes_reset(c);
 }
 
 // Back to the start of the stream; 0 on success.
@@ -192,7 +193,7 @@ int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_ke
     *end = 0;
     *first = AV_NOPTS_VALUE;
     *all_keys = true;
-    while (av_read_frame(c->fmt, c->packet) >= 0) {
+    while (clip_read(c, c->packet) >= 0) {
         in_count(c, c->packet);
         const AVPacket* p = c->packet;
         if (p->stream_index == c->stream) {
@@ -550,7 +551,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
         if (c->quit)
             return CLIP_SPENT;   // the handle is being closed
         *spent += CLIP_PACKET_PIXELS;
-        r = av_read_frame(c->fmt, c->packet);
+        r = clip_read(c, c->packet);
         if (r < 0) {
             c->draining = 1;
             avcodec_send_packet(c->codec, nullptr);

@@ -91,6 +91,28 @@ struct clip_key {
     int64_t pos, pts, dts;
 };
 
+// Video of an MPEG program stream other than MPEG-1/2 (H.264, MPEG-4), cut
+// into pictures by the reader (clip_pes.cpp): the stream's packets not yet
+// done with (where each begins in the bytes given to the parser, its time
+// and its place in the file), at most CLIP_PES_MAX.
+#define CLIP_PES_MAX 64
+struct clip_pes_packet {
+    int64_t start, pts, pos;
+};
+struct clip_pes {
+    AVCodecParserContext* parser;   // null: the demuxer's packets are the pictures
+    AVCodecContext* ctx;            // the parser's
+    AVPacket* in;                   // the stream's packet being cut
+    int32_t in_used;
+    clip_pes_packet packets[CLIP_PES_MAX];
+    int32_t count;
+    int64_t fed, cut;               // bytes given to the parser, and of the pictures it cut
+    int64_t last_start;             // where the picture cut last begins, -1 none
+    int first_unknown;              // the next picture may be the end of one begun before the place read from
+    int ended;                      // 1: the file is read, the parser gives its last; 2: it has
+    int32_t flushed;                // pictures it gave since the file was read
+};
+
 struct plat_clip {
     AVFormatContext* fmt;
     AVIOContext* io;     // our reader over `fd`
@@ -201,6 +223,7 @@ struct plat_clip {
     int32_t back_n;      // -1 while none (or while the worker fills it)
     uint32_t* rows;      // the converter's rows, top-down, `row_px` pixels apart
     int32_t row_px;
+    clip_pes pes;
 };
 
 // Milliseconds a program that ends waits for the workers of closed
@@ -242,6 +265,15 @@ void clip_kept_clear(plat_clip* c);
 int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_keys);
 enum { FIND_FOUND, FIND_SPENT, FIND_NONE, FIND_REFUSED };
 int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowance);
+
+// Video of a program stream cut by the reader (clip_pes.cpp): set up at the
+// open (true: set up, or not such a stream); freed; started
+// afresh after a seek; the next packet of the file (av_read_frame's
+// result), such a stream's next picture.
+bool clip_pes_open(plat_clip* c);
+void clip_pes_close(plat_clip* c);
+void clip_pes_reset(plat_clip* c);
+int clip_read(plat_clip* c, AVPacket* p);
 
 // A decoded frame as bottom-up 32-bit pixels into `to` (clip_convert.cpp);
 // 0 on success.

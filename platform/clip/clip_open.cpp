@@ -176,6 +176,7 @@ void clip_free(plat_clip* c)
     for (AVFrame*& f : c->sorting)
         av_frame_free(&f);
     av_packet_free(&c->packet);
+    clip_pes_close(c);
     avcodec_free_context(&c->codec);
     avformat_close_input(&c->fmt);
     if (c->io) {
@@ -256,6 +257,21 @@ void plat_clip_set_time(plat_clip* c, int64_t us)
 static const char clip_formats[] =
     "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,mpegvideo,m4v,h264,hevc,flv,ogg,mjpeg,ivf,nut,asf,"
     "yuv4mpegpipe,dv";
+
+// The demuxer of the file: the probe's, except that a file of JPEG pictures
+// end to end, which the probe takes for a pipe of separate images once its
+// pictures are large enough (160 x 120 or so), is read as the raw MJPEG
+// stream it is (each picture a frame at the stream's rate). Null when the
+// probe knows no format.
+static const AVInputFormat* clip_format(plat_clip* c, const char* path)
+{
+    const AVInputFormat* f = nullptr;
+    if (av_probe_input_buffer2(c->io, &f, path, c->fmt, 0, c->fmt->format_probesize) < 0 || !f)
+        return nullptr;
+    if (!strcmp(f->name, "jpeg_pipe"))
+        f = av_find_input_format("mjpeg");
+    return f;
+}
 
 // The file behind a clip handle.
 static int io_read(void* opaque, uint8_t* buf, int size)
@@ -366,7 +382,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "format_whitelist", clip_formats, 0);
     av_dict_set(&opts, "protocol_whitelist", "none", 0);
-    int r = avformat_open_input(&c->fmt, path, nullptr, &opts);
+    const AVInputFormat* format = clip_format(c, path);
+    int r = format ? avformat_open_input(&c->fmt, path, format, &opts) : -1;
     av_dict_free(&opts);
     if (r < 0 || find_stream_info(c->fmt) < 0)
         return fail(c, PLAT_CLIP_NO_FILE);
@@ -380,6 +397,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     for (unsigned i = 0; i < c->fmt->nb_streams; i++)
         if ((int)i != c->stream)
             c->fmt->streams[i]->discard = AVDISCARD_ALL;
+    if (!clip_pes_open(c))
+        return fail(c, PLAT_CLIP_NO_FILE);
     AVStream* st = c->fmt->streams[c->stream];
     c->time_base = st->time_base;
     if (c->time_base.num <= 0 || c->time_base.den <= 0)
@@ -391,6 +410,12 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
         (int64_t)c->width * c->height > clip_pixels_max)
         return fail(c, PLAT_CLIP_NO_INFO);
     AVRational rate = av_guess_frame_rate(c->fmt, st, nullptr);
+    // A program stream cut by the reader may time few of its pictures
+    // (H.264 of small pictures), and the library's guess from the steps
+    // between them can be any: its mean rate (the pictures over their
+    // time) is the stream's.
+    if (c->pes.parser && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
+        rate = st->avg_frame_rate;
     c->fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
     if (!(c->fps >= 0.01 && c->fps <= 10000.0))
         c->fps = CLIP_DEFAULT_FPS;
@@ -439,7 +464,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->by_bytes = !strcmp(name, "mpegts") || !strcmp(name, "mpeg");
     c->by_decoding = !strcmp(name, "avi") || !strcmp(name, "mpegvideo");
     const AVCodecID id = st->codecpar->codec_id;
-    c->counted = c->by_bytes && (id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO || id == AV_CODEC_ID_MPEG4);
+    c->counted = c->by_bytes && !c->pes.parser && (id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO || id == AV_CODEC_ID_MPEG4);
     int64_t frames = st->nb_frames, first = AV_NOPTS_VALUE;
     double end = 0;
     bool all_keys = false;

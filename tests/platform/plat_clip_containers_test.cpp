@@ -1364,4 +1364,119 @@ TEST_F(ClipContainers, AHeaderOverAnotherClipsDataGivesNoPictureAndSaysSo)
     }
 }
 
+
+// Every frame of an open clip, asked in three orders on fresh handles (no
+// time set, an allowance that reaches any frame: each call gives its own):
+// the last frame first then frames at random, forward from 0, and backward
+// from the end. Each picture carries its own number (in the top left
+// corner of a w x h frame).
+void every_frame_own_picture(const char* file, int32_t length, int32_t w, int32_t h)
+{
+    std::vector<int32_t> random{length - 1}, forward, backward;
+    uint32_t seed = 4321;
+    for (int32_t i = 0; i < 60; i++) {
+        seed = seed * 1103515245u + 12345u;
+        random.push_back((int32_t)((seed >> 8) % (uint32_t)length));
+    }
+    for (int32_t n = 0; n < length; n++) {
+        forward.push_back(n);
+        backward.push_back(length - 1 - n);
+    }
+    const struct {
+        const char* name;
+        const std::vector<int32_t>* order;
+    } plays[] = {{"the last, then at random", &random}, {"forward", &forward}, {"backward", &backward}};
+    for (const auto& p : plays) {
+        plat_clip* c = nullptr;
+        plat_clip_info info{};
+        ASSERT_EQ(plat_clip_open(file, &c, &info), PLAT_CLIP_OK);
+        plat_clip_set_time(c, 0);
+        plat_clip_set_allowance(c, INT64_MAX);
+        int32_t wrong = 0;
+        std::string first_wrong;
+        for (const int32_t n : *p.order) {
+            const uint32_t* px = plat_clip_frame(c, n);
+            const int32_t shown = plat_clip_shown(c), number = px ? clip_number_of(px, w, h) : -2;
+            if (shown != n || number != n) {
+                if (!wrong++)
+                    first_wrong = "frame " + std::to_string(n) + " shows " + std::to_string(shown) +
+                                  " with the picture of " + std::to_string(number);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << p.name << ": " << wrong << " of " << p.order->size()
+                            << " calls wrong, first: " << first_wrong;
+        plat_clip_close(c);
+    }
+}
+
+// The name of the demuxer FFmpeg's probe picks for a file ("" none).
+std::string probed_format(const char* path)
+{
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0)
+        return std::string();
+    const std::string name = fmt->iformat->name;
+    avformat_close_input(&fmt);
+    return name;
+}
+
+// Raw MJPEG (JPEG pictures end to end, each with a JFIF header as cameras
+// and FFmpeg's own tool write them) of 320 x 240, which the probe takes for
+// a pipe of separate images: it opens as the clip it is, with its length,
+// and every frame shows its own picture whichever way it is asked.
+TEST_F(ClipContainers, ARawMjpegClipOfLargePicturesOpensAndGivesEveryFrame)
+{
+    const int32_t frames = 50;
+    clip_coding k{"mjpeg", "mjpeg", 1, 0};
+    k.codec_options = "aspect=1:1";   // a sample aspect ratio: the encoder writes the JFIF header
+    ASSERT_TRUE(clip_write_coded("r.mjpeg", k, kGrainW, kGrainH, frames, kFps, clip_grained));
+    ASSERT_EQ(probed_format("r.mjpeg"), "jpeg_pipe");
+    plat_clip* c = nullptr;
+    ASSERT_EQ(plat_clip_open("r.mjpeg", &c, &info), PLAT_CLIP_OK);
+    EXPECT_EQ(info.length, frames);
+    EXPECT_EQ(info.width, kGrainW);
+    EXPECT_EQ(info.height, kGrainH);
+    EXPECT_DOUBLE_EQ(info.fps, kFps);
+    plat_clip_close(c);
+    every_frame_own_picture("r.mjpeg", frames, kGrainW, kGrainH);
+}
+
+// H.264 (and MPEG-4) in an MPEG program stream at 60 frames a second: a
+// packet of the stream times the first picture that begins in it. Small
+// pictures (the numbered frames, 64 x 48) go many to a packet, most of them
+// untimed, key frames too; larger ones (320 x 240) a few to a packet, and
+// the library's own cutting gave a packet's times to the picture before
+// the one they belong to (and its guess of the rate from the few times
+// could be 5/4). Every clip opens with its length and rate, and every
+// frame shows its own picture: the last first then at random, forward
+// from 0, and backward from the end.
+TEST_F(ClipContainers, H264InAProgramStreamGivesEveryFrameItsOwnPicture)
+{
+    const struct {
+        const char* name;
+        clip_coding coding;
+        int32_t w, h;
+    } cases[] = {
+        {"h264, key frames alone", {"vob", "libx264", 1, 0}, kW, kH},
+        {"h264, a key frame every 12, B-frames", {"vob", "libx264", 12, 2}, kW, kH},
+        {"h264, one key frame", {"vob", "libx264", 250, 2}, kW, kH},
+        {"h264, one key frame, 320 x 240", {"vob", "libx264", 250, 2}, kGrainW, kGrainH},
+        {"mpeg4, key frames alone", {"mpeg", "mpeg4", 1, 0}, kW, kH},
+    };
+    const int32_t frames = 180, fps = 60;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        clip_coding coding = k.coding;
+        coding.bit_rate = 0;   // the encoder's own quality
+        coding.qmax = 0;
+        ASSERT_TRUE(clip_write_coded("h.mpg", coding, k.w, k.h, frames, fps, clip_grained));
+        plat_clip* c = nullptr;
+        ASSERT_EQ(plat_clip_open("h.mpg", &c, &info), PLAT_CLIP_OK);
+        plat_clip_close(c);
+        EXPECT_EQ(info.length, frames);
+        EXPECT_DOUBLE_EQ(info.fps, fps);
+        every_frame_own_picture("h.mpg", frames, k.w, k.h);
+    }
+}
+
 }  // namespace
