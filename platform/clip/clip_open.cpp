@@ -464,7 +464,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->by_bytes = !strcmp(name, "mpegts") || !strcmp(name, "mpeg");
     c->by_decoding = !strcmp(name, "avi") || !strcmp(name, "mpegvideo");
     const AVCodecID id = st->codecpar->codec_id;
-    c->counted = c->by_bytes && !c->pes.parser && (id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO || id == AV_CODEC_ID_MPEG4);
+    c->counted = c->by_bytes && !c->pes.parser &&
+                 (id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO || id == AV_CODEC_ID_MPEG4);
     int64_t frames = st->nb_frames, first = AV_NOPTS_VALUE;
     double end = 0;
     bool all_keys = false;
