@@ -1,11 +1,12 @@
 // The clip reader over every container of video files it takes, each clip
 // written here through FFmpeg's libraries: frames carry their number in
 // twelve black and white blocks, so every picture a call gives is known.
-// Backward and jumping play each give frame n or the frame shown last,
-// forward play also a frame on the way to n (never one past it), and the
-// frames asked for arrive; a clip of variable frame rate shows at n the
-// frame whose time is at or before n / fps; a damaged clip never shows a
-// later frame for an earlier number.
+// One table of every container with every codec it carries, in each
+// structure of pictures: every call gives the picture of the frame it says
+// it shows, played from the last frame first, forward and backward, and
+// keeps the one rule of what a call may show; a clip of variable frame
+// rate shows at n the frame whose time is at or before n / fps; a damaged
+// clip never shows a later frame for an earlier number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,25 +47,175 @@ struct clip_case {
     int32_t frames;
 };
 
-const clip_case kCases[] = {
-    {"avi mpeg4", "c.avi", {"avi", "mpeg4", 12, 2}, 40},
-    {"avi mjpeg", "j.avi", {"avi", "mjpeg", 1, 0}, 40},
-    {"mp4 h264", "c.mp4", {"mp4", "libx264", 12, 2}, 40},
-    {"mov mpeg4", "c.mov", {"mov", "mpeg4", 12, 2}, 40},
-    {"matroska h264", "c.mkv", {"matroska", "libx264", 250, 3}, 40},
-    {"webm vp8", "c.webm", {"webm", "libvpx", 12, 0}, 40},
-    {"mpeg-ts mpeg2 one key frame", "c.ts", {"mpegts", "mpeg2video", 250, 2}, 40},
-    {"mpeg-ts mpeg2", "g.ts", {"mpegts", "mpeg2video", 12, 2}, 40},
-    {"mpeg-ts h264", "h.ts", {"mpegts", "libx264", 12, 2}, 40},
-    {"mpeg-ps mpeg2", "c.mpg", {"mpeg", "mpeg2video", 12, 2}, 40},
-    {"mpeg-ps mpeg2 one key frame", "o.mpg", {"mpeg", "mpeg2video", 250, 2}, 40},
-    {"mpeg-ps mpeg2 of key frames alone", "i.mpg", {"mpeg", "mpeg2video", 1, 0}, 40},
-    {"flv h264", "c.flv", {"flv", "libx264", 12, 2}, 40},
-    {"flv sorenson", "s.flv", {"flv", "flv", 12, 0}, 40},
-    {"ogg theora", "c.ogv", {"ogg", "libtheora", 12, 0}, 40},
-    {"raw mjpeg", "c.mjpeg", {"mjpeg", "mjpeg", 1, 0}, 40},
-    {"mp4 h264 variable rate", "v.mp4", {"mp4", "libx264", 12, 0, 1000, vfr_time}, 40},
-    {"matroska h264 variable rate", "v.mkv", {"matroska", "libx264", 12, 2, 1000, vfr_time}, 40},
+// Frame n's number in the top left corner over moving grain: frames of
+// 320 x 240 take some kilobytes each, so a clip cut short ends inside a
+// picture.
+uint32_t clip_grained(int32_t n, int32_t x, int32_t y)
+{
+    if (x < 64 && y < 48)
+        return clip_numbered(n, x, y);
+    uint32_t g = (uint32_t)(x + 3 * n) * 0x9E3779B1u ^ (uint32_t)(y + 2 * n) * 0x85EBCA77u;
+    g ^= g >> 15;
+    return 0x404040u + (g & 0x3F3F3F);
+}
+
+// The grained clips: 200 frames of 320 x 240, coded with k at the
+// encoder's own quality. True when written.
+const int32_t kGrainW = 320, kGrainH = 240, kGrainFrames = 200;
+
+bool write_grained(const char* file, clip_coding k)
+{
+    k.bit_rate = 0;
+    k.qmax = 0;
+    return clip_write_coded(file, k, kGrainW, kGrainH, kGrainFrames, kFps, clip_grained);
+}
+
+// The table of clips: every container the reader takes with every codec of
+// the list it carries, in each structure the codec has (key frames alone; a
+// key frame every 12 frames, with two B-frames where the codec has them;
+// one key frame for the whole clip), in the forms a container's faults
+// need. Small numbered frames at 25 a second; MPEG-1 and MPEG-2 in AVI at
+// 60 as well (their streams tell a rate of their own); in AVI, the codecs
+// whose decoder holds pictures back also larger, with pictures of some
+// kilobytes (the number in the top left corner over moving grain, at the
+// encoder's own quality), and raw MJPEG larger (its first picture more
+// than a probe's first read); a program stream also at 60 in small packs
+// (its pictures split across packets, several to a packet).
+struct table_codec {
+    const char* encoder;
+    bool b_frames;   // it codes B-frames
+    bool intra;      // it codes key frames alone
+};
+const table_codec kTableCodecs[] = {
+    {"libx264", true, false}, {"mpeg1video", true, false}, {"mpeg2video", true, false}, {"mpeg4", true, false},
+    {"libvpx-vp9", false, false}, {"libtheora", false, false}, {"mjpeg", false, true},
+};
+
+struct table_structure {
+    const char* name;
+    int32_t gop;
+    int32_t b_frames;   // where the codec has them
+};
+const table_structure kTableStructures[] = {{"intra", 1, 0}, {"gop12", 12, 2}, {"gop250", 250, 2}};
+
+struct table_form {
+    int32_t w, h, fps;
+    const char* encoders = nullptr;        // those it is for (null: all the container's)
+    const char* muxer_options = nullptr;
+    const char* name = "";                 // added to the cell's name (its size and rate are)
+};
+const table_form kSmall = {kW, kH, 25, nullptr, nullptr, ""};
+const table_form kLarger = {160, 120, 25, nullptr, nullptr, ""};
+
+// A container and the encoders of kTableCodecs it carries: those its muxer
+// writes and the reader's demuxer names again (a program or transport
+// stream carries MPEG and H.264 video alone, Ogg Theora, WebM VP9, FLV
+// H.264; MOV no VP9, MP4 no Theora).
+struct table_container {
+    const char* name;
+    const char* muxer;
+    const char* extension;
+    const char* encoders;
+    std::vector<table_form> forms;
+};
+const table_container kTableContainers[] = {
+    {"mp4", "mp4", "mp4", "libx264 mpeg1video mpeg2video mpeg4 libvpx-vp9 mjpeg", {kSmall}},
+    {"mov", "mov", "mov", "libx264 mpeg1video mpeg2video mpeg4 libtheora mjpeg", {kSmall}},
+    {"matroska", "matroska", "mkv", "libx264 mpeg1video mpeg2video mpeg4 libvpx-vp9 libtheora mjpeg", {kSmall}},
+    {"webm", "webm", "webm", "libvpx-vp9", {kSmall}},
+    {"avi", "avi", "avi", "libx264 mpeg1video mpeg2video mpeg4 libvpx-vp9 libtheora mjpeg",
+     {kSmall, {kW, kH, 60, "mpeg1video mpeg2video", nullptr, ""},
+      {kLarger.w, kLarger.h, 25, "libx264 mpeg1video mpeg2video mpeg4", nullptr, ""}}},
+    {"mpeg-ps", "mpeg", "mpg", "libx264 mpeg1video mpeg2video mpeg4",
+     {kSmall, {kW, kH, 60, nullptr, "packetsize=1024", " 1024-byte packs"}}},
+    {"mpeg-ts", "mpegts", "ts", "libx264 mpeg1video mpeg2video mpeg4", {kSmall}},
+    {"flv", "flv", "flv", "libx264", {kSmall}},
+    {"ogg", "ogg", "ogv", "libtheora", {kSmall}},
+    // A stream of JPEG pictures tells no rate; its pictures as cameras
+    // write them, with a JFIF header.
+    {"raw mjpeg", "mjpeg", "mjpeg", "mjpeg", {kSmall, kLarger}},
+};
+
+const int32_t kTableFrames = 40;
+
+struct table_cell {
+    std::string name;   // "avi mpeg1video gop12 60fps"
+    std::string file;
+    clip_coding coding;
+    int32_t w, h, fps;
+    int32_t frames = kTableFrames;
+};
+
+// Whether a list of encoder names ("a b c") holds `encoder`.
+bool names_encoder(const char* list, const char* encoder)
+{
+    return strstr((std::string(" ") + list + " ").c_str(), (std::string(" ") + encoder + " ").c_str()) != nullptr;
+}
+
+// Every cell of the table, then clips of codecs and rates beyond it: VP8 in
+// WebM, Sorenson's H.263 in FLV, and H.264 of variable rate.
+std::vector<table_cell> table_cells()
+{
+    std::vector<table_cell> cells;
+    for (const table_container& t : kTableContainers)
+        for (const table_codec& codec : kTableCodecs) {
+            if (!names_encoder(t.encoders, codec.encoder))
+                continue;
+            for (const table_structure& s : kTableStructures) {
+                if (codec.intra && s.gop != 1)
+                    continue;
+                for (const table_form& f : t.forms) {
+                    if (f.encoders && !names_encoder(f.encoders, codec.encoder))
+                        continue;
+                    table_cell k{std::string(t.name) + " " + codec.encoder + " " + s.name + " " +
+                                     std::to_string(f.fps) + "fps",
+                                 "cell" + std::to_string(cells.size()) + "." + t.extension,
+                                 clip_coding{t.muxer, codec.encoder, s.gop, codec.b_frames ? s.b_frames : 0},
+                                 f.w, f.h, f.fps};
+                    k.coding.muxer_options = f.muxer_options;
+                    if (f.w != kW || f.h != kH) {
+                        k.name += " " + std::to_string(f.w) + "x" + std::to_string(f.h);
+                        k.coding.bit_rate = 0;
+                        k.coding.qmax = 0;
+                    }
+                    k.name += f.name;
+                    // A pixel aspect makes the JPEG encoder write a JFIF
+                    // header; VP9 at the encoder's quickest (its good
+                    // quality takes a second a clip).
+                    if (codec.intra)
+                        k.coding.codec_options = "aspect=1:1";
+                    if (!strcmp(codec.encoder, "libvpx-vp9"))
+                        k.coding.codec_options = "deadline=realtime;cpu-used=8";
+                    cells.push_back(k);
+                }
+            }
+        }
+    cells.push_back({"webm vp8 gop12 25fps", "vp8.webm", {"webm", "libvpx", 12, 0}, kW, kH, kFps});
+    cells.push_back({"flv sorenson gop12 25fps", "s.flv", {"flv", "flv", 12, 0}, kW, kH, kFps});
+    cells.push_back(
+        {"mp4 libx264 gop12 variable rate", "v.mp4", {"mp4", "libx264", 12, 0, 1000, vfr_time}, kW, kH, kFps});
+    cells.push_back({"matroska libx264 gop12 variable rate", "v.mkv", {"matroska", "libx264", 12, 2, 1000, vfr_time},
+                     kW, kH, kFps});
+    return cells;
+}
+
+// The plays that find a reader's faults: the last frame first, then frames
+// at random (the decoder at the stream's end before any seek, then seeks
+// that must land where each frame's own picture is found); forward from
+// frame 0; backward from the end.
+enum table_play { PLAY_LAST_FIRST, PLAY_FORWARD, PLAY_BACKWARD };
+const char* const kPlayNames[] = {"the last, then at random", "forward", "backward"};
+
+// A way of asking for a cell's frames: the handle's allowance and time, the
+// calls a frame is asked with at most, whether every call gives its frame
+// (`exact`, or in forward play `exact_forward`), and the plays it asks, in
+// turn on each handle (the last frame first on a handle of its own).
+struct table_mode {
+    const char* name;
+    int64_t pixels, us;
+    int32_t calls;
+    bool exact, exact_forward;
+    std::vector<std::vector<table_play>> handles;
 };
 
 struct ClipContainers : ClipFixture {
@@ -73,20 +224,6 @@ struct ClipContainers : ClipFixture {
     // the number drawn in it.
     std::vector<std::vector<uint32_t>> ref;
     std::vector<int32_t> ref_number;
-
-    // Frame k's time in seconds.
-    static double time_of(const clip_case& k, int32_t f)
-    {
-        return k.coding.time_of ? (double)k.coding.time_of(f) / k.coding.time_den : (double)f / kFps;
-    }
-    // The frame shown at number n: the last one whose time is at or before n / fps.
-    int32_t shown_at(const clip_case& k, int32_t n) const
-    {
-        int32_t f = 0;
-        while (f + 1 < k.frames && time_of(k, f + 1) <= n / info.fps + 1e-6)
-            f++;
-        return f;
-    }
 
     plat_clip* open(const char* file)
     {
@@ -131,133 +268,176 @@ struct ClipContainers : ClipFixture {
         FAIL() << play << ": frame " << n << " not given in " << calls << " calls";
     }
 
-    void every_frame(const clip_case& k, bool last_first);
-    // every_frame for each clip of the table.
-    void every_case(bool last_first);
+    void play_cell(const table_cell& k, const table_mode& m, const std::vector<table_play>& plays,
+                   const std::vector<int32_t> (&orders)[3]);
 };
 
-// One clip of the table, written here: its length and every frame forward,
-// then forward a frame a call, forward through the worker, backward and by
-// jumps; or (last_first) the last frame first, then by jumps.
-void ClipContainers::every_frame(const clip_case& k, bool last_first)
+// Frame f's time in a cell's clip, in seconds.
+double cell_time(const table_cell& k, int32_t f)
 {
-    ASSERT_TRUE(clip_write_coded(k.file, k.coding, kW, kH, k.frames, kFps, clip_numbered));
-    plat_clip* c = open(k.file);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(info.width, kW);
-    EXPECT_EQ(info.height, kH);
-    // The whole duration can be asked for: the last frame at its time, and
-    // no number past the frame's time after it.
-    const double end = time_of(k, k.frames - 1) + 1.0 / kFps;
-    EXPECT_LE(time_of(k, k.frames - 1), (info.length - 1) / info.fps + 1e-6) << "length " << info.length;
-    EXPECT_LE((info.length - 1) / info.fps, end + 1e-6) << "length " << info.length;
+    return k.coding.time_of ? (double)k.coding.time_of(f) / k.coding.time_den : (double)f / k.fps;
+}
 
-    // Forward, one call each: frame n is the frame shown at n / fps.
-    for (int32_t n = 0; n < info.length; n++) {
-        const uint32_t* px = plat_clip_frame(c, n);
-        ASSERT_NE(px, nullptr) << "forward: frame " << n;
-        ASSERT_EQ(plat_clip_shown(c), n);
-        ref.push_back(clip_pixels_of(px));
-        ref_number.push_back(clip_number_of(px));
-        ASSERT_EQ(ref_number.back(), shown_at(k, n)) << "forward: frame " << n;
+// The picture number n of a cell's clip shows: the last one whose time is
+// at or before n / fps.
+int32_t cell_shown_at(const table_cell& k, double fps, int32_t n)
+{
+    int32_t f = 0;
+    while (f + 1 < k.frames && cell_time(k, f + 1) <= n / fps + 1e-6)
+        f++;
+    return f;
+}
+
+// Frames by their size, drawn once for all the cells of that size.
+typedef std::map<std::pair<int32_t, int32_t>, std::vector<std::vector<uint32_t>>> drawn_sizes;
+
+// The first `frames` frames of a size: the numbers alone, or in the top
+// left corner over moving grain.
+const std::vector<std::vector<uint32_t>>& drawn_frames(drawn_sizes& drawn, int32_t w, int32_t h, int32_t frames)
+{
+    std::vector<std::vector<uint32_t>>& v = drawn[{w, h}];
+    for (int32_t n = (int32_t)v.size(); n < frames; n++) {
+        v.emplace_back((size_t)w * h);
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++)
+                v.back()[(size_t)y * w + x] = w == kW && h == kH ? clip_numbered(n, x, y) : clip_grained(n, x, y);
+    }
+    return v;
+}
+
+// A cell's clip asked in mode m, from a fresh handle, for the frames of
+// `plays` in turn (each frame until it is given): every call keeps the
+// reader's rule and gives the picture of the frame it says it shows. A
+// call that does not adds a failure that names the cell, the play and the
+// mode, and ends its play.
+void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const std::vector<table_play>& plays,
+                               const std::vector<int32_t> (&orders)[3])
+{
+    plat_clip* c = nullptr;
+    plat_clip_info i{};
+    if (plat_clip_open(k.file.c_str(), &c, &i) != PLAT_CLIP_OK) {
+        ADD_FAILURE() << k.name << ": " << m.name << ": not opened";
+        return;
+    }
+    judge_from_open(c, 0);
+    set_mode(c, m.pixels, m.us);
+    for (table_play play : plays) {
+        const std::string where = k.name + ": " + kPlayNames[play] + ", " + m.name + ": ";
+        const std::vector<int32_t>& order = orders[play];
+        const bool exact = m.exact || (m.exact_forward && play == PLAY_FORWARD);
+        bool ok = true;
+        for (size_t j = 0; ok && j < order.size(); j++) {
+            const int32_t n = order[j];
+            int32_t calls = 0;
+            for (; calls < m.calls; calls++) {
+                const uint32_t* px = nullptr;
+                const std::string why = judge_call(c, n, &px, false);
+                const int32_t now = plat_clip_shown(c);
+                const int32_t carries = px ? clip_number_of(px, k.w, k.h) : -2;
+                const std::string asked =
+                    " (asked " + std::to_string(j + 1) + " of " + std::to_string(order.size()) + ")";
+                if (!why.empty()) {
+                    ADD_FAILURE() << where << why << asked;
+                    ok = false;
+                } else if (exact && now != n) {
+                    ADD_FAILURE() << where << "frame " << n << " shows " << now << " at its call" << asked;
+                    ok = false;
+                } else if (px && carries != cell_shown_at(k, i.fps, now)) {
+                    if (now != n)
+                        ADD_FAILURE() << where << "frame " << n << " shows " << now << ", which carries " << carries
+                                      << asked;
+                    else
+                        ADD_FAILURE() << where << "frame " << n << " carries " << carries << asked;
+                    ok = false;
+                }
+                if (!ok || now == n)
+                    break;
+            }
+            if (ok && calls == m.calls) {
+                ADD_FAILURE() << where << "frame " << n << " not given in " << m.calls << " calls";
+                ok = false;
+            }
+        }
     }
     plat_clip_close(c);
+}
 
-    // Backward, by jumps, or the last frame first then by jumps (the
-    // decoder at the stream's end before any seek), from a fresh handle
-    // each, at the least allowance (a frame a call), the show's, and
-    // through the worker with a call's wait of a microsecond (calls that
-    // end before their frame is there still keep the rule, whatever the
-    // machine's speed).
-    std::vector<int32_t> backward, jumps, from_last{info.length - 1};
-    for (int32_t n = info.length - 1; n >= 0; n--)
-        backward.push_back(n);
-    uint32_t seed = 12345;
-    for (int32_t i = 0; i < 40; i++) {
-        seed = seed * 1103515245u + 12345u;
-        jumps.push_back((int32_t)((seed >> 8) % (uint32_t)info.length));
-    }
-    from_last.insert(from_last.end(), jumps.begin(), jumps.end());
-    struct play {
-        const char* name;
-        const std::vector<int32_t>* order;
+// Every cell of the table, written here, opens with its size, rate and
+// length, and every call for its frames gives a frame's own picture: the
+// number drawn in it is that of the frame shown at the number the call
+// says it shows (never matched against what another play gave). The last
+// frame first, then at random, on a handle of its own; forward, then
+// backward from the end, on another. At once (no time set, the show's
+// allowance: every call gives its frame); forward a frame a call (the
+// least allowance: play never falls behind); and through the worker
+// (calls that wait a millisecond, judged by the fixture's rule, so what
+// they show does not hang on the machine's speed). One codec thread: a
+// cell's pictures are the same with the codec's frame threads (the tests
+// below and the play tests go through those), and cost the same on any
+// machine. Under the thread sanitizer, through the worker alone, for the
+// cells of a key frame every 12 frames.
+TEST_F(ClipContainers, EveryCellOfTheTableShowsEachFramesOwnPicture)
+{
+    const std::vector<table_mode> modes = {
+#if !defined(__SANITIZE_THREAD__)
+        {"at once", PLAT_CLIP_DECODE_PIXELS, 0, 1, true, true, {{PLAY_LAST_FIRST}, {PLAY_FORWARD, PLAY_BACKWARD}}},
+        {"a frame a call", 0, 0, 2 * kTableFrames, false, true, {{PLAY_FORWARD}}},
+#endif
+        {"through the worker", PLAT_CLIP_DECODE_PIXELS, 1000, 5000, false, false,
+         {{PLAY_LAST_FIRST}, {PLAY_FORWARD, PLAY_BACKWARD}}},
     };
-    const std::vector<play> plays = last_first ? std::vector<play>{{"the last, then jumps", &from_last}}
-                                               : std::vector<play>{{"backward", &backward}, {"jumps", &jumps}};
-    const struct {
-        int64_t pixels, us;
-    } allowances[] = {{0, 0}, {PLAT_CLIP_DECODE_PIXELS, 0}, {PLAT_CLIP_DECODE_PIXELS, 1}};
-    // Forward again where a call may decode a frame at most (the least
-    // allowance): each call still gives its own frame, so play never falls
-    // behind for good, holding one picture.
-    if (!last_first) {
-        plat_clip* d = open(k.file);
-        ASSERT_NE(d, nullptr);
-        plat_clip_set_allowance(d, 0);
-        for (int32_t n = 0; n < info.length; n++) {
-            const uint32_t* px = plat_clip_frame(d, n);
-            ASSERT_TRUE(px != nullptr && plat_clip_shown(d) == n)
-                << "forward a frame a call: frame " << n << " shows " << plat_clip_shown(d);
-            ASSERT_EQ(clip_pixels_of(px), ref[n]) << "forward a frame a call: frame " << n;
+    plat_clip_set_threads_max(1);
+    drawn_sizes sizes;
+    for (const table_cell& k : table_cells()) {
+#if defined(__SANITIZE_THREAD__)
+        if (k.coding.gop != 12)
+            continue;
+#endif
+        const std::vector<std::vector<uint32_t>>& drawn = drawn_frames(sizes, k.w, k.h, k.frames);
+        if (!clip_write_filled(k.file, k.coding, k.w, k.h, k.frames, k.fps,
+                               [&](int32_t n, uint32_t* px, int32_t, int32_t) {
+                                   memcpy(px, drawn[n].data(), drawn[n].size() * 4);
+                               })) {
+            ADD_FAILURE() << k.name << ": not written";
+            continue;
         }
-        plat_clip_close(d);
-    }
-    // Forward through the worker, each call waiting a microsecond: every
-    // frame arrives as its own.
-    if (!last_first) {
-        plat_clip* d = open(k.file);
-        ASSERT_NE(d, nullptr);
-        set_mode(d, PLAT_CLIP_DECODE_PIXELS, 1);
-        for (int32_t n = 0; n < info.length; n++) {
-            ask(d, n, 2000, "forward through the worker", 500);
-            if (HasFatalFailure()) {
-                plat_clip_close(d);
-                return;
-            }
+        plat_clip* c = nullptr;
+        plat_clip_info i{};
+        const int r = plat_clip_open(k.file.c_str(), &c, &i);
+        plat_clip_close(c);
+        if (r != PLAT_CLIP_OK) {
+            ADD_FAILURE() << k.name << ": refused at open (" << r << ")";
+            continue;
         }
-        plat_clip_close(d);
-    }
-    for (const auto& p : plays)
-        for (const auto& a : allowances) {
-            SCOPED_TRACE(a.pixels);
-            SCOPED_TRACE(a.us);
-            plat_clip* d = open(k.file);
-            ASSERT_NE(d, nullptr);
-            set_mode(d, a.pixels, a.us);
-            for (int32_t n : *p.order) {
-                ask(d, n, a.us ? 2000 : 100, p.name, a.us ? 500 : 0);
-                if (HasFatalFailure()) {
-                    plat_clip_close(d);
-                    return;
-                }
-            }
-            plat_clip_close(d);
+        if (i.width != k.w || i.height != k.h) {
+            ADD_FAILURE() << k.name << ": opens as " << i.width << " x " << i.height;
+            continue;
         }
-}
-
-void ClipContainers::every_case(bool last_first)
-{
-    for (const clip_case& k : kCases) {
-        SCOPED_TRACE(k.name);
-        info = plat_clip_info{};
-        ref.clear();
-        ref_number.clear();
-        every_frame(k, last_first);
+        // Frame n is at n / fps: a clip of constant rate opens with its
+        // rate and frames; one of variable rate can be asked for its whole
+        // duration, the last frame at its time and no number past the
+        // frame's time after it.
+        const double last = cell_time(k, k.frames - 1), end = last + 1.0 / k.fps;
+        if (k.coding.time_of ? last > (i.length - 1) / i.fps + 1e-6 || (i.length - 1) / i.fps > end + 1e-6
+                             : i.length != k.frames || std::fabs(i.fps - k.fps) > 1e-3) {
+            ADD_FAILURE() << k.name << ": opens with " << i.length << " frames at " << i.fps << " fps";
+            continue;
+        }
+        std::vector<int32_t> orders[3];
+        orders[PLAY_LAST_FIRST].push_back(i.length - 1);
+        uint32_t seed = 12345;
+        for (int32_t j = 0; j < 20; j++) {
+            seed = seed * 1103515245u + 12345u;
+            orders[PLAY_LAST_FIRST].push_back((int32_t)((seed >> 8) % (uint32_t)i.length));
+        }
+        for (int32_t n = 0; n < i.length; n++) {
+            orders[PLAY_FORWARD].push_back(n);
+            orders[PLAY_BACKWARD].push_back(i.length - 1 - n);
+        }
+        for (const table_mode& m : modes)
+            for (const std::vector<table_play>& plays : m.handles)
+                play_cell(k, m, plays, orders);
     }
-}
-
-TEST_F(ClipContainers, EveryContainerGivesEveryFrameForwardBackwardAndByJumps)
-{
-    every_case(false);
-}
-
-// Asked for its last frame first, then by jumps, each clip of the table
-// gives every frame as the picture of its number: seeks from the stream's
-// end (by the key frames' places in the file, for the MPEG streams) land
-// where the frame's own picture is found.
-TEST_F(ClipContainers, TheLastFrameFirstThenAnyFrameShowsItsOwnPicture)
-{
-    every_case(true);
 }
 
 // Damaged clips: a run of zeroes over the middle of an MJPEG clip in AVI and
@@ -322,29 +502,6 @@ TEST_F(ClipContainers, AZeroedRunHoldsTheLastFrameNeverALaterOne)
     }
 }
 
-
-// Frame n's number in the top left corner over moving grain: frames of
-// 320 x 240 take some kilobytes each, so a clip cut short ends inside a
-// picture.
-uint32_t clip_grained(int32_t n, int32_t x, int32_t y)
-{
-    if (x < 64 && y < 48)
-        return clip_numbered(n, x, y);
-    uint32_t g = (uint32_t)(x + 3 * n) * 0x9E3779B1u ^ (uint32_t)(y + 2 * n) * 0x85EBCA77u;
-    g ^= g >> 15;
-    return 0x404040u + (g & 0x3F3F3F);
-}
-
-// The grained clips: 200 frames of 320 x 240, coded with k at the
-// encoder's own quality. True when written.
-const int32_t kGrainW = 320, kGrainH = 240, kGrainFrames = 200;
-
-bool write_grained(const char* file, clip_coding k)
-{
-    k.bit_rate = 0;
-    k.qmax = 0;
-    return clip_write_coded(file, k, kGrainW, kGrainH, kGrainFrames, kFps, clip_grained);
-}
 
 // The numbers of the pictures a plain decoding of a clip gives whole, from
 // its start (one thread, every picture the decoder gives out): the number a
