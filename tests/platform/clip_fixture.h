@@ -30,6 +30,18 @@ inline uint32_t clip_numbered(int32_t k, int32_t x, int32_t y)
     return (k >> bit) & 1 ? 0xE8E8E8u : 0x181818u;
 }
 
+// Frame k's number in the top left corner over moving grain: frames of
+// 320 x 240 take some kilobytes each (several system packets of an MPEG
+// stream, and a clip cut short ends inside a picture).
+inline uint32_t clip_grained(int32_t k, int32_t x, int32_t y)
+{
+    if (x < kClipW && y < kClipH)
+        return clip_numbered(k, x, y);
+    uint32_t g = (uint32_t)(x + 3 * k) * 0x9E3779B1u ^ (uint32_t)(y + 2 * k) * 0x85EBCA77u;
+    g ^= g >> 15;
+    return 0x404040u + (g & 0x3F3F3F);
+}
+
 // The number a given frame carries (bottom row first; the blocks in the
 // top left corner of a frame w x h), -1 when a block is neither clearly
 // black nor clearly white (a damaged picture).

@@ -47,18 +47,6 @@ struct clip_case {
     int32_t frames;
 };
 
-// Frame n's number in the top left corner over moving grain: frames of
-// 320 x 240 take some kilobytes each, so a clip cut short ends inside a
-// picture.
-uint32_t clip_grained(int32_t n, int32_t x, int32_t y)
-{
-    if (x < 64 && y < 48)
-        return clip_numbered(n, x, y);
-    uint32_t g = (uint32_t)(x + 3 * n) * 0x9E3779B1u ^ (uint32_t)(y + 2 * n) * 0x85EBCA77u;
-    g ^= g >> 15;
-    return 0x404040u + (g & 0x3F3F3F);
-}
-
 // The grained clips: 200 frames of 320 x 240, coded with k at the
 // encoder's own quality. True when written.
 const int32_t kGrainW = 320, kGrainH = 240, kGrainFrames = 200;
@@ -110,7 +98,7 @@ const table_form kLarger = {160, 120, 25, nullptr, nullptr, ""};
 // A container and the encoders of kTableCodecs it carries: those its muxer
 // writes and the reader's demuxer names again (a program or transport
 // stream carries MPEG and H.264 video alone, Ogg Theora, WebM VP9, FLV
-// H.264; MOV no VP9, MP4 no Theora).
+// H.264; MOV no VP9, MP4 no Theora; a raw stream its own codec).
 struct table_container {
     const char* name;
     const char* muxer;
@@ -134,6 +122,10 @@ const table_container kTableContainers[] = {
     // A stream of JPEG pictures tells no rate; its pictures as cameras
     // write them, with a JFIF header.
     {"raw mjpeg", "mjpeg", "mjpeg", "mjpeg", {kSmall, kLarger}},
+    // Video streams of no container: times the demuxer makes up.
+    {"raw mpeg video", "mpeg2video", "m2v", "mpeg1video mpeg2video", {kSmall}},
+    {"raw h264", "h264", "h264", "libx264", {kSmall}},
+    {"raw mpeg-4", "m4v", "m4v", "mpeg4", {kSmall}},
 };
 
 const int32_t kTableFrames = 40;
