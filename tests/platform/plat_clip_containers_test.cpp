@@ -260,6 +260,7 @@ struct ClipContainers : ClipFixture {
         FAIL() << play << ": frame " << n << " not given in " << calls << " calls";
     }
 
+    void play_table(bool streams);
     void play_cell(const table_cell& k, const table_mode& m, const std::vector<table_play>& plays,
                    const std::vector<int32_t> (&orders)[3]);
 };
@@ -368,7 +369,20 @@ void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const s
 // below and the play tests go through those), and cost the same on any
 // machine. Under the thread sanitizer, through the worker alone, for the
 // cells of a key frame every 12 frames.
-TEST_F(ClipContainers, EveryCellOfTheTableShowsEachFramesOwnPicture)
+// Whether a cell is a stream without an index of its own (program and
+// transport streams, raw streams), whose times the reader reads off the
+// stream itself.
+bool index_less(const table_cell& k)
+{
+    for (const char* muxer : {"mpeg", "mpegts", "mjpeg", "mpeg2video", "h264", "m4v"})
+        if (!strcmp(k.coding.container, muxer))
+            return true;
+    return false;
+}
+
+// The cells of the table with an index of their own, or those without
+// (each half stays within a test's time under the sanitizers).
+void ClipContainers::play_table(bool streams)
 {
     const std::vector<table_mode> modes = {
 #if !defined(__SANITIZE_THREAD__)
@@ -381,6 +395,8 @@ TEST_F(ClipContainers, EveryCellOfTheTableShowsEachFramesOwnPicture)
     plat_clip_set_threads_max(1);
     drawn_sizes sizes;
     for (const table_cell& k : table_cells()) {
+        if (index_less(k) != streams)
+            continue;
 #if defined(__SANITIZE_THREAD__)
         if (k.coding.gop != 12)
             continue;
@@ -430,6 +446,16 @@ TEST_F(ClipContainers, EveryCellOfTheTableShowsEachFramesOwnPicture)
             for (const std::vector<table_play>& plays : m.handles)
                 play_cell(k, m, plays, orders);
     }
+}
+
+TEST_F(ClipContainers, EveryFileOfTheTableShowsEachFramesOwnPicture)
+{
+    play_table(false);
+}
+
+TEST_F(ClipContainers, EveryStreamOfTheTableShowsEachFramesOwnPicture)
+{
+    play_table(true);
 }
 
 // Damaged clips: a run of zeroes over the middle of an MJPEG clip in AVI and
