@@ -569,8 +569,12 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
         }
         if (ours) {
             in_place(c, c->packet);
+            // Only a packet's decoding time counts on: a showing time is
+            // no place in the decoder's order (our own cutting of program
+            // streams gives pictures those alone, and its pictures without
+            // one are numbered on from the one before).
             const AVPacket* p = c->packet;
-            const int64_t t = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+            const int64_t t = p->dts;
             c->drain_step = p->duration > 0 && p->duration < INT32_MAX ? p->duration
                                                                         : std::max<int64_t>(1, std::llround(c->tick));
             c->drain_dts = t != AV_NOPTS_VALUE && std::llabs(t) < INT64_MAX / 4 ? t + c->drain_step : AV_NOPTS_VALUE;
