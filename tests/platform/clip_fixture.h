@@ -112,6 +112,29 @@ struct clip_rule {
     }
 };
 
+// The orders of asking that find a reader's faults, for a clip of
+// `length` frames: the last frame first, then `random` frames at random
+// (the decoder at the stream's end before any seek, then seeks that must
+// land where each frame's own picture is found); forward from frame 0;
+// backward from the end.
+struct clip_orders {
+    std::vector<int32_t> last_first, forward, backward;
+};
+inline clip_orders clip_orders_of(int32_t length, int32_t random, uint32_t seed)
+{
+    clip_orders o;
+    o.last_first.push_back(length - 1);
+    for (int32_t i = 0; i < random; i++) {
+        seed = seed * 1103515245u + 12345u;
+        o.last_first.push_back((int32_t)((seed >> 8) % (uint32_t)length));
+    }
+    for (int32_t n = 0; n < length; n++) {
+        o.forward.push_back(n);
+        o.backward.push_back(length - 1 - n);
+    }
+    return o;
+}
+
 // A frame's pixels without the unused byte.
 inline std::vector<uint32_t> clip_pixels_of(const uint32_t* px, int32_t w = kClipW, int32_t h = kClipH)
 {
@@ -305,6 +328,37 @@ struct ClipFixture : TempDirTest {
         if (why.empty() && (*px == nullptr) != (now < 0))
             why = "frame " + std::to_string(n) + (*px ? " gives pixels while none is shown" : " gives no pixels");
         return why;
+    }
+    // Plays `order` on a fresh handle of `file` with no time set and an
+    // allowance that reaches any frame: every call keeps the rule, gives
+    // its own frame, and its picture carries that number (in the top left
+    // corner of the clip's frame). Empty when all do, else how many calls
+    // did not and the first of them.
+    std::string play_own_pictures(const char* file, const std::vector<int32_t>& order)
+    {
+        plat_clip* c = nullptr;
+        plat_clip_info info{};
+        if (plat_clip_open(file, &c, &info) != PLAT_CLIP_OK)
+            return "not opened";
+        plat_clip_set_time(c, 0);
+        plat_clip_set_allowance(c, INT64_MAX);
+        judge_from_open(c, 0);
+        int32_t wrong = 0;
+        std::string first;
+        for (const int32_t n : order) {
+            const uint32_t* px = nullptr;
+            std::string why = judge_call(c, n, &px, false);
+            const int32_t shown = plat_clip_shown(c), number = px ? clip_number_of(px, info.width, info.height) : -2;
+            if (why.empty() && (shown != n || number != n))
+                why = "frame " + std::to_string(n) + " shows " + std::to_string(shown) + " with the picture of " +
+                      std::to_string(number);
+            if (!why.empty() && !wrong++)
+                first = why;
+        }
+        plat_clip_close(c);
+        rules.erase(c);
+        return wrong ? std::to_string(wrong) + " of " + std::to_string(order.size()) + " calls wrong, first: " + first
+                     : std::string();
     }
     // A call for n (watched, or a plain one) judged by the rule (a call
     // that breaks it fails the test); its pixels.

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/plat_av_log.h"
 #include "platform/plat_clip.h"
 #include "tests/clip_writer.h"
 #include "tests/platform/clip_fixture.h"
@@ -261,6 +262,7 @@ struct ClipContainers : ClipFixture {
     }
 
     void play_table(bool streams);
+    void every_frame_own_picture(const char* file, int32_t length);
     void play_cell(const table_cell& k, const table_mode& m, const std::vector<table_play>& plays,
                    const std::vector<int32_t> (&orders)[3]);
 };
@@ -431,17 +433,8 @@ void ClipContainers::play_table(bool streams)
             ADD_FAILURE() << k.name << ": opens with " << i.length << " frames at " << i.fps << " fps";
             continue;
         }
-        std::vector<int32_t> orders[3];
-        orders[PLAY_LAST_FIRST].push_back(i.length - 1);
-        uint32_t seed = 12345;
-        for (int32_t j = 0; j < 20; j++) {
-            seed = seed * 1103515245u + 12345u;
-            orders[PLAY_LAST_FIRST].push_back((int32_t)((seed >> 8) % (uint32_t)i.length));
-        }
-        for (int32_t n = 0; n < i.length; n++) {
-            orders[PLAY_FORWARD].push_back(n);
-            orders[PLAY_BACKWARD].push_back(i.length - 1 - n);
-        }
+        const clip_orders o = clip_orders_of(i.length, 20, 12345);
+        const std::vector<int32_t> orders[3] = {o.last_first, o.forward, o.backward};
         for (const table_mode& m : modes)
             for (const std::vector<table_play>& plays : m.handles)
                 play_cell(k, m, plays, orders);
@@ -1543,45 +1536,13 @@ TEST_F(ClipContainers, AHeaderOverAnotherClipsDataGivesNoPictureAndSaysSo)
 // Every frame of an open clip, asked in three orders on fresh handles (no
 // time set, an allowance that reaches any frame: each call gives its own):
 // the last frame first then frames at random, forward from 0, and backward
-// from the end. Each picture carries its own number (in the top left
-// corner of a w x h frame).
-void every_frame_own_picture(const char* file, int32_t length, int32_t w, int32_t h)
+// from the end. Each picture carries its own number.
+void ClipContainers::every_frame_own_picture(const char* file, int32_t length)
 {
-    std::vector<int32_t> random{length - 1}, forward, backward;
-    uint32_t seed = 4321;
-    for (int32_t i = 0; i < 60; i++) {
-        seed = seed * 1103515245u + 12345u;
-        random.push_back((int32_t)((seed >> 8) % (uint32_t)length));
-    }
-    for (int32_t n = 0; n < length; n++) {
-        forward.push_back(n);
-        backward.push_back(length - 1 - n);
-    }
-    const struct {
-        const char* name;
-        const std::vector<int32_t>* order;
-    } plays[] = {{"the last, then at random", &random}, {"forward", &forward}, {"backward", &backward}};
-    for (const auto& p : plays) {
-        plat_clip* c = nullptr;
-        plat_clip_info info{};
-        ASSERT_EQ(plat_clip_open(file, &c, &info), PLAT_CLIP_OK);
-        plat_clip_set_time(c, 0);
-        plat_clip_set_allowance(c, INT64_MAX);
-        int32_t wrong = 0;
-        std::string first_wrong;
-        for (const int32_t n : *p.order) {
-            const uint32_t* px = plat_clip_frame(c, n);
-            const int32_t shown = plat_clip_shown(c), number = px ? clip_number_of(px, w, h) : -2;
-            if (shown != n || number != n) {
-                if (!wrong++)
-                    first_wrong = "frame " + std::to_string(n) + " shows " + std::to_string(shown) +
-                                  " with the picture of " + std::to_string(number);
-            }
-        }
-        EXPECT_EQ(wrong, 0) << p.name << ": " << wrong << " of " << p.order->size()
-                            << " calls wrong, first: " << first_wrong;
-        plat_clip_close(c);
-    }
+    const clip_orders o = clip_orders_of(length, 60, 4321);
+    EXPECT_EQ(play_own_pictures(file, o.last_first), "") << "the last, then at random";
+    EXPECT_EQ(play_own_pictures(file, o.forward), "") << "forward";
+    EXPECT_EQ(play_own_pictures(file, o.backward), "") << "backward";
 }
 
 // The name of the demuxer FFmpeg's probe picks for a file ("" none).
@@ -1613,7 +1574,7 @@ TEST_F(ClipContainers, ARawMjpegClipOfLargePicturesOpensAndGivesEveryFrame)
     EXPECT_EQ(info.height, kGrainH);
     EXPECT_DOUBLE_EQ(info.fps, kFps);
     plat_clip_close(c);
-    every_frame_own_picture("r.mjpeg", frames, kGrainW, kGrainH);
+    every_frame_own_picture("r.mjpeg", frames);
 }
 
 // H.264 (and MPEG-4) in an MPEG program stream at 60 frames a second: a
@@ -1650,8 +1611,34 @@ TEST_F(ClipContainers, H264InAProgramStreamGivesEveryFrameItsOwnPicture)
         plat_clip_close(c);
         EXPECT_EQ(info.length, frames);
         EXPECT_DOUBLE_EQ(info.fps, fps);
-        every_frame_own_picture("h.mpg", frames, k.w, k.h);
+        every_frame_own_picture("h.mpg", frames);
     }
+}
+
+// MPEG-1 video of key frames alone in a program stream of large pictures,
+// sought: the library's parser gives the first picture after a seek no
+// time, and the count of pictures must begin at the noted key frame that
+// picture is (the table has the program streams of small pictures).
+TEST_F(ClipContainers, AProgramStreamSoughtCountsItsPicturesFromTheNotedKeyFrame)
+{
+    const int32_t frames = 120;
+    // The muxer complains of its buffer for every large picture at this
+    // rate (which packs the pictures as the case needs): its lines are let go.
+    plat_av_log_set_writer([](const char*) {});
+    const bool written =
+        clip_write_coded("l.mpg", clip_coding{"mpeg", "mpeg1video", 1, 0}, kGrainW, kGrainH, frames, 60, clip_grained);
+    plat_av_log_set_writer(nullptr);
+    ASSERT_TRUE(written);
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    ASSERT_EQ(plat_clip_open("l.mpg", &c, &info), PLAT_CLIP_OK);
+    plat_clip_close(c);
+    ASSERT_EQ(info.length, frames);
+
+    const clip_orders o = clip_orders_of(frames, 30, 12345);
+    EXPECT_EQ(play_own_pictures("l.mpg", o.forward), "") << "forward";
+    EXPECT_EQ(play_own_pictures("l.mpg", o.backward), "") << "backward";
+    EXPECT_EQ(play_own_pictures("l.mpg", o.last_first), "") << "the last frame, then at random";
 }
 
 }  // namespace
