@@ -5,9 +5,12 @@
 //
 // A clip is one regular file in a container of video files (no playlists,
 // no other files or protocols opened on its behalf). Frame n is the frame
-// shown n / fps seconds after the stream's start: the one whose time is at
-// or before it (a stream of variable rate shows a frame for several
-// numbers; the length covers the last frame's time), and where a frame
+// shown n / fps seconds after the stream's start (its earliest time): the
+// one whose time is at or before it (a stream of variable rate, or one that
+// lost a picture, shows a frame for several numbers; the length covers the
+// last frame's time; where a stream's times jump, as streams joined end to
+// end, they go on from the picture before; a raw stream's pictures are
+// numbered by their count), and where a frame
 // cannot be decoded (a damaged clip), the one before it (none before the
 // first picture the decoder makes; a picture the decoder marks as damaged
 // shows as decoded where no whole picture lies before it), so a later

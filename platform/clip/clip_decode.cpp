@@ -1,47 +1,22 @@
 // Decoding a clip's stream: frame numbers found for the decoder's pictures
-// by their times, the open's count of the frames, seeks to key frames, and
-// the search for frame n within an allowance of pixels.
+// by their times (clip_times.cpp gives them), seeks to key frames, and the
+// search for frame n within an allowance of pixels.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/clip/clip_internal.h"
 
-// How far from a frame's own time a timestamp may lie and still be at it
-// (rounded times, rates given inexactly), in time-base units.
-static double slack(const plat_clip* c)
-{
-    return std::min(c->tick / 16 + 0.5, c->tick / 4);
-}
-
-// Times are worked out in doubles: a damaged file's timestamps may be any.
-
-// The first frame number shown at or after a time (in stream time-base
-// units): the number whose time it is, or the next one.
-static int32_t index_of(const plat_clip* c, double pts)
-{
-    const double n = std::ceil((pts - (double)c->start_pts - slack(c)) / c->tick);
-    if (!(n >= -1e9 && n <= 1e9))
-        return -1;
-    return (int32_t)n;
-}
-
-// The time of frame n.
-static double time_of(const plat_clip* c, int32_t n)
-{
-    return (double)c->start_pts + (double)n * c->tick;
-}
-
 // The timestamp of frame n.
 static int64_t pts_of(const plat_clip* c, int32_t n)
 {
-    const double t = std::round(time_of(c, n));
+    const double t = std::round(clip_time_of(c, n));
     return t >= 4e18 ? (int64_t)4e18 : t <= -4e18 ? (int64_t)-4e18 : (int64_t)t;
 }
 
 static bool at_own_time(const plat_clip* c, double pts, int32_t n)
 {
-    return std::fabs(pts - time_of(c, n)) <= slack(c);
+    return std::fabs(pts - clip_time_of(c, n)) <= clip_slack(c);
 }
 
 // The decoder starts afresh where the stream now is.
@@ -64,6 +39,11 @@ static void restart_decoding(plat_clip* c)
     c->marked_run = -1;
     c->run_failed = 0;
     c->sync_pos = -1;
+    c->sync_nth = 0;
+    c->recv_pts = AV_NOPTS_VALUE;
+    c->lead_packets = 0;
+    c->key_sent = 0;
+    c->run_earliest = AV_NOPTS_VALUE;
     c->restarts++;
     c->shift = 0;
     if (c->pend)
@@ -71,8 +51,7 @@ static void restart_decoding(plat_clip* c)
     clip_pes_reset(c);
 }
 
-// Back to the start of the stream; 0 on success.
-static int rewind_stream(plat_clip* c)
+int clip_rewind(plat_clip* c)
 {
     int r = -1;
     if (c->by_bytes) {
@@ -90,186 +69,14 @@ static int rewind_stream(plat_clip* c)
     return r < 0 ? -1 : 0;
 }
 
-// Notes a key frame's packet (streams seeked by bytes), in time order.
-static void note_key(plat_clip* c, const AVPacket* p)
-{
-    const int64_t pts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
-    if (!(p->flags & AV_PKT_FLAG_KEY) || p->pos < 0 || pts == AV_NOPTS_VALUE || c->key_count >= CLIP_KEYS_MAX)
-        return;
-    if (c->key_count > 0 && c->keys[c->key_count - 1].pts >= pts)
-        return;
-    if ((c->key_count & (c->key_count - 1)) == 0) {
-        const int32_t room = c->key_count ? 2 * c->key_count : 1;   // full at each power of two
-        clip_key* k = (clip_key*)realloc(c->keys, (size_t)room * sizeof *k);
-        if (!k)
-            return;
-        c->keys = k;
-    }
-    c->keys[c->key_count++] = clip_key{p->pos, pts, p->dts != AV_NOPTS_VALUE ? p->dts : pts};
-}
-
-// The noted key frame whose packet is at a place in the file (its index
-// in c->keys), -1 none.
-static int32_t key_at_place(const plat_clip* c, int64_t pos)
-{
-    int32_t lo = 0, hi = c->key_count;
-    while (lo < hi) {
-        const int32_t mid = (lo + hi) / 2;
-        if (c->keys[mid].pos < pos)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo < c->key_count && c->keys[lo].pos == pos ? lo : -1;
-}
-
-// A packet of a counted stream (an MPEG video stream in a program or
-// transport stream) given the time by the count of the packets before it:
-// the parser gives a picture the time of the system packet it finds the
-// picture's start in, and where a start code is split over two system
-// packets that is the next picture's time (one picture's duration on), and
-// its own count goes on from there; after a seek it counts the first
-// picture half a frame. A time further than a frame and a half from the
-// count is a new start (joined streams); the first packet of a run, or the
-// noted key frame a seek went to, sets the count.
-static void in_count(plat_clip* c, AVPacket* p)
-{
-    if (!c->counted || p->stream_index != c->stream)
-        return;
-    if (c->count_waits) {
-        // After a seek the count begins again at a noted key frame, with the
-        // time the scan counted for it: its packet is the key frame's packet
-        // at a noted place, or, where the first packet at that place is the
-        // end of the picture before (the parser gives it the place and
-        // times of the system packet it ends in), the key frame's packet
-        // after it. Packets before count nothing.
-        const int32_t k = p->pos >= 0 ? key_at_place(c, p->pos) : -1;
-        if (k >= 0 && !(p->flags & AV_PKT_FLAG_KEY)) {
-            c->count_key = c->keys[k].dts;
-            return;
-        }
-        if (k >= 0)
-            c->count_key = c->keys[k].dts;
-        else if (p->pos >= 0 || !(p->flags & AV_PKT_FLAG_KEY))
-            c->count_key = AV_NOPTS_VALUE;
-        if (c->count_key == AV_NOPTS_VALUE)
-            return;
-        c->count_waits = 0;
-        c->count_next = c->count_key;
-    }
-    // A picture lasts a frame, or longer (a repeated field); the parser
-    // gives the first picture after a seek less, before it has read the
-    // stream's header.
-    const int64_t frame = std::max<int64_t>(1, std::llround(c->tick));
-    const int64_t step = p->duration >= frame && p->duration < INT32_MAX ? p->duration : frame;
-    const int64_t t = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
-    if (t == AV_NOPTS_VALUE && c->count_next != AV_NOPTS_VALUE && std::llabs(c->count_next) < INT64_MAX / 4) {
-        // A picture the parser gives no time (the first after a seek): the count's.
-        p->dts = c->count_next;
-        c->count_next += step;
-        return;
-    }
-    if (t == AV_NOPTS_VALUE || std::llabs(t) > INT64_MAX / 4)
-        return;
-    int64_t at = t;
-    if (c->count_next != AV_NOPTS_VALUE && std::fabs((double)t - (double)c->count_next) <= 1.5 * (double)frame) {
-        at = c->count_next;
-        if (p->pts != AV_NOPTS_VALUE)
-            p->pts -= t - at;
-        if (p->dts != AV_NOPTS_VALUE)
-            p->dts = at;
-    }
-    c->count_next = at + step;
-}
-
-// Counts the stream's packets (noting key frames and the end of the last
-// frame's time), then goes back to the start. *end: the stream's end, in
-// time-base units from its start (0 when no packet has a time); *first:
-// the earliest time (AV_NOPTS_VALUE when none); *all_keys: every packet is
-// a key frame's.
-int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_keys)
-{
-    int64_t n = 0;
-    *end = 0;
-    *first = AV_NOPTS_VALUE;
-    *all_keys = true;
-    while (clip_read(c, c->packet) >= 0) {
-        in_count(c, c->packet);
-        const AVPacket* p = c->packet;
-        if (p->stream_index == c->stream) {
-            n++;
-            if (!(p->flags & AV_PKT_FLAG_KEY))
-                *all_keys = false;
-            const int64_t pts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
-            if (pts != AV_NOPTS_VALUE) {
-                const double e = (double)pts - (double)c->start_pts + (p->duration > 0 ? (double)p->duration : c->tick);
-                if (e > *end)
-                    *end = e;
-                if (*first == AV_NOPTS_VALUE || pts < *first)
-                    *first = pts;
-            }
-            if (c->by_bytes)
-                note_key(c, p);
-        }
-        av_packet_unref(c->packet);
-    }
-    rewind_stream(c);
-    return n > INT32_MAX ? INT32_MAX : (int32_t)n;
-}
-
-// Containers of decoding times only give a packet the time of the index
-// entry the reader is at, also when a damaged stretch made it find another
-// frame's packet further on: a packet takes the time of the entry at its
-// place in the file.
-static void in_place(plat_clip* c, AVPacket* p)
-{
-    AVStream* st = c->fmt->streams[c->stream];
-    const int count = avformat_index_get_entries_count(st);
-    if (!c->by_decoding || count <= 0 || p->pos < 0 || p->dts == AV_NOPTS_VALUE)
-        return;
-    // A packet's data follows its chunk's header (the entry's place).
-    const auto at = [&](const AVIndexEntry* e) { return e && p->pos >= e->pos && p->pos - e->pos <= 16; };
-    const int i = av_index_search_timestamp(st, p->dts, AVSEEK_FLAG_ANY);
-    const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
-    if (e && e->timestamp == p->dts && at(e))
-        return;
-    int lo = 0, hi = count;   // the first entry after the packet's place
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (avformat_index_get_entry(st, mid)->pos <= p->pos)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    e = lo > 0 ? avformat_index_get_entry(st, lo - 1) : nullptr;
-    if (!at(e))
-        return;   // an index of other places (its time is all there is)
-    if (p->pts != AV_NOPTS_VALUE)
-        p->pts = e->timestamp;
-    p->dts = e->timestamp;
-}
-
 #define CLIP_END -1     // no more frames (the end, or a stream that gives none)
 #define CLIP_SPENT -2   // the call's allowance is spent
 #define CLIP_LATE -4    // the run began past its goal: a seek further back reaches it
 
-// The time of the frame just received, in time-base units: its own, else
-// the decoder's guess, else (and in containers of decoding times only)
-// that of the packet that gave it less the decoder's delay, else the one
-// after the frame before.
+// The time of the picture just received (clip_picture_time gave it).
 static double frame_time(const plat_clip* c)
 {
-    const AVFrame* f = c->frame;
-    const double delay = std::round(c->codec->has_b_frames * c->tick);
-    if (c->by_decoding && f->pkt_dts != AV_NOPTS_VALUE)
-        return (double)f->pkt_dts - delay;
-    if (f->pts != AV_NOPTS_VALUE)
-        return (double)f->pts;
-    if (f->best_effort_timestamp != AV_NOPTS_VALUE)
-        return (double)f->best_effort_timestamp;
-    if (f->pkt_dts != AV_NOPTS_VALUE)
-        return (double)f->pkt_dts - delay;
-    return c->pend_from >= 0 ? c->pend_pts + std::round(c->tick) : (double)c->start_pts;
+    return (double)c->frame->pts;
 }
 
 // Frame numbers found for a picture: c->out stands for res_from .. res_to.
@@ -322,7 +129,7 @@ static bool sort_takes_now(plat_clip* c)
         return true;   // take_frame drops it
     const double t = frame_time(c) + c->shift;
     if (c->sort_count == 0) {
-        if (c->pend_from < 0 || index_of(c, t) <= index_of(c, c->pend_pts) + 1)
+        if (c->pend_from < 0 || clip_index_of(c, t) <= clip_index_of(c, c->pend_pts) + 1)
             return true;
         c->sort_left = std::min(std::max(c->codec->has_b_frames, 2) + 2, CLIP_SORT_MAX - 1);
     } else {
@@ -353,7 +160,7 @@ static bool sort_takes_now(plat_clip* c)
 static bool marked_refused(plat_clip* c, int32_t* at)
 {
     const AVFrame* f = c->frame;
-    *at = index_of(c, frame_time(c) + c->shift);
+    *at = clip_index_of(c, frame_time(c) + c->shift);
     // The run's first picture stands for the numbers before it when the run
     // began at the start.
     const bool first = c->marked_run < 0;
@@ -399,8 +206,8 @@ static int32_t take_frame(plat_clip* c)
     }
     c->keyed = 1;
     double pts = frame_time(c) + c->shift;
-    if (c->pend_from >= 0 && pts <= c->pend_pts) {
-        const int32_t own = index_of(c, pts);
+    if (c->pend_from >= 0 && pts <= c->pend_pts && !c->jumps) {
+        const int32_t own = clip_index_of(c, pts);
         if (own >= 0 && own >= c->hold_from && own <= c->hold_to) {
             // A picture the decoder gives later than the sorting of the
             // pictures after a gap waits for: its numbers went to the
@@ -410,18 +217,25 @@ static int32_t take_frame(plat_clip* c)
             return -3;
         }
         // Times that start again (or stand still): this frame and the rest
-        // of the run go on from the frame before.
+        // of the run go on from the frame before. (Where the container's
+        // times may jump, the open's scan found where they do, and a
+        // picture of an earlier time takes the numbers after the one
+        // before, below.)
         const double on = c->pend_pts + std::round(c->tick);
         c->shift += on - pts;
         pts = on;
     }
-    int32_t a = index_of(c, pts);
+    int32_t a = clip_index_of(c, pts);
     if (c->pend_from < 0 && c->run_first < 0 && c->from_start) {
         // The stream's first picture stands for the numbers before its time
         // (a stream whose first time is a little after its start), unless
-        // the decoder failed to make pictures before it: those numbers have
+        // the decoder made no picture of packets before it: it failed to, or
+        // they came before the stream's first key frame, which the first
+        // picture is, or had earlier times (a stream cut short at its start,
+        // whose first pictures hang on pictures cut off). Those numbers have
         // none, and a later picture never stands for them.
-        if (a < 0 || !c->run_failed)
+        if (a < 0 || !(c->run_failed || (f->key_frame && c->lead_packets > 0) ||
+                       (c->run_earliest != AV_NOPTS_VALUE && (double)c->run_earliest < pts - clip_slack(c))))
             a = 0;
         c->first_picture = std::min(a, c->length);
     }
@@ -434,7 +248,7 @@ static int32_t take_frame(plat_clip* c)
         // The numbers after the picture's own that it is held over, when
         // the next picture does not follow it at once: pictures given late
         // may fall among them.
-        const int32_t held_from = std::max(c->pend_from, index_of(c, c->pend_pts) + 1);
+        const int32_t held_from = std::max(c->pend_from, clip_index_of(c, c->pend_pts) + 1);
         if (held_from >= 0 && held_from < a) {
             c->hold_from = held_from;
             c->hold_to = a - 1;
@@ -484,15 +298,8 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             continue;
         }
         int r = avcodec_receive_frame(c->codec, c->frame);
-        if (r == 0 && c->draining && c->frame->pkt_dts == AV_NOPTS_VALUE && c->drain_dts != AV_NOPTS_VALUE) {
-            // A picture the decoder gives once the file is read was held
-            // back by its delay: it comes out as a packet after the last one
-            // would have made it come, so it takes that packet's time (in a
-            // container of decoding times it has no other; the first one
-            // of a run, it would pass for the stream's start).
-            c->frame->pkt_dts = c->drain_dts;
-            c->drain_dts = c->drain_dts < INT64_MAX / 2 ? c->drain_dts + c->drain_step : AV_NOPTS_VALUE;
-        }
+        if (r == 0)
+            clip_picture_time(c);
         int32_t at = -1;
         if (r == 0 && c->key_only && marked_refused(c, &at)) {
             // A picture of a key-frame-only stream the decoder patched
@@ -558,21 +365,24 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             continue;
         }
         c->lost = 0;
-        in_count(c, c->packet);   // the packets read past too: the count goes on over them
         bool ours = c->packet->stream_index == c->stream;
         if (ours && c->sync_pos >= 0) {
-            if (c->packet->pos >= c->sync_pos)
+            if (c->packet->pos > c->sync_pos || (c->packet->pos == c->sync_pos && c->read_nth >= c->sync_nth))
                 c->sync_pos = -1;   // the key frame sought: decoding starts here
             else
-                ours = false;   // before it, or of no known place (-1, as a program stream's parser
-                                // gives some pictures it puts together): read past
+                ours = false;   // before it, or of no known place: read past
         }
         if (ours) {
-            in_place(c, c->packet);
+            clip_stamp(c, c->packet);
+            if (!c->key_sent && (c->packet->flags & AV_PKT_FLAG_KEY))
+                c->key_sent = 1;
+            else if (!c->key_sent)
+                c->lead_packets++;
+            const int64_t own = c->packet->pts;
+            if (own != AV_NOPTS_VALUE && (c->run_earliest == AV_NOPTS_VALUE || own < c->run_earliest))
+                c->run_earliest = own;
             // Only a packet's decoding time counts on: a showing time is
-            // no place in the decoder's order (our own cutting of program
-            // streams gives pictures those alone, and its pictures without
-            // one are numbered on from the one before).
+            // no place in the decoder's order.
             const AVPacket* p = c->packet;
             const int64_t t = p->dts;
             c->drain_step = p->duration > 0 && p->duration < INT32_MAX ? p->duration
@@ -593,21 +403,6 @@ static bool past_largest(const AVFrame* f)
            (int64_t)f->width * f->height > clip_pixels_max;
 }
 
-// The noted key frame at or before frame n (its place in c->keys), -1 none.
-static int32_t noted_key(const plat_clip* c, int32_t n)
-{
-    const double t = time_of(c, n) + slack(c);
-    int32_t lo = 0, hi = c->key_count;   // the first key after t
-    while (lo < hi) {
-        const int32_t mid = (lo + hi) / 2;
-        if ((double)c->keys[mid].pts <= t)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo - 1;
-}
-
 // The number of the key frame at or before frame n by the stream's index
 // (or the key frames noted); -1 when none is known. An index of decoding
 // times puts a stream's first key frame before its start (as far before
@@ -615,13 +410,13 @@ static int32_t noted_key(const plat_clip* c, int32_t n)
 static int32_t key_before(const plat_clip* c, int32_t n)
 {
     if (c->by_bytes) {
-        const int32_t i = noted_key(c, n);
-        return i >= 0 ? std::max(0, index_of(c, (double)c->keys[i].pts)) : -1;
+        const int32_t i = clip_key_for(c, n);
+        return i >= 0 ? std::max(0, clip_index_of(c, (double)c->keys[i].pts)) : -1;
     }
     AVStream* st = c->fmt->streams[c->stream];
-    const int i = av_index_search_timestamp(st, pts_of(c, n) + (int64_t)slack(c), AVSEEK_FLAG_BACKWARD);
+    const int i = av_index_search_timestamp(st, pts_of(c, n) + (int64_t)clip_slack(c), AVSEEK_FLAG_BACKWARD);
     const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
-    return e ? std::max(0, index_of(c, (double)e->timestamp)) : -1;
+    return e ? std::max(0, clip_index_of(c, (double)e->timestamp)) : -1;
 }
 
 // True when frame n is best reached by decoding on from the frame decoded
@@ -666,19 +461,21 @@ static bool seek_for(plat_clip* c, int32_t n, int32_t back)
         return true;
     }
     if (aim > 0 && c->by_bytes) {
-        // From the noted key frame before the one sought: a program stream's
-        // packet of system data may begin with the end of the picture before
-        // the key frame, and read from there the parser gives that end the
-        // packet's times and the pictures after it times a frame off. Read
-        // from a key frame earlier, the parser knows where each picture
-        // begins by the time the key frame sought comes, and gives it and the
-        // pictures after it the times the open's scan read.
-        const int32_t i = noted_key(c, aim);
-        if (i > 0 && av_seek_frame(c->fmt, -1, c->keys[i - 1].pos, AVSEEK_FLAG_BYTE) >= 0) {
+        // From a noted key frame before the one sought, in a system packet
+        // before its own: a program stream's packet of system data may
+        // begin with the end of the picture before the key frame, and read
+        // from there the parser would take that end for a picture of the
+        // packet. Read from a key frame earlier, the parser knows where each
+        // picture begins by the time the key frame sought comes, and cuts it
+        // and the pictures after it as the open's scan did.
+        const int32_t i = clip_key_for(c, aim);
+        int32_t from = i - 1;
+        while (from >= 0 && c->keys[from].pos >= c->keys[i].pos)
+            from--;
+        if (i > 0 && from >= 0 && av_seek_frame(c->fmt, -1, c->keys[from].pos, AVSEEK_FLAG_BYTE) >= 0) {
             restart_decoding(c);
             c->sync_pos = c->keys[i].pos;
-            c->count_waits = c->counted;
-            c->count_key = AV_NOPTS_VALUE;
+            c->sync_nth = c->keys[i].nth;
             return true;
         }
     } else if (aim > 0 && !lands_on_first_key(c, aim) &&
@@ -687,7 +484,7 @@ static bool seek_for(plat_clip* c, int32_t n, int32_t back)
         return true;
     }
     c->from_start = 1;
-    return rewind_stream(c) == 0;
+    return clip_rewind(c) == 0;
 }
 
 // After a run that cannot give frame n (it began after n, or ended before

@@ -86,18 +86,37 @@ struct clip_kept {
     uint32_t age;    // the order it was kept in
 };
 
-// A key frame of the stream: where its packet starts in the file, and its time.
+// A key frame of the stream: where its packet starts in the file (the
+// system packet it begins in, and how many of the stream's pictures began
+// there before it), and its time.
 struct clip_key {
-    int64_t pos, pts, dts;
+    int64_t pos;
+    int32_t nth;
+    int64_t pts;
 };
 
-// Video of an MPEG program stream other than MPEG-1/2 (H.264, MPEG-4), cut
-// into pictures by the reader (clip_pes.cpp): the stream's packets not yet
-// done with (where each begins in the bytes given to the parser, its time
-// and its place in the file), at most CLIP_PES_MAX.
+// Where the times of a stream that jumps (streams joined end to end) go
+// on: from the picture at pos, nth on, `shift` is added to them.
+struct clip_span {
+    int64_t pos;
+    int32_t nth;
+    int64_t shift;
+};
+// Jumps in a stream's times noted at most (past them, the times of a run
+// that go back go on from the picture before, see take_frame).
+#define CLIP_SPANS_MAX 4096
+// A stream's times that jump on by more than this many seconds past the
+// pictures between jump (a stream recorded after a pause, or joined to
+// one that began later).
+#define CLIP_JUMP_S 10
+
+// Video of an MPEG program or transport stream, cut into pictures by the
+// reader (clip_pes.cpp): the stream's packets not yet done with (where each
+// begins in the bytes given to the parser, its times and its place in the
+// file), at most CLIP_PES_MAX.
 #define CLIP_PES_MAX 64
 struct clip_pes_packet {
-    int64_t start, pts, pos;
+    int64_t start, pts, dts, pos;
 };
 struct clip_pes {
     AVCodecParserContext* parser;   // null: the demuxer's packets are the pictures
@@ -109,6 +128,8 @@ struct clip_pes {
     int64_t fed, cut;               // bytes given to the parser, and of the pictures it cut
     int64_t last_start;             // where the picture cut last begins, -1 none
     int first_unknown;              // the next picture may be the end of one begun before the place read from
+    int64_t given_pos;              // the place of the picture given last, and how many began there before it
+    int32_t given_nth;
     int ended;                      // 1: the file is read, the parser gives its last; 2: it has
     int32_t flushed;                // pictures it gave since the file was read
 };
@@ -136,20 +157,27 @@ struct plat_clip {
     double sort_time[CLIP_SORT_MAX];
     int32_t sort_count, sort_left;     // how many wait, and for how many more the first waits
     double pend_pts;     // its time
-    double shift;        // added to the times of this run: a stream whose times start again (joined streams) goes on
+    double shift;        // added to the times of this run: a stream whose times start again goes on
+    int64_t recv_pts;    // the time of the picture the decoder gave last in this run (AV_NOPTS_VALUE none)
     int exact_due;       // `pend` stands for pend_from exactly (its own time): found at the next step
     int32_t res_from, res_to;
     int keyed;           // a whole key frame was decoded since the last seek (or the run began at the start)
     int by_bytes;        // seeks go to noted key frames by their place in the file
-    int64_t sync_pos;    // after such a seek, the place of the key frame sought: the stream's packets before it
-                         // are read past, not decoded (-1 none)
+    int64_t sync_pos;    // after such a seek, the place of the key frame sought (and `sync_nth`): the stream's
+    int32_t sync_nth;    // packets before it are read past, not decoded (-1 none)
     int by_decoding;     // the container has decoding times only (frames come out a delay later)
-    int counted;         // an MPEG video stream in an MPEG program or transport stream: its pictures follow each other
-                         // a picture's duration apart, and a time the parser gives a picture a duration past that
-                         // count (a start code split over two packets of the stream) is the next picture's
-    int64_t count_next;  // the decoding time the stream's next packet has by that count (AV_NOPTS_VALUE none)
-    int count_waits;     // after a seek to a noted key frame: the count waits for a noted key frame's packet
-    int64_t count_key;   // the time the open's scan counted for the key frame whose packet is due, AV_NOPTS_VALUE none
+    int timeless;        // the stream's packets carry no times (a raw stream's parser's are dropped): its pictures are
+                         // numbered by their count
+    int32_t read_nth;    // of the packet clip_read gave last: how many of the stream's pictures began in its system
+                         // packet before it (0 where the demuxer's packets are the pictures), and its picture's
+    int read_pict;       // type as the parser that cut it says (AV_PICTURE_TYPE_NONE where none did)
+    int jumps;           // the container's times may jump (program and transport streams: `AVFMT_TS_DISCONT`)
+    clip_span* spans;    // where the stream's times jump (joined streams), in file order
+    int32_t span_count;
+    int64_t last_shift;  // the jump's shift of the packet read last (for a packet of no known place)
+    int32_t lead_packets;    // packets of the stream sent to the decoder in this run before its first key frame's
+    int key_sent;            // whether that key frame's packet was sent
+    int64_t run_earliest;    // the earliest time of a packet sent in this run, AV_NOPTS_VALUE none
     int key_only;        // every picture of the stream is a key frame: a picture the decoder marks as damaged is
                          // refused where a whole picture before it stands for it
     int32_t first_whole; // the number of the stream's first picture the decoder does not mark, -1 none known (a run
@@ -161,7 +189,7 @@ struct plat_clip {
     int32_t first_picture;   // the number of the stream's first picture: the decoder could make none before it, so
                              // the numbers before it have none (0 when it made the first); -1 not known yet
     uint32_t restarts;   // times the decoding started afresh (seeks)
-    clip_key* keys;      // the noted key frames, by time
+    clip_key* keys;      // the noted key frames, in file order and by time
     int32_t key_count;
     int64_t time_us;     // microseconds a call waits for the worker (0: the call decodes itself)
     int32_t call_frames; // pictures the call took from the decoder (not those still waiting after a gap)
@@ -260,16 +288,45 @@ int64_t clip_kept_room(const AVFrame* f);
 const AVFrame* clip_kept_find(const plat_clip* c, int32_t n);
 void clip_kept_clear(plat_clip* c);
 
-// Decoding (clip_decode.cpp): the open's count of the stream's frames, and
-// the search for a frame.
+// Frame numbers and times (the rest of the reader works in a stream's
+// time-base units, in doubles: a damaged file's timestamps may be any).
+// How far from a frame's own time a timestamp may lie and still be at it
+// (rounded times, rates given inexactly).
+inline double clip_slack(const plat_clip* c)
+{
+    return c->tick / 16 + 0.5 < c->tick / 4 ? c->tick / 16 + 0.5 : c->tick / 4;
+}
+// The time of frame n.
+inline double clip_time_of(const plat_clip* c, int32_t n)
+{
+    return (double)c->start_pts + (double)n * c->tick;
+}
+// The first frame number shown at or after a time: the number whose time
+// it is, or the next one (-1 for a time no number reaches).
+int32_t clip_index_of(const plat_clip* c, double pts);
+// A frame's time in whole units.
+int64_t clip_frame_ticks(const plat_clip* c);
+
+// The times of the stream (clip_times.cpp): the open's scan of the stream
+// (its pictures counted, key frames noted, jumps in its times found); a
+// packet of the stream given the times it is decoded with; the time of
+// the picture the decoder gave (c->frame, into its pts); the noted key
+// frame at or before frame n (its place in c->keys, -1 none).
 int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_keys);
+void clip_stamp(plat_clip* c, AVPacket* p);
+void clip_picture_time(plat_clip* c);
+int32_t clip_key_for(const plat_clip* c, int32_t n);
+
+// Decoding (clip_decode.cpp): back to the stream's start (0 on success),
+// and the search for a frame.
+int clip_rewind(plat_clip* c);
 enum { FIND_FOUND, FIND_SPENT, FIND_NONE, FIND_REFUSED };
 int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowance);
 
-// Video of a program stream cut by the reader (clip_pes.cpp): set up at the
-// open (true: set up, or not such a stream); freed; started
+// Video of a program or transport stream cut by the reader (clip_pes.cpp):
+// set up at the open (true: set up, or not such a stream); freed; started
 // afresh after a seek; the next packet of the file (av_read_frame's
-// result), such a stream's next picture.
+// result), such a stream's next picture (c->read_nth set for it).
 bool clip_pes_open(plat_clip* c);
 void clip_pes_close(plat_clip* c);
 void clip_pes_reset(plat_clip* c);

@@ -186,6 +186,7 @@ void clip_free(plat_clip* c)
     if (c->fd >= 0)
         close(c->fd);
     free(c->keys);
+    free(c->spans);
     free(c->pixels);
     free(c->back);
     free(c->rows);
@@ -356,7 +357,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->keep_from = c->keep_behind = c->below_for = -1;
     c->first_whole = c->marked_to = c->first_picture = -1;
     c->sync_pos = -1;
-    c->drain_dts = c->count_next = AV_NOPTS_VALUE;
+    c->drain_dts = c->recv_pts = c->run_earliest = AV_NOPTS_VALUE;
     c->allowance = clip_allowance;
     c->time_us = clip_time_us;
     c->conv = spare.conv;
@@ -410,11 +411,13 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
         (int64_t)c->width * c->height > clip_pixels_max)
         return fail(c, PLAT_CLIP_NO_INFO);
     AVRational rate = av_guess_frame_rate(c->fmt, st, nullptr);
-    // A program stream cut by the reader may time few of its pictures
-    // (H.264 of small pictures), and the library's guess from the steps
-    // between them can be any: its mean rate (the pictures over their
-    // time) is the stream's.
-    if (c->pes.parser && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
+    // A program stream of H.264 or MPEG-4 may time few of its pictures
+    // (small pictures, many to a system packet), and the library's guess
+    // from the steps between them can be any: its mean rate (the pictures
+    // over their time) is the stream's.
+    const AVCodecID id = st->codecpar->codec_id;
+    if (c->pes.parser && !strcmp(c->fmt->iformat->name, "mpeg") && id != AV_CODEC_ID_MPEG1VIDEO &&
+        id != AV_CODEC_ID_MPEG2VIDEO && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
         rate = st->avg_frame_rate;
     c->fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
     if (!(c->fps >= 0.01 && c->fps <= 10000.0))
@@ -463,23 +466,27 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     const char* name = c->fmt->iformat->name;
     c->by_bytes = !strcmp(name, "mpegts") || !strcmp(name, "mpeg");
     c->by_decoding = !strcmp(name, "avi") || !strcmp(name, "mpegvideo");
-    const AVCodecID id = st->codecpar->codec_id;
-    c->counted = c->by_bytes && !c->pes.parser &&
-                 (id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO || id == AV_CODEC_ID_MPEG4);
+    c->jumps = (c->fmt->iformat->flags & AVFMT_TS_DISCONT) != 0;
+    c->timeless = !strcmp(name, "h264") || !strcmp(name, "hevc") || !strcmp(name, "m4v");
     int64_t frames = st->nb_frames, first = AV_NOPTS_VALUE;
     double end = 0;
     bool all_keys = false;
     if (frames <= 0 || c->by_bytes) {
         frames = clip_scan_length(c, &end, &first, &all_keys);
-        // A stream that tells no start of its own starts at its first time.
-        if (st->start_time == AV_NOPTS_VALUE && first != AV_NOPTS_VALUE) {
+        // A stream starts at its first time, where it tells none of its own
+        // or one after it (a stream cut short, whose first packet is not the
+        // first picture to be shown).
+        if (first != AV_NOPTS_VALUE && (st->start_time == AV_NOPTS_VALUE || first < c->start_pts)) {
             end -= (double)first - (double)c->start_pts;
             c->start_pts = first;
         }
     } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         end = (double)st->duration;
+    // A program or transport stream with times takes as many as they do:
+    // one cut short begins with pictures shown before its first time, which
+    // the count has too.
     const double by_time = std::ceil(end / c->tick - 0.01);
-    if (by_time > (double)frames && by_time < (double)INT32_MAX)
+    if ((by_time > (double)frames || (c->jumps && !c->timeless && by_time >= 1)) && by_time < (double)INT32_MAX)
         frames = (int64_t)by_time;
     if (frames <= 0 || frames > INT32_MAX)
         return fail(c, PLAT_CLIP_NO_INFO);

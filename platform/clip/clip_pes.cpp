@@ -1,16 +1,15 @@
-// Video of an MPEG program stream other than MPEG-1/2 (H.264, MPEG-4),
-// cut into pictures here. A packet of the stream (PES) carries the times
-// of the first picture that begins in it and of no other; small pictures
-// go many to a packet, and a picture may begin in one packet and end in the
-// next. The library's own cutting gives a packet's times to the picture it
-// is cutting when the packet comes in, which may be the one before the
-// picture they belong to (two pictures with one time, the frames after
-// them shifted; key frames untimed), so here the demuxer hands over its
-// packets whole and a parser of our own cuts them: each picture takes the
-// times of the packet it begins in when it is the first to begin there,
-// else none (the decoder's pictures without a time are numbered on from
-// the one before them). MPEG-1/2 video keeps the library's cutting, which
-// times those streams' pictures right.
+// Video of an MPEG program or transport stream, cut into pictures here. A
+// packet of the stream (PES) carries the times of the first picture that
+// begins in it and of no other; in a program stream small pictures go many
+// to a packet, and a picture may begin in one packet and end in the next.
+// The library's own cutting gives a packet's times to the picture it is
+// cutting when the packet comes in: where the start of a picture is split
+// over two packets, or several pictures share one, that is the picture
+// before the one they belong to (two pictures with one time, the frames
+// after them shifted; key frames untimed). So here the demuxer hands over
+// its packets whole and a parser of our own cuts them: each picture takes
+// the times of the packet it begins in when it is the first to begin
+// there, else none (clip_times.cpp numbers those).
 #include <cstring>
 
 #include "platform/clip/clip_internal.h"
@@ -19,7 +18,8 @@ bool clip_pes_open(plat_clip* c)
 {
     AVStream* st = c->fmt->streams[c->stream];
     const AVCodecID id = st->codecpar->codec_id;
-    if (strcmp(c->fmt->iformat->name, "mpeg") || id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO)
+    const char* name = c->fmt->iformat->name;
+    if (strcmp(name, "mpeg") && strcmp(name, "mpegts"))
         return true;
     // A codec without a parser: the demuxer's packets as they are.
     AVCodecParserContext* parser = av_parser_init(id);
@@ -61,11 +61,38 @@ void clip_pes_reset(plat_clip* c)
     s.count = 0;
     s.fed = s.cut = 0;
     s.last_start = -1;
+    s.given_pos = -1;
+    s.given_nth = 0;
     s.ended = 0;
     // Read from the file's start, the first picture cut begins there; read
     // from elsewhere (a seek by bytes), it may be the end of one begun
     // before, whose packet was not read.
     s.first_unknown = avio_tell(c->fmt->pb) > 0;
+}
+
+// Whether bytes the parser cut begin a picture: the first slice of an
+// H.264 or HEVC picture (the first in it); MPEG video whose picture header
+// the parser read (`pict_type`); any other codec's, as they come. The first
+// bytes cut where the reading began (a stream cut short, a seek by bytes)
+// may be the end of a picture begun before, which no decoder makes
+// anything of.
+static bool begins_picture(const plat_clip* c, const uint8_t* d, int size)
+{
+    const AVCodecID id = c->pes.ctx->codec_id;
+    if (id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO || id == AV_CODEC_ID_MPEG4)
+        return c->pes.parser->pict_type != AV_PICTURE_TYPE_NONE;
+    if (id != AV_CODEC_ID_H264 && id != AV_CODEC_ID_HEVC)
+        return true;
+    for (int i = 0; i + 5 < size; i++)
+        if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1) {
+            // A picture's slice: its first bit says whether it is the first.
+            if (id == AV_CODEC_ID_H264 && (d[i + 3] & 0x1F) >= 1 && (d[i + 3] & 0x1F) <= 5)
+                return (d[i + 4] & 0x80) != 0;
+            if (id == AV_CODEC_ID_HEVC && ((d[i + 3] >> 1) & 0x3F) < 32)
+                return (d[i + 5] & 0x80) != 0;
+            i += 2;
+        }
+    return false;
 }
 
 // The picture just cut (`size` bytes at `out`, beginning `start` bytes into
@@ -77,19 +104,34 @@ static int picture_out(plat_clip* c, AVPacket* p, const uint8_t* out, int size, 
     int32_t in = -1;   // the last packet beginning at or before the picture
     for (int32_t i = 0; i < s.count && s.packets[i].start <= start; i++)
         in = i;
-    const bool first = in >= 0 && !s.first_unknown && s.packets[in].start > s.last_start;
+    bool first = in >= 0 && !s.first_unknown && s.packets[in].start > s.last_start;
+    if (s.last_start < 0) {
+        // The first picture cut where the reading began (a stream cut short,
+        // a seek by bytes) may be the end of one begun before, run into the
+        // next by the parser: a packet with a time that lies wholly inside
+        // it, in which no picture would begin, is where that next one
+        // begins.
+        for (int32_t i = in + 1; i < s.count; i++) {
+            const int64_t end = i + 1 < s.count ? s.packets[i + 1].start : s.fed;
+            if (s.packets[i].start > start && end <= start + size && s.packets[i].pts != AV_NOPTS_VALUE) {
+                in = i;
+                first = true;
+            }
+        }
+    }
     s.first_unknown = 0;
     s.last_start = start;
     if (av_new_packet(p, size) < 0)
         return AVERROR(ENOMEM);
     memcpy(p->data, out, (size_t)size);
     p->stream_index = c->stream;
-    // No decoding time: the decoder gives a picture the decoding time of the
-    // packet that brought it out (another picture's), which would stand for
-    // its time where it has none.
     p->pts = first ? s.packets[in].pts : AV_NOPTS_VALUE;
-    p->dts = AV_NOPTS_VALUE;
+    p->dts = first ? s.packets[in].dts : AV_NOPTS_VALUE;
     p->pos = in >= 0 ? s.packets[in].pos : -1;
+    s.given_nth = p->pos >= 0 && p->pos == s.given_pos ? s.given_nth + 1 : 0;
+    s.given_pos = p->pos;
+    c->read_nth = s.given_nth;
+    c->read_pict = s.parser->pict_type;
     const AVCodecParserContext* pc = s.parser;
     if (pc->key_frame == 1 || (pc->key_frame == -1 && pc->pict_type == AV_PICTURE_TYPE_I))
         p->flags |= AV_PKT_FLAG_KEY;
@@ -104,8 +146,17 @@ static int picture_out(plat_clip* c, AVPacket* p, const uint8_t* out, int size, 
 int clip_read(plat_clip* c, AVPacket* p)
 {
     clip_pes& s = c->pes;
-    if (!s.ctx)
-        return av_read_frame(c->fmt, p);
+    c->read_nth = 0;
+    c->read_pict = AV_PICTURE_TYPE_NONE;
+    if (!s.ctx) {
+        const int r = av_read_frame(c->fmt, p);
+        // A raw stream's times are the parser's, from the codec's own
+        // counts, which begin again where two streams are joined: its
+        // pictures are numbered by their count.
+        if (r >= 0 && c->timeless && p->stream_index == c->stream)
+            p->pts = p->dts = AV_NOPTS_VALUE;
+        return r;
+    }
     if (!s.parser)
         return AVERROR(ENOMEM);
     for (;;) {
@@ -126,6 +177,8 @@ int clip_read(plat_clip* c, AVPacket* p)
             if (out_size > 0) {
                 // The pictures cut lie end to end from where the parser began.
                 s.cut += out_size;
+                if (s.last_start < 0 && !begins_picture(c, out, out_size))
+                    continue;   // the end of a picture begun before the reading
                 return picture_out(c, p, out, out_size, s.cut - out_size);
             }
             continue;
@@ -150,7 +203,7 @@ int clip_read(plat_clip* c, AVPacket* p)
             memmove(s.packets, s.packets + 1, (size_t)(s.count - 1) * sizeof s.packets[0]);
             s.count--;
         }
-        s.packets[s.count++] = clip_pes_packet{s.fed, s.in->pts, s.in->pos};
+        s.packets[s.count++] = clip_pes_packet{s.fed, s.in->pts, s.in->dts, s.in->pos};
         s.fed += s.in->size;
     }
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/plat_av_log.h"
@@ -131,12 +132,28 @@ const table_container kTableContainers[] = {
 
 const int32_t kTableFrames = 40;
 
+// A stream's times, the table's last list: whole; a picture lost (the
+// one of time 20 missing, a dropped frame of a capture: the times after it
+// go on); two streams joined end to end (the second's times begin again);
+// cut before its first whole picture (the first 40 % of the file's bytes
+// gone, at a bound of the container's packets, as a broadcast or a camera
+// capture begins).
+enum table_times { TIMES_WHOLE, TIMES_LOST, TIMES_JOINED, TIMES_CUT };
+// What a frame shows where the picture it shows cannot be told (a picture
+// the decoder patched from none), or none.
+const int32_t kShowsAny = -2;
+
+// What a cell's frames show besides their number (drawn_frames).
+enum { DRAW_TABLE, DRAW_NOISE, DRAW_SHADES };
+
 struct table_cell {
     std::string name;   // "avi mpeg1video gop12 60fps"
     std::string file;
     clip_coding coding;
     int32_t w, h, fps;
     int32_t frames = kTableFrames;
+    table_times times = TIMES_WHOLE;
+    int32_t draw = DRAW_TABLE;
 };
 
 // Whether a list of encoder names ("a b c") holds `encoder`.
@@ -189,6 +206,86 @@ std::vector<table_cell> table_cells()
         {"mp4 libx264 gop12 variable rate", "v.mp4", {"mp4", "libx264", 12, 0, 1000, vfr_time}, kW, kH, kFps});
     cells.push_back({"matroska libx264 gop12 variable rate", "v.mkv", {"matroska", "libx264", 12, 2, 1000, vfr_time},
                      kW, kH, kFps});
+    return cells;
+}
+
+// The time of picture k of a clip that lost the picture of time 20, in
+// frames.
+const int32_t kLostAt = 20;
+int64_t lost_time(int32_t k)
+{
+    return k < kLostAt ? k : k + 1;
+}
+
+// The table's times besides whole streams, each in the containers where
+// such a file can be made (a picture lost where the container carries
+// times: AVI marks it with an empty chunk; streams joined where they can
+// be end to end: no index or header of their own; cut where a reader
+// begins at any packet), with every codec the container carries, a key
+// frame every 12 frames and B-frames where the codec has them.
+struct table_timing {
+    const char* name;
+    table_times times;
+    std::vector<const char*> containers;   // names of kTableContainers
+};
+const table_timing kTableTimings[] = {
+    {"a picture lost", TIMES_LOST, {"avi", "mpeg-ps", "mpeg-ts"}},
+    {"two streams joined", TIMES_JOINED, {"mpeg-ps", "mpeg-ts", "raw mpeg video", "raw h264", "raw mpeg-4"}},
+    {"cut before its first whole picture", TIMES_CUT, {"mpeg-ps", "mpeg-ts", "raw h264"}},
+};
+// Pictures of a cut cell's clip before its cut (its first key frames cut
+// off, some left).
+const int32_t kCutFrames = 60;
+
+std::vector<table_cell> timing_cells()
+{
+    std::vector<table_cell> cells;
+    for (const table_timing& t : kTableTimings)
+        for (const table_container& box : kTableContainers) {
+            if (std::find_if(t.containers.begin(), t.containers.end(),
+                             [&](const char* name) { return !strcmp(name, box.name); }) == t.containers.end())
+                continue;
+            for (const table_codec& codec : kTableCodecs) {
+                if (!names_encoder(box.encoders, codec.encoder) || codec.intra)
+                    continue;
+                table_cell k{std::string(box.name) + " " + codec.encoder + " gop12, " + t.name,
+                             "time" + std::to_string(cells.size()) + "." + box.extension,
+                             clip_coding{box.muxer, codec.encoder, 12, codec.b_frames ? 2 : 0},
+                             kW, kH, kFps};
+                k.times = t.times;
+                if (!strcmp(codec.encoder, "libvpx-vp9"))
+                    k.coding.codec_options = "deadline=realtime;cpu-used=8";
+                if (t.times == TIMES_LOST) {
+                    k.frames = kTableFrames - 1;
+                    k.coding.time_den = kFps;
+                    k.coding.time_of = lost_time;
+                }
+                if (t.times == TIMES_CUT)
+                    k.frames = kCutFrames;
+                // A program stream's small pictures go many to a packet,
+                // untimed (numbered on from the picture before them): of
+                // pictures the size of a packet and more, each is timed. Its
+                // H.264 of moving shades at the encoder's own quality has
+                // untimed pictures among timed ones, and around the one
+                // lost they are timed: where untimed pictures stand on both
+                // sides of it, no time tells which of them it falls before.
+                // A raw stream cut short must hold enough of its headers for
+                // FFmpeg's probe to take it.
+                if (!strcmp(box.muxer, "mpeg") || (t.times == TIMES_CUT && strcmp(box.muxer, "mpegts"))) {
+                    k.w = 160;
+                    k.h = 120;
+                    k.draw = DRAW_NOISE;
+                    k.name += ", 160x120";
+                    if (!strcmp(box.muxer, "mpeg") && !strcmp(codec.encoder, "libx264")) {
+                        k.draw = DRAW_SHADES;
+                        k.coding.bit_rate = 0;
+                        k.coding.qmax = 0;
+                        k.name += " shades";
+                    }
+                }
+                cells.push_back(k);
+            }
+        }
     return cells;
 }
 
@@ -261,10 +358,10 @@ struct ClipContainers : ClipFixture {
         FAIL() << play << ": frame " << n << " not given in " << calls << " calls";
     }
 
-    void play_table(bool streams);
+    void play_table(int which);
     void every_frame_own_picture(const char* file, int32_t length);
     void play_cell(const table_cell& k, const table_mode& m, const std::vector<table_play>& plays,
-                   const std::vector<int32_t> (&orders)[3]);
+                   const std::vector<int32_t> (&orders)[3], const std::vector<int32_t>& shows);
 };
 
 // Frame f's time in a cell's clip, in seconds.
@@ -283,30 +380,67 @@ int32_t cell_shown_at(const table_cell& k, double fps, int32_t n)
     return f;
 }
 
-// Frames by their size, drawn once for all the cells of that size.
-typedef std::map<std::pair<int32_t, int32_t>, std::vector<std::vector<uint32_t>>> drawn_sizes;
+// Frame k's number in the top left corner over noise that no other frame
+// has (no picture is coded from another: each takes some kilobytes).
+uint32_t clip_noisy(int32_t k, int32_t x, int32_t y)
+{
+    if (x < kW && y < kH)
+        return clip_numbered(k, x, y);
+    uint32_t g = (uint32_t)x * 0x9E3779B1u ^ (uint32_t)y * 0x85EBCA77u ^ (uint32_t)k * 0xC2B2AE3Du;
+    g ^= g >> 15;
+    g *= 0x2C1B3C6Du;
+    g ^= g >> 12;
+    return 0x404040u + (g & 0x3F3F3F);
+}
+
+// Frame k's number in the top left corner over shades that move, a light
+// box sliding across and a chequer stepping every fifth frame (pictures of
+// some hundred bytes to a few kilobytes, by their kind).
+uint32_t clip_shaded(int32_t k, int32_t x, int32_t y)
+{
+    if (x < kW && y < kH)
+        return clip_numbered(k, x, y);
+    uint32_t r = (uint32_t)(x * 2 + k * 3) & 255, g = (uint32_t)(y * 3 + k) & 255,
+             b = (uint32_t)((x + y) / 2 + k * 5) & 255;
+    const int32_t box = (k * 4) % 200 + 60;
+    if (x >= box && x < box + 40 && y >= 100 && y < 140)
+        r = g = b = 230;
+    if (((x / 8 + y / 8 + k / 5) & 7) == 0)
+        r /= 2;
+    return b | g << 8 | r << 16;
+}
+
+// Frames by their size and drawing, drawn once for all the cells of that size.
+typedef std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<std::vector<uint32_t>>> drawn_sizes;
 
 // The first `frames` frames of a size: the numbers alone, or in the top
-// left corner over moving grain.
-const std::vector<std::vector<uint32_t>>& drawn_frames(drawn_sizes& drawn, int32_t w, int32_t h, int32_t frames)
+// left corner over moving grain (the table's own), over noise or over
+// shades.
+const std::vector<std::vector<uint32_t>>& drawn_frames(drawn_sizes& drawn, int32_t w, int32_t h, int32_t frames,
+                                                       int32_t draw = DRAW_TABLE)
 {
-    std::vector<std::vector<uint32_t>>& v = drawn[{w, h}];
+    std::vector<std::vector<uint32_t>>& v = drawn[{w, h, draw}];
     for (int32_t n = (int32_t)v.size(); n < frames; n++) {
         v.emplace_back((size_t)w * h);
         for (int32_t y = 0; y < h; y++)
             for (int32_t x = 0; x < w; x++)
-                v.back()[(size_t)y * w + x] = w == kW && h == kH ? clip_numbered(n, x, y) : clip_grained(n, x, y);
+                v.back()[(size_t)y * w + x] = draw == DRAW_NOISE    ? clip_noisy(n, x, y)
+                                              : draw == DRAW_SHADES ? clip_shaded(n, x, y)
+                                              : w == kW && h == kH  ? clip_numbered(n, x, y)
+                                                                    : clip_grained(n, x, y);
     }
     return v;
 }
 
 // A cell's clip asked in mode m, from a fresh handle, for the frames of
 // `plays` in turn (each frame until it is given): every call keeps the
-// reader's rule and gives the picture of the frame it says it shows. A
-// call that does not adds a failure that names the cell, the play and the
-// mode, and ends its play.
+// reader's rule and gives the picture of the frame it says it shows
+// (`shows`: the number drawn in the picture of each frame, -1 where none
+// is: such a frame is never shown, and asked for once). A call that does
+// not adds a failure that names the cell, the play and the mode, and ends
+// its play.
 void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const std::vector<table_play>& plays,
-                               const std::vector<int32_t> (&orders)[3])
+                               const std::vector<int32_t> (&orders)[3], const std::vector<int32_t>& shows)
 {
     plat_clip* c = nullptr;
     plat_clip_info i{};
@@ -331,13 +465,20 @@ void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const s
                 const int32_t carries = px ? clip_number_of(px, k.w, k.h) : -2;
                 const std::string asked =
                     " (asked " + std::to_string(j + 1) + " of " + std::to_string(order.size()) + ")";
+                const int32_t own = now >= 0 && now < (int32_t)shows.size() ? shows[now] : -3;
                 if (!why.empty()) {
                     ADD_FAILURE() << where << why << asked;
                     ok = false;
-                } else if (exact && now != n) {
+                } else if (shows[n] == kShowsAny || own == kShowsAny) {
+                    // A patched picture, or none.
+                } else if (shows[n] < 0 && now == n) {
+                    ADD_FAILURE() << where << "frame " << n << " has no picture, but is shown with "
+                                  << carries << asked;
+                    ok = false;
+                } else if (exact && now != n && shows[n] >= 0) {
                     ADD_FAILURE() << where << "frame " << n << " shows " << now << " at its call" << asked;
                     ok = false;
-                } else if (px && carries != cell_shown_at(k, i.fps, now)) {
+                } else if (px && carries != own) {
                     if (now != n)
                         ADD_FAILURE() << where << "frame " << n << " shows " << now << ", which carries " << carries
                                       << asked;
@@ -345,7 +486,7 @@ void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const s
                         ADD_FAILURE() << where << "frame " << n << " carries " << carries << asked;
                     ok = false;
                 }
-                if (!ok || now == n)
+                if (!ok || now == n || shows[n] < 0)
                     break;
             }
             if (ok && calls == m.calls) {
@@ -357,20 +498,6 @@ void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const s
     plat_clip_close(c);
 }
 
-// Every cell of the table, written here, opens with its size, rate and
-// length, and every call for its frames gives a frame's own picture: the
-// number drawn in it is that of the frame shown at the number the call
-// says it shows (never matched against what another play gave). The last
-// frame first, then at random, on a handle of its own; forward, then
-// backward from the end, on another. At once (no time set, the show's
-// allowance: every call gives its frame); forward a frame a call (the
-// least allowance: play never falls behind); and through the worker
-// (calls that wait a millisecond, judged by the fixture's rule, so what
-// they show does not hang on the machine's speed). One codec thread: a
-// cell's pictures are the same with the codec's frame threads (the tests
-// below and the play tests go through those), and cost the same on any
-// machine. Under the thread sanitizer, through the worker alone, for the
-// cells of a key frame every 12 frames.
 // Whether a cell is a stream without an index of its own (program and
 // transport streams, raw streams), whose times the reader reads off the
 // stream itself.
@@ -382,32 +509,207 @@ bool index_less(const table_cell& k)
     return false;
 }
 
-// The cells of the table with an index of their own, or those without
-// (each half stays within a test's time under the sanitizers).
-void ClipContainers::play_table(bool streams)
+// The number drawn in picture f of a cell's clip: its time in frames.
+int32_t cell_drawn(const table_cell& k, int32_t f)
+{
+    return k.times == TIMES_LOST ? (int32_t)lost_time(f) : f;
+}
+
+// A cell's clip written: its frames drawn with the numbers of their times;
+// for a joined cell as two clips of half the frames end to end (the
+// second's pictures numbered on, its times from 0 again); for a cut cell
+// whole, then the first 40 % of its bytes dropped at a bound of the
+// container's packets (188 bytes in a transport stream, the packs of a
+// program stream). True when written.
+bool write_cell(const table_cell& k, drawn_sizes& sizes)
+{
+    const std::vector<std::vector<uint32_t>>& drawn = drawn_frames(sizes, k.w, k.h, k.frames + 2, k.draw);
+    const auto part = [&](const std::string& file, int32_t from, int32_t frames) {
+        return clip_write_filled(file, k.coding, k.w, k.h, frames, k.fps,
+                                 [&](int32_t n, uint32_t* px, int32_t, int32_t) {
+                                     const std::vector<uint32_t>& d = drawn[from + cell_drawn(k, n)];
+                                     memcpy(px, d.data(), d.size() * 4);
+                                 });
+    };
+    if (k.times == TIMES_JOINED) {
+        const std::string a = k.file + ".a", b = k.file + ".b";
+        if (!part(a, 0, k.frames / 2) || !part(b, k.frames / 2, k.frames - k.frames / 2))
+            return false;
+        std::vector<uint8_t> bytes = TempDirTest::get_file(a), second = TempDirTest::get_file(b);
+        bytes.insert(bytes.end(), second.begin(), second.end());
+        TempDirTest::put_file(k.file, bytes);
+        return true;
+    }
+    if (k.times == TIMES_CUT) {
+        const std::string whole = k.file + ".whole";
+        if (!part(whole, 0, k.frames))
+            return false;
+        std::vector<uint8_t> bytes = TempDirTest::get_file(whole);
+        const size_t bound = !strcmp(k.coding.container, "mpegts") ? 188 : !strcmp(k.coding.container, "mpeg") ? 2048 : 1;
+        bytes.erase(bytes.begin(), bytes.begin() + (ptrdiff_t)(bytes.size() * 40 / 100 / bound * bound));
+        TempDirTest::put_file(k.file, bytes);
+        return true;
+    }
+    return part(k.file, 0, k.frames);
+}
+
+// The video packets of a file as FFmpeg's demuxer gives them: the earliest
+// time (AV_NOPTS_VALUE none), the stream's time base, how many come before
+// the first key frame's, and the numbers drawn in the pictures a plain
+// decoding gives (one thread, every picture; -1 where not drawn whole) and
+// their times, in the order it gives them.
+struct plain_stream {
+    int64_t first = AV_NOPTS_VALUE;
+    AVRational time_base{1, 1};
+    int32_t before_key = -1;
+    std::vector<int32_t> pictures;
+    std::vector<int64_t> times;   // each picture's own time (else the decoder's guess), AV_NOPTS_VALUE none
+};
+
+plain_stream plain_decoding(const std::string& path)
+{
+    plain_stream r;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
+        return r;
+    const int s = avformat_find_stream_info(fmt, nullptr) >= 0
+                      ? av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                      : -1;
+    const AVCodec* dec = s >= 0 ? avcodec_find_decoder(fmt->streams[s]->codecpar->codec_id) : nullptr;
+    AVCodecContext* cc = dec ? avcodec_alloc_context3(dec) : nullptr;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* f = av_frame_alloc();
+    if (cc && pkt && f && avcodec_parameters_to_context(cc, fmt->streams[s]->codecpar) >= 0) {
+        r.time_base = fmt->streams[s]->time_base;
+        cc->thread_count = 1;
+        const auto take = [&] {
+            while (avcodec_receive_frame(cc, f) == 0) {
+                int32_t k = 0;
+                for (int32_t bit = 0; bit < 12 && k >= 0; bit++) {
+                    int64_t sum = 0;
+                    for (int32_t y = (bit / 4) * 16 + 4; y < (bit / 4) * 16 + 12; y++)
+                        for (int32_t x = (bit % 4) * 16 + 4; x < (bit % 4) * 16 + 12; x++)
+                            sum += f->data[0][(size_t)y * f->linesize[0] + x];
+                    k = sum / 64 > 176 ? k | 1 << bit : sum / 64 < 80 ? k : -1;
+                }
+                r.pictures.push_back(k);
+                r.times.push_back(f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp);
+                av_frame_unref(f);
+            }
+        };
+        int32_t packets = 0;
+        if (avcodec_open2(cc, dec, nullptr) >= 0) {
+            while (av_read_frame(fmt, pkt) >= 0) {
+                if (pkt->stream_index == s) {
+                    const int64_t t = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+                    if (t != AV_NOPTS_VALUE && (r.first == AV_NOPTS_VALUE || t < r.first))
+                        r.first = t;
+                    if ((pkt->flags & AV_PKT_FLAG_KEY) && r.before_key < 0)
+                        r.before_key = packets;
+                    packets++;
+                    if (avcodec_send_packet(cc, pkt) >= 0)
+                        take();
+                }
+                av_packet_unref(pkt);
+            }
+            avcodec_send_packet(cc, nullptr);
+            take();
+        }
+    }
+    av_frame_free(&f);
+    av_packet_free(&pkt);
+    avcodec_free_context(&cc);
+    avformat_close_input(&fmt);
+    return r;
+}
+
+// The number drawn in the picture each frame of a written cell shows, -1
+// where none is: frame n shows the last picture whose time is at or before
+// n / fps (a joined cell's n-th picture, its times going on). A cut cell's
+// by a plain decoding of what is left: its first frame is its earliest
+// time, as a number of the whole clip's (in a stream of no times, the
+// number of its first key frame less the pictures before it); frame n
+// shows the last picture made whose number is at most the first frame's
+// plus n, none before the first picture made, or, where the decoder makes
+// pictures it patches from none before that (MPEG-4), any of those
+// (kShowsAny). Empty when not known.
+
+std::vector<int32_t> cell_shows(const table_cell& k, double fps)
+{
+    std::vector<int32_t> shows;
+    if (k.times != TIMES_CUT) {
+        const int32_t length = k.coding.time_of && k.times == TIMES_WHOLE
+                                   ? (int32_t)std::llround(cell_time(k, k.frames - 1) * fps) + 1
+                                   : (int32_t)cell_drawn(k, k.frames - 1) + 1;
+        for (int32_t n = 0; n < length; n++)
+            shows.push_back(k.times == TIMES_JOINED ? n : cell_drawn(k, cell_shown_at(k, fps, n)));
+        return shows;
+    }
+    const plain_stream whole = plain_decoding(k.file + ".whole"), cut = plain_decoding(k.file);
+    const auto whole_one = std::find_if(cut.pictures.begin(), cut.pictures.end(), [](int32_t p) { return p >= 0; });
+    if (whole_one == cut.pictures.end())
+        return shows;
+    const bool patched = whole_one != cut.pictures.begin();
+    int32_t first = 0;
+    if (whole.first != AV_NOPTS_VALUE && cut.first != AV_NOPTS_VALUE)
+        first = (int32_t)std::llround((double)(cut.first - whole.first) * av_q2d(cut.time_base) * fps);
+    else if (cut.before_key >= 0)
+        first = *whole_one - cut.before_key;
+    const int32_t last = *std::max_element(cut.pictures.begin(), cut.pictures.end());
+    for (int32_t n = 0; first + n <= last; n++) {
+        int32_t made = -1;
+        for (const int32_t p : cut.pictures)
+            if (p <= first + n && p > made)
+                made = p;
+        shows.push_back(made < 0 && patched ? kShowsAny : made);
+    }
+    return shows;
+}
+
+// Which cells a test plays: the table's whole clips with an index of
+// their own, or those without (each half stays within a test's time under
+// the sanitizers), or the cells of the other times.
+enum { TABLE_FILES, TABLE_STREAMS, TABLE_TIMES };
+
+// Every cell of the table, written here, opens with its size, rate and
+// length (as many frames as its pictures' times take), and every call for
+// its frames gives a frame's own picture: the number drawn in it is that
+// of the frame shown at the number the call says it shows (never matched
+// against what another play gave; none where none is). The last
+// frame first, then at random, on a handle of its own; forward, then
+// backward from the end, on another. At once (no time set, the show's
+// allowance: every call gives its frame); forward a frame a call (the
+// least allowance: play never falls behind); and through the worker
+// (calls that wait a millisecond, judged by the fixture's rule, so what
+// they show does not hang on the machine's speed). One codec thread: a
+// cell's pictures are the same with the codec's frame threads (the tests
+// below and the play tests go through those), and cost the same on any
+// machine. Under the thread sanitizer, through the worker alone, for the
+// cells of a key frame every 12 frames (of the other times, H.264 and
+// MPEG-2).
+void ClipContainers::play_table(int which)
 {
     const std::vector<table_mode> modes = {
 #if !defined(__SANITIZE_THREAD__)
         {"at once", PLAT_CLIP_DECODE_PIXELS, 0, 1, true, true, {{PLAY_LAST_FIRST}, {PLAY_FORWARD, PLAY_BACKWARD}}},
-        {"a frame a call", 0, 0, 2 * kTableFrames, false, true, {{PLAY_FORWARD}}},
+        {"a frame a call", 0, 0, 2 * kCutFrames, false, true, {{PLAY_FORWARD}}},
 #endif
         {"through the worker", PLAT_CLIP_DECODE_PIXELS, 1000, 5000, false, false,
          {{PLAY_LAST_FIRST}, {PLAY_FORWARD, PLAY_BACKWARD}}},
     };
     plat_clip_set_threads_max(1);
     drawn_sizes sizes;
-    for (const table_cell& k : table_cells()) {
-        if (index_less(k) != streams)
+    for (const table_cell& k : which == TABLE_TIMES ? timing_cells() : table_cells()) {
+        if (which != TABLE_TIMES && index_less(k) != (which == TABLE_STREAMS))
             continue;
 #if defined(__SANITIZE_THREAD__)
-        if (k.coding.gop != 12)
+        // The worker's threads take every cell alike: a key frame every 12
+        // frames, and of the other times H.264 and MPEG-2 alone.
+        if (k.coding.gop != 12 || (which == TABLE_TIMES && strcmp(k.coding.codec, "libx264") &&
+                                   strcmp(k.coding.codec, "mpeg2video")))
             continue;
 #endif
-        const std::vector<std::vector<uint32_t>>& drawn = drawn_frames(sizes, k.w, k.h, k.frames);
-        if (!clip_write_filled(k.file, k.coding, k.w, k.h, k.frames, k.fps,
-                               [&](int32_t n, uint32_t* px, int32_t, int32_t) {
-                                   memcpy(px, drawn[n].data(), drawn[n].size() * 4);
-                               })) {
+        if (!write_cell(k, sizes)) {
             ADD_FAILURE() << k.name << ": not written";
             continue;
         }
@@ -423,32 +725,48 @@ void ClipContainers::play_table(bool streams)
             ADD_FAILURE() << k.name << ": opens as " << i.width << " x " << i.height;
             continue;
         }
-        // Frame n is at n / fps: a clip of constant rate opens with its
-        // rate and frames; one of variable rate can be asked for its whole
-        // duration, the last frame at its time and no number past the
-        // frame's time after it.
+        // Frame n is at n / fps: a clip opens with its rate, and with as
+        // many frames as its pictures' times take (a clip of variable rate
+        // can be asked for its whole duration, the last frame at its time
+        // and no number past the frame's time after it).
+        const std::vector<int32_t> shows = cell_shows(k, i.fps);
         const double last = cell_time(k, k.frames - 1), end = last + 1.0 / k.fps;
-        if (k.coding.time_of ? last > (i.length - 1) / i.fps + 1e-6 || (i.length - 1) / i.fps > end + 1e-6
-                             : i.length != k.frames || std::fabs(i.fps - k.fps) > 1e-3) {
-            ADD_FAILURE() << k.name << ": opens with " << i.length << " frames at " << i.fps << " fps";
+        if (shows.empty() || std::fabs(i.fps - k.fps) > 1e-3 ||
+            (k.coding.time_of && k.times == TIMES_WHOLE
+                 ? last > (i.length - 1) / i.fps + 1e-6 || (i.length - 1) / i.fps > end + 1e-6
+                 : i.length != (int32_t)shows.size())) {
+            ADD_FAILURE() << k.name << ": opens with " << i.length << " frames at " << i.fps << " fps, not "
+                          << shows.size();
             continue;
         }
         const clip_orders o = clip_orders_of(i.length, 20, 12345);
         const std::vector<int32_t> orders[3] = {o.last_first, o.forward, o.backward};
+        std::vector<int32_t> fit = shows;
+        fit.resize((size_t)i.length, shows.back());
         for (const table_mode& m : modes)
             for (const std::vector<table_play>& plays : m.handles)
-                play_cell(k, m, plays, orders);
+                play_cell(k, m, plays, orders, fit);
     }
 }
 
 TEST_F(ClipContainers, EveryFileOfTheTableShowsEachFramesOwnPicture)
 {
-    play_table(false);
+    play_table(TABLE_FILES);
 }
 
 TEST_F(ClipContainers, EveryStreamOfTheTableShowsEachFramesOwnPicture)
 {
-    play_table(true);
+    play_table(TABLE_STREAMS);
+}
+
+// The table's other times: a picture lost, two streams joined, a stream cut
+// before its first whole picture. Every frame shows the picture of its time
+// (the picture before where one is lost, a joined clip's n-th picture at n)
+// or, before a cut stream's first picture, none, in the three orders, at
+// once and through the worker.
+TEST_F(ClipContainers, EveryTimingOfTheTableShowsEachFramesPicture)
+{
+    play_table(TABLE_TIMES);
 }
 
 // Damaged clips: a run of zeroes over the middle of an MJPEG clip in AVI and
@@ -517,56 +835,18 @@ TEST_F(ClipContainers, AZeroedRunHoldsTheLastFrameNeverALaterOne)
 // The numbers of the pictures a plain decoding of a clip gives whole, from
 // its start (one thread, every picture the decoder gives out): the number a
 // picture's blocks carry in its luma, where that is the number of its own
-// time.
+// time (the decoder's guess would put a picture given late after the one
+// before it).
 std::vector<int32_t> whole_pictures(const char* path, int32_t fps)
 {
+    const plain_stream p = plain_decoding(path);
     std::vector<int32_t> whole;
-    AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path, nullptr, nullptr) < 0)
-        return whole;
-    AVCodecContext* cc = nullptr;
-    const int s = avformat_find_stream_info(fmt, nullptr) >= 0
-                      ? av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
-                      : -1;
-    const AVCodec* dec = s >= 0 ? avcodec_find_decoder(fmt->streams[s]->codecpar->codec_id) : nullptr;
-    if (dec && (cc = avcodec_alloc_context3(dec)) &&
-        avcodec_parameters_to_context(cc, fmt->streams[s]->codecpar) >= 0) {
-        cc->thread_count = 1;
-        AVPacket* pkt = av_packet_alloc();
-        AVFrame* f = av_frame_alloc();
-        const AVRational tb = fmt->streams[s]->time_base;
-        const auto take = [&] {
-            while (avcodec_receive_frame(cc, f) == 0) {
-                int32_t k = 0;
-                for (int32_t bit = 0; bit < 12 && k >= 0; bit++) {
-                    int64_t sum = 0;
-                    for (int32_t y = (bit / 4) * 16 + 4; y < (bit / 4) * 16 + 12; y++)
-                        for (int32_t x = (bit % 4) * 16 + 4; x < (bit % 4) * 16 + 12; x++)
-                            sum += f->data[0][(size_t)y * f->linesize[0] + x];
-                    k = sum / 64 > 176 ? k | 1 << bit : sum / 64 < 80 ? k : -1;
-                }
-                // The picture's own time (the decoder's guess would put a
-                // picture given late after the one before it).
-                const int64_t t = f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
-                if (k >= 0 && t != AV_NOPTS_VALUE && llround((double)t * tb.num * fps / tb.den) == k)
-                    whole.push_back(k);
-                av_frame_unref(f);
-            }
-        };
-        if (pkt && f && avcodec_open2(cc, dec, nullptr) >= 0) {
-            while (av_read_frame(fmt, pkt) >= 0) {
-                if (pkt->stream_index == s && avcodec_send_packet(cc, pkt) >= 0)
-                    take();
-                av_packet_unref(pkt);
-            }
-            avcodec_send_packet(cc, nullptr);
-            take();
-        }
-        av_frame_free(&f);
-        av_packet_free(&pkt);
+    for (size_t i = 0; i < p.pictures.size(); i++) {
+        const int64_t t = p.times[i];
+        if (p.pictures[i] >= 0 && t != AV_NOPTS_VALUE &&
+            llround((double)t * p.time_base.num * fps / p.time_base.den) == p.pictures[i])
+            whole.push_back(p.pictures[i]);
     }
-    avcodec_free_context(&cc);
-    avformat_close_input(&fmt);
     return whole;
 }
 
@@ -1613,6 +1893,29 @@ TEST_F(ClipContainers, H264InAProgramStreamGivesEveryFrameItsOwnPicture)
         EXPECT_DOUBLE_EQ(info.fps, fps);
         every_frame_own_picture("h.mpg", frames);
     }
+}
+
+// H.264 in a program stream, 160 x 112 at 60 frames a second with B-frames,
+// decoded on four codec threads (as many as the machine's cores allow):
+// its last pictures come out as the decoder is drained, untimed, and are
+// numbered on from the picture before them (taking the time of the
+// packet's showing that came last, the last frame showed a picture three
+// before it). Every frame shows its own picture in the three orders.
+TEST_F(ClipContainers, AProgramStreamDrainedOnFourThreadsShowsItsLastPictures)
+{
+    const int32_t frames = 180, fps = 60;
+    clip_coding coding{"vob", "libx264", 12, 2};
+    coding.bit_rate = 0;
+    coding.qmax = 0;
+    ASSERT_TRUE(clip_write_coded("d.mpg", coding, 160, 112, frames, fps, clip_grained));
+#if !defined(__SANITIZE_THREAD__)
+    plat_clip_set_threads_max(4);
+#endif
+    plat_clip* c = nullptr;
+    ASSERT_EQ(plat_clip_open("d.mpg", &c, &info), PLAT_CLIP_OK);
+    plat_clip_close(c);
+    EXPECT_EQ(info.length, frames);
+    every_frame_own_picture("d.mpg", frames);
 }
 
 // MPEG-1 video of key frames alone in a program stream of large pictures,

@@ -410,7 +410,9 @@ TEST_F(ClipPlay, AJumpShowsNoFrameBeforeItsOwn)
 // its way show, each at or after the frame asked for and at or before the
 // one shown before, never after the frame the play began at; an MJPEG clip
 // (each frame a seek), H.264 with one key frame (each frame decoded from
-// the start) and with a key frame every 12 frames and B-frames.
+// the start) and with a key frame every 12 frames and B-frames, in MP4 and
+// as a raw stream (no index, no times: its key frames found by their
+// place in the file, as the open's scan noted them).
 TEST_F(ClipPlay, BackwardPlayShowsTheFramesTheWorkerFinds)
 {
     const struct {
@@ -426,6 +428,8 @@ TEST_F(ClipPlay, BackwardPlayShowsTheFramesTheWorkerFinds)
          2, 41, 25},
         {"h264 a key frame every 12, two back a call, two steps", "k.mp4", clip_coding{"mp4", "libx264", 12, 2}, 50,
          -2, 2, 10, 10},
+        {"a raw h264 stream, a key frame every 12, a frame back a call, two steps", "r.h264",
+         clip_coding{"h264", "libx264", 12, 2}, 70, -1, 2, 10, 40},
     };
     const int32_t frames = 120;
     for (const auto& k : cases) {

@@ -18,13 +18,70 @@
 
 namespace {
 
+// The file of the source tree (below `root`) an include line of the file
+// `from` names, where it lies outside platform/; empty when the line
+// includes nothing, or a file of platform/ or of the system. The path is
+// resolved as the compiler does: a quoted one from the including file's
+// folder first, then (as an angled one) from the tree's root, which is on
+// the include path; ".." steps are followed, so "platform/../app/log.h"
+// is app/log.h.
+std::string engine_include(const std::filesystem::path& root, const std::filesystem::path& from,
+                           const std::string& line)
+{
+    namespace fs = std::filesystem;
+    static const std::regex include(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
+    std::smatch m;
+    if (!std::regex_search(line, m, include))
+        return std::string();
+    std::vector<fs::path> places;
+    if (m[1] == "\"")
+        places.push_back(from.parent_path() / m[2].str());
+    places.push_back(root / m[2].str());
+    const fs::path tree = root.lexically_normal(), platform = (root / "platform").lexically_normal();
+    const auto below = [](const fs::path& p, const fs::path& dir) {
+        const fs::path rel = p.lexically_relative(dir);
+        return !rel.empty() && *rel.begin() != "..";
+    };
+    for (const fs::path& place : places) {
+        const fs::path p = place.lexically_normal();
+        if (!fs::is_regular_file(p))
+            continue;
+        return below(p, tree) && !below(p, platform) ? p.lexically_relative(tree).string() : std::string();
+    }
+    return std::string();
+}
+
+// The include lines the scan below must find, and some it must not.
+TEST(PlatformLayer, AnIncludeIsResolvedAsTheCompilerDoes)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = test_source_dir(), from = root / "platform" / "plat_av_log.cpp";
+    const struct {
+        const char* line;
+        const char* names;
+    } cases[] = {
+        {"#include \"app/log.h\"", "app/log.h"},
+        {"#include \"platform/../app/log.h\"", "app/log.h"},
+        {"#include \"clip/../../app/log.h\"", "app/log.h"},
+        {"  #  include <app/log.h>", "app/log.h"},
+        {"#include \"../app/log.h\"", "app/log.h"},
+        {"#include \"platform/plat_clip.h\"", ""},
+        {"#include \"clip/clip_internal.h\"", ""},
+        {"#include \"platform/clip/../plat_clip.h\"", ""},
+        {"#include <libavcodec/avcodec.h>", ""},
+        {"#include <cstdint>", ""},
+        {"// #include \"app/log.h\"", ""},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(engine_include(root, from, k.line), k.names) << k.line;
+}
+
 // No file of platform/ includes a header of another folder of the source
 // tree (app/, gui/, sources/, mixer/ ...): only its own and the system's.
 TEST(PlatformLayer, IncludesNothingOfTheEngine)
 {
     namespace fs = std::filesystem;
     const fs::path root = test_source_dir();
-    const std::regex include(R"(^\s*#\s*include\s*[<"]([^/">]+)/)");
     int files = 0;
     std::vector<std::string> found;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / "platform")) {
@@ -36,8 +93,7 @@ TEST(PlatformLayer, IncludesNothingOfTheEngine)
         int at = 0;
         for (std::string line; std::getline(in, line);) {
             at++;
-            std::smatch m;
-            if (std::regex_search(line, m, include) && m[1] != "platform" && fs::is_directory(root / m[1].str()))
+            if (!engine_include(root, e.path(), line).empty())
                 found.push_back(fs::relative(e.path(), root).string() + ":" + std::to_string(at) + ": " + line);
         }
     }

@@ -1,0 +1,520 @@
+// The times of a clip's pictures, which give each picture the frame
+// numbers it stands for (clip_decode.cpp's take_frame). One rule for every
+// container: a picture stands at its own time, the time its packet
+// carries through the decoder. Where a container has no such time for a
+// picture, this file gives it one, in the stream's order:
+// - streams of decoding times alone (AVI, raw MPEG-1/2 video): the
+//   decoding time of the packet that made the decoder give the picture,
+//   less the decoder's delay (`by_decoding`; AVI's packets take the time
+//   of the index entry at their place);
+// - program and transport streams: the system packet a picture begins in
+//   times it when it is the first to begin there (clip_pes.cpp); the
+//   stream's times that jump (streams joined end to end) go on from the
+//   picture before, from the place the open's scan found the jump
+//   (`spans`);
+// - raw H.264, HEVC and MPEG-4 streams: none (`timeless`; the parser's
+//   times, from the codec's own counts, begin again where two streams are
+//   joined);
+// - key frames with no time of their own (a program stream's small
+//   pictures, raw streams): the time the open's scan counted for them,
+//   noted with their place in the file, in every run, so a run after a
+//   seek numbers its pictures as forward play from the start does;
+// - any other picture without a time: the one after the picture the
+//   decoder gave before it (the stream's start for a run's first).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/clip/clip_internal.h"
+
+int32_t clip_index_of(const plat_clip* c, double pts)
+{
+    const double n = std::ceil((pts - (double)c->start_pts - clip_slack(c)) / c->tick);
+    if (!(n >= -1e9 && n <= 1e9))
+        return -1;
+    return (int32_t)n;
+}
+
+int64_t clip_frame_ticks(const plat_clip* c)
+{
+    return std::max<int64_t>(1, std::llround(c->tick));
+}
+
+// Whether a time is one the reader works with (a damaged file's may be
+// anything).
+static bool usable(int64_t t)
+{
+    return t != AV_NOPTS_VALUE && std::llabs(t) < INT64_MAX / 4;
+}
+
+// Places in the file, ordered: a system packet's place, then the pictures
+// that began in it.
+static bool place_before(int64_t pos, int32_t nth, int64_t pos2, int32_t nth2)
+{
+    return pos < pos2 || (pos == pos2 && nth < nth2);
+}
+
+// Grows an array of records that is full at each power of two; false when
+// it cannot.
+template <class T>
+static bool room_for(T** a, int32_t count)
+{
+    if (count & (count - 1))
+        return true;
+    const int32_t room = count ? 2 * count : 1;
+    T* b = (T*)realloc(*a, (size_t)room * sizeof **a);
+    if (!b)
+        return false;
+    *a = b;
+    return true;
+}
+
+// A key frame noted, in file order and time order (one that comes no later
+// than the one before is not), the first of its system packet (a seek
+// reads the packet's pictures from there: a program stream of small
+// pictures of key frames alone would else note every picture, and play
+// backward by a seek a picture).
+static void note_key(plat_clip* c, int64_t pos, int32_t nth, int64_t pts)
+{
+    if (pos < 0 || !usable(pts) || c->key_count >= CLIP_KEYS_MAX)
+        return;
+    if (c->key_count > 0 && (c->keys[c->key_count - 1].pts >= pts || c->keys[c->key_count - 1].pos == pos))
+        return;
+    if (!room_for(&c->keys, c->key_count))
+        return;
+    c->keys[c->key_count++] = clip_key{pos, nth, pts};
+}
+
+// The noted key frame at a place in the file (its index in c->keys), -1 none.
+static int32_t key_at(const plat_clip* c, int64_t pos, int32_t nth)
+{
+    int32_t lo = 0, hi = c->key_count;
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if (place_before(c->keys[mid].pos, c->keys[mid].nth, pos, nth))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < c->key_count && c->keys[lo].pos == pos && c->keys[lo].nth == nth ? lo : -1;
+}
+
+int32_t clip_key_for(const plat_clip* c, int32_t n)
+{
+    const double t = clip_time_of(c, n) + clip_slack(c);
+    int32_t lo = 0, hi = c->key_count;   // the first key after t
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if ((double)c->keys[mid].pts <= t)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo - 1;
+}
+
+// The shift of a stream's times at a place (the last jump at or before it).
+static int64_t shift_at(const plat_clip* c, int64_t pos, int32_t nth)
+{
+    int32_t lo = 0, hi = c->span_count;   // the first span after the place
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if (!place_before(pos, nth, c->spans[mid].pos, c->spans[mid].nth))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo > 0 ? c->spans[lo - 1].shift : 0;
+}
+
+// Where the stream's times jump, noted in file order.
+static void note_span(plat_clip* c, int64_t pos, int32_t nth, int64_t shift)
+{
+    if (pos < 0 || c->span_count >= CLIP_SPANS_MAX || !room_for(&c->spans, c->span_count))
+        return;
+    if (c->span_count > 0 && !place_before(c->spans[c->span_count - 1].pos, c->spans[c->span_count - 1].nth, pos, nth))
+        return;
+    c->spans[c->span_count++] = clip_span{pos, nth, shift};
+}
+
+// The NAL units of an Annex B packet: calls `each` with each unit's first
+// byte after its start code (the header) and the bytes left.
+template <class Each>
+static void nal_units(const AVPacket* p, Each each)
+{
+    const uint8_t* d = p->data;
+    for (int i = 0; i + 3 < p->size; i++)
+        if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1) {
+            each(d + i + 3, p->size - i - 3);
+            i += 2;
+        }
+}
+
+// Whether a packet holds an H.264 IDR picture: shown before every picture
+// after it in the stream (a key frame by a recovery point may have
+// pictures after it that are shown before it).
+static bool h264_idr(AVCodecID id, const AVPacket* p)
+{
+    if (id != AV_CODEC_ID_H264)
+        return false;
+    bool idr = false;
+    nal_units(p, [&](const uint8_t* h, int) { idr = idr || (h[0] & 0x1F) == 5; });
+    return idr;
+}
+
+// Whether the picture just read, right after a key frame (or after such
+// pictures), is shown before that key frame: a B-picture of MPEG video or
+// H.264 (as the parser that cut it says, or a raw MPEG-4 stream's picture
+// header), HEVC's RADL and RASL pictures.
+static bool leads_key(const plat_clip* c, AVCodecID id, const AVPacket* p)
+{
+    if (id == AV_CODEC_ID_MPEG4 && c->read_pict == AV_PICTURE_TYPE_NONE) {
+        // A raw MPEG-4 stream's picture: its type in its picture header.
+        for (int i = 0; i + 4 < p->size; i++)
+            if (p->data[i] == 0 && p->data[i + 1] == 0 && p->data[i + 2] == 1 && p->data[i + 3] == 0xB6)
+                return (p->data[i + 4] >> 6) == 2;
+        return false;
+    }
+    if (id != AV_CODEC_ID_HEVC)
+        return c->read_pict == AV_PICTURE_TYPE_B;
+    int type = -1;   // the first picture unit's type
+    nal_units(p, [&](const uint8_t* h, int left) {
+        const int t = (h[0] >> 1) & 0x3F;
+        if (type < 0 && left >= 2 && t < 32)
+            type = t;
+    });
+    return type >= 6 && type <= 9;
+}
+
+// Key frames waiting to be noted by the scan, at most (past them, the
+// oldest is noted with what is known of it: the key frames of a stream of
+// key frames alone are found by those with a time of their own).
+#define CLIP_SCAN_KEYS 16
+
+// A key frame the scan met, noted once the pictures that lead it are
+// counted and, where it has no time of its own, the next packet with a
+// decoding time is read.
+struct scan_key {
+    int64_t pos;
+    int32_t nth;
+    int64_t own;          // its own showing time, AV_NOPTS_VALUE none
+    int64_t own_dts;      // and decoding time
+    int64_t before;       // the decoding time of the last packet with one before it, AV_NOPTS_VALUE none
+    int32_t since;        // packets from that one to it
+    int64_t next;         // the first decoding time after it, AV_NOPTS_VALUE none yet
+    int32_t next_after;   // packets from it to that one
+    int32_t after;        // packets read after it
+    int32_t leading;      // pictures right after it shown before it
+    int64_t leading_end;  // the latest showing time of those with one, AV_NOPTS_VALUE none
+    bool open;            // still counting them
+    bool done;            // no time after it counts (a jump, the end)
+    int64_t counted;      // in a stream of no times so far: the count of the pictures before it, as a time
+};
+
+// The open's scan of a stream (clip_scan_length).
+struct clip_scan {
+    plat_clip* c;
+    AVCodecID id;
+    bool jumps;           // the container's times may jump (program and transport streams)
+    int64_t frame;        // a frame's time
+    double jump;          // a jump on, past the pictures between
+    int64_t n;            // packets of the stream read
+    int64_t shift;        // added to the times from the last jump on
+    int64_t last_dts;     // the last decoding time (with the shift), AV_NOPTS_VALUE none
+    int32_t since;        // packets since, without one
+    bool timed;           // a packet had a time
+    int64_t delay;        // frames a key frame is shown after its decoding time, less the pictures that lead it
+    bool delay_known;     // told by a key frame or a P-picture with both its times (else none)
+    bool probe;           // a P-picture with both its times was read: the B-pictures after it are counted
+    int64_t probe_lead;   // its showing time less its decoding time, in frames
+    int32_t probe_leading;
+    scan_key keys[CLIP_SCAN_KEYS];
+    int32_t key_count;
+    double end;
+    int64_t first;
+    bool all_keys;
+    int64_t count_end;    // the end by the count of the pictures, 0 none
+};
+
+// The oldest waiting key frame noted: its own time, else the decoding
+// time the count gives it from the packet with a time nearest to it
+// (before it or after it: where a picture is missing between them, the
+// count from the nearer is the likelier right) plus the delay and the
+// pictures that lead it; in a stream of no times so far, the count of the
+// pictures before it and of those that lead it.
+static void scan_note_first(clip_scan& s)
+{
+    const scan_key& k = s.keys[0];
+    plat_clip* c = s.c;
+    if (k.own != AV_NOPTS_VALUE) {
+        note_key(c, k.pos, k.nth, k.own);
+    } else if (k.counted != AV_NOPTS_VALUE) {
+        note_key(c, k.pos, k.nth, k.counted + k.leading * s.frame);
+    } else if (k.before != AV_NOPTS_VALUE || k.next != AV_NOPTS_VALUE) {
+        const bool back = k.next != AV_NOPTS_VALUE && (k.before == AV_NOPTS_VALUE || k.next_after < k.since);
+        const int64_t dts = back ? k.next - k.next_after * s.frame : k.before + k.since * s.frame;
+        int64_t pts = dts + (s.delay + k.leading) * s.frame;
+        // It is shown after the pictures that lead it (a picture missing
+        // among them puts it a frame later than the count).
+        if (k.leading_end != AV_NOPTS_VALUE && pts <= k.leading_end)
+            pts = k.leading_end + s.frame;
+        note_key(c, k.pos, k.nth, pts);
+    }
+    memmove(s.keys, s.keys + 1, (size_t)(s.key_count - 1) * sizeof s.keys[0]);
+    s.key_count--;
+}
+
+// The stream's delay as a picture tells it: the least told (a picture
+// missing between a picture's decoding and its showing adds to it).
+static void scan_delay(clip_scan& s, int64_t delay)
+{
+    if (!s.delay_known || delay < s.delay)
+        s.delay = std::max<int64_t>(0, delay);
+    s.delay_known = true;
+}
+
+// A key frame whose leading pictures are counted, with both its times,
+// tells the stream's delay.
+static void scan_key_delay(clip_scan& s, const scan_key& k)
+{
+    if (k.own != AV_NOPTS_VALUE && k.own_dts != AV_NOPTS_VALUE)
+        scan_delay(s, std::llround((double)(k.own - k.own_dts) / (double)s.frame) - k.leading);
+}
+
+// The waiting key frames after a packet of the stream (its decoding time
+// `at`, AV_NOPTS_VALUE none; `jumped`: the times jump at it): the pictures
+// that lead them counted, the next time taken; those known noted (or all).
+static void scan_keys_on(clip_scan& s, const AVPacket* p, int64_t at, bool jumped, bool all)
+{
+    for (int32_t i = 0; i < s.key_count; i++) {
+        scan_key& k = s.keys[i];
+        k.after++;
+        if (k.open && (!p || !leads_key(s.c, s.id, p))) {
+            k.open = false;
+            scan_key_delay(s, k);
+        } else if (k.open) {
+            k.leading++;
+            if (usable(p->pts) && (k.leading_end == AV_NOPTS_VALUE || p->pts + s.shift > k.leading_end))
+                k.leading_end = p->pts + s.shift;
+        }
+        if (jumped)
+            k.done = true;
+        else if (at != AV_NOPTS_VALUE && k.next == AV_NOPTS_VALUE && !k.done) {
+            k.next = at;
+            k.next_after = k.after;
+        }
+    }
+    // One without a time of its own waits for the stream's delay too.
+    const auto known = [&](const scan_key& k) {
+        return !k.open && (k.own != AV_NOPTS_VALUE || k.counted != AV_NOPTS_VALUE ||
+                           ((k.next != AV_NOPTS_VALUE || k.done) && s.delay_known));
+    };
+    while (s.key_count > 0 && (all || known(s.keys[0])))
+        scan_note_first(s);
+}
+
+// A key frame met (its showing time with the shift, AV_NOPTS_VALUE none).
+static void scan_key_met(clip_scan& s, const AVPacket* p, int64_t pts)
+{
+    if (p->pos < 0)
+        return;
+    const bool idr = h264_idr(s.id, p);
+    scan_key k{p->pos, s.c->read_nth, pts, AV_NOPTS_VALUE, s.last_dts, s.since, AV_NOPTS_VALUE, 0, 0, 0,
+               AV_NOPTS_VALUE, !idr, false, AV_NOPTS_VALUE};
+    if (pts != AV_NOPTS_VALUE && usable(p->dts))
+        k.own_dts = p->dts + s.shift;
+    if (pts == AV_NOPTS_VALUE && !s.timed) {
+        // A stream of no times: its H.264 key frames by recovery points
+        // are not noted (the pictures that lead them are not told apart).
+        if (s.id == AV_CODEC_ID_H264 && !idr)
+            return;
+        k.counted = s.c->start_pts + (s.n - 1) * s.frame;
+    }
+    if (!k.open)
+        scan_key_delay(s, k);
+    if (s.key_count == CLIP_SCAN_KEYS)
+        scan_note_first(s);   // past the most that wait: with what is known of it
+    s.keys[s.key_count++] = k;
+}
+
+// A packet of the stream read by the scan.
+static void scan_packet(clip_scan& s, const AVPacket* p)
+{
+    plat_clip* c = s.c;
+    s.n++;
+    const bool key = (p->flags & AV_PKT_FLAG_KEY) != 0;
+    if (!key)
+        s.all_keys = false;
+    const int64_t d = usable(p->dts) ? p->dts : usable(p->pts) ? p->pts : AV_NOPTS_VALUE;
+    int64_t at = AV_NOPTS_VALUE;
+    bool jumped = false;
+    if (d != AV_NOPTS_VALUE) {
+        s.timed = true;
+        at = d + s.shift;
+        if (s.jumps && s.last_dts != AV_NOPTS_VALUE) {
+            // Back: before the time the pictures since the last one take,
+            // each a frame, or a field where a picture is one.
+            const int64_t due = s.last_dts + (s.since + 1) * s.frame;
+            const double least = (double)s.last_dts + (double)(s.since + 1) / 2 * (double)s.frame - (double)s.frame;
+            if ((double)at < least || (double)at > (double)due + s.jump) {
+                s.shift += due - at;
+                at = due;
+                note_span(c, p->pos, c->read_nth, s.shift);
+                jumped = true;
+            }
+        }
+    }
+    scan_keys_on(s, p, at, jumped, false);
+    if (at != AV_NOPTS_VALUE) {
+        s.last_dts = at;
+        s.since = 0;
+    } else {
+        s.since++;
+    }
+    const int64_t pts = usable(p->pts) ? p->pts + s.shift : AV_NOPTS_VALUE;
+    const int64_t t = pts != AV_NOPTS_VALUE ? pts : at;
+    if (t != AV_NOPTS_VALUE) {
+        const double e = (double)t - (double)c->start_pts + (p->duration > 0 ? (double)p->duration : c->tick);
+        s.end = std::max(s.end, e);
+        if (s.first == AV_NOPTS_VALUE || t < s.first)
+            s.first = t;
+    }
+    // A program or transport stream's end by the count (its last pictures
+    // may carry no time): the last one's decoding time, the delay and a
+    // frame.
+    s.count_end = s.jumps && s.last_dts != AV_NOPTS_VALUE ? s.last_dts + (s.since + s.delay + 1) * s.frame : 0;
+    // A P-picture is shown after the B-pictures right after it: with both
+    // its times, it tells the stream's delay as a key frame does.
+    const int pict = c->read_pict;
+    if (s.probe && pict == AV_PICTURE_TYPE_B) {
+        s.probe_leading++;
+    } else if (s.probe) {
+        s.probe = false;
+        scan_delay(s, s.probe_lead - s.probe_leading);
+    }
+    if (pict == AV_PICTURE_TYPE_P && s.id != AV_CODEC_ID_HEVC && usable(p->pts) && usable(p->dts)) {
+        s.probe = true;
+        s.probe_lead = std::llround((double)(p->pts - p->dts) / (double)s.frame);
+        s.probe_leading = 0;
+    }
+    if (key)
+        scan_key_met(s, p, pts);
+}
+
+// The open's scan: every packet of the stream read in the file's order.
+// The pictures are counted, the stream's first time and end found. In
+// program and transport streams (whose times may jump: `AVFMT_TS_DISCONT`)
+// a decoding time more than a frame before the time the pictures since the
+// last one take (at least half a frame each), or more than CLIP_JUMP_S
+// after it, is a jump: from its place the
+// times go on from the picture before (the count of the pictures since the
+// last time, a frame each). Key frames are noted with their place and
+// time (scan_note_first).
+int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_keys)
+{
+    clip_scan s{};
+    s.c = c;
+    s.id = c->fmt->streams[c->stream]->codecpar->codec_id;
+    s.jumps = c->jumps;
+    s.frame = clip_frame_ticks(c);
+    s.jump = CLIP_JUMP_S * (double)c->time_base.den / c->time_base.num;
+    s.last_dts = AV_NOPTS_VALUE;
+    s.first = AV_NOPTS_VALUE;
+    s.all_keys = true;
+    while (clip_read(c, c->packet) >= 0) {
+        if (c->packet->stream_index == c->stream)
+            scan_packet(s, c->packet);
+        av_packet_unref(c->packet);
+    }
+    scan_keys_on(s, nullptr, AV_NOPTS_VALUE, true, true);
+    if (s.count_end > 0)
+        s.end = std::max(s.end, (double)s.count_end - (double)c->start_pts);
+    *end = s.end;
+    *first = s.first;
+    *all_keys = s.all_keys && s.n > 0;
+    c->timeless = c->timeless || (s.n > 0 && !s.timed);
+    if (!c->by_bytes && !c->timeless) {
+        // An index of the container's own finds the key frames.
+        free(c->keys);
+        c->keys = nullptr;
+        c->key_count = 0;
+    }
+    c->by_bytes = c->by_bytes || c->timeless;
+    clip_rewind(c);
+    return s.n > INT32_MAX ? INT32_MAX : (int32_t)s.n;
+}
+
+// Containers of decoding times only give a packet the time of the index
+// entry the reader is at, also when a damaged stretch made it find another
+// frame's packet further on: a packet takes the time of the entry at its
+// place in the file.
+static void in_place(plat_clip* c, AVPacket* p)
+{
+    AVStream* st = c->fmt->streams[c->stream];
+    const int count = avformat_index_get_entries_count(st);
+    if (!c->by_decoding || count <= 0 || p->pos < 0 || p->dts == AV_NOPTS_VALUE)
+        return;
+    // A packet's data follows its chunk's header (the entry's place).
+    const auto at = [&](const AVIndexEntry* e) { return e && p->pos >= e->pos && p->pos - e->pos <= 16; };
+    const int i = av_index_search_timestamp(st, p->dts, AVSEEK_FLAG_ANY);
+    const AVIndexEntry* e = i >= 0 ? avformat_index_get_entry(st, i) : nullptr;
+    if (e && e->timestamp == p->dts && at(e))
+        return;
+    int lo = 0, hi = count;   // the first entry after the packet's place
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (avformat_index_get_entry(st, mid)->pos <= p->pos)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    e = lo > 0 ? avformat_index_get_entry(st, lo - 1) : nullptr;
+    if (!at(e))
+        return;   // an index of other places (its time is all there is)
+    if (p->pts != AV_NOPTS_VALUE)
+        p->pts = e->timestamp;
+    p->dts = e->timestamp;
+}
+
+void clip_stamp(plat_clip* c, AVPacket* p)
+{
+    in_place(c, p);
+    if (c->span_count > 0) {
+        const int64_t shift = p->pos >= 0 ? shift_at(c, p->pos, c->read_nth) : c->last_shift;
+        c->last_shift = shift;
+        if (usable(p->pts))
+            p->pts += shift;
+        if (usable(p->dts))
+            p->dts += shift;
+    }
+    if (p->pts == AV_NOPTS_VALUE && (p->flags & AV_PKT_FLAG_KEY) && p->pos >= 0 && c->key_count > 0) {
+        const int32_t k = key_at(c, p->pos, c->read_nth);
+        if (k >= 0)
+            p->pts = c->keys[k].pts;
+    }
+}
+
+void clip_picture_time(plat_clip* c)
+{
+    AVFrame* f = c->frame;
+    int64_t t = AV_NOPTS_VALUE;
+    if (c->by_decoding) {
+        if (f->pkt_dts == AV_NOPTS_VALUE && c->draining && c->drain_dts != AV_NOPTS_VALUE) {
+            // A picture the decoder gives once the file is read was held
+            // back by its delay: it comes out as a packet after the last one
+            // would have made it come, so it takes that packet's time (the
+            // first one of a run, it would pass for the stream's start).
+            f->pkt_dts = c->drain_dts;
+            c->drain_dts = c->drain_dts < INT64_MAX / 2 ? c->drain_dts + c->drain_step : AV_NOPTS_VALUE;
+        }
+        if (usable(f->pkt_dts))
+            t = f->pkt_dts - std::llround(c->codec->has_b_frames * c->tick);
+    } else if (usable(f->pts)) {
+        t = f->pts;
+    }
+    if (t == AV_NOPTS_VALUE)
+        t = c->recv_pts != AV_NOPTS_VALUE ? c->recv_pts + clip_frame_ticks(c) : c->start_pts;
+    f->pts = t;
+    c->recv_pts = t;
+}
