@@ -43,7 +43,6 @@ static void restart_decoding(plat_clip* c)
     c->recv_pts = AV_NOPTS_VALUE;
     c->lead_packets = 0;
     c->key_sent = 0;
-    c->run_earliest = AV_NOPTS_VALUE;
     c->restarts++;
     c->shift = 0;
     if (c->pend)
@@ -229,13 +228,16 @@ static int32_t take_frame(plat_clip* c)
     if (c->pend_from < 0 && c->run_first < 0 && c->from_start) {
         // The stream's first picture stands for the numbers before its time
         // (a stream whose first time is a little after its start), unless
-        // the decoder made no picture of packets before it: it failed to, or
-        // they came before the stream's first key frame, which the first
-        // picture is, or had earlier times (a stream cut short at its start,
-        // whose first pictures hang on pictures cut off). Those numbers have
-        // none, and a later picture never stands for them.
+        // the decoder made no picture of packets before it: it failed to,
+        // or they came before the stream's first key frame, which the first
+        // picture is, or the stream starts at its earliest packet's time,
+        // before this picture's (a stream cut short at its start, whose
+        // first pictures hang on pictures cut off). Those numbers have none,
+        // and a later picture never stands for them. (All of it is the
+        // stream's, not the decoder's pace: its threads give the first
+        // picture more packets or fewer after the packets sent.)
         if (a < 0 || !(c->run_failed || (f->key_frame && c->lead_packets > 0) ||
-                       (c->run_earliest != AV_NOPTS_VALUE && (double)c->run_earliest < pts - clip_slack(c))))
+                       (c->start_is_first && pts > (double)c->start_pts + clip_slack(c))))
             a = 0;
         c->first_picture = std::min(a, c->length);
     }
@@ -378,15 +380,12 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
                 c->key_sent = 1;
             else if (!c->key_sent)
                 c->lead_packets++;
-            const int64_t own = c->packet->pts;
-            if (own != AV_NOPTS_VALUE && (c->run_earliest == AV_NOPTS_VALUE || own < c->run_earliest))
-                c->run_earliest = own;
             // Only a packet's decoding time counts on: a showing time is
             // no place in the decoder's order.
             const AVPacket* p = c->packet;
             const int64_t t = p->dts;
             c->drain_step = p->duration > 0 && p->duration < INT32_MAX ? p->duration
-                                                                        : std::max<int64_t>(1, std::llround(c->tick));
+                                                                        : clip_frame_ticks(c);
             c->drain_dts = t != AV_NOPTS_VALUE && std::llabs(t) < INT64_MAX / 4 ? t + c->drain_step : AV_NOPTS_VALUE;
             // A damaged packet only loses its picture.
             const int sent = avcodec_send_packet(c->codec, c->packet);

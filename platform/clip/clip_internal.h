@@ -177,7 +177,7 @@ struct plat_clip {
     int64_t last_shift;  // the jump's shift of the packet read last (for a packet of no known place)
     int32_t lead_packets;    // packets of the stream sent to the decoder in this run before its first key frame's
     int key_sent;            // whether that key frame's packet was sent
-    int64_t run_earliest;    // the earliest time of a packet sent in this run, AV_NOPTS_VALUE none
+    int start_is_first;      // the stream starts at the earliest time of its packets (the open's scan found it)
     int key_only;        // every picture of the stream is a key frame: a picture the decoder marks as damaged is
                          // refused where a whole picture before it stands for it
     int32_t first_whole; // the number of the stream's first picture the decoder does not mark, -1 none known (a run

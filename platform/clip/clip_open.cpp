@@ -357,7 +357,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->keep_from = c->keep_behind = c->below_for = -1;
     c->first_whole = c->marked_to = c->first_picture = -1;
     c->sync_pos = -1;
-    c->drain_dts = c->recv_pts = c->run_earliest = AV_NOPTS_VALUE;
+    c->drain_dts = c->recv_pts = AV_NOPTS_VALUE;
     c->allowance = clip_allowance;
     c->time_us = clip_time_us;
     c->conv = spare.conv;
@@ -480,6 +480,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
             end -= (double)first - (double)c->start_pts;
             c->start_pts = first;
         }
+        c->start_is_first = first != AV_NOPTS_VALUE && first == c->start_pts;
     } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         end = (double)st->duration;
     // A program or transport stream with times takes as many as they do:

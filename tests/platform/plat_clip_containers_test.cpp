@@ -380,17 +380,17 @@ int32_t cell_shown_at(const table_cell& k, double fps, int32_t n)
     return f;
 }
 
-// Frame k's number in the top left corner over noise that no other frame
-// has (no picture is coded from another: each takes some kilobytes).
-uint32_t clip_noisy(int32_t k, int32_t x, int32_t y)
+// Frame n's number in the top left corner of a larger frame, over grain
+// that gives the pictures' slices data of their own.
+uint32_t numbered_on_grain(int32_t n, int32_t x, int32_t y)
 {
     if (x < kW && y < kH)
-        return clip_numbered(k, x, y);
-    uint32_t g = (uint32_t)x * 0x9E3779B1u ^ (uint32_t)y * 0x85EBCA77u ^ (uint32_t)k * 0xC2B2AE3Du;
+        return clip_numbered(n, x, y);
+    uint32_t g = (uint32_t)x * 0x9E3779B1u ^ (uint32_t)y * 0x85EBCA77u ^ (uint32_t)n * 0xC2B2AE35u;
     g ^= g >> 15;
     g *= 0x2C1B3C6Du;
     g ^= g >> 12;
-    return 0x404040u + (g & 0x3F3F3F);
+    return g & 0xFFFFFFu;
 }
 
 // Frame k's number in the top left corner over shades that move, a light
@@ -414,8 +414,8 @@ uint32_t clip_shaded(int32_t k, int32_t x, int32_t y)
 typedef std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<std::vector<uint32_t>>> drawn_sizes;
 
 // The first `frames` frames of a size: the numbers alone, or in the top
-// left corner over moving grain (the table's own), over noise or over
-// shades.
+// left corner over moving grain (the table's own), over grain of each
+// frame's own (noise) or over shades.
 const std::vector<std::vector<uint32_t>>& drawn_frames(drawn_sizes& drawn, int32_t w, int32_t h, int32_t frames,
                                                        int32_t draw = DRAW_TABLE)
 {
@@ -424,7 +424,7 @@ const std::vector<std::vector<uint32_t>>& drawn_frames(drawn_sizes& drawn, int32
         v.emplace_back((size_t)w * h);
         for (int32_t y = 0; y < h; y++)
             for (int32_t x = 0; x < w; x++)
-                v.back()[(size_t)y * w + x] = draw == DRAW_NOISE    ? clip_noisy(n, x, y)
+                v.back()[(size_t)y * w + x] = draw == DRAW_NOISE    ? numbered_on_grain(n, x, y)
                                               : draw == DRAW_SHADES ? clip_shaded(n, x, y)
                                               : w == kW && h == kH  ? clip_numbered(n, x, y)
                                                                     : clip_grained(n, x, y);
@@ -436,7 +436,8 @@ const std::vector<std::vector<uint32_t>>& drawn_frames(drawn_sizes& drawn, int32
 // `plays` in turn (each frame until it is given): every call keeps the
 // reader's rule and gives the picture of the frame it says it shows
 // (`shows`: the number drawn in the picture of each frame, -1 where none
-// is: such a frame is never shown, and asked for once). A call that does
+// is: such a frame is never shown, and asked for once; kShowsAny where a
+// patched picture or none may show). A call that does
 // not adds a failure that names the cell, the play and the mode, and ends
 // its play.
 void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const std::vector<table_play>& plays,
@@ -486,10 +487,10 @@ void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const s
                         ADD_FAILURE() << where << "frame " << n << " carries " << carries << asked;
                     ok = false;
                 }
-                if (!ok || now == n || shows[n] < 0)
+                if (!ok || now == n || shows[n] == -1)
                     break;
             }
-            if (ok && calls == m.calls) {
+            if (ok && calls == m.calls && shows[n] != kShowsAny) {
                 ADD_FAILURE() << where << "frame " << n << " not given in " << m.calls << " calls";
                 ok = false;
             }
@@ -572,6 +573,9 @@ plain_stream plain_decoding(const std::string& path)
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
         return r;
+    // The times the file carries, none made up (the end of a picture a cut
+    // stream begins with would take one before the stream's first).
+    fmt->flags |= AVFMT_FLAG_NOFILLIN;
     const int s = avformat_find_stream_info(fmt, nullptr) >= 0
                       ? av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
                       : -1;
@@ -767,6 +771,38 @@ TEST_F(ClipContainers, EveryStreamOfTheTableShowsEachFramesOwnPicture)
 TEST_F(ClipContainers, EveryTimingOfTheTableShowsEachFramesPicture)
 {
     play_table(TABLE_TIMES);
+}
+
+// A stream cut before its first whole picture (the table's MPEG-4 program
+// stream: the decoder makes pictures patched from nothing before its first
+// key frame) shows the same at every number on one codec thread and on
+// four (as many as half the machine's cores allow), forward from the start: whether its first numbers have a picture
+// is the stream's to say, not the pace at which the codec's threads give
+// pictures after the packets sent.
+TEST_F(ClipContainers, ACutStreamShowsTheSameOnOneCodecThreadAndOnFour)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's build decodes on one codec thread";
+#endif
+    const std::vector<table_cell> cells = timing_cells();
+    const auto k = std::find_if(cells.begin(), cells.end(), [](const table_cell& c) {
+        return c.times == TIMES_CUT && !strcmp(c.coding.container, "mpeg") && !strcmp(c.coding.codec, "mpeg4");
+    });
+    ASSERT_NE(k, cells.end());
+    drawn_sizes sizes;
+    ASSERT_TRUE(write_cell(*k, sizes));
+    std::vector<int32_t> shown[2];
+    for (const int32_t threads : {1, 4}) {
+        plat_clip_set_threads_max(threads);
+        plat_clip* c = open(k->file.c_str());
+        ASSERT_NE(c, nullptr);
+        for (int32_t n = 0; n < info.length; n++) {
+            const uint32_t* px = call(c, n, false);
+            shown[threads > 1].push_back(plat_clip_shown(c) == n && px ? clip_number_of(px, k->w, k->h) : -2);
+        }
+        plat_clip_close(c);
+    }
+    EXPECT_EQ(shown[0], shown[1]) << "-2: none, -1: a patched picture";
 }
 
 // Damaged clips: a run of zeroes over the middle of an MJPEG clip in AVI and
@@ -1279,19 +1315,6 @@ bool damage_ts_picture_stretch(const char* path, int32_t k)
         bytes[payload[i]] = 0xFF;
     TempDirTest::put_file(path, bytes);
     return true;
-}
-
-// Frame n's number in the top left corner of a larger frame, over grain
-// that gives the pictures' slices data of their own.
-uint32_t numbered_on_grain(int32_t n, int32_t x, int32_t y)
-{
-    if (x < kW && y < kH)
-        return clip_numbered(n, x, y);
-    uint32_t g = (uint32_t)x * 0x9E3779B1u ^ (uint32_t)y * 0x85EBCA77u ^ (uint32_t)n * 0xC2B2AE35u;
-    g ^= g >> 15;
-    g *= 0x2C1B3C6Du;
-    g ^= g >> 12;
-    return g & 0xFFFFFFu;
 }
 
 // A clip made of key frames alone with one picture damaged: the reader
