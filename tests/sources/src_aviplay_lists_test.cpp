@@ -179,6 +179,29 @@ TEST_F(AviplayTest, OptionsAndTheirValues)
     EXPECT_STREQ(clip_at(4).name, "v");
 }
 
+// A clip is named by its file's name less its extension, whatever the
+// extension's length: every container the reader opens, a name with dots
+// in it, a name without an extension.
+TEST_F(AviplayTest, AClipIsNamedByItsFileLessItsExtension)
+{
+    aviplay_io.exists = always;
+    const struct {
+        const char* file;
+        const char* name;
+    } cases[] = {
+        {"clip.avi", "clip"}, {"clip.ts", "clip"},   {"clip.webm", "clip"}, {"clip.h264", "clip"},
+        {"noext", "noext"},   {"a.b.mpg", "a.b"},    {".avi", ".avi"},      {"x.y", "x"},
+    };
+    std::string text;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++)
+        text += "0 " + std::string(1, AVIPLAY_BANK_KEYS[i]) + " " + cases[i].file + "\r\n";
+    list(text);
+    begin();
+    ASSERT_EQ(aviplay_clip_count, (int32_t)(sizeof cases / sizeof cases[0]));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++)
+        EXPECT_STREQ(clip_at((int32_t)i).name, cases[i].name) << cases[i].file;
+}
+
 TEST_F(AviplayTest, LinesThatAddNoClip)
 {
     put_text("dat/aviplay/ok.avi", "x");

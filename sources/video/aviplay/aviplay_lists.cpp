@@ -96,6 +96,15 @@ static char* after_last_separator(char* path)
     return p;
 }
 
+// A file name's extension (from its last dot) cut off; a name that only
+// begins with a dot keeps it.
+static void cut_extension(char* file)
+{
+    char* dot = strrchr(file, '.');
+    if (dot && dot != file)
+        *dot = 0;
+}
+
 // The clip's thumbnail beside it: the file name's extension replaced by
 // ".tga", or ".tga" appended to a name without one (never the clip itself).
 static bool thumb_name(char* out, const char* path)
@@ -103,10 +112,7 @@ static bool thumb_name(char* out, const char* path)
     char buf[AVIPLAY_PATH + 8];
     if (!fit(buf, AVIPLAY_PATH, path))
         return false;
-    char* file = after_last_separator(buf);
-    char* dot = strrchr(file, '.');
-    if (dot && dot != file)
-        *dot = 0;
+    cut_extension(after_last_separator(buf));
     strcat(buf, ".tga");
     // A ".tga" named as a clip would be its own thumbnail: no clip.
     return strcmp(buf, path) != 0 && fit(out, AVIPLAY_PATH, buf);
@@ -277,9 +283,7 @@ void src_aviplay_parse_clip_line(const char* line, const char* override_name, co
         char buf[AVIPLAY_PATH];
         strcpy(buf, r->path);
         char* file = after_last_separator(buf);
-        const size_t len = strlen(file);
-        if (len > 4)
-            file[len - 4] = 0;
+        cut_extension(file);
         file[AVIPLAY_NAME - 1 < strlen(file) ? AVIPLAY_NAME - 1 : strlen(file)] = 0;
         strcpy(r->name, file);
     }
