@@ -53,8 +53,18 @@ static void restart_decoding(plat_clip* c)
 int clip_rewind(plat_clip* c)
 {
     int r = -1;
-    if (c->by_bytes) {
-        r = av_seek_frame(c->fmt, -1, 0, AVSEEK_FLAG_BYTE);
+    if (c->untimed_lead) {
+        // Matroska's index and seeks know timed pictures alone: its
+        // untimed start is read from the file's start, the demuxer made
+        // anew.
+        r = clip_reopen(c);
+        if (r < 0) {
+            c->refused = PLAT_CLIP_NO_PICTURE;
+            c->at_start = 0;
+            return -1;
+        }
+    } else if (c->by_bytes) {
+        r = av_seek_frame(c->fmt, -1, c->folded && c->rewind_pos > 0 ? c->rewind_pos : 0, AVSEEK_FLAG_BYTE);
     } else {
         r = av_seek_frame(c->fmt, c->stream, c->start_pts, AVSEEK_FLAG_BACKWARD);
         if (r < 0)
@@ -71,6 +81,7 @@ int clip_rewind(plat_clip* c)
 #define CLIP_END -1     // no more frames (the end, or a stream that gives none)
 #define CLIP_SPENT -2   // the call's allowance is spent
 #define CLIP_LATE -4    // the run began past its goal: a seek further back reaches it
+#define CLIP_DAMAGED -5 // the decoder reported an error on its frame threads: the run is made again on one
 
 // The time of the picture just received (clip_picture_time gave it).
 static double frame_time(const plat_clip* c)
@@ -275,6 +286,25 @@ static int32_t take_frame(plat_clip* c)
     return got;
 }
 
+// Whether the decoder, on its frame threads, has reported an error since
+// it was made. There it neither patches nor marks a picture it could not
+// make whole: the lost parts show whatever the picture's buffer held, and
+// the pictures made from it read parts of it as its thread goes on, so
+// what they show hangs on the threads' pace. On one thread it patches and
+// marks such pictures, alike on every run.
+static bool damage_reported(const plat_clip* c)
+{
+    return !c->single && c->codec_errors != c->errors_seen &&
+           (c->codec->active_thread_type & FF_THREAD_FRAME) != 0;
+}
+
+// Whether the packet just read is at or after a place in the file (a
+// system packet's, and the pictures that began in it before).
+static bool place_reached(const plat_clip* c, int64_t pos, int32_t nth)
+{
+    return c->packet->pos > pos || (c->packet->pos == pos && c->read_nth >= nth);
+}
+
 // The next frame numbers found (into c->out, res_from .. res_to): the
 // first of them, CLIP_END or CLIP_SPENT. Every packet read counts
 // CLIP_PACKET_PIXELS into *spent, every frame its pixels (at least a
@@ -300,8 +330,16 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             continue;
         }
         int r = avcodec_receive_frame(c->codec, c->frame);
-        if (r == 0)
-            clip_picture_time(c);
+        if (damage_reported(c)) {
+            av_frame_unref(c->frame);
+            return CLIP_DAMAGED;
+        }
+        if (r == 0 && !clip_picture_time(c)) {
+            av_frame_unref(c->frame);   // before the first picture shown
+            c->lost = 0;
+            *spent += c->last_pixels > CLIP_PACKET_PIXELS ? c->last_pixels : CLIP_PACKET_PIXELS;
+            continue;
+        }
         int32_t at = -1;
         if (r == 0 && c->key_only && marked_refused(c, &at)) {
             // A picture of a key-frame-only stream the decoder patched
@@ -368,17 +406,28 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
         }
         c->lost = 0;
         bool ours = c->packet->stream_index == c->stream;
+        if (ours && c->end_pos >= 0 && place_reached(c, c->end_pos, c->end_nth)) {
+            // Where the clip ends (a jump in its times it could not note).
+            av_packet_unref(c->packet);
+            c->draining = 1;
+            avcodec_send_packet(c->codec, nullptr);
+            continue;
+        }
         if (ours && c->sync_pos >= 0) {
-            if (c->packet->pos > c->sync_pos || (c->packet->pos == c->sync_pos && c->read_nth >= c->sync_nth))
+            if (place_reached(c, c->sync_pos, c->sync_nth))
                 c->sync_pos = -1;   // the key frame sought: decoding starts here
             else
                 ours = false;   // before it, or of no known place: read past
         }
         if (ours) {
             clip_stamp(c, c->packet);
-            if (!c->key_sent && (c->packet->flags & AV_PKT_FLAG_KEY))
+            if (!c->key_sent && (c->packet->flags & AV_PKT_FLAG_KEY)) {
                 c->key_sent = 1;
-            else if (!c->key_sent)
+                // What the decoder said of the packets before (a stream
+                // cut short begins with pictures whose key frame is cut
+                // off) is no damage.
+                c->errors_seen = c->codec_errors;
+            } else if (!c->key_sent)
                 c->lead_packets++;
             // Only a packet's decoding time counts on: a showing time is
             // no place in the decoder's order.
@@ -533,6 +582,23 @@ int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowanc
             const int32_t got = decode_next(c, &spent, allowance);
             if (got == CLIP_SPENT)
                 return FIND_SPENT;
+            if (got == CLIP_DAMAGED) {
+                // A damaged stream: on one codec thread from here on, the
+                // run made again (the frames found before the damage
+                // stand). Once in a clip, the call decodes the run anew
+                // whatever its allowance, so play keeps its pace.
+                c->single = 1;
+                if (clip_codec_open(c, 1) < 0) {
+                    c->refused = PLAT_CLIP_NO_PICTURE;
+                    c->goal = -1;
+                    return FIND_REFUSED;
+                }
+                allowance = INT64_MAX;
+                if (seek_for(c, c->goal, std::min(c->seek_lead, c->goal)))
+                    continue;
+                c->goal = -1;
+                return FIND_NONE;
+            }
             if (got == CLIP_LATE) {
                 // A run whose pictures up to its goal are marked, with no
                 // whole one before them: once more from further back.

@@ -102,8 +102,8 @@ struct clip_span {
     int32_t nth;
     int64_t shift;
 };
-// Jumps in a stream's times noted at most (past them, the times of a run
-// that go back go on from the picture before, see take_frame).
+// Jumps in a stream's times noted at most (a clip of more ends where the
+// first jump that cannot be noted is: `end_pos`).
 #define CLIP_SPANS_MAX 4096
 // A stream's times that jump on by more than this many seconds past the
 // pictures between jump (a stream recorded after a pause, or joined to
@@ -113,7 +113,8 @@ struct clip_span {
 // Video of an MPEG program or transport stream, cut into pictures by the
 // reader (clip_pes.cpp): the stream's packets not yet done with (where each
 // begins in the bytes given to the parser, its times and its place in the
-// file), at most CLIP_PES_MAX.
+// file), at most CLIP_PES_MAX (a picture of more packets keeps the one it
+// begins in and the newest: see make_room).
 #define CLIP_PES_MAX 64
 struct clip_pes_packet {
     int64_t start, pts, dts, pos;
@@ -127,6 +128,7 @@ struct clip_pes {
     int32_t count;
     int64_t fed, cut;               // bytes given to the parser, and of the pictures it cut
     int64_t last_start;             // where the picture cut last begins, -1 none
+    int zero_end;                   // the bytes cut last end in a zero byte
     int first_unknown;              // the next picture may be the end of one begun before the place read from
     int64_t given_pos;              // the place of the picture given last, and how many began there before it
     int32_t given_nth;
@@ -168,6 +170,12 @@ struct plat_clip {
     int by_decoding;     // the container has decoding times only (frames come out a delay later)
     int timeless;        // the stream's packets carry no times (a raw stream's parser's are dropped): its pictures are
                          // numbered by their count
+    int untimed_lead;    // the stream's first packets alone carry no time (times before 0 that Matroska cannot
+                         // hold): the pictures a run gives before its first timed one are not numbered
+    int folds;           // the container's times are 31 bits, signed (FLV: times before 0 come as 2^31 less them)
+    int folded;          // a time of the stream was folded so: the container's index is of other times, and
+                         // seeks go by the key frames the open's scan noted
+    int64_t rewind_pos;  // where a seek by bytes to the stream's start goes (the first packet's place)
     int32_t read_nth;    // of the packet clip_read gave last: how many of the stream's pictures began in its system
                          // packet before it (0 where the demuxer's packets are the pictures), and its picture's
     int read_pict;       // type as the parser that cut it says (AV_PICTURE_TYPE_NONE where none did)
@@ -175,6 +183,8 @@ struct plat_clip {
     clip_span* spans;    // where the stream's times jump (joined streams), in file order
     int32_t span_count;
     int64_t last_shift;  // the jump's shift of the packet read last (for a packet of no known place)
+    int64_t end_pos;     // the clip ends before the picture at this place (and `end_nth`), -1 at the file's end
+    int32_t end_nth;
     int32_t lead_packets;    // packets of the stream sent to the decoder in this run before its first key frame's
     int key_sent;            // whether that key frame's packet was sent
     int start_is_first;      // the stream starts at the earliest time of its packets (the open's scan found it)
@@ -186,6 +196,9 @@ struct plat_clip {
     int marked_run;      // this run knows the marked pictures as one from the start does: it began at the start
                          // or within the known marked stretch and has met marked pictures alone; -1 no picture met
     int run_failed;      // the decoder failed to make a picture since the run began
+    std::atomic<uint32_t> codec_errors;   // errors the decoder has reported (its threads report them too)
+    uint32_t errors_seen;   // of those, the ones reported before the decoder was made
+    int single;          // the stream decodes on one codec thread: its decoder reported an error on several
     int32_t first_picture;   // the number of the stream's first picture: the decoder could make none before it, so
                              // the numbers before it have none (0 when it made the first); -1 not known yet
     uint32_t restarts;   // times the decoding started afresh (seeks)
@@ -310,11 +323,12 @@ int64_t clip_frame_ticks(const plat_clip* c);
 // The times of the stream (clip_times.cpp): the open's scan of the stream
 // (its pictures counted, key frames noted, jumps in its times found); a
 // packet of the stream given the times it is decoded with; the time of
-// the picture the decoder gave (c->frame, into its pts); the noted key
+// the picture the decoder gave (c->frame, into its pts; false: a picture
+// before the stream's first shown one, not numbered); the noted key
 // frame at or before frame n (its place in c->keys, -1 none).
 int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_keys);
 void clip_stamp(plat_clip* c, AVPacket* p);
-void clip_picture_time(plat_clip* c);
+bool clip_picture_time(plat_clip* c);
 int32_t clip_key_for(const plat_clip* c, int32_t n);
 
 // Decoding (clip_decode.cpp): back to the stream's start (0 on success),
@@ -331,6 +345,15 @@ bool clip_pes_open(plat_clip* c);
 void clip_pes_close(plat_clip* c);
 void clip_pes_reset(plat_clip* c);
 int clip_read(plat_clip* c, AVPacket* p);
+// The clip's decoder made anew on `threads` of the codec's own threads (0
+// on success; on failure c->codec may be null).
+int clip_codec_open(plat_clip* c, int threads);
+// The clip's demuxer made anew, at the file's start (0), for a stream whose
+// untimed start no seek reaches; -1 when it cannot be (the handle then
+// gives no more frames: c->fmt may be null).
+int clip_reopen(plat_clip* c);
+// A time of a container of 31-bit signed times (`folds`) as the time it is.
+int64_t clip_fold31(int64_t t);
 
 // A decoded frame as bottom-up 32-bit pixels into `to` (clip_convert.cpp);
 // 0 on success.

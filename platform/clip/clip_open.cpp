@@ -40,6 +40,12 @@ bool clip_said_before(void* avcl, const char* fmt)
         c = (plat_clip*)((AVCodecContext*)avcl)->opaque;
     if (!c)
         return false;
+    // The decoder's errors are counted (its threads' copies of its context
+    // are the clip's too; our parser's is not): on frame threads a picture
+    // it could not make whole is not marked, and this is all that tells of
+    // it.
+    if (avcl && *(const AVClass**)avcl == avcodec_get_class() && ((AVCodecContext*)avcl)->opaque == c)
+        c->codec_errors++;
     std::lock_guard<std::mutex> hold(c->said_lock);
     for (int32_t i = 0; i < c->said_count; i++)
         if (c->said[i] == fmt)
@@ -70,6 +76,20 @@ static bool key_only_codec(AVCodecID id)
 {
     const AVCodecDescriptor* d = avcodec_descriptor_get(id);
     return d && (d->props & AV_CODEC_PROP_INTRA_ONLY);
+}
+
+// The pictures of the stream's index that a player shows: an edit list
+// (a clip trimmed without coding it again) has the pictures before the
+// first one shown that it needs kept in the file and marked to be skipped
+// (the decoder drops them); -1 where none is marked.
+static int64_t shown_in_index(AVStream* st)
+{
+    const int count = avformat_index_get_entries_count(st);
+    int64_t skipped = 0;
+    for (int i = 0; i < count; i++)
+        if (avformat_index_get_entry(st, i)->flags & AVINDEX_DISCARD_FRAME)
+            skipped++;
+    return skipped > 0 ? count - skipped : -1;
 }
 
 // Whether the stream's index has an entry for each of its frames, every
@@ -323,6 +343,76 @@ static int clip_threads()
     return n < 1 ? 1 : (int)n;
 }
 
+// A demuxer's context over the clip's reader (which stays the clip's: the
+// context never closes it), that opens nothing else; false when none.
+static bool new_input(plat_clip* c)
+{
+    c->fmt = avformat_alloc_context();
+    if (!c->fmt)
+        return false;
+    c->fmt->pb = c->io;
+    c->fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+    c->fmt->io_open = io_open_refused;
+    return true;
+}
+
+// The demuxer `format` opened in the clip's context (freed on failure).
+static int open_input(plat_clip* c, const char* path, const AVInputFormat* format)
+{
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "format_whitelist", clip_formats, 0);
+    av_dict_set(&opts, "protocol_whitelist", "none", 0);
+    const int r = avformat_open_input(&c->fmt, path, format, &opts);
+    av_dict_free(&opts);
+    return r;
+}
+
+int clip_reopen(plat_clip* c)
+{
+    const AVInputFormat* format = c->fmt->iformat;
+    const unsigned streams = c->fmt->nb_streams;
+    avformat_close_input(&c->fmt);
+    if (avio_seek(c->io, 0, SEEK_SET) < 0 || !new_input(c) || open_input(c, "", format) < 0)
+        return -1;
+    // The same file read again: the same streams, from its header.
+    if (c->fmt->nb_streams != streams || c->stream >= (int)streams)
+        return -1;
+    for (unsigned i = 0; i < streams; i++)
+        if ((int)i != c->stream)
+            c->fmt->streams[i]->discard = AVDISCARD_ALL;
+    return 0;
+}
+
+int clip_codec_open(plat_clip* c, int threads)
+{
+    avcodec_free_context(&c->codec);
+    const AVCodecParameters* par = c->fmt->streams[c->stream]->codecpar;
+    const AVCodec* dec = avcodec_find_decoder(par->codec_id);
+    if (!dec || !(c->codec = avcodec_alloc_context3(dec)) || avcodec_parameters_to_context(c->codec, par) < 0)
+        return -1;
+    c->codec->opaque = c;   // the codec's threads' messages are the clip's
+    // The codec's own threads: a large frame costs a call a share of its
+    // decoding, not all of it (frame threads give the same pictures, a
+    // packet later).
+    c->codec->thread_count = threads;
+    c->codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    // A stream may change its size on the way: a frame past the largest a
+    // clip may have is not decoded (its call gives no frame).
+    c->codec->max_pixels = clip_pixels_max;
+    // A picture whose data the JPEG decoder finds damaged is refused, so the
+    // frame before stands for it: let through, it would be decoded down to
+    // the damage and hold below it whatever its buffer held before, a part
+    // of another frame (which one hanging on the way the call came), and the
+    // decoder marks nothing. Only the JPEG decoder is told so: told to
+    // refuse, other decoders of key-frame-only codecs refuse whole pictures
+    // too (the TIFF decoder every picture with a tag it does not know, as
+    // its own encoder writes them), and they find no damage the more.
+    if (clip_refuses_damage(par->codec_id))
+        c->codec->err_recognition |= AV_EF_EXPLODE;
+    c->errors_seen = c->codec_errors;
+    return avcodec_open2(c->codec, dec, nullptr) < 0 ? -1 : 0;
+}
+
 // The file at path when it is a regular file (no FIFO, device or folder,
 // which could block or never end), opened without waiting; -1 otherwise.
 static int open_regular(const char* path)
@@ -356,7 +446,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->hold_from = c->hold_to = -1;
     c->keep_from = c->keep_behind = c->below_for = -1;
     c->first_whole = c->marked_to = c->first_picture = -1;
-    c->sync_pos = -1;
+    c->sync_pos = c->end_pos = -1;
     c->drain_dts = c->recv_pts = AV_NOPTS_VALUE;
     c->allowance = clip_allowance;
     c->time_us = clip_time_us;
@@ -374,19 +464,10 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
         av_free(io_buf);
         return fail(c, PLAT_CLIP_NO_FILE);
     }
-    c->fmt = avformat_alloc_context();
-    if (!c->fmt)
+    if (!new_input(c))
         return fail(c, PLAT_CLIP_NO_FILE);
-    c->fmt->pb = c->io;
-    c->fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-    c->fmt->io_open = io_open_refused;
-    AVDictionary* opts = nullptr;
-    av_dict_set(&opts, "format_whitelist", clip_formats, 0);
-    av_dict_set(&opts, "protocol_whitelist", "none", 0);
     const AVInputFormat* format = clip_format(c, path);
-    int r = format ? avformat_open_input(&c->fmt, path, format, &opts) : -1;
-    av_dict_free(&opts);
-    if (r < 0 || find_stream_info(c->fmt) < 0)
+    if (!format || open_input(c, path, format) < 0 || find_stream_info(c->fmt) < 0)
         return fail(c, PLAT_CLIP_NO_FILE);
     c->stream = -1;
     for (unsigned i = 0; i < c->fmt->nb_streams; i++)
@@ -419,6 +500,11 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (c->pes.parser && !strcmp(c->fmt->iformat->name, "mpeg") && id != AV_CODEC_ID_MPEG1VIDEO &&
         id != AV_CODEC_ID_MPEG2VIDEO && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
         rate = st->avg_frame_rate;
+    // An FLV whose times start before 0 (folded, see clip_read) has the
+    // library's guess made from them; its header's rate is the stream's.
+    if (!strcmp(c->fmt->iformat->name, "flv") && st->start_time != AV_NOPTS_VALUE &&
+        clip_fold31(st->start_time) != st->start_time && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
+        rate = st->avg_frame_rate;
     c->fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
     if (!(c->fps >= 0.01 && c->fps <= 10000.0))
         c->fps = CLIP_DEFAULT_FPS;
@@ -426,7 +512,6 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
     if (!dec)
         return fail(c, PLAT_CLIP_NO_DECODER);
-    c->codec = avcodec_alloc_context3(dec);
     c->packet = av_packet_alloc();
     c->frame = av_frame_alloc();
     c->pend = av_frame_alloc();
@@ -434,29 +519,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     bool sorting = true;
     for (AVFrame*& f : c->sorting)
         sorting = (f = av_frame_alloc()) && sorting;
-    if (!c->codec || !c->packet || !c->frame || !c->pend || !c->out || !sorting ||
-        avcodec_parameters_to_context(c->codec, st->codecpar) < 0)
-        return fail(c, PLAT_CLIP_NO_DECODER);
-    c->codec->opaque = c;   // the codec's threads' messages are the clip's
-    // The codec's own threads: a large frame costs a call a share of its
-    // decoding, not all of it (frame threads give the same pictures, a
-    // packet later).
-    c->codec->thread_count = clip_threads();
-    c->codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    // A stream may change its size on the way: a frame past the largest a
-    // clip may have is not decoded (its call gives no frame).
-    c->codec->max_pixels = clip_pixels_max;
-    // A picture whose data the JPEG decoder finds damaged is refused, so the
-    // frame before stands for it: let through, it would be decoded down to
-    // the damage and hold below it whatever its buffer held before, a part
-    // of another frame (which one hanging on the way the call came), and the
-    // decoder marks nothing. Only the JPEG decoder is told so: told to
-    // refuse, other decoders of key-frame-only codecs refuse whole pictures
-    // too (the TIFF decoder every picture with a tag it does not know, as
-    // its own encoder writes them), and they find no damage the more.
-    if (clip_refuses_damage(st->codecpar->codec_id))
-        c->codec->err_recognition |= AV_EF_EXPLODE;
-    if (avcodec_open2(c->codec, dec, nullptr) < 0)
+    if (!c->packet || !c->frame || !c->pend || !c->out || !sorting || clip_codec_open(c, clip_threads()) < 0)
         return fail(c, PLAT_CLIP_NO_DECODER);
 
     // The length: the container's count of frames, or one scan's, and at
@@ -468,11 +531,23 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->by_decoding = !strcmp(name, "avi") || !strcmp(name, "mpegvideo");
     c->jumps = (c->fmt->iformat->flags & AVFMT_TS_DISCONT) != 0;
     c->timeless = !strcmp(name, "h264") || !strcmp(name, "hevc") || !strcmp(name, "m4v");
+    c->folds = !strcmp(name, "flv");
     int64_t frames = st->nb_frames, first = AV_NOPTS_VALUE;
+    // A trimmed clip counts the pictures it shows, and its time (the edit's,
+    // which may end a part of a frame after its last picture) adds frames
+    // only as a stream of variable rate does, by more than one.
+    const int64_t shown = frames > 0 ? shown_in_index(st) : -1;
+    if (shown > 0)
+        frames = shown;
     double end = 0;
     bool all_keys = false;
+    if (c->folds)
+        c->start_pts = clip_fold31(c->start_pts);
     if (frames <= 0 || c->by_bytes) {
         frames = clip_scan_length(c, &end, &first, &all_keys);
+        if (c->refused)
+            return fail(c, PLAT_CLIP_NO_FILE);   // not rewound
+        st = c->fmt->streams[c->stream];       // the demuxer may be made anew
         // A stream starts at its first time, where it tells none of its own
         // or one after it (a stream cut short, whose first packet is not the
         // first picture to be shown).
@@ -487,7 +562,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     // one cut short begins with pictures shown before its first time, which
     // the count has too.
     const double by_time = std::ceil(end / c->tick - 0.01);
-    if ((by_time > (double)frames || (c->jumps && !c->timeless && by_time >= 1)) && by_time < (double)INT32_MAX)
+    if ((by_time > (double)frames + (shown > 0) || (c->jumps && !c->timeless && by_time >= 1)) &&
+        by_time < (double)INT32_MAX)
         frames = (int64_t)by_time;
     if (frames <= 0 || frames > INT32_MAX)
         return fail(c, PLAT_CLIP_NO_INFO);

@@ -61,6 +61,7 @@ void clip_pes_reset(plat_clip* c)
     s.count = 0;
     s.fed = s.cut = 0;
     s.last_start = -1;
+    s.zero_end = 0;
     s.given_pos = -1;
     s.given_nth = 0;
     s.ended = 0;
@@ -95,14 +96,31 @@ static bool begins_picture(const plat_clip* c, const uint8_t* d, int size)
     return false;
 }
 
+// Where the picture just cut (`size` bytes at `out`, `start` bytes into
+// what the parser was given) begins. An H.264 or HEVC picture's first unit
+// has a start code of four bytes, a zero before the three the parsers cut
+// at: they leave that zero on the picture before. The writer of the stream
+// counts it as the picture's, so where a packet ends with it and the next
+// begins with the other three, the picture begins in the first, and the
+// times on the second are those of the picture after it.
+static int64_t picture_begin(const clip_pes& s, const uint8_t* out, int size, int64_t start)
+{
+    const AVCodecID id = s.ctx->codec_id;
+    if ((id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_HEVC) && s.zero_end && size >= 3 && out[0] == 0 &&
+        out[1] == 0 && out[2] == 1)
+        return start - 1;
+    return start;
+}
+
 // The picture just cut (`size` bytes at `out`, beginning `start` bytes into
 // what the parser was given) into p: the times of the packet it begins in
 // when it is the first to begin there, that packet's place in the file.
 static int picture_out(plat_clip* c, AVPacket* p, const uint8_t* out, int size, int64_t start)
 {
     clip_pes& s = c->pes;
+    const int64_t begin = picture_begin(s, out, size, start);
     int32_t in = -1;   // the last packet beginning at or before the picture
-    for (int32_t i = 0; i < s.count && s.packets[i].start <= start; i++)
+    for (int32_t i = 0; i < s.count && s.packets[i].start <= begin; i++)
         in = i;
     bool first = in >= 0 && !s.first_unknown && s.packets[in].start > s.last_start;
     if (s.last_start < 0) {
@@ -120,7 +138,7 @@ static int picture_out(plat_clip* c, AVPacket* p, const uint8_t* out, int size, 
         }
     }
     s.first_unknown = 0;
-    s.last_start = start;
+    s.last_start = begin;
     if (av_new_packet(p, size) < 0)
         return AVERROR(ENOMEM);
     memcpy(p->data, out, (size_t)size);
@@ -143,6 +161,50 @@ static int picture_out(plat_clip* c, AVPacket* p, const uint8_t* out, int size, 
     return 0;
 }
 
+// Room in a full table of packets. A picture is cut once the parser meets
+// the start of the next: every byte given to it before the picture not
+// cut yet begins (`cut`) belongs to pictures cut already, and every byte
+// after it up to the last few to a picture that began there. So only two
+// kinds of packet are still needed: the one that picture begins in, and
+// the newest, where the next picture may begin (its start code split over
+// the two newest). Packets before the one the picture begins in go first;
+// then those wholly inside it (a key frame of a high-rate stream spans a
+// hundred packets and more), the oldest of them; past them (damage, a
+// parser that cuts nothing), the oldest packet.
+static void make_room(clip_pes& s)
+{
+    // the last packet beginning at or before `cut` (or the zero before it,
+    // which may be the next picture's first byte: see picture_begin)
+    const int64_t from = s.cut - (s.zero_end ? 1 : 0);
+    int32_t begins = 0;
+    while (begins + 1 < s.count && s.packets[begins + 1].start <= from)
+        begins++;
+    const int32_t drop = begins == 0 && 1 < s.count - 2 ? 1 : 0;
+    memmove(s.packets + drop, s.packets + drop + 1, (size_t)(s.count - drop - 1) * sizeof s.packets[0]);
+    s.count--;
+}
+
+// Times of a container whose times are 31 bits, signed (FLV's writers
+// keep 31 of its 32: a time before 0 comes as 2^31 less it, and the
+// library adds 2^32 to the times after such a start, taking them for
+// wrapped), as the times they are.
+int64_t clip_fold31(int64_t t)
+{
+    if (t == AV_NOPTS_VALUE)
+        return t;
+    const int64_t bits = (int64_t)1 << 31;
+    const int64_t folded = ((t % bits) + bits) % bits;
+    return folded >= bits / 2 ? folded - bits : folded;
+}
+
+static void fold_time(plat_clip* c, int64_t* t)
+{
+    const int64_t folded = clip_fold31(*t);
+    if (folded != *t)
+        c->folded = 1;
+    *t = folded;
+}
+
 int clip_read(plat_clip* c, AVPacket* p)
 {
     clip_pes& s = c->pes;
@@ -155,6 +217,10 @@ int clip_read(plat_clip* c, AVPacket* p)
         // pictures are numbered by their count.
         if (r >= 0 && c->timeless && p->stream_index == c->stream)
             p->pts = p->dts = AV_NOPTS_VALUE;
+        if (r >= 0 && c->folds && p->stream_index == c->stream) {
+            fold_time(c, &p->pts);
+            fold_time(c, &p->dts);
+        }
         return r;
     }
     if (!s.parser)
@@ -177,9 +243,13 @@ int clip_read(plat_clip* c, AVPacket* p)
             if (out_size > 0) {
                 // The pictures cut lie end to end from where the parser began.
                 s.cut += out_size;
-                if (s.last_start < 0 && !begins_picture(c, out, out_size))
+                if (s.last_start < 0 && !begins_picture(c, out, out_size)) {
+                    s.zero_end = out[out_size - 1] == 0;
                     continue;   // the end of a picture begun before the reading
-                return picture_out(c, p, out, out_size, s.cut - out_size);
+                }
+                const int r = picture_out(c, p, out, out_size, s.cut - out_size);
+                s.zero_end = out[out_size - 1] == 0;
+                return r;
             }
             continue;
         }
@@ -197,12 +267,9 @@ int clip_read(plat_clip* c, AVPacket* p)
             av_packet_move_ref(p, s.in);
             return 0;
         }
-        // The packet begins where the bytes given to the parser end. A full
-        // table drops its oldest (a picture over that many packets is damage).
-        if (s.count == CLIP_PES_MAX) {
-            memmove(s.packets, s.packets + 1, (size_t)(s.count - 1) * sizeof s.packets[0]);
-            s.count--;
-        }
+        // The packet begins where the bytes given to the parser end.
+        if (s.count == CLIP_PES_MAX)
+            make_room(s);
         s.packets[s.count++] = clip_pes_packet{s.fed, s.in->pts, s.in->dts, s.in->pos};
         s.fed += s.in->size;
     }

@@ -128,14 +128,16 @@ static int64_t shift_at(const plat_clip* c, int64_t pos, int32_t nth)
     return lo > 0 ? c->spans[lo - 1].shift : 0;
 }
 
-// Where the stream's times jump, noted in file order.
-static void note_span(plat_clip* c, int64_t pos, int32_t nth, int64_t shift)
+// Where the stream's times jump, noted in file order; false when it
+// cannot be (past the most noted, or memory).
+static bool note_span(plat_clip* c, int64_t pos, int32_t nth, int64_t shift)
 {
     if (pos < 0 || c->span_count >= CLIP_SPANS_MAX || !room_for(&c->spans, c->span_count))
-        return;
+        return false;
     if (c->span_count > 0 && !place_before(c->spans[c->span_count - 1].pos, c->spans[c->span_count - 1].nth, pos, nth))
-        return;
+        return true;   // a place met again: noted already
     c->spans[c->span_count++] = clip_span{pos, nth, shift};
+    return true;
 }
 
 // The NAL units of an Annex B packet: calls `each` with each unit's first
@@ -235,6 +237,9 @@ struct clip_scan {
     int64_t first;
     bool all_keys;
     int64_t count_end;    // the end by the count of the pictures, 0 none
+    bool ended;           // a jump that could not be noted ends the clip
+    int64_t untimed_lead; // packets before the first with a time
+    int64_t untimed;      // packets after it without one
 };
 
 // The oldest waiting key frame noted: its own time, else the decoding
@@ -349,6 +354,10 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
     const int64_t d = usable(p->dts) ? p->dts : usable(p->pts) ? p->pts : AV_NOPTS_VALUE;
     int64_t at = AV_NOPTS_VALUE;
     bool jumped = false;
+    if (s.n == 1)
+        c->rewind_pos = p->pos;
+    if (d == AV_NOPTS_VALUE)
+        (s.timed ? s.untimed : s.untimed_lead)++;
     if (d != AV_NOPTS_VALUE) {
         s.timed = true;
         at = d + s.shift;
@@ -358,9 +367,18 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
             const int64_t due = s.last_dts + (s.since + 1) * s.frame;
             const double least = (double)s.last_dts + (double)(s.since + 1) / 2 * (double)s.frame - (double)s.frame;
             if ((double)at < least || (double)at > (double)due + s.jump) {
+                if (!note_span(c, p->pos, c->read_nth, s.shift + due - at)) {
+                    // A jump that cannot be noted: the clip ends before it
+                    // (its times would stand for numbers of the pictures
+                    // before).
+                    s.n--;
+                    s.ended = true;
+                    c->end_pos = p->pos;
+                    c->end_nth = c->read_nth;
+                    return;
+                }
                 s.shift += due - at;
                 at = due;
-                note_span(c, p->pos, c->read_nth, s.shift);
                 jumped = true;
             }
         }
@@ -422,7 +440,7 @@ int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_ke
     s.last_dts = AV_NOPTS_VALUE;
     s.first = AV_NOPTS_VALUE;
     s.all_keys = true;
-    while (clip_read(c, c->packet) >= 0) {
+    while (!s.ended && clip_read(c, c->packet) >= 0) {
         if (c->packet->stream_index == c->stream)
             scan_packet(s, c->packet);
         av_packet_unref(c->packet);
@@ -434,15 +452,26 @@ int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_ke
     *first = s.first;
     *all_keys = s.all_keys && s.n > 0;
     c->timeless = c->timeless || (s.n > 0 && !s.timed);
-    if (!c->by_bytes && !c->timeless) {
+    // A stream whose first pictures alone have no time, in a container that
+    // times every picture: Matroska holds no time before 0, and a clip of
+    // negative times (trimmed without coding it again) loses them. Those
+    // pictures are before the first shown, not numbered.
+    int64_t count = s.n;
+    if (s.timed && s.untimed_lead > 0 && s.untimed == 0 && !c->jumps && !c->by_decoding && !c->timeless) {
+        c->untimed_lead = 1;
+        count -= s.untimed_lead;
+    }
+    // Times folded (see clip_read) leave the container's index in other
+    // times: the scan's key frames are sought by their place.
+    if (!c->by_bytes && !c->timeless && !c->folded) {
         // An index of the container's own finds the key frames.
         free(c->keys);
         c->keys = nullptr;
         c->key_count = 0;
     }
-    c->by_bytes = c->by_bytes || c->timeless;
+    c->by_bytes = c->by_bytes || c->timeless || c->folded;
     clip_rewind(c);
-    return s.n > INT32_MAX ? INT32_MAX : (int32_t)s.n;
+    return count > INT32_MAX ? INT32_MAX : (int32_t)count;
 }
 
 // Containers of decoding times only give a packet the time of the index
@@ -495,7 +524,7 @@ void clip_stamp(plat_clip* c, AVPacket* p)
     }
 }
 
-void clip_picture_time(plat_clip* c)
+bool clip_picture_time(plat_clip* c)
 {
     AVFrame* f = c->frame;
     int64_t t = AV_NOPTS_VALUE;
@@ -513,8 +542,11 @@ void clip_picture_time(plat_clip* c)
     } else if (usable(f->pts)) {
         t = f->pts;
     }
+    if (t == AV_NOPTS_VALUE && c->untimed_lead && c->recv_pts == AV_NOPTS_VALUE)
+        return false;   // before the stream's first timed picture
     if (t == AV_NOPTS_VALUE)
         t = c->recv_pts != AV_NOPTS_VALUE ? c->recv_pts + clip_frame_ticks(c) : c->start_pts;
     f->pts = t;
     c->recv_pts = t;
+    return true;
 }

@@ -381,3 +381,17 @@ struct ClipFixture : TempDirTest {
         TempDirTest::TearDown();
     }
 };
+
+// Frame n's number in the top left corner of a larger frame, over grain of
+// each frame's own (noise: the pictures' slices carry data of their own,
+// and no picture is much smaller than its key frame).
+inline uint32_t clip_on_noise(int32_t n, int32_t x, int32_t y)
+{
+    if (x < kClipW && y < kClipH)
+        return clip_numbered(n, x, y);
+    uint32_t g = (uint32_t)x * 0x9E3779B1u ^ (uint32_t)y * 0x85EBCA77u ^ (uint32_t)n * 0xC2B2AE35u;
+    g ^= g >> 15;
+    g *= 0x2C1B3C6Du;
+    g ^= g >> 12;
+    return g & 0xFFFFFFu;
+}

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "platform/plat_clip.h"
 #include "tests/clip_writer.h"
 #include "tests/platform/clip_fixture.h"
+#include "tests/platform/clip_plain.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -137,8 +139,24 @@ const int32_t kTableFrames = 40;
 // go on); two streams joined end to end (the second's times begin again);
 // cut before its first whole picture (the first 40 % of the file's bytes
 // gone, at a bound of the container's packets, as a broadcast or a camera
-// capture begins).
-enum table_times { TIMES_WHOLE, TIMES_LOST, TIMES_JOINED, TIMES_CUT };
+// capture begins); trimmed without re-encoding (a stream copy from the key
+// frame at or before the cut, the first picture at or after it at time 0,
+// those before it at times below 0); every time 12.5 frames below what it
+// was (the first pictures' times below 0, the muxer told to keep them);
+// two streams joined whose second's times go on 20 s after the first's
+// end (farther than a jump), or 5 s after it (nearer: a gap); a picture
+// half a frame after the one before (the pictures after it a frame apart).
+enum table_times {
+    TIMES_WHOLE,
+    TIMES_LOST,
+    TIMES_JOINED,
+    TIMES_CUT,
+    TIMES_TRIMMED,
+    TIMES_BELOW_ZERO,
+    TIMES_JOINED_LATER,
+    TIMES_JOINED_GAP,
+    TIMES_HALF_STEP
+};
 // What a frame shows where the picture it shows cannot be told (a picture
 // the decoder patched from none), or none.
 const int32_t kShowsAny = -2;
@@ -217,25 +235,55 @@ int64_t lost_time(int32_t k)
     return k < kLostAt ? k : k + 1;
 }
 
+// The times of the other joined clips' second halves, in frames: picture k
+// of the half 20 s after the end of the first half (of 20 pictures), or
+// 5 s after it.
+int64_t joined_later_time(int32_t k)
+{
+    return kTableFrames / 2 + 20 * kFps + k;
+}
+int64_t joined_gap_time(int32_t k)
+{
+    return kTableFrames / 2 + 5 * kFps + k;
+}
+
 // The table's times besides whole streams, each in the containers where
 // such a file can be made (a picture lost where the container carries
 // times: AVI marks it with an empty chunk; streams joined where they can
 // be end to end: no index or header of their own; cut where a reader
-// begins at any packet), with every codec the container carries, a key
-// frame every 12 frames and B-frames where the codec has them.
+// begins at any packet; trimmed and below 0 where the container carries
+// its own times: MP4 and MOV skip the pictures before 0 by an edit list,
+// Matroska has no time below 0 and FLV writes it wrapped; a picture half a
+// frame after the one before where every picture is timed), with every
+// codec the container carries (or those named), a key frame every 12
+// frames and B-frames where the codec has them.
 struct table_timing {
     const char* name;
     table_times times;
     std::vector<const char*> containers;   // names of kTableContainers
+    const char* encoders = nullptr;        // those it is for (null: all the container's)
 };
 const table_timing kTableTimings[] = {
     {"a picture lost", TIMES_LOST, {"avi", "mpeg-ps", "mpeg-ts"}},
     {"two streams joined", TIMES_JOINED, {"mpeg-ps", "mpeg-ts", "raw mpeg video", "raw h264", "raw mpeg-4"}},
     {"cut before its first whole picture", TIMES_CUT, {"mpeg-ps", "mpeg-ts", "raw h264"}},
+    {"trimmed without re-encoding", TIMES_TRIMMED, {"mp4", "mov", "matroska"}, "libx264"},
+    {"times from below 0", TIMES_BELOW_ZERO, {"mp4", "mov", "matroska", "flv"}, "libx264"},
+    {"two streams joined, the second 20 s on", TIMES_JOINED_LATER, {"mpeg-ps", "mpeg-ts"}, "libx264 mpeg2video"},
+    {"two streams joined, the second 5 s on", TIMES_JOINED_GAP, {"mpeg-ts"}, "libx264"},
+    {"a picture half a frame after the one before", TIMES_HALF_STEP, {"mpeg-ts"}, "libx264 mpeg2video"},
 };
 // Pictures of a cut cell's clip before its cut (its first key frames cut
 // off, some left).
 const int32_t kCutFrames = 60;
+// A trimmed cell's cut, in frames: its pictures from the key frame at or
+// before it (12) on, the first shown one the first at or after it (14).
+const double kTrimAt = 13.5;
+// How far below its time each picture of a cell below 0 is, in frames:
+// pictures 0 to 12 before 0, 13 the first after it.
+const double kBelowZero = 12.5;
+// The picture that comes half a frame after the one before.
+const int32_t kHalfStepAt = 20;
 
 std::vector<table_cell> timing_cells()
 {
@@ -246,7 +294,8 @@ std::vector<table_cell> timing_cells()
                              [&](const char* name) { return !strcmp(name, box.name); }) == t.containers.end())
                 continue;
             for (const table_codec& codec : kTableCodecs) {
-                if (!names_encoder(box.encoders, codec.encoder) || codec.intra)
+                if (!names_encoder(box.encoders, codec.encoder) || codec.intra ||
+                    (t.encoders && !names_encoder(t.encoders, codec.encoder)))
                     continue;
                 table_cell k{std::string(box.name) + " " + codec.encoder + " gop12, " + t.name,
                              "time" + std::to_string(cells.size()) + "." + box.extension,
@@ -361,7 +410,8 @@ struct ClipContainers : ClipFixture {
     void play_table(int which);
     void every_frame_own_picture(const char* file, int32_t length);
     void play_cell(const table_cell& k, const table_mode& m, const std::vector<table_play>& plays,
-                   const std::vector<int32_t> (&orders)[3], const std::vector<int32_t>& shows);
+                   const std::vector<int32_t> (&orders)[3], const std::vector<int32_t>& shows,
+                   const std::vector<bool>& ahead);
 };
 
 // Frame f's time in a cell's clip, in seconds.
@@ -378,19 +428,6 @@ int32_t cell_shown_at(const table_cell& k, double fps, int32_t n)
     while (f + 1 < k.frames && cell_time(k, f + 1) <= n / fps + 1e-6)
         f++;
     return f;
-}
-
-// Frame n's number in the top left corner of a larger frame, over grain
-// that gives the pictures' slices data of their own.
-uint32_t numbered_on_grain(int32_t n, int32_t x, int32_t y)
-{
-    if (x < kW && y < kH)
-        return clip_numbered(n, x, y);
-    uint32_t g = (uint32_t)x * 0x9E3779B1u ^ (uint32_t)y * 0x85EBCA77u ^ (uint32_t)n * 0xC2B2AE35u;
-    g ^= g >> 15;
-    g *= 0x2C1B3C6Du;
-    g ^= g >> 12;
-    return g & 0xFFFFFFu;
 }
 
 // Frame k's number in the top left corner over shades that move, a light
@@ -424,7 +461,7 @@ const std::vector<std::vector<uint32_t>>& drawn_frames(drawn_sizes& drawn, int32
         v.emplace_back((size_t)w * h);
         for (int32_t y = 0; y < h; y++)
             for (int32_t x = 0; x < w; x++)
-                v.back()[(size_t)y * w + x] = draw == DRAW_NOISE    ? numbered_on_grain(n, x, y)
+                v.back()[(size_t)y * w + x] = draw == DRAW_NOISE    ? clip_on_noise(n, x, y)
                                               : draw == DRAW_SHADES ? clip_shaded(n, x, y)
                                               : w == kW && h == kH  ? clip_numbered(n, x, y)
                                                                     : clip_grained(n, x, y);
@@ -437,11 +474,18 @@ const std::vector<std::vector<uint32_t>>& drawn_frames(drawn_sizes& drawn, int32
 // reader's rule and gives the picture of the frame it says it shows
 // (`shows`: the number drawn in the picture of each frame, -1 where none
 // is: such a frame is never shown, and asked for once; kShowsAny where a
-// patched picture or none may show). A call that does
+// patched picture or none may show). A frame of `ahead` is the first
+// shown by a picture whose time lies between two frames' times: that it is
+// the last at or before its frame is known once the picture after it is,
+// so where every call must give its frame, its first call may give the
+// frame shown before (at the least allowance, its picture the one frame
+// the call decodes) and the next one gives it (from there on the decoding
+// is a picture ahead). A call that does
 // not adds a failure that names the cell, the play and the mode, and ends
 // its play.
 void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const std::vector<table_play>& plays,
-                               const std::vector<int32_t> (&orders)[3], const std::vector<int32_t>& shows)
+                               const std::vector<int32_t> (&orders)[3], const std::vector<int32_t>& shows,
+                               const std::vector<bool>& ahead)
 {
     plat_clip* c = nullptr;
     plat_clip_info i{};
@@ -458,9 +502,11 @@ void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const s
         bool ok = true;
         for (size_t j = 0; ok && j < order.size(); j++) {
             const int32_t n = order[j];
+            const int32_t most = m.calls + (exact && ahead[n] ? 1 : 0);
             int32_t calls = 0;
-            for (; calls < m.calls; calls++) {
+            for (; calls < most; calls++) {
                 const uint32_t* px = nullptr;
+                const int32_t before = plat_clip_shown(c);
                 const std::string why = judge_call(c, n, &px, false);
                 const int32_t now = plat_clip_shown(c);
                 const int32_t carries = px ? clip_number_of(px, k.w, k.h) : -2;
@@ -476,7 +522,7 @@ void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const s
                     ADD_FAILURE() << where << "frame " << n << " has no picture, but is shown with "
                                   << carries << asked;
                     ok = false;
-                } else if (exact && now != n && shows[n] >= 0) {
+                } else if (exact && now != n && shows[n] >= 0 && !(ahead[n] && calls == 0 && now == before)) {
                     ADD_FAILURE() << where << "frame " << n << " shows " << now << " at its call" << asked;
                     ok = false;
                 } else if (px && carries != own) {
@@ -490,8 +536,8 @@ void ClipContainers::play_cell(const table_cell& k, const table_mode& m, const s
                 if (!ok || now == n || shows[n] == -1)
                     break;
             }
-            if (ok && calls == m.calls && shows[n] != kShowsAny) {
-                ADD_FAILURE() << where << "frame " << n << " not given in " << m.calls << " calls";
+            if (ok && calls == most && shows[n] != kShowsAny) {
+                ADD_FAILURE() << where << "frame " << n << " not given in " << most << " calls";
                 ok = false;
             }
         }
@@ -516,34 +562,154 @@ int32_t cell_drawn(const table_cell& k, int32_t f)
     return k.times == TIMES_LOST ? (int32_t)lost_time(f) : f;
 }
 
+// A clip's packets (its one stream's, in the file's order) copied into a
+// file of `container` without decoding: `edit` changes the list first
+// (their times in the stream's time base, given; a packet it takes out it
+// frees), and the muxer takes the options given ("key=value:key=value").
+// True when written.
+typedef std::function<void(std::vector<AVPacket*>& packets, AVRational time_base)> packets_edit;
+
+bool copy_packets(const std::string& from, const std::string& to, const char* container, const packets_edit& edit,
+                  const char* muxer_options = nullptr)
+{
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, from.c_str(), nullptr, nullptr) < 0)
+        return false;
+    AVFormatContext* out = nullptr;
+    std::vector<AVPacket*> packets;
+    bool ok = avformat_find_stream_info(in, nullptr) >= 0 && in->nb_streams == 1 &&
+              avformat_alloc_output_context2(&out, nullptr, container, to.c_str()) >= 0 && out;
+    AVPacket* pkt = av_packet_alloc();
+    while (ok && pkt && av_read_frame(in, pkt) >= 0) {
+        packets.push_back(av_packet_clone(pkt));
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    AVStream* st = ok ? avformat_new_stream(out, nullptr) : nullptr;
+    ok = ok && st && avcodec_parameters_copy(st->codecpar, in->streams[0]->codecpar) >= 0;
+    if (ok) {
+        const AVRational time_base = in->streams[0]->time_base;
+        edit(packets, time_base);
+        st->codecpar->codec_tag = 0;
+        st->time_base = time_base;
+        AVDictionary* opts = nullptr;
+        if (muxer_options)
+            av_dict_parse_string(&opts, muxer_options, "=", ":", 0);
+        ok = avio_open(&out->pb, to.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, &opts) >= 0;
+        av_dict_free(&opts);
+        for (size_t i = 0; ok && i < packets.size(); i++) {
+            packets[i]->pos = -1;
+            packets[i]->stream_index = st->index;
+            av_packet_rescale_ts(packets[i], time_base, st->time_base);
+            ok = av_interleaved_write_frame(out, packets[i]) >= 0;
+        }
+        ok = ok && av_write_trailer(out) >= 0;
+    }
+    for (AVPacket* p : packets)
+        av_packet_free(&p);
+    if (out && out->pb)
+        avio_closep(&out->pb);
+    avformat_free_context(out);
+    avformat_close_input(&in);
+    return ok;
+}
+
+// The times of the packets shown at `from` or later moved by `by` (both
+// in the stream's time base).
+void move_times(std::vector<AVPacket*>& packets, int64_t from, int64_t by)
+{
+    for (AVPacket* p : packets)
+        if (p->pts != AV_NOPTS_VALUE && p->pts >= from) {
+            p->pts += by;
+            if (p->dts != AV_NOPTS_VALUE)
+                p->dts += by;
+        }
+}
+
+// A number of frames in a time base.
+int64_t frames_in(double frames, AVRational time_base)
+{
+    return (int64_t)std::llround(frames / kFps / av_q2d(time_base));
+}
+
+// The time of the n-th picture of a stream's packets in the order of their
+// times (AV_NOPTS_VALUE none).
+int64_t nth_time(const std::vector<AVPacket*>& packets, size_t n)
+{
+    std::vector<int64_t> times;
+    for (const AVPacket* p : packets)
+        if (p->pts != AV_NOPTS_VALUE)
+            times.push_back(p->pts);
+    std::sort(times.begin(), times.end());
+    return n < times.size() ? times[n] : AV_NOPTS_VALUE;
+}
+
+// A stream trimmed as a stream copy does it: its packets from the key frame
+// at or before `cut` frames (in the file's order) on, their times less the
+// time of the first picture at or after the cut (those before it below 0).
+// None when there is no such key frame or picture.
+void trim_packets(std::vector<AVPacket*>& packets, AVRational time_base, double cut)
+{
+    const int64_t at = frames_in(cut, time_base);
+    size_t key = packets.size();
+    int64_t key_time = INT64_MIN, zero = INT64_MAX;
+    for (size_t i = 0; i < packets.size(); i++) {
+        const int64_t t = packets[i]->pts;
+        if (t == AV_NOPTS_VALUE)
+            continue;
+        if ((packets[i]->flags & AV_PKT_FLAG_KEY) && t <= at && t > key_time) {
+            key = i;
+            key_time = t;
+        }
+        if (t >= at)
+            zero = std::min(zero, t);
+    }
+    if (zero == INT64_MAX)
+        key = packets.size();
+    for (size_t i = 0; i < key; i++)
+        av_packet_free(&packets[i]);
+    packets.erase(packets.begin(), packets.begin() + (ptrdiff_t)key);
+    move_times(packets, INT64_MIN, -zero);
+}
+
 // A cell's clip written: its frames drawn with the numbers of their times;
 // for a joined cell as two clips of half the frames end to end (the
-// second's pictures numbered on, its times from 0 again); for a cut cell
-// whole, then the first 40 % of its bytes dropped at a bound of the
-// container's packets (188 bytes in a transport stream, the packs of a
-// program stream). True when written.
+// second's pictures numbered on, its times from 0 again, or going on 20 s
+// or 5 s after the first's end); for a cut cell whole, then the first 40 %
+// of its bytes dropped at a bound of the container's packets (188 bytes in
+// a transport stream, the packs of a program stream); for a trimmed cell,
+// one below 0 and one of a half step, whole at the rate (in MP4, in a
+// transport stream for the half step), then its packets copied into the
+// cell's container: trimmed at kTrimAt, every time kBelowZero frames less
+// (the muxer told to keep times below 0), or the times of the pictures
+// from kHalfStepAt on half a frame less. True when written.
 bool write_cell(const table_cell& k, drawn_sizes& sizes)
 {
     const std::vector<std::vector<uint32_t>>& drawn = drawn_frames(sizes, k.w, k.h, k.frames + 2, k.draw);
-    const auto part = [&](const std::string& file, int32_t from, int32_t frames) {
-        return clip_write_filled(file, k.coding, k.w, k.h, frames, k.fps,
+    const auto part = [&](const std::string& file, const clip_coding& coding, int32_t from, int32_t frames) {
+        return clip_write_filled(file, coding, k.w, k.h, frames, k.fps,
                                  [&](int32_t n, uint32_t* px, int32_t, int32_t) {
                                      const std::vector<uint32_t>& d = drawn[from + cell_drawn(k, n)];
                                      memcpy(px, d.data(), d.size() * 4);
                                  });
     };
-    if (k.times == TIMES_JOINED) {
+    if (k.times == TIMES_JOINED || k.times == TIMES_JOINED_LATER || k.times == TIMES_JOINED_GAP) {
         const std::string a = k.file + ".a", b = k.file + ".b";
-        if (!part(a, 0, k.frames / 2) || !part(b, k.frames / 2, k.frames - k.frames / 2))
+        clip_coding second = k.coding;
+        if (k.times != TIMES_JOINED) {
+            second.time_den = k.fps;
+            second.time_of = k.times == TIMES_JOINED_LATER ? joined_later_time : joined_gap_time;
+        }
+        if (!part(a, k.coding, 0, k.frames / 2) || !part(b, second, k.frames / 2, k.frames - k.frames / 2))
             return false;
-        std::vector<uint8_t> bytes = TempDirTest::get_file(a), second = TempDirTest::get_file(b);
-        bytes.insert(bytes.end(), second.begin(), second.end());
+        std::vector<uint8_t> bytes = TempDirTest::get_file(a), rest = TempDirTest::get_file(b);
+        bytes.insert(bytes.end(), rest.begin(), rest.end());
         TempDirTest::put_file(k.file, bytes);
         return true;
     }
     if (k.times == TIMES_CUT) {
         const std::string whole = k.file + ".whole";
-        if (!part(whole, 0, k.frames))
+        if (!part(whole, k.coding, 0, k.frames))
             return false;
         std::vector<uint8_t> bytes = TempDirTest::get_file(whole);
         const size_t bound = !strcmp(k.coding.container, "mpegts") ? 188 : !strcmp(k.coding.container, "mpeg") ? 2048 : 1;
@@ -551,80 +717,59 @@ bool write_cell(const table_cell& k, drawn_sizes& sizes)
         TempDirTest::put_file(k.file, bytes);
         return true;
     }
-    return part(k.file, 0, k.frames);
+    if (k.times == TIMES_TRIMMED || k.times == TIMES_BELOW_ZERO || k.times == TIMES_HALF_STEP) {
+        const std::string whole = k.file + ".whole";
+        clip_coding at_rate = k.coding;
+        at_rate.container = k.times == TIMES_HALF_STEP ? "mpegts" : "mp4";
+        if (!part(whole, at_rate, 0, k.frames))
+            return false;
+        if (k.times == TIMES_TRIMMED)
+            return copy_packets(whole, k.file, k.coding.container,
+                                [](std::vector<AVPacket*>& p, AVRational tb) { trim_packets(p, tb, kTrimAt); });
+        if (k.times == TIMES_BELOW_ZERO)
+            return copy_packets(
+                whole, k.file, k.coding.container,
+                [](std::vector<AVPacket*>& p, AVRational tb) { move_times(p, INT64_MIN, -frames_in(kBelowZero, tb)); },
+                "avoid_negative_ts=disabled");
+        return copy_packets(whole, k.file, k.coding.container, [](std::vector<AVPacket*>& p, AVRational tb) {
+            move_times(p, nth_time(p, kHalfStepAt), -frames_in(0.5, tb));
+        });
+    }
+    return part(k.file, k.coding, 0, k.frames);
 }
 
-// The video packets of a file as FFmpeg's demuxer gives them: the earliest
-// time (AV_NOPTS_VALUE none), the stream's time base, how many come before
-// the first key frame's, and the numbers drawn in the pictures a plain
-// decoding gives (one thread, every picture; -1 where not drawn whole) and
-// their times, in the order it gives them.
-struct plain_stream {
-    int64_t first = AV_NOPTS_VALUE;
-    AVRational time_base{1, 1};
-    int32_t before_key = -1;
-    std::vector<int32_t> pictures;
-    std::vector<int64_t> times;   // each picture's own time (else the decoder's guess), AV_NOPTS_VALUE none
-};
-
-plain_stream plain_decoding(const std::string& path)
+// Frames by the one rule over the pictures a player shows (their times in
+// frames, and the numbers drawn in them): frame n shows the last picture
+// whose time is at or before the first one's plus n; as many frames as
+// the last one's time takes. *ahead: whether a frame is the first one
+// shown by a picture that lies between two frames' times (known to be the
+// last at or before it once the picture after it is) after a picture that
+// lies on one: where the pictures leave the frames' times.
+std::vector<int32_t> shows_by_times(std::vector<std::pair<double, int32_t>> shown, std::vector<bool>* ahead)
 {
-    plain_stream r;
-    AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
-        return r;
-    // The times the file carries, none made up (the end of a picture a cut
-    // stream begins with would take one before the stream's first).
-    fmt->flags |= AVFMT_FLAG_NOFILLIN;
-    const int s = avformat_find_stream_info(fmt, nullptr) >= 0
-                      ? av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
-                      : -1;
-    const AVCodec* dec = s >= 0 ? avcodec_find_decoder(fmt->streams[s]->codecpar->codec_id) : nullptr;
-    AVCodecContext* cc = dec ? avcodec_alloc_context3(dec) : nullptr;
-    AVPacket* pkt = av_packet_alloc();
-    AVFrame* f = av_frame_alloc();
-    if (cc && pkt && f && avcodec_parameters_to_context(cc, fmt->streams[s]->codecpar) >= 0) {
-        r.time_base = fmt->streams[s]->time_base;
-        cc->thread_count = 1;
-        const auto take = [&] {
-            while (avcodec_receive_frame(cc, f) == 0) {
-                int32_t k = 0;
-                for (int32_t bit = 0; bit < 12 && k >= 0; bit++) {
-                    int64_t sum = 0;
-                    for (int32_t y = (bit / 4) * 16 + 4; y < (bit / 4) * 16 + 12; y++)
-                        for (int32_t x = (bit % 4) * 16 + 4; x < (bit % 4) * 16 + 12; x++)
-                            sum += f->data[0][(size_t)y * f->linesize[0] + x];
-                    k = sum / 64 > 176 ? k | 1 << bit : sum / 64 < 80 ? k : -1;
-                }
-                r.pictures.push_back(k);
-                r.times.push_back(f->pts != AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp);
-                av_frame_unref(f);
-            }
-        };
-        int32_t packets = 0;
-        if (avcodec_open2(cc, dec, nullptr) >= 0) {
-            while (av_read_frame(fmt, pkt) >= 0) {
-                if (pkt->stream_index == s) {
-                    const int64_t t = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-                    if (t != AV_NOPTS_VALUE && (r.first == AV_NOPTS_VALUE || t < r.first))
-                        r.first = t;
-                    if ((pkt->flags & AV_PKT_FLAG_KEY) && r.before_key < 0)
-                        r.before_key = packets;
-                    packets++;
-                    if (avcodec_send_packet(cc, pkt) >= 0)
-                        take();
-                }
-                av_packet_unref(pkt);
-            }
-            avcodec_send_packet(cc, nullptr);
-            take();
-        }
+    std::vector<int32_t> shows;
+    if (shown.empty())
+        return shows;
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const std::pair<double, int32_t>& a, const std::pair<double, int32_t>& b) {
+                         return a.first < b.first;
+                     });
+    const double start = shown.front().first;
+    const int32_t length = (int32_t)std::llround(shown.back().first - start) + 1;
+    size_t i = 0;
+    bool between = false;   // the picture shown last lies between two frames' times
+    for (int32_t n = 0; n < length; n++) {
+        const size_t was = i;
+        while (i + 1 < shown.size() && shown[i + 1].first <= start + n + 1e-6)
+            i++;
+        shows.push_back(shown[i].second);
+        const bool off = shown[i].first < start + n - 1e-6;
+        if (ahead)
+            ahead->push_back(i != was && off && !between);
+        if (i != was)
+            between = off;
     }
-    av_frame_free(&f);
-    av_packet_free(&pkt);
-    avcodec_free_context(&cc);
-    avformat_close_input(&fmt);
-    return r;
+    return shows;
 }
 
 // The number drawn in the picture each frame of a written cell shows, -1
@@ -636,11 +781,46 @@ plain_stream plain_decoding(const std::string& path)
 // shows the last picture made whose number is at most the first frame's
 // plus n, none before the first picture made, or, where the decoder makes
 // pictures it patches from none before that (MPEG-4), any of those
-// (kShowsAny). Empty when not known.
+// (kShowsAny). The cells of the times after those by the one rule (see
+// shows_by_times) over the pictures a player shows: a trimmed MP4 or MOV
+// those at or after the cut (the edit list skips those before), a trimmed
+// Matroska clip all it keeps (its muxer moved their times to 0 and on);
+// below 0, in MP4 and MOV those at 0 or after (the edit list skips those
+// before), in Matroska those too (the ones before have no time), in FLV
+// all (their times wrapped, going on a frame each); joined 20 s on, every
+// picture a frame after the one before (a jump of the times, numbered
+// on); joined 5 s on, the times the file carries (a gap the picture before
+// stands for); a half step, the times they were given (*ahead, where
+// given: the frames where the pictures leave the frames' times).
+// Empty when not known.
 
-std::vector<int32_t> cell_shows(const table_cell& k, double fps)
+std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<bool>* ahead)
 {
     std::vector<int32_t> shows;
+    if (k.times == TIMES_JOINED_GAP) {
+        const clip_plain p = clip_plain_decoding(k.file);
+        std::vector<std::pair<double, int32_t>> shown;
+        for (size_t i = 0; i < p.pictures.size(); i++)
+            if (p.times[i] != AV_NOPTS_VALUE)
+                shown.emplace_back((double)p.times[i] * av_q2d(p.time_base) * fps, p.pictures[i]);
+        return shows_by_times(shown, ahead);
+    }
+    if (k.times == TIMES_TRIMMED || k.times == TIMES_BELOW_ZERO || k.times == TIMES_JOINED_LATER ||
+        k.times == TIMES_HALF_STEP) {
+        const bool edit_list = !strcmp(k.coding.container, "mp4") || !strcmp(k.coding.container, "mov");
+        const int32_t key = (int32_t)(kTrimAt / k.coding.gop) * k.coding.gop;
+        std::vector<std::pair<double, int32_t>> shown;
+        for (int32_t f = 0; f < k.frames; f++) {
+            const double t = k.times == TIMES_BELOW_ZERO ? f - kBelowZero
+                             : k.times == TIMES_HALF_STEP ? f - (f >= kHalfStepAt ? 0.5 : 0.0)
+                                                          : f;
+            if (k.times == TIMES_TRIMMED ? f >= (edit_list ? std::ceil(kTrimAt) : key)
+                : k.times == TIMES_BELOW_ZERO ? t >= 0 || !strcmp(k.coding.container, "flv")
+                                              : true)
+                shown.emplace_back(t, cell_drawn(k, f));
+        }
+        return shows_by_times(shown, ahead);
+    }
     if (k.times != TIMES_CUT) {
         const int32_t length = k.coding.time_of && k.times == TIMES_WHOLE
                                    ? (int32_t)std::llround(cell_time(k, k.frames - 1) * fps) + 1
@@ -649,7 +829,7 @@ std::vector<int32_t> cell_shows(const table_cell& k, double fps)
             shows.push_back(k.times == TIMES_JOINED ? n : cell_drawn(k, cell_shown_at(k, fps, n)));
         return shows;
     }
-    const plain_stream whole = plain_decoding(k.file + ".whole"), cut = plain_decoding(k.file);
+    const clip_plain whole = clip_plain_decoding(k.file + ".whole"), cut = clip_plain_decoding(k.file);
     const auto whole_one = std::find_if(cut.pictures.begin(), cut.pictures.end(), [](int32_t p) { return p >= 0; });
     if (whole_one == cut.pictures.end())
         return shows;
@@ -733,7 +913,8 @@ void ClipContainers::play_table(int which)
         // many frames as its pictures' times take (a clip of variable rate
         // can be asked for its whole duration, the last frame at its time
         // and no number past the frame's time after it).
-        const std::vector<int32_t> shows = cell_shows(k, i.fps);
+        std::vector<bool> ahead;
+        const std::vector<int32_t> shows = cell_shows(k, i.fps, &ahead);
         const double last = cell_time(k, k.frames - 1), end = last + 1.0 / k.fps;
         if (shows.empty() || std::fabs(i.fps - k.fps) > 1e-3 ||
             (k.coding.time_of && k.times == TIMES_WHOLE
@@ -747,9 +928,10 @@ void ClipContainers::play_table(int which)
         const std::vector<int32_t> orders[3] = {o.last_first, o.forward, o.backward};
         std::vector<int32_t> fit = shows;
         fit.resize((size_t)i.length, shows.back());
+        ahead.resize((size_t)i.length, false);
         for (const table_mode& m : modes)
             for (const std::vector<table_play>& plays : m.handles)
-                play_cell(k, m, plays, orders, fit);
+                play_cell(k, m, plays, orders, fit, ahead);
     }
 }
 
@@ -764,10 +946,15 @@ TEST_F(ClipContainers, EveryStreamOfTheTableShowsEachFramesOwnPicture)
 }
 
 // The table's other times: a picture lost, two streams joined, a stream cut
-// before its first whole picture. Every frame shows the picture of its time
-// (the picture before where one is lost, a joined clip's n-th picture at n)
-// or, before a cut stream's first picture, none, in the three orders, at
-// once and through the worker.
+// before its first whole picture, trimmed without re-encoding, times from
+// below 0, two streams joined whose times go on 20 s or 5 s later, a
+// picture half a frame after the one before. Every frame shows the picture
+// of its time (the picture before where one is lost or in a gap, a clip
+// joined with times that begin again or jump its n-th picture at n; from
+// the first picture a player shows: an edit list's first, a Matroska
+// clip's first timed one) or, before a cut stream's first picture, none,
+// and the clip opens with as many frames as its shown pictures' times
+// take, in the three orders, at once and through the worker.
 TEST_F(ClipContainers, EveryTimingOfTheTableShowsEachFramesPicture)
 {
     play_table(TABLE_TIMES);
@@ -875,7 +1062,7 @@ TEST_F(ClipContainers, AZeroedRunHoldsTheLastFrameNeverALaterOne)
 // before it).
 std::vector<int32_t> whole_pictures(const char* path, int32_t fps)
 {
-    const plain_stream p = plain_decoding(path);
+    const clip_plain p = clip_plain_decoding(path);
     std::vector<int32_t> whole;
     for (size_t i = 0; i < p.pictures.size(); i++) {
         const int64_t t = p.times[i];
@@ -1352,7 +1539,7 @@ TEST_F(ClipContainers, ADamagedPictureGivesTheFrameBeforeInEveryMode)
         SCOPED_TRACE(k.name);
         ref.clear();
         ref_number.clear();
-        ASSERT_TRUE(clip_write_coded(k.file, k.coding, k.w, k.h, frames, kFps, numbered_on_grain));
+        ASSERT_TRUE(clip_write_coded(k.file, k.coding, k.w, k.h, frames, kFps, clip_on_noise));
         ASSERT_TRUE(k.damage(k.file, bad));
         // The decoder finds picture 7 damaged, and only that one; told
         // nothing, it gives it all the same.
@@ -1494,7 +1681,7 @@ TEST_F(ClipContainers, NumbersBeforeTheFirstPictureMadeShowNone)
     clip_gate_scope gate;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        ASSERT_TRUE(clip_write_coded(k.file, k.coding, k.w, k.h, frames, kFps, numbered_on_grain));
+        ASSERT_TRUE(clip_write_coded(k.file, k.coding, k.w, k.h, frames, kFps, clip_on_noise));
         std::vector<int32_t> damaged;
         for (int32_t n = 0; n < k.lost; n++)
             damaged.push_back(n);
@@ -1577,7 +1764,7 @@ TEST_F(ClipContainers, MarkedPicturesShowTheWholePictureBeforeThemOrThemselves)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         ASSERT_TRUE(clip_write_coded("m.mov", intra_coding("mov", "prores_ks"), w, h, k.frames, kFps,
-                                     numbered_on_grain));
+                                     clip_on_noise));
         std::vector<int32_t> marked, expect(k.frames);
         for (int32_t n = 0, last_whole = -1; n < k.frames; n++) {
             const bool whole = std::find(k.whole.begin(), k.whole.end(), n) != k.whole.end();
@@ -1675,7 +1862,7 @@ TEST_F(ClipContainers, MarkedPicturesLearnedInPartShowWhatPlayFromTheStartShows)
         SCOPED_TRACE(k.name);
         // The proxy quantiser: written four times as fast.
         ASSERT_TRUE(clip_write_coded("m.mov", intra_coding("mov", "prores_ks", "quant_mat=proxy"), w, h, k.frames, kFps,
-                                     numbered_on_grain));
+                                     clip_on_noise));
         std::vector<int32_t> marked;
         for (int32_t n = 0; n < k.marked; n++)
             marked.push_back(n);
