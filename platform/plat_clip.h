@@ -92,7 +92,8 @@ struct plat_clip_info {
     double fps;        // frames a second; 25 when the file gives none
     uint32_t codec;    // the stream's four-character code (0 when none)
     int32_t start;     // first frame number (always 0)
-    int32_t length;    // frames: the container's count (else one scan's), or as many as the frames' times take
+    int32_t length;    // frames: the container's count of pictures shown (else one scan's), or as many as the
+                       // frames' times take
     int32_t width;
     int32_t height;
 };

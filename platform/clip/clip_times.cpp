@@ -15,6 +15,9 @@
 // - raw H.264, HEVC and MPEG-4 streams: none (`timeless`; the parser's
 //   times, from the codec's own counts, begin again where two streams are
 //   joined);
+// - Matroska's pictures before 0 (a clip trimmed without coding it
+//   again): none, and they are not numbered (`untimed_lead`); FLV's times
+//   are 31 bits, signed (`folds`, clip_pes.cpp's clip_read);
 // - key frames with no time of their own (a program stream's small
 //   pictures, raw streams): the time the open's scan counted for them,
 //   noted with their place in the file, in every run, so a run after a
