@@ -54,9 +54,9 @@ int clip_rewind(plat_clip* c)
 {
     int r = -1;
     if (c->untimed_lead) {
-        // Matroska's index and seeks know timed pictures alone: its
-        // untimed start is read from the file's start, the demuxer made
-        // anew.
+        // The container's index and seeks know timed pictures alone
+        // (Matroska's skip the untimed ones): the untimed start is read
+        // from the file's start, the demuxer made anew.
         r = clip_reopen(c);
         if (r < 0) {
             c->refused = PLAT_CLIP_NO_PICTURE;

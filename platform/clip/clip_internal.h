@@ -330,6 +330,8 @@ int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_ke
 void clip_stamp(plat_clip* c, AVPacket* p);
 bool clip_picture_time(plat_clip* c);
 int32_t clip_key_for(const plat_clip* c, int32_t n);
+// A time of a container of 31-bit signed times (`folds`) as the time it is.
+int64_t clip_fold31(int64_t t);
 
 // Decoding (clip_decode.cpp): back to the stream's start (0 on success),
 // and the search for a frame.
@@ -352,8 +354,7 @@ int clip_codec_open(plat_clip* c, int threads);
 // untimed start no seek reaches; -1 when it cannot be (the handle then
 // gives no more frames: c->fmt may be null).
 int clip_reopen(plat_clip* c);
-// A time of a container of 31-bit signed times (`folds`) as the time it is.
-int64_t clip_fold31(int64_t t);
+
 
 // A decoded frame as bottom-up 32-bit pixels into `to` (clip_convert.cpp);
 // 0 on success.

@@ -502,7 +502,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
         rate = st->avg_frame_rate;
     // An FLV whose times start before 0 (folded, see clip_read) has the
     // library's guess made from them; its header's rate is the stream's.
-    if (!strcmp(c->fmt->iformat->name, "flv") && st->start_time != AV_NOPTS_VALUE &&
+    c->folds = !strcmp(c->fmt->iformat->name, "flv");
+    if (c->folds && st->start_time != AV_NOPTS_VALUE &&
         clip_fold31(st->start_time) != st->start_time && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
         rate = st->avg_frame_rate;
     c->fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
@@ -531,7 +532,6 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->by_decoding = !strcmp(name, "avi") || !strcmp(name, "mpegvideo");
     c->jumps = (c->fmt->iformat->flags & AVFMT_TS_DISCONT) != 0;
     c->timeless = !strcmp(name, "h264") || !strcmp(name, "hevc") || !strcmp(name, "m4v");
-    c->folds = !strcmp(name, "flv");
     int64_t frames = st->nb_frames, first = AV_NOPTS_VALUE;
     // A trimmed clip counts the pictures it shows, and its time (the edit's,
     // which may end a part of a frame after its last picture) adds frames

@@ -184,19 +184,7 @@ static void make_room(clip_pes& s)
     s.count--;
 }
 
-// Times of a container whose times are 31 bits, signed (FLV's writers
-// keep 31 of its 32: a time before 0 comes as 2^31 less it, and the
-// library adds 2^32 to the times after such a start, taking them for
-// wrapped), as the times they are.
-int64_t clip_fold31(int64_t t)
-{
-    if (t == AV_NOPTS_VALUE)
-        return t;
-    const int64_t bits = (int64_t)1 << 31;
-    const int64_t folded = ((t % bits) + bits) % bits;
-    return folded >= bits / 2 ? folded - bits : folded;
-}
-
+// A packet's time of a container of 31-bit times (see clip_fold31).
 static void fold_time(plat_clip* c, int64_t* t)
 {
     const int64_t folded = clip_fold31(*t);

@@ -39,6 +39,18 @@ int32_t clip_index_of(const plat_clip* c, double pts)
     return (int32_t)n;
 }
 
+// FLV's writers keep 31 of its time's 32 bits: a time before 0 comes as
+// 2^31 less it, and the library adds 2^32 to the times after such a
+// start, taking them for wrapped.
+int64_t clip_fold31(int64_t t)
+{
+    if (t == AV_NOPTS_VALUE)
+        return t;
+    const int64_t bits = (int64_t)1 << 31;
+    const int64_t folded = ((t % bits) + bits) % bits;
+    return folded >= bits / 2 ? folded - bits : folded;
+}
+
 int64_t clip_frame_ticks(const plat_clip* c)
 {
     return std::max<int64_t>(1, std::llround(c->tick));
@@ -370,7 +382,7 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
             const int64_t due = s.last_dts + (s.since + 1) * s.frame;
             const double least = (double)s.last_dts + (double)(s.since + 1) / 2 * (double)s.frame - (double)s.frame;
             if ((double)at < least || (double)at > (double)due + s.jump) {
-                if (!note_span(c, p->pos, c->read_nth, s.shift + due - at)) {
+                if (!note_span(c, p->pos, c->read_nth, s.shift + due - at) && p->pos >= 0) {
                     // A jump that cannot be noted: the clip ends before it
                     // (its times would stand for numbers of the pictures
                     // before).
