@@ -14,7 +14,9 @@ void plat_av_log_set_writer(plat_av_log_writer write);
 // turned down to errors and its messages sent to the writer.
 void plat_av_log_init();
 
-// The clip reader's part of the rule (platform/clip/clip_open.cpp): whether
-// the message comes from a clip that has written it before; a clip's first
-// time marks it said.
+// The clip reader's part of the rule (platform/clip/clip_open.cpp): a
+// message of a clip's decoder at `level` heard, whatever the log prints (its
+// errors tell of damage); whether the message comes from a clip that has
+// written it before (a clip's first time marks it said).
+void clip_heard(void* avcl, int level);
 bool clip_said_before(void* avcl, const char* fmt);

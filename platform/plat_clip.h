@@ -113,8 +113,9 @@ const uint32_t* plat_clip_frame(plat_clip* c, int32_t n);
 // The frame number of the pixels the last call gave (-1 none).
 int32_t plat_clip_shown(const plat_clip* c);
 // Why a handle gives no more frames: a frame past the largest a clip may
-// have was met, or the whole stream, read from its start, gave no picture.
-enum { PLAT_CLIP_PAST_LARGEST = 1, PLAT_CLIP_NO_PICTURE = 2 };
+// have was met; the whole stream, read from its start, gave no picture; the
+// clip's file was changed (cut, or written over) since it was opened.
+enum { PLAT_CLIP_PAST_LARGEST = 1, PLAT_CLIP_NO_PICTURE = 2, PLAT_CLIP_CHANGED = 3 };
 // 0 while the handle gives frames, else why it gives none.
 int plat_clip_refused_frames(const plat_clip* c);
 // The pixels one call with no time set may decode (PLAT_CLIP_DECODE_PIXELS
@@ -150,6 +151,9 @@ extern std::atomic<void (*)(plat_clip*)> plat_clip_step_hook;
 // a test can hold the worker where anything that waits for the decoding
 // would wait too. Atomic as the step hook.
 extern std::atomic<void (*)(plat_clip*)> plat_clip_decode_hook;
+// Whether the handle decodes as a damaged clip: its decoder reported damage,
+// and from then on it decodes on one codec thread whatever the machine.
+bool plat_clip_damaged(const plat_clip* c);
 // For tests: whether the handle's worker rests (no step under way, none it
 // would take with the requests as they are; true without a worker).
 bool plat_clip_worker_rests(plat_clip* c);

@@ -42,7 +42,12 @@ static void restart_decoding(plat_clip* c)
     c->sync_nth = 0;
     c->recv_pts = AV_NOPTS_VALUE;
     c->lead_packets = 0;
+    c->run_sent = c->run_out = 0;
+    c->sent_last = AV_NOPTS_VALUE;
+    c->run_short = 0;
     c->key_sent = 0;
+    if (c->codec)
+        c->codec->reordered_opaque = clip_packet_tag(c->sent_seq, true);
     c->restarts++;
     c->shift = 0;
     if (c->pend)
@@ -59,14 +64,22 @@ int clip_rewind(plat_clip* c)
         // from the file's start, the demuxer made anew.
         r = clip_reopen(c);
         if (r < 0) {
-            c->refused = PLAT_CLIP_NO_PICTURE;
+            clip_refuse(c, PLAT_CLIP_NO_PICTURE);
             c->at_start = 0;
             return -1;
         }
     } else if (c->by_bytes) {
         r = av_seek_frame(c->fmt, -1, c->folded && c->rewind_pos > 0 ? c->rewind_pos : 0, AVSEEK_FLAG_BYTE);
     } else {
-        r = av_seek_frame(c->fmt, c->stream, c->start_pts, AVSEEK_FLAG_BACKWARD);
+        // From the stream's first packet: a clip trimmed without coding it
+        // again keeps before its start the pictures its first ones need (a
+        // key frame before them, where they lead the next one in an open
+        // group of pictures), indexed at times before the start.
+        AVStream* st = c->fmt->streams[c->stream];
+        const AVIndexEntry* e = avformat_index_get_entry(st, 0);
+        const int64_t from = e && e->timestamp != AV_NOPTS_VALUE && e->timestamp < c->start_pts ? e->timestamp
+                                                                                                  : c->start_pts;
+        r = av_seek_frame(c->fmt, c->stream, from, AVSEEK_FLAG_BACKWARD);
         if (r < 0)
             r = avformat_seek_file(c->fmt, -1, INT64_MIN, 0, 0, 0);
         if (r < 0)
@@ -81,7 +94,8 @@ int clip_rewind(plat_clip* c)
 #define CLIP_END -1     // no more frames (the end, or a stream that gives none)
 #define CLIP_SPENT -2   // the call's allowance is spent
 #define CLIP_LATE -4    // the run began past its goal: a seek further back reaches it
-#define CLIP_DAMAGED -5 // the decoder reported an error on its frame threads: the run is made again on one
+#define CLIP_DAMAGED -5 // the decoder reported damage: the run is made again on one thread
+#define CLIP_MARKED -6  // the run after a seek began at a key frame the decoder patched: made again from further back
 
 // The time of the picture just received (clip_picture_time gave it).
 static double frame_time(const plat_clip* c)
@@ -113,16 +127,38 @@ static bool marked_damaged(const AVFrame* f)
     return f->decode_error_flags || (f->flags & AV_FRAME_FLAG_CORRUPT);
 }
 
-// Whether the frame just received waits for the first whole key frame of
-// a run after a seek: frames before it hang on pictures the decoder has
-// not seen, and a picture the decoder marks as damaged (patched over where
-// its data was lost) is patched from none. Forward play from the start
-// takes every picture, as does a run once it has one whole key frame. (In
-// a stream of key frames alone the marked pictures are sorted out as they
-// come: see marked_refused.)
+// Whether the frame just received waits for the first key frame of a run
+// after a seek: frames before it hang on pictures the decoder has not seen,
+// and so does a key frame the decoder does not take for a start of its
+// pictures (`AV_FRAME_FLAG_CORRUPT`: an H.264 key frame of no recovery
+// point). A key frame the decoder patched where its data was lost is met
+// first (see marked_key_first). Forward play from the start takes every
+// picture, as does a run once it has its key frame. (In a stream of key
+// frames alone the marked pictures are sorted out as they come: see
+// marked_refused.)
 static bool before_first_key(const plat_clip* c, const AVFrame* f)
 {
-    return !c->keyed && (!f->key_frame || (marked_damaged(f) && !c->key_only));
+    return !c->keyed && (!f->key_frame || ((f->flags & AV_FRAME_FLAG_CORRUPT) && !c->key_only));
+}
+
+// Whether the frame just received is a key frame the decoder patched where
+// its data was lost, met first by a run after a seek, that sends the search
+// further back. Right after the seek the decoder patched it from its own
+// parts alone, where forward play patches it from the pictures before it:
+// the run is made again from further back (`CLIP_MARKED`), as far as a whole
+// key frame, while the frames from there to the goal stay within
+// CLIP_WHOLE_REACH pixels; past that the run takes the patched key frame
+// for its start. So a patched key frame with a whole one not far before it
+// looks as forward play shows it, and a damaged stream of large pictures,
+// where nearly every key frame lost a part, is never read back to its start
+// for a jump. Neither patch shows a later picture.
+static bool marked_key_first(const plat_clip* c, const AVFrame* f)
+{
+    if (c->keyed || !f->key_frame || !marked_damaged(f) || (f->flags & AV_FRAME_FLAG_CORRUPT) || c->key_only ||
+        c->goal < 0)
+        return false;
+    const int64_t back = c->seek_back ? 2 * (int64_t)c->seek_back : CLIP_SEEK_BACK;
+    return back * f->width * f->height <= CLIP_WHOLE_REACH;
 }
 
 // Whether the frame just received is taken now. A picture whose number
@@ -286,16 +322,50 @@ static int32_t take_frame(plat_clip* c)
     return got;
 }
 
-// Whether the decoder, on its frame threads, has reported an error since
-// it was made. There it neither patches nor marks a picture it could not
-// make whole: the lost parts show whatever the picture's buffer held, and
-// the pictures made from it read parts of it as its thread goes on, so
-// what they show hangs on the threads' pace. On one thread it patches and
-// marks such pictures, alike on every run.
+// Whether the decoder has reported damage since it was made, before the
+// clip decodes as a damaged one (`single`). On frame threads a decoder
+// neither patches nor marks a picture it could not make whole: the lost
+// parts show whatever the picture's buffer held, and the pictures made from
+// it read parts of it as its thread goes on, so what they show hangs on the
+// threads' pace; on slice threads what a damaged slice leaves hangs on their
+// order; on any, a part no decoder patches (HEVC's) shows what the buffer
+// held before, which hangs on the pictures decoded before it. A damaged
+// clip decodes on one thread into pictures made black first, alike on
+// every run and on every machine (whatever its number of threads).
 static bool damage_reported(const plat_clip* c)
 {
-    return !c->single && c->codec_errors != c->errors_seen &&
-           (c->codec->active_thread_type & FF_THREAD_FRAME) != 0;
+    return !c->single && c->codec_errors != c->errors_seen;
+}
+
+// A packet of the stream sent to the decoder, tagged with whether its
+// errors are excused: the packets before the run's first key frame hang on
+// pictures the run never read (a cut stream's start, pictures after a
+// seek's landing). The key frame's own errors are damage. (Told by the
+// packet's tag, not by when the error comes: on frame threads a packet's
+// error may come after later packets were sent.)
+static int send_tagged(plat_clip* c, const AVPacket* p)
+{
+    if (p->flags & AV_PKT_FLAG_KEY)
+        c->key_sent = 1;
+    c->codec->reordered_opaque = clip_packet_tag(++c->sent_seq, !c->key_sent);
+    return avcodec_send_packet(c->codec, p);
+}
+
+// The file is read (or the clip ends): the decoder gives its last
+// pictures. Where times are the packets' decoding times (`by_decoding`),
+// each picture it gives takes the decoding time of the packet after the
+// last one sent, on in turn, less its delay (clip_picture_time): in full
+// flow the decoder holds that many pictures. A run that sent fewer packets
+// than its delay (a seek to the stream's last key frame) leaves fewer
+// pictures held, and its first is as many frames later.
+static void begin_drain(plat_clip* c)
+{
+    c->draining = 1;
+    const int64_t held = std::max<int64_t>(0, c->run_sent - c->run_out);
+    const int64_t delay = c->codec->has_b_frames;
+    if (c->drain_dts != AV_NOPTS_VALUE && held < delay)
+        c->drain_dts += std::llround((double)(delay - held) * c->tick);
+    avcodec_send_packet(c->codec, nullptr);
 }
 
 // Whether the packet just read is at or after a place in the file (a
@@ -330,6 +400,8 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             continue;
         }
         int r = avcodec_receive_frame(c->codec, c->frame);
+        if (r == 0 || (r != AVERROR(EAGAIN) && r != AVERROR_EOF))
+            c->run_out++;
         if (damage_reported(c)) {
             av_frame_unref(c->frame);
             return CLIP_DAMAGED;
@@ -339,6 +411,10 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             c->lost = 0;
             *spent += c->last_pixels > CLIP_PACKET_PIXELS ? c->last_pixels : CLIP_PACKET_PIXELS;
             continue;
+        }
+        if (r == 0 && marked_key_first(c, c->frame)) {
+            av_frame_unref(c->frame);
+            return CLIP_MARKED;
         }
         int32_t at = -1;
         if (r == 0 && c->key_only && marked_refused(c, &at)) {
@@ -384,11 +460,26 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
                 c->sort_left = 0;   // the last pictures wait for no more
                 continue;
             }
-            // The end: the last picture stands for the numbers to the clip's end.
+            // The end: the last picture stands for the numbers to the clip's
+            // end, or in a run after a seek up to the latest picture sent
+            // whose picture never came (after a key frame of an open group
+            // of pictures, a decoder may not make the picture after its
+            // leading ones): a run from further back gives the numbers after
+            // it (`run_short`; once: a picture no run makes, as a cut file's
+            // last, stands where that run leaves it).
             if (c->pend_from >= 0 && c->pend_from < c->length) {
                 const int32_t a = c->pend_from;
+                int32_t to = c->length - 1;
+                if (!c->from_start && !c->short_again && !c->by_decoding && c->sent_last != AV_NOPTS_VALUE) {
+                    const int32_t unseen = clip_index_of(c, (double)c->sent_last + c->shift);
+                    if (unseen >= a && unseen > clip_index_of(c, c->pend_pts) && unseen <= to) {
+                        to = unseen - 1;
+                        c->run_short = 1;
+                    }
+                }
                 c->pend_from = c->length;
-                return found(c, c->pend, a, c->length - 1, false);
+                if (to >= a)
+                    return found(c, c->pend, a, to, false);
             }
             return CLIP_END;
         }
@@ -400,8 +491,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
         *spent += CLIP_PACKET_PIXELS;
         r = clip_read(c, c->packet);
         if (r < 0) {
-            c->draining = 1;
-            avcodec_send_packet(c->codec, nullptr);
+            begin_drain(c);
             continue;
         }
         c->lost = 0;
@@ -409,8 +499,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
         if (ours && c->end_pos >= 0 && place_reached(c, c->end_pos, c->end_nth)) {
             // Where the clip ends (a jump in its times it could not note).
             av_packet_unref(c->packet);
-            c->draining = 1;
-            avcodec_send_packet(c->codec, nullptr);
+            begin_drain(c);
             continue;
         }
         if (ours && c->sync_pos >= 0) {
@@ -421,13 +510,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
         }
         if (ours) {
             clip_stamp(c, c->packet);
-            if (!c->key_sent && (c->packet->flags & AV_PKT_FLAG_KEY)) {
-                c->key_sent = 1;
-                // What the decoder said of the packets before (a stream
-                // cut short begins with pictures whose key frame is cut
-                // off) is no damage.
-                c->errors_seen = c->codec_errors;
-            } else if (!c->key_sent)
+            if (!c->key_sent && !(c->packet->flags & AV_PKT_FLAG_KEY))
                 c->lead_packets++;
             // Only a packet's decoding time counts on: a showing time is
             // no place in the decoder's order.
@@ -437,9 +520,14 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
                                                                         : clip_frame_ticks(c);
             c->drain_dts = t != AV_NOPTS_VALUE && std::llabs(t) < INT64_MAX / 4 ? t + c->drain_step : AV_NOPTS_VALUE;
             // A damaged packet only loses its picture.
-            const int sent = avcodec_send_packet(c->codec, c->packet);
+            const int sent = send_tagged(c, c->packet);
             if (sent < 0 && sent != AVERROR(EAGAIN))
                 c->run_failed = 1;
+            else if (sent >= 0)
+                c->run_sent++;
+            if (sent >= 0 && p->pts != AV_NOPTS_VALUE && std::llabs(p->pts) < INT64_MAX / 4 &&
+                !(p->flags & AV_PKT_FLAG_DISCARD) && (c->sent_last == AV_NOPTS_VALUE || p->pts > c->sent_last))
+                c->sent_last = p->pts;
         }
         av_packet_unref(c->packet);
     }
@@ -498,6 +586,7 @@ static bool lands_on_first_key(const plat_clip* c, int32_t n)
 static bool seek_for(plat_clip* c, int32_t n, int32_t back)
 {
     c->from_start = 0;
+    c->short_again = 0;
     c->seek_back = back;
     const int32_t aim = n - back;
     if (aim <= 0 && c->at_start) {
@@ -549,11 +638,14 @@ static bool seek_back_for(plat_clip* c, int32_t n)
 // One search for frame n, within an allowance of pixels: FIND_FOUND with
 // *f the decoded frame that shows it (valid until the decoding goes on),
 // FIND_SPENT when the allowance ran out on the way, FIND_NONE when n
-// cannot be reached from here, FIND_REFUSED at a frame past the largest
-// (wherever the decoder meets it, as a delayed decoder meets it early: it
-// ends the clip's frames).
+// cannot be reached from here, FIND_REFUSED once the handle gives no more
+// frames: at a frame past the largest (wherever the decoder meets it, as a
+// delayed decoder meets it early), a stream that gives no picture, a file
+// changed since the open.
 int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowance)
 {
+    if (c->refused)
+        return FIND_REFUSED;
     if ((*f = clip_kept_find(c, n)))
         return FIND_FOUND;
     if (n < c->first_picture)
@@ -580,6 +672,12 @@ int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowanc
         }
         for (;;) {
             const int32_t got = decode_next(c, &spent, allowance);
+            if (c->refused) {
+                // The file changed under the reading (or the demuxer could
+                // not be made anew): nothing more is read of it.
+                c->goal = -1;
+                return FIND_REFUSED;
+            }
             if (got == CLIP_SPENT)
                 return FIND_SPENT;
             if (got == CLIP_DAMAGED) {
@@ -589,7 +687,7 @@ int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowanc
                 // whatever its allowance, so play keeps its pace.
                 c->single = 1;
                 if (clip_codec_open(c, 1) < 0) {
-                    c->refused = PLAT_CLIP_NO_PICTURE;
+                    clip_refuse(c, PLAT_CLIP_NO_PICTURE);
                     c->goal = -1;
                     return FIND_REFUSED;
                 }
@@ -599,9 +697,10 @@ int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowanc
                 c->goal = -1;
                 return FIND_NONE;
             }
-            if (got == CLIP_LATE) {
+            if (got == CLIP_LATE || got == CLIP_MARKED) {
                 // A run whose pictures up to its goal are marked, with no
-                // whole one before them: once more from further back.
+                // whole one before them, or that began at a key frame the
+                // decoder patched: once more from further back.
                 if (seek_back_for(c, c->goal))
                     continue;
                 c->goal = -1;
@@ -611,21 +710,26 @@ int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowanc
                 if (c->from_start && c->run_first < 0) {
                     // The whole stream, from its start, gives no picture (a
                     // header over another file's data): no call finds one.
-                    c->refused = PLAT_CLIP_NO_PICTURE;
+                    clip_refuse(c, PLAT_CLIP_NO_PICTURE);
                     c->goal = -1;
                     return FIND_REFUSED;
                 }
                 // The stream ended before the goal: a run that found no
                 // number at or before it began too late (a seek to the
                 // wrong key frame); else the goal is past the pictures.
-                const bool none = c->run_first < 0 || c->run_first > c->goal;
-                if (none && c->goal == n && seek_back_for(c, n))
+                const bool none = c->run_first < 0 || c->run_first > c->goal || c->run_short;
+                if (none && c->goal == n && seek_back_for(c, n)) {
+                    // Once for a run that ended short: a picture a decoder
+                    // never makes (damage it does not tell) stands where
+                    // the run from further back leaves it.
+                    c->short_again = c->run_short;
                     break;
+                }
                 c->goal = -1;
                 return FIND_NONE;
             }
             if (past_largest(c->out)) {
-                c->refused = PLAT_CLIP_PAST_LARGEST;
+                clip_refuse(c, PLAT_CLIP_PAST_LARGEST);
                 return FIND_REFUSED;
             }
             // Kept: the frames near the one the decoder is going to (those

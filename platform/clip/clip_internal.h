@@ -16,6 +16,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+// A run after a seek that begins at a key frame the decoder patched seeks
+// further back for a whole one while the frames from there to its goal
+// have at most this many pixels (some two calls' allowance: 230 frames of
+// 320 x 240, none of 1920 x 1080); else it begins there.
+#define CLIP_WHOLE_REACH (2 * PLAT_CLIP_DECODE_PIXELS)
 // Frames further on than this from the one decoded last are reached by a
 // seek, unless the stream's index shows no key frame in between; nearer ones
 // by decoding on.
@@ -170,11 +175,14 @@ struct plat_clip {
     int by_decoding;     // the container has decoding times only (frames come out a delay later)
     int timeless;        // the stream's packets carry no times (a raw stream's parser's are dropped): its pictures are
                          // numbered by their count
-    int untimed_lead;    // the stream's first packets alone carry no time (times before 0 that Matroska cannot
-                         // hold): the pictures a run gives before its first timed one are not numbered
-    int folds;           // the container's times are 31 bits, signed (FLV: times before 0 come as 2^31 less them)
-    int folded;          // a time of the stream was folded so: the container's index is of other times, and
-                         // seeks go by the key frames the open's scan noted
+    int untimed_lead;    // the stream's first packets alone carry no time, and those right after its first timed one
+                         // (times before 0 that Matroska cannot hold): the pictures a run gives before its first
+                         // timed one are not numbered
+    int folds;           // the container's times are 31 bits (FLV: times before 0 come as 2^31 less them)
+    int64_t fold_ref;    // such times are read as the time nearest to this one (the stream's start), AV_NOPTS_VALUE:
+                         // the first read
+    int folded;          // a time of the stream was read so as another than the library's: the container's index
+                         // is of other times, and seeks go by the key frames the open's scan noted
     int64_t rewind_pos;  // where a seek by bytes to the stream's start goes (the first packet's place)
     int32_t read_nth;    // of the packet clip_read gave last: how many of the stream's pictures began in its system
                          // packet before it (0 where the demuxer's packets are the pictures), and its picture's
@@ -187,6 +195,12 @@ struct plat_clip {
     int32_t end_nth;
     int32_t lead_packets;    // packets of the stream sent to the decoder in this run before its first key frame's
     int key_sent;            // whether that key frame's packet was sent
+    int64_t sent_seq;        // packets sent to the decoder since the clip opened
+    int64_t run_sent;        // packets of this run the decoder took, and the pictures it gave (or failed to make)
+    int64_t run_out;
+    int64_t sent_last;       // the latest showing time of the packets it took (AV_NOPTS_VALUE none)
+    int run_short;           // the run ended before a picture it took a packet of (see decode_next's end)
+    int short_again;         // the run is made from further back for one that ended short: it ends as it ends
     int start_is_first;      // the stream starts at the earliest time of its packets (the open's scan found it)
     int key_only;        // every picture of the stream is a key frame: a picture the decoder marks as damaged is
                          // refused where a whole picture before it stands for it
@@ -196,9 +210,11 @@ struct plat_clip {
     int marked_run;      // this run knows the marked pictures as one from the start does: it began at the start
                          // or within the known marked stretch and has met marked pictures alone; -1 no picture met
     int run_failed;      // the decoder failed to make a picture since the run began
-    std::atomic<uint32_t> codec_errors;   // errors the decoder has reported (its threads report them too)
+    std::atomic<uint32_t> codec_errors;   // errors the decoder has reported of packets that are not excused (its
+                                          // threads report them too; see clip_heard)
     uint32_t errors_seen;   // of those, the ones reported before the decoder was made
-    int single;          // the stream decodes on one codec thread: its decoder reported an error on several
+    std::atomic<int> single;   // the stream decodes as a damaged one: on one codec thread, into pictures made
+                               // black first (its decoder reported damage; see damage_reported)
     int32_t first_picture;   // the number of the stream's first picture: the decoder could make none before it, so
                              // the numbers before it have none (0 when it made the first); -1 not known yet
     uint32_t restarts;   // times the decoding started afresh (seeks)
@@ -220,7 +236,9 @@ struct plat_clip {
     int64_t drain_step;  // how far apart those times are (the last packet's duration)
     int32_t lost;        // pictures the decoder failed to make since the last one it made or packet read
     int at_start;        // sought to the first frame's time, nothing read since
-    std::atomic<int> refused;   // why the handle gives no more frames (PLAT_CLIP_PAST_LARGEST, PLAT_CLIP_NO_PICTURE), 0 none
+    std::atomic<int> refused;   // why the handle gives no more frames (PLAT_CLIP_PAST_LARGEST, ...), 0 none
+    int64_t file_size;   // the file's size and last change (ns) at the open: a file changed since is read no more
+    int64_t file_changed_ns;
     std::atomic<int64_t> allowance;   // pixels a call (a step of the worker) may decode
     int64_t last_pixels; // pixels of the frame decoded last
     clip_kept kept[CLIP_KEPT_MAX];
@@ -276,6 +294,18 @@ void clip_free(plat_clip* c);
 // Called by the worker of a closed handle when it ends: frees the handle.
 void clip_worker_closed(plat_clip* c);
 
+// Each packet sent to a clip's decoder carries a tag of its own in the
+// decoder's `reordered_opaque`, which the codec's threads copy with the
+// packet they decode, so an error the decoder reports is known by the packet
+// it came of (clip_heard): an error of a packet whose tag is excused
+// (CLIP_EXCUSED set: the packets before a run's first key frame, whose
+// pictures hang on pictures cut off or never read) is no damage.
+#define CLIP_EXCUSED 1
+inline int64_t clip_packet_tag(int64_t seq, bool excused)
+{
+    return (seq << 1) | (excused ? CLIP_EXCUSED : 0);
+}
+
 // The clip whose open or frame call runs on this thread: FFmpeg's messages
 // during it are written once per clip.
 extern thread_local plat_clip* clip_talking;
@@ -286,6 +316,10 @@ struct clip_talk {
     explicit clip_talk(plat_clip* c) : was(clip_talking) { clip_talking = c; }
     ~clip_talk() { clip_talking = was; }
 };
+
+// The handle gives no more frames, for this reason (the first one given
+// stands).
+void clip_refuse(plat_clip* c, int why);
 
 // The most pixels a frame may have: PLAT_CLIP_PIXELS_MAX unless lowered.
 extern int64_t clip_pixels_max;
@@ -330,8 +364,11 @@ int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_ke
 void clip_stamp(plat_clip* c, AVPacket* p);
 bool clip_picture_time(plat_clip* c);
 int32_t clip_key_for(const plat_clip* c, int32_t n);
-// A time of a container of 31-bit signed times (`folds`) as the time it is.
-int64_t clip_fold31(int64_t t);
+// A time of a container of 31-bit times (`folds`) as the time it is: the
+// one of its times modulo 2^31 nearest to the stream's start (`fold_ref`).
+int64_t clip_fold31(plat_clip* c, int64_t t);
+// Whether a time read as 31 bits, signed, is below 0.
+bool clip_below_zero31(int64_t t);
 
 // Decoding (clip_decode.cpp): back to the stream's start (0 on success),
 // and the search for a frame.

@@ -14,6 +14,10 @@
 #include "platform/clip/clip_internal.h"
 #include "platform/plat_av_log.h"
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 // The converter of the thread's last closed clip, kept for its next one:
 // making one is most of a small clip's first frame, and the next clip mostly
 // has the same size and pixel format (a new one is made when it has not).
@@ -29,23 +33,44 @@ thread_local spare_converter spare;
 
 thread_local plat_clip* clip_talking;
 
+// The clip a message of the library's is of: the one whose call runs on
+// this thread, else the one whose decoder's context (or its thread's copy
+// of it) said it; null none.
+static plat_clip* clip_of(void* avcl)
+{
+    if (clip_talking)
+        return clip_talking;
+    if (avcl && *(const AVClass**)avcl == avcodec_get_class())
+        return (plat_clip*)((AVCodecContext*)avcl)->opaque;
+    return nullptr;
+}
+
+void clip_heard(void* avcl, int level)
+{
+    if (level > AV_LOG_ERROR || !avcl || *(const AVClass**)avcl != avcodec_get_class())
+        return;
+    // The decoder's errors (its threads' copies of its context are the
+    // clip's too; our parser's is not) of packets not excused: on threads
+    // a picture it could not make whole is not marked, and this is all
+    // that tells of it. Counted whatever the log prints.
+    const AVCodecContext* ctx = (const AVCodecContext*)avcl;
+    plat_clip* c = clip_of(avcl);
+    if (c && ctx->opaque == c && !(ctx->reordered_opaque & CLIP_EXCUSED))
+        c->codec_errors++;
+}
+
 // FFmpeg's log (platform/plat_av_log.cpp) writes an error of a clip's once
 // (a damaged clip repeats the same complaint for every frame). Messages are
 // told apart by their format text.
 bool clip_said_before(void* avcl, const char* fmt)
 {
-    plat_clip* c = clip_talking;
-    // The codec's own threads decode for the clip whose context they copy.
-    if (!c && avcl && *(const AVClass**)avcl == avcodec_get_class())
-        c = (plat_clip*)((AVCodecContext*)avcl)->opaque;
+    plat_clip* c = clip_of(avcl);
     if (!c)
         return false;
-    // The decoder's errors are counted (its threads' copies of its context
-    // are the clip's too; our parser's is not): on frame threads a picture
-    // it could not make whole is not marked, and this is all that tells of
-    // it.
-    if (avcl && *(const AVClass**)avcl == avcodec_get_class() && ((AVCodecContext*)avcl)->opaque == c)
-        c->codec_errors++;
+    // A clip whose file changed says so once, in the player's words: the
+    // library's complaints of the bytes it read no more are let go.
+    if (c->refused == PLAT_CLIP_CHANGED)
+        return true;
     std::lock_guard<std::mutex> hold(c->said_lock);
     for (int32_t i = 0; i < c->said_count; i++)
         if (c->said[i] == fmt)
@@ -294,10 +319,41 @@ static const AVInputFormat* clip_format(plat_clip* c, const char* path)
     return f;
 }
 
+void clip_refuse(plat_clip* c, int why)
+{
+    int none = 0;
+    c->refused.compare_exchange_strong(none, why);
+}
+
+// A file's size and the time of its last change, in nanoseconds.
+static void file_state(const struct stat& st, int64_t* size, int64_t* changed_ns)
+{
+    *size = (int64_t)st.st_size;
+    *changed_ns = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Whether the clip's file was changed since the open (cut, or written over
+// in place: a clip rendered again to the same name). Its bytes are no
+// longer the stream the open read (its length, its index, the places of its
+// key frames), so the handle reads it no more and gives no more frames.
+static bool file_changed(plat_clip* c)
+{
+    struct stat st;
+    int64_t size = -1, changed_ns = -1;
+    if (fstat(c->fd, &st) == 0)
+        file_state(st, &size, &changed_ns);
+    if (size == c->file_size && changed_ns == c->file_changed_ns)
+        return false;
+    clip_refuse(c, PLAT_CLIP_CHANGED);
+    return true;
+}
+
 // The file behind a clip handle.
 static int io_read(void* opaque, uint8_t* buf, int size)
 {
     plat_clip* c = (plat_clip*)opaque;
+    if (file_changed(c))
+        return AVERROR(EIO);
     for (;;) {
         const ssize_t r = read(c->fd, buf, (size_t)size);
         if (r > 0)
@@ -312,10 +368,10 @@ static int io_read(void* opaque, uint8_t* buf, int size)
 static int64_t io_seek(void* opaque, int64_t offset, int whence)
 {
     plat_clip* c = (plat_clip*)opaque;
-    if (whence & AVSEEK_SIZE) {
-        struct stat st;
-        return fstat(c->fd, &st) == 0 ? (int64_t)st.st_size : -1;
-    }
+    if (file_changed(c))
+        return AVERROR(EIO);
+    if (whence & AVSEEK_SIZE)
+        return c->file_size;
     const off_t r = lseek(c->fd, (off_t)offset, whence & ~AVSEEK_FORCE);
     return r < 0 ? AVERROR(errno) : (int64_t)r;
 }
@@ -369,6 +425,8 @@ static int open_input(plat_clip* c, const char* path, const AVInputFormat* forma
 
 int clip_reopen(plat_clip* c)
 {
+    if (!c->fmt)
+        return -1;
     const AVInputFormat* format = c->fmt->iformat;
     const unsigned streams = c->fmt->nb_streams;
     avformat_close_input(&c->fmt);
@@ -383,6 +441,21 @@ int clip_reopen(plat_clip* c)
     return 0;
 }
 
+// A picture's buffer for a damaged stream's decoder, made black first: a
+// part of the picture the decoder cannot make (a slice lost, where the
+// decoder patches nothing, as HEVC's) shows black, not what the buffer held
+// before (a picture decoded earlier: after a seek back, a later one), so it
+// is alike whichever way it was reached.
+static int black_buffer(AVCodecContext* ctx, AVFrame* f, int flags)
+{
+    const int r = avcodec_default_get_buffer2(ctx, f, flags);
+    if (r >= 0) {
+        const ptrdiff_t lines[4] = {f->linesize[0], f->linesize[1], f->linesize[2], f->linesize[3]};
+        av_image_fill_black(f->data, lines, (AVPixelFormat)f->format, f->color_range, f->width, f->height);
+    }
+    return r;
+}
+
 int clip_codec_open(plat_clip* c, int threads)
 {
     avcodec_free_context(&c->codec);
@@ -391,11 +464,14 @@ int clip_codec_open(plat_clip* c, int threads)
     if (!dec || !(c->codec = avcodec_alloc_context3(dec)) || avcodec_parameters_to_context(c->codec, par) < 0)
         return -1;
     c->codec->opaque = c;   // the codec's threads' messages are the clip's
+    c->codec->reordered_opaque = clip_packet_tag(c->sent_seq, true);   // what it says before a packet is no damage
     // The codec's own threads: a large frame costs a call a share of its
     // decoding, not all of it (frame threads give the same pictures, a
     // packet later).
     c->codec->thread_count = threads;
     c->codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (c->single)
+        c->codec->get_buffer2 = black_buffer;
     // A stream may change its size on the way: a frame past the largest a
     // clip may have is not decoded (its call gives no frame).
     c->codec->max_pixels = clip_pixels_max;
@@ -414,8 +490,9 @@ int clip_codec_open(plat_clip* c, int threads)
 }
 
 // The file at path when it is a regular file (no FIFO, device or folder,
-// which could block or never end), opened without waiting; -1 otherwise.
-static int open_regular(const char* path)
+// which could block or never end), opened without waiting, with its size
+// and the time of its last change; -1 otherwise.
+static int open_regular(const char* path, int64_t* size, int64_t* changed_ns)
 {
     struct stat st;
     if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
@@ -427,6 +504,7 @@ static int open_regular(const char* path)
         close(fd);
         return -1;
     }
+    file_state(st, size, changed_ns);
     return fd;
 }
 
@@ -438,7 +516,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     plat_clip* c = new (std::nothrow) plat_clip();
     if (!c)
         return PLAT_CLIP_NO_FILE;
-    c->fd = open_regular(path);
+    c->fd = open_regular(path, &c->file_size, &c->file_changed_ns);
     if (c->fd < 0)
         return fail(c, PLAT_CLIP_NO_FILE);
     clip_talk talk(c);
@@ -500,11 +578,17 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (c->pes.parser && !strcmp(c->fmt->iformat->name, "mpeg") && id != AV_CODEC_ID_MPEG1VIDEO &&
         id != AV_CODEC_ID_MPEG2VIDEO && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
         rate = st->avg_frame_rate;
-    // An FLV whose times start before 0 (folded, see clip_read) has the
-    // library's guess made from them; its header's rate is the stream's.
+    // An FLV whose times start before 0 (2^31 less them, see clip_fold31)
+    // has the library's guess made from times that jump by 2^31 a moment
+    // later; its header's rate is the stream's.
     c->folds = !strcmp(c->fmt->iformat->name, "flv");
-    if (c->folds && st->start_time != AV_NOPTS_VALUE &&
-        clip_fold31(st->start_time) != st->start_time && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
+    c->fold_ref = st->start_time;
+    // An FLV whose times pass 2^32 (written with all 32 bits) has them
+    // taken back below 0 by the library, but its index keeps the first key
+    // frame at the time as written: it seeks by the key frames of the scan.
+    c->folded = c->folds && st->start_time != AV_NOPTS_VALUE && st->start_time < 0;
+    if (c->folds && st->start_time != AV_NOPTS_VALUE && clip_below_zero31(st->start_time) &&
+        st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
         rate = st->avg_frame_rate;
     c->fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
     if (!(c->fps >= 0.01 && c->fps <= 10000.0))
@@ -541,8 +625,6 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
         frames = shown;
     double end = 0;
     bool all_keys = false;
-    if (c->folds)
-        c->start_pts = clip_fold31(c->start_pts);
     if (frames <= 0 || c->by_bytes) {
         frames = clip_scan_length(c, &end, &first, &all_keys);
         if (c->refused)

@@ -187,7 +187,7 @@ static void make_room(clip_pes& s)
 // A packet's time of a container of 31-bit times (see clip_fold31).
 static void fold_time(plat_clip* c, int64_t* t)
 {
-    const int64_t folded = clip_fold31(*t);
+    const int64_t folded = clip_fold31(c, *t);
     if (folded != *t)
         c->folded = 1;
     *t = folded;

@@ -17,7 +17,8 @@
 //   joined);
 // - Matroska's pictures before 0 (a clip trimmed without coding it
 //   again): none, and they are not numbered (`untimed_lead`); FLV's times
-//   are 31 bits, signed (`folds`, clip_pes.cpp's clip_read);
+//   are read modulo 2^31 from the stream's start (`folds`, clip_pes.cpp's
+//   clip_read);
 // - key frames with no time of their own (a program stream's small
 //   pictures, raw streams): the time the open's scan counted for them,
 //   noted with their place in the file, in every run, so a run after a
@@ -40,15 +41,27 @@ int32_t clip_index_of(const plat_clip* c, double pts)
 }
 
 // FLV's writers keep 31 of its time's 32 bits: a time before 0 comes as
-// 2^31 less it, and the library adds 2^32 to the times after such a
-// start, taking them for wrapped.
-int64_t clip_fold31(int64_t t)
+// 2^31 less it, and the library adds 2^32 to the times after such a start,
+// taking them for wrapped; a stream whose times pass 2^31 so starts again
+// at 0. Any other stream's times (up to 2^32, as a writer of all 32 bits
+// gives them) go on as they are. So a time is read modulo 2^31, as the one
+// nearest to the stream's start: the times of a stream go on from its
+// first, whichever way they were written.
+int64_t clip_fold31(plat_clip* c, int64_t t)
 {
-    if (t == AV_NOPTS_VALUE)
+    if (t == AV_NOPTS_VALUE || std::llabs(t) >= INT64_MAX / 4)
         return t;
+    if (c->fold_ref == AV_NOPTS_VALUE || std::llabs(c->fold_ref) >= INT64_MAX / 4)
+        c->fold_ref = t;
     const int64_t bits = (int64_t)1 << 31;
-    const int64_t folded = ((t % bits) + bits) % bits;
-    return folded >= bits / 2 ? folded - bits : folded;
+    const int64_t d = (((t - c->fold_ref) % bits) + bits) % bits;
+    return c->fold_ref + (d >= bits / 2 ? d - bits : d);
+}
+
+bool clip_below_zero31(int64_t t)
+{
+    const int64_t bits = (int64_t)1 << 31;
+    return ((t % bits) + bits) % bits >= bits / 2;
 }
 
 int64_t clip_frame_ticks(const plat_clip* c)
@@ -253,7 +266,8 @@ struct clip_scan {
     bool all_keys;
     int64_t count_end;    // the end by the count of the pictures, 0 none
     bool ended;           // a jump that could not be noted ends the clip
-    int64_t untimed_lead; // packets before the first with a time
+    int64_t timed_count;  // packets with a time
+    int64_t untimed_lead; // packets without one before the second with one
     int64_t untimed;      // packets after it without one
 };
 
@@ -372,7 +386,9 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
     if (s.n == 1)
         c->rewind_pos = p->pos;
     if (d == AV_NOPTS_VALUE)
-        (s.timed ? s.untimed : s.untimed_lead)++;
+        (s.timed_count > 1 ? s.untimed : s.untimed_lead)++;
+    else
+        s.timed_count++;
     if (d != AV_NOPTS_VALUE) {
         s.timed = true;
         at = d + s.shift;
@@ -469,8 +485,11 @@ int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_ke
     c->timeless = c->timeless || (s.n > 0 && !s.timed);
     // A stream whose first pictures alone have no time, in a container that
     // times every picture: Matroska holds no time before 0, and a clip of
-    // negative times (trimmed without coding it again) loses them. Those
-    // pictures are before the first shown, not numbered.
+    // negative times (trimmed without coding it again) loses them, as it
+    // does the pictures right after its first key frame that lead it (an
+    // open group of pictures trimmed, whose pictures before the key frame
+    // are cut off). Those pictures are before the first shown, not
+    // numbered.
     int64_t count = s.n;
     if (s.timed && s.untimed_lead > 0 && s.untimed == 0 && !c->jumps && !c->by_decoding && !c->timeless) {
         c->untimed_lead = 1;

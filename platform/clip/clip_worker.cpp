@@ -60,7 +60,7 @@ enum { WORK_NONE, WORK_ASKED, WORK_GUESS, WORK_AHEAD };
 
 static int work_next(const plat_clip* c, int32_t* target)
 {
-    if (c->want < 0)
+    if (c->want < 0 || c->refused)
         return WORK_NONE;
     if (c->want != c->held && c->back_n != c->want) {
         *target = c->want;
@@ -334,8 +334,13 @@ static const uint32_t* frame_by_worker(plat_clip* c, int32_t n)
 
 const uint32_t* plat_clip_frame(plat_clip* c, int32_t n)
 {
-    if (!c || n < 0 || n >= c->length || c->refused)
+    if (!c || n < 0 || n >= c->length)
         return nullptr;
+    if (c->refused) {
+        std::lock_guard<std::mutex> l(c->post);
+        c->held = -1;   // the call gives none
+        return nullptr;
+    }
     if (c->time_us > 0 && worker_runs(c))
         return frame_by_worker(c, n);
     if (n == c->held)
@@ -362,6 +367,11 @@ bool plat_clip_worker_rests(plat_clip* c)
 int32_t plat_clip_shown(const plat_clip* c)
 {
     return c ? c->held : -1;
+}
+
+bool plat_clip_damaged(const plat_clip* c)
+{
+    return c && c->single;
 }
 
 int plat_clip_refused_frames(const plat_clip* c)

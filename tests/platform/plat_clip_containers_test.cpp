@@ -145,7 +145,9 @@ const int32_t kTableFrames = 40;
 // was (the first pictures' times below 0, the muxer told to keep them);
 // two streams joined whose second's times go on 20 s after the first's
 // end (farther than a jump), or 5 s after it (nearer: a gap); a picture
-// half a frame after the one before (the pictures after it a frame apart).
+// half a frame after the one before, or a quarter (the pictures after it a
+// frame apart); trimmed where its first picture shown leads its key frame
+// (an open group of pictures: the key frame before is kept for it).
 enum table_times {
     TIMES_WHOLE,
     TIMES_LOST,
@@ -155,7 +157,9 @@ enum table_times {
     TIMES_BELOW_ZERO,
     TIMES_JOINED_LATER,
     TIMES_JOINED_GAP,
-    TIMES_HALF_STEP
+    TIMES_HALF_STEP,
+    TIMES_QUARTER_STEP,
+    TIMES_TRIMMED_OPEN
 };
 // What a frame shows where the picture it shows cannot be told (a picture
 // the decoder patched from none), or none.
@@ -172,6 +176,7 @@ struct table_cell {
     int32_t frames = kTableFrames;
     table_times times = TIMES_WHOLE;
     int32_t draw = DRAW_TABLE;
+    bool later = false;   // of the times played by a test of their own (see play_table)
 };
 
 // Whether a list of encoder names ("a b c") holds `encoder`.
@@ -262,6 +267,8 @@ struct table_timing {
     table_times times;
     std::vector<const char*> containers;   // names of kTableContainers
     const char* encoders = nullptr;        // those it is for (null: all the container's)
+    int32_t frames = 0;                    // pictures (0: the table's)
+    bool later = false;                    // played by a test of their own
 };
 const table_timing kTableTimings[] = {
     {"a picture lost", TIMES_LOST, {"avi", "mpeg-ps", "mpeg-ts"}},
@@ -272,6 +279,13 @@ const table_timing kTableTimings[] = {
     {"two streams joined, the second 20 s on", TIMES_JOINED_LATER, {"mpeg-ps", "mpeg-ts"}, "libx264 mpeg2video"},
     {"two streams joined, the second 5 s on", TIMES_JOINED_GAP, {"mpeg-ts"}, "libx264"},
     {"a picture half a frame after the one before", TIMES_HALF_STEP, {"mpeg-ts"}, "libx264 mpeg2video"},
+    {"a picture a quarter of a frame after the one before", TIMES_QUARTER_STEP, {"mpeg-ts"}, "libx264 mpeg2video", 0,
+     true},
+    // A stream of decoding times whose last picture is a key frame: asked
+    // first, it is decoded alone, and the decoder holds fewer pictures than
+    // its delay.
+    {"its last picture a key frame", TIMES_WHOLE, {"avi"}, "libx264 mpeg2video mpeg4", 37, true},
+    {"a picture lost, its last picture a key frame", TIMES_LOST, {"avi"}, "libx264", 37, true},
 };
 // Pictures of a cut cell's clip before its cut (its first key frames cut
 // off, some left).
@@ -282,8 +296,18 @@ const double kTrimAt = 13.5;
 // How far below its time each picture of a cell below 0 is, in frames:
 // pictures 0 to 12 before 0, 13 the first after it.
 const double kBelowZero = 12.5;
-// The picture that comes half a frame after the one before.
+// The picture that comes half a frame (or a quarter) after the one before.
 const int32_t kHalfStepAt = 20;
+// How far a step cell's pictures from kHalfStepAt on are moved back, in
+// frames.
+double step_back(table_times times)
+{
+    return times == TIMES_HALF_STEP ? 0.5 : times == TIMES_QUARTER_STEP ? 0.75 : 0.0;
+}
+// An open trimmed cell's cut, in frames: its pictures from the key frame at
+// or before it (12) on, the first shown one the first at or after it (22),
+// which the key frame after it (24) is decoded before.
+const double kTrimOpenAt = 21.5;
 
 std::vector<table_cell> timing_cells()
 {
@@ -309,6 +333,9 @@ std::vector<table_cell> timing_cells()
                     k.coding.time_den = kFps;
                     k.coding.time_of = lost_time;
                 }
+                if (t.frames)
+                    k.frames = t.frames;
+                k.later = t.later;
                 if (t.times == TIMES_CUT)
                     k.frames = kCutFrames;
                 // A program stream's small pictures go many to a packet,
@@ -334,6 +361,26 @@ std::vector<table_cell> timing_cells()
                 }
                 cells.push_back(k);
             }
+        }
+    // Trimmed in an open group of pictures (H.264 told to make them, HEVC's
+    // own), in the containers of trims: the pictures first shown are those
+    // that lead a key frame, decoded after it from the key frame before.
+    std::vector<std::pair<const char*, const char*>> open_codecs = {{"libx264", "x264-params=scenecut=0:open-gop=1"}};
+    if (avcodec_find_encoder_by_name("libx265"))
+        open_codecs.emplace_back("libx265",
+                                 "x265-params=keyint=12:min-keyint=12:bframes=2:frame-threads=1:pools=none:log-level=error");
+    for (const char* box : {"mp4", "mov", "matroska"})
+        for (const auto& [codec, options] : open_codecs) {
+            const table_container& t =
+                *std::find_if(std::begin(kTableContainers), std::end(kTableContainers),
+                              [&](const table_container& c) { return !strcmp(c.name, box); });
+            table_cell k{std::string(box) + " " + codec + " gop12 open, trimmed where its first picture leads a key frame",
+                         "open" + std::to_string(cells.size()) + "." + t.extension, clip_coding{t.muxer, codec, 12, 2},
+                         kW, kH, kFps};
+            k.coding.codec_options = options;
+            k.times = TIMES_TRIMMED_OPEN;
+            k.later = true;
+            cells.push_back(k);
         }
     return cells;
 }
@@ -717,22 +764,31 @@ bool write_cell(const table_cell& k, drawn_sizes& sizes)
         TempDirTest::put_file(k.file, bytes);
         return true;
     }
-    if (k.times == TIMES_TRIMMED || k.times == TIMES_BELOW_ZERO || k.times == TIMES_HALF_STEP) {
+    const bool step = k.times == TIMES_HALF_STEP || k.times == TIMES_QUARTER_STEP;
+    if (k.times == TIMES_TRIMMED || k.times == TIMES_TRIMMED_OPEN || k.times == TIMES_BELOW_ZERO || step) {
         const std::string whole = k.file + ".whole";
         clip_coding at_rate = k.coding;
-        at_rate.container = k.times == TIMES_HALF_STEP ? "mpegts" : "mp4";
+        at_rate.container = step ? "mpegts" : "mp4";
         if (!part(whole, at_rate, 0, k.frames))
             return false;
         if (k.times == TIMES_TRIMMED)
             return copy_packets(whole, k.file, k.coding.container,
                                 [](std::vector<AVPacket*>& p, AVRational tb) { trim_packets(p, tb, kTrimAt); });
+        // Matroska keeps no time below 0: the pictures before the first
+        // shown one lose theirs, as a stream copy into it leaves them.
+        if (k.times == TIMES_TRIMMED_OPEN)
+            return copy_packets(
+                whole, k.file, k.coding.container,
+                [](std::vector<AVPacket*>& p, AVRational tb) { trim_packets(p, tb, kTrimOpenAt); },
+                !strcmp(k.coding.container, "matroska") ? "avoid_negative_ts=disabled" : nullptr);
         if (k.times == TIMES_BELOW_ZERO)
             return copy_packets(
                 whole, k.file, k.coding.container,
                 [](std::vector<AVPacket*>& p, AVRational tb) { move_times(p, INT64_MIN, -frames_in(kBelowZero, tb)); },
                 "avoid_negative_ts=disabled");
-        return copy_packets(whole, k.file, k.coding.container, [](std::vector<AVPacket*>& p, AVRational tb) {
-            move_times(p, nth_time(p, kHalfStepAt), -frames_in(0.5, tb));
+        const double back = step_back(k.times);
+        return copy_packets(whole, k.file, k.coding.container, [back](std::vector<AVPacket*>& p, AVRational tb) {
+            move_times(p, nth_time(p, kHalfStepAt), -frames_in(back, tb));
         });
     }
     return part(k.file, k.coding, 0, k.frames);
@@ -755,7 +811,9 @@ std::vector<int32_t> shows_by_times(std::vector<std::pair<double, int32_t>> show
                          return a.first < b.first;
                      });
     const double start = shown.front().first;
-    const int32_t length = (int32_t)std::llround(shown.back().first - start) + 1;
+    // As many as the last picture's time takes (a picture between two frames'
+    // times, its own frame's rounded up).
+    const int32_t length = (int32_t)std::ceil(shown.back().first - start - 1e-6) + 1;
     size_t i = 0;
     bool between = false;   // the picture shown last lies between two frames' times
     for (int32_t n = 0; n < length; n++) {
@@ -785,13 +843,15 @@ std::vector<int32_t> shows_by_times(std::vector<std::pair<double, int32_t>> show
 // shows_by_times) over the pictures a player shows: a trimmed MP4 or MOV
 // those at or after the cut (the edit list skips those before), a trimmed
 // Matroska clip all it keeps (its muxer moved their times to 0 and on);
-// below 0, in MP4 and MOV those at 0 or after (the edit list skips those
+// trimmed where its first picture leads a key frame, in every container
+// those at or after the cut (Matroska's before it have no time); below 0, in MP4 and MOV those at 0 or after (the edit list skips those
 // before), in Matroska those too (the ones before have no time), in FLV
 // all (their times wrapped, going on a frame each); joined 20 s on, every
 // picture a frame after the one before (a jump of the times, numbered
 // on); joined 5 s on, the times the file carries (a gap the picture before
-// stands for); a half step, the times they were given (*ahead, where
-// given: the frames where the pictures leave the frames' times).
+// stands for); a half or a quarter step, the times they were given
+// (*ahead, where given: the frames where the pictures leave the frames'
+// times).
 // Empty when not known.
 
 std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<bool>* ahead)
@@ -805,18 +865,18 @@ std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<boo
                 shown.emplace_back((double)p.times[i] * av_q2d(p.time_base) * fps, p.pictures[i]);
         return shows_by_times(shown, ahead);
     }
-    if (k.times == TIMES_TRIMMED || k.times == TIMES_BELOW_ZERO || k.times == TIMES_JOINED_LATER ||
-        k.times == TIMES_HALF_STEP) {
+    if (k.times == TIMES_TRIMMED || k.times == TIMES_TRIMMED_OPEN || k.times == TIMES_BELOW_ZERO ||
+        k.times == TIMES_JOINED_LATER || k.times == TIMES_HALF_STEP || k.times == TIMES_QUARTER_STEP) {
         const bool edit_list = !strcmp(k.coding.container, "mp4") || !strcmp(k.coding.container, "mov");
         const int32_t key = (int32_t)(kTrimAt / k.coding.gop) * k.coding.gop;
         std::vector<std::pair<double, int32_t>> shown;
         for (int32_t f = 0; f < k.frames; f++) {
             const double t = k.times == TIMES_BELOW_ZERO ? f - kBelowZero
-                             : k.times == TIMES_HALF_STEP ? f - (f >= kHalfStepAt ? 0.5 : 0.0)
-                                                          : f;
+                                                         : f - (f >= kHalfStepAt ? step_back(k.times) : 0.0);
             if (k.times == TIMES_TRIMMED ? f >= (edit_list ? std::ceil(kTrimAt) : key)
-                : k.times == TIMES_BELOW_ZERO ? t >= 0 || !strcmp(k.coding.container, "flv")
-                                              : true)
+                : k.times == TIMES_TRIMMED_OPEN ? f >= std::ceil(kTrimOpenAt)
+                : k.times == TIMES_BELOW_ZERO   ? t >= 0 || !strcmp(k.coding.container, "flv")
+                                                : true)
                 shown.emplace_back(t, cell_drawn(k, f));
         }
         return shows_by_times(shown, ahead);
@@ -852,8 +912,8 @@ std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<boo
 
 // Which cells a test plays: the table's whole clips with an index of
 // their own, or those without (each half stays within a test's time under
-// the sanitizers), or the cells of the other times.
-enum { TABLE_FILES, TABLE_STREAMS, TABLE_TIMES };
+// the sanitizers), or the cells of the other times, in two parts too.
+enum { TABLE_FILES, TABLE_STREAMS, TABLE_TIMES, TABLE_LATER_TIMES };
 
 // Every cell of the table, written here, opens with its size, rate and
 // length (as many frames as its pictures' times take), and every call for
@@ -883,13 +943,14 @@ void ClipContainers::play_table(int which)
     };
     plat_clip_set_threads_max(1);
     drawn_sizes sizes;
-    for (const table_cell& k : which == TABLE_TIMES ? timing_cells() : table_cells()) {
-        if (which != TABLE_TIMES && index_less(k) != (which == TABLE_STREAMS))
+    const bool times = which == TABLE_TIMES || which == TABLE_LATER_TIMES;
+    for (const table_cell& k : times ? timing_cells() : table_cells()) {
+        if (times ? k.later != (which == TABLE_LATER_TIMES) : index_less(k) != (which == TABLE_STREAMS))
             continue;
 #if defined(__SANITIZE_THREAD__)
         // The worker's threads take every cell alike: a key frame every 12
         // frames, and of the other times H.264 and MPEG-2 alone.
-        if (k.coding.gop != 12 || (which == TABLE_TIMES && strcmp(k.coding.codec, "libx264") &&
+        if (k.coding.gop != 12 || (times && strcmp(k.coding.codec, "libx264") &&
                                    strcmp(k.coding.codec, "mpeg2video")))
             continue;
 #endif
@@ -948,7 +1009,10 @@ TEST_F(ClipContainers, EveryStreamOfTheTableShowsEachFramesOwnPicture)
 // The table's other times: a picture lost, two streams joined, a stream cut
 // before its first whole picture, trimmed without re-encoding, times from
 // below 0, two streams joined whose times go on 20 s or 5 s later, a
-// picture half a frame after the one before. Every frame shows the picture
+// picture half a frame after the one before (and in the next test, a
+// quarter; trimmed where its first picture leads a key frame of an open
+// group of pictures; an AVI whose last picture is a key frame). Every
+// frame shows the picture
 // of its time (the picture before where one is lost or in a gap, a clip
 // joined with times that begin again or jump its n-th picture at n; from
 // the first picture a player shows: an edit list's first, a Matroska
@@ -958,6 +1022,11 @@ TEST_F(ClipContainers, EveryStreamOfTheTableShowsEachFramesOwnPicture)
 TEST_F(ClipContainers, EveryTimingOfTheTableShowsEachFramesPicture)
 {
     play_table(TABLE_TIMES);
+}
+
+TEST_F(ClipContainers, EveryLaterTimingOfTheTableShowsEachFramesPicture)
+{
+    play_table(TABLE_LATER_TIMES);
 }
 
 // A stream cut before its first whole picture (the table's MPEG-4 program
@@ -990,6 +1059,105 @@ TEST_F(ClipContainers, ACutStreamShowsTheSameOnOneCodecThreadAndOnFour)
         plat_clip_close(c);
     }
     EXPECT_EQ(shown[0], shown[1]) << "-2: none, -1: a patched picture";
+}
+
+// An FLV's tags' times moved on by `by` milliseconds, written in `bits`
+// bits: 31 as FFmpeg's muxer writes them (a time past 2^31 begins again at
+// 0, one before 0 comes as 2^31 less it), 32 as a writer of all the field's
+// bits does (past 2^32 from 0 again).
+void flv_retime(std::vector<uint8_t>& b, int64_t by, int bits)
+{
+    if (b.size() < 9)
+        return;
+    size_t at = ((size_t)b[5] << 24 | (size_t)b[6] << 16 | (size_t)b[7] << 8 | b[8]) + 4;
+    while (at + 11 <= b.size()) {
+        const size_t size = (size_t)b[at + 1] << 16 | (size_t)b[at + 2] << 8 | b[at + 3];
+        int64_t t = (int64_t)b[at + 4] << 16 | (int64_t)b[at + 5] << 8 | b[at + 6] | (int64_t)b[at + 7] << 24;
+        t = (t + by) & (((int64_t)1 << bits) - 1);
+        b[at + 4] = (uint8_t)(t >> 16);
+        b[at + 5] = (uint8_t)(t >> 8);
+        b[at + 6] = (uint8_t)t;
+        b[at + 7] = (uint8_t)(t >> 24);
+        at += 11 + size + 4;
+    }
+}
+
+// An FLV of H.264 (a key frame every 12 frames, two B-frames) whose times
+// start anywhere from 0 to 2^32 ms: 800 ms before 2^30, 2^31 (written in 31
+// bits, so its times begin again at 0 as a clip's of times before 0 do, and
+// in all 32) and 2^32, and 800 ms before 0. Every clip opens with its 40
+// frames, and every frame shows its own picture, the last first then at
+// random, forward and backward.
+TEST_F(ClipContainers, AnFlvOfTimesFromAnyStartShowsEachFramesPicture)
+{
+    ASSERT_TRUE(clip_write_coded("f.flv", clip_coding{"flv", "libx264", 12, 2}, kW, kH, kTableFrames, kFps,
+                                 clip_numbered));
+    const std::vector<uint8_t> written = get_file("f.flv");
+    const int64_t two30 = (int64_t)1 << 30;
+    const struct {
+        const char* name;
+        int64_t start;
+        int bits;
+    } cases[] = {
+        {"800 ms before 2^30", two30 - 800, 31},
+        {"800 ms before 2^31, 31 bits", 2 * two30 - 800, 31},
+        {"800 ms before 2^31, 32 bits", 2 * two30 - 800, 32},
+        {"800 ms before 2^32, 32 bits", 4 * two30 - 800, 32},
+        {"800 ms before 0", -800, 31},
+    };
+    const clip_orders o = clip_orders_of(kTableFrames, 20, 2024);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<uint8_t> bytes = written;
+        flv_retime(bytes, k.start, k.bits);
+        put_file("t.flv", bytes);
+        plat_clip* c = open("t.flv");
+        ASSERT_NE(c, nullptr);
+        plat_clip_close(c);
+        EXPECT_EQ(info.length, kTableFrames);
+        EXPECT_DOUBLE_EQ(info.fps, kFps);
+        EXPECT_EQ(play_own_pictures("t.flv", o.last_first), "") << "the last, then at random";
+        EXPECT_EQ(play_own_pictures("t.flv", o.forward), "") << "forward";
+        EXPECT_EQ(play_own_pictures("t.flv", o.backward), "") << "backward";
+    }
+}
+
+// Streams cut before their first whole picture (the table's cut cells:
+// program and transport streams of H.264, MPEG-1, MPEG-2 and MPEG-4, raw
+// H.264) are whole from their first key frame on: what their decoder says
+// of the pictures before it (made from pictures cut off: H.264's that their
+// parameter sets are missing, MPEG-4's that its B-pictures' header was
+// wrong), which on frame threads it may say after the key frame is sent, is
+// no damage, so on four codec threads they stay on four (a damaged clip
+// decodes on one): forward, and the last frame first, then at random.
+TEST_F(ClipContainers, ACutStreamsStartIsNoDamage)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's build decodes on one codec thread";
+#endif
+    drawn_sizes sizes;
+    plat_clip_set_threads_max(4);
+    int32_t cut = 0;
+    for (const table_cell& k : timing_cells()) {
+        if (k.times != TIMES_CUT)
+            continue;
+        SCOPED_TRACE(k.name);
+        cut++;
+        ASSERT_TRUE(write_cell(k, sizes));
+        const clip_orders o = clip_orders_of(kCutFrames, 20, 4321);
+        for (const std::vector<int32_t>* order : {&o.forward, &o.last_first}) {
+            plat_clip* c = open(k.file.c_str());
+            ASSERT_NE(c, nullptr);
+            plat_clip_set_allowance(c, INT64_MAX);
+            for (const int32_t n : *order)
+                if (n < info.length)
+                    call(c, n, false);
+            EXPECT_FALSE(plat_clip_damaged(c)) << (order == &o.forward ? "forward" : "the last, then at random");
+            plat_clip_close(c);
+            rules.erase(c);
+        }
+    }
+    EXPECT_GE(cut, 9);
 }
 
 // Damaged clips: a run of zeroes over the middle of an MJPEG clip in AVI and

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <set>
 #include <thread>
@@ -59,6 +60,107 @@ struct ClipWorker : ClipFixture {
         ASSERT_EQ(plat_clip_shown(c), n) << "frame " << n << " not reached in " << calls << " calls";
     }
 };
+
+// Times 12 frames before 0 (in frames): a Matroska clip of them keeps no
+// time for its first pictures, and a rewind makes its demuxer anew.
+int64_t before_zero_time(int32_t k)
+{
+    return k - 12;
+}
+
+// A clip's file changed as a user's tools change it while it plays: cut to
+// 0 bytes, cut to half, or another clip's bytes written over it in place.
+enum file_change { CHANGE_EMPTY, CHANGE_HALF, CHANGE_OTHER };
+const char* const kChangeNames[] = {"cut to 0 bytes", "cut to half", "another clip written over it"};
+
+void change_file(const std::string& path, file_change how, const std::vector<uint8_t>& other)
+{
+    const std::vector<uint8_t> was = TempDirTest::get_file(path);
+    FILE* f = fopen(path.c_str(), "wb");   // the same file, cut
+    ASSERT_NE(f, nullptr);
+    if (how == CHANGE_HALF)
+        fwrite(was.data(), 1, was.size() / 2, f);
+    else if (how == CHANGE_OTHER)
+        fwrite(other.data(), 1, other.size(), f);
+    fclose(f);
+}
+
+// A clip whose file is changed while it plays through the worker, backward
+// from its end (a user renders a clip again to the same name): every call
+// after the change ends within its time and gives a frame's own picture or
+// none, backward, forward and by jumps; once the handle reads the file
+// again (a call of its own for a frame far from those decoded last) it
+// gives no more frames and says why (PLAT_CLIP_CHANGED). For each change,
+// in Matroska of times before 0 (whose rewind makes its demuxer anew),
+// MP4, a transport stream, AVI and FLV, of 160 x 120 frames (some hundred
+// kilobytes, more than the reader holds of a file).
+TEST_F(ClipWorker, AClipWhoseFileChangesWhileItPlaysGivesNoMoreFrames)
+{
+    const int32_t frames = 120, w = 160, h = 120;
+    clip_coding below_zero{"matroska", "libx264", 12, 2, kClipFps, before_zero_time, "avoid_negative_ts=disabled"};
+    const struct {
+        const char* name;
+        const char* file;
+        clip_coding coding;
+        int32_t before;   // pictures before the first shown (numbered from it)
+    } cases[] = {
+        {"matroska, times before 0", "o.mkv", below_zero, 12},
+        {"mp4", "o.mp4", clip_coding{"mp4", "libx264", 12, 2}, 0},
+        {"transport stream", "o.ts", clip_coding{"mpegts", "mpeg2video", 12, 2}, 0},
+        {"avi", "o.avi", clip_coding{"avi", "mpeg4", 12, 2}, 0},
+        {"flv", "o.flv", clip_coding{"flv", "libx264", 12, 2}, 0},
+    };
+    ASSERT_TRUE(clip_write_coded("other.mp4", clip_coding{"mp4", "libx264", 12, 2}, 96, 64, 30, kClipFps));
+    const std::vector<uint8_t> other = get_file("other.mp4");
+    for (const auto& k : cases)
+        for (const file_change how : {CHANGE_EMPTY, CHANGE_HALF, CHANGE_OTHER}) {
+            SCOPED_TRACE(std::string(k.name) + ", " + kChangeNames[how]);
+            const int32_t before = k.before;
+            if (how == CHANGE_EMPTY)
+                ASSERT_TRUE(clip_write_coded(k.file + std::string(".whole"), k.coding, w, h, frames + before,
+                                             kClipFps, [before](int32_t n, int32_t x, int32_t y) {
+                                                 return clip_grained(std::max(n - before, 0), x, y);
+                                             }));
+            put_file(k.file, get_file(k.file + std::string(".whole")));
+            plat_clip* c = open(k.file, 2000);
+            ASSERT_NE(c, nullptr);
+            ASSERT_EQ(info.length, frames);
+            for (int32_t n = frames - 1; n >= frames - 30; n -= 7) {
+                for (int32_t i = 0; i < 2000 && plat_clip_shown(c) != n; i++)
+                    plat_clip_frame(c, n);
+                ASSERT_EQ(plat_clip_shown(c), n);
+            }
+            change_file(k.file, how, other);
+            std::vector<int32_t> order;
+            for (int32_t n = frames - 30; n > frames - 60; n -= 3)
+                order.push_back(n);
+            for (int32_t n = 0; n < 40; n += 4)
+                order.push_back(n);
+            for (int32_t n : {frames / 2, 3, frames - 1, frames / 4, 3 * frames / 4})
+                order.push_back(n);
+            const auto watched = [&](int32_t n) {
+                const uint32_t* px = clip_watched_call(c, n);
+                const int32_t shown = plat_clip_shown(c);
+                if (px)
+                    EXPECT_EQ(clip_number_of(px, w, h), shown) << "frame " << n;
+                else
+                    EXPECT_EQ(shown, -1) << "frame " << n;
+            };
+            // The show's pace: the worker steps between the calls.
+            for (const int32_t n : order) {
+                watched(n);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            // A call of its own (the worker at rest) for a frame far from
+            // those decoded last reads the file.
+            ASSERT_TRUE(clip_rests(c));
+            plat_clip_set_time(c, 0);
+            watched(frames / 3);
+            EXPECT_EQ(plat_clip_refused_frames(c), PLAT_CLIP_CHANGED);
+            EXPECT_EQ(clip_watched_call(c, frames - 1), nullptr);
+            plat_clip_close(c);
+        }
+}
 
 // With the worker held, a call waits its time and gives the frame shown
 // last (none at first); the frames come once it goes on; a far jump and a

@@ -338,6 +338,220 @@ TEST_F(ClipStreams, ADamagedTransportStreamNeverShowsALaterPicture)
     }
 }
 
+// A transport stream's bytes without the packets `drop` says (by their
+// index among the file's 188-byte packets).
+std::vector<uint8_t> ts_without(const std::vector<uint8_t>& bytes, const std::function<bool(size_t)>& drop)
+{
+    std::vector<uint8_t> kept;
+    for (size_t at = 0, i = 0; at + 188 <= bytes.size(); at += 188, i++)
+        if (!drop(i))
+            kept.insert(kept.end(), bytes.begin() + (ptrdiff_t)at, bytes.begin() + (ptrdiff_t)at + 188);
+    return kept;
+}
+
+// Of each key frame of a transport stream's video, the packet in the middle
+// of those it spans.
+std::set<size_t> key_frame_middles(const std::vector<ts_packet>& packets)
+{
+    std::set<size_t> middles;
+    std::vector<size_t> span;
+    bool in_key = false;
+    const auto end_key = [&] {
+        if (in_key && span.size() > 2)
+            middles.insert(span[span.size() / 2]);
+        span.clear();
+    };
+    for (size_t i = 0; i < packets.size(); i++) {
+        if (!packets[i].video)
+            continue;
+        if (packets[i].begins) {
+            end_key();
+            in_key = packets[i].key;
+        }
+        span.push_back(i);
+    }
+    end_key();
+    return middles;
+}
+
+// Frame n's number in the top left corner of a large picture over shades
+// that move (cheap to draw for a hundred frames of a megapixel), as planes
+// of 4:2:0.
+bool large_planes(int32_t n, AVFrame* f)
+{
+    for (int32_t y = 0; y < f->height; y++) {
+        uint8_t* row = f->data[0] + (size_t)y * f->linesize[0];
+        for (int32_t x = 0; x < f->width; x++)
+            row[x] = x < kClipW && y < kClipH ? (uint8_t)(16 + ((clip_numbered(n, x, y) & 0xFF) * 219 + 127) / 255)
+                                              : (uint8_t)(40 + ((x + 3 * n) ^ (y + 2 * n)) % 160);
+    }
+    for (int32_t p = 1; p < 3; p++)
+        for (int32_t y = 0; y < f->height / 2; y++)
+            memset(f->data[p] + (size_t)y * f->linesize[p], 112 + 8 * p, (size_t)f->width / 2);
+    return true;
+}
+
+// H.264 of 1280 x 960 pictures (the number over moving shades), a key
+// frame every 12 frames and two B-frames, in a transport stream in which
+// every key frame lost a packet in its middle: the decoder patches every
+// key frame, so no run after a seek begins at a whole one. A jump or a step
+// of backward play seeks to the key frame before its frame, as in the
+// whole stream, and never reads back to the stream's start: after a first
+// call (the decoder's first report of damage makes the clip decode on one
+// thread, that call's run made again), a first jump from a fresh handle to
+// each of 12 frames of the stream's last two thirds, and every step of
+// backward play from the end, gives its own picture within two calls at an
+// allowance of two groups of pictures (sought back to the stream's start
+// for a whole key frame, a jump took 8 to 12).
+TEST_F(ClipStreams, ADamagedStreamOfLargePicturesSeeksToItsKeyFrames)
+{
+    const int32_t w = 1280, h = 960, frames = 96, gop = 12;
+    clip_coding coding{"mpegts", "libx264", gop, 2};
+    coding.bit_rate = 0;
+    coding.qmax = 0;
+    ASSERT_TRUE(clip_write_planes("hd.ts", coding, w, h, frames, kClipFps, large_planes));
+    const std::vector<uint8_t> bytes = get_file("hd.ts");
+    const std::set<size_t> middles = key_frame_middles(ts_packets(bytes));
+    ASSERT_EQ(middles.size(), (size_t)(frames / gop));
+    put_file("hd.ts", ts_without(bytes, [&](size_t i) { return middles.count(i) > 0; }));
+
+    const int64_t two_groups = 2 * gop * ((int64_t)w * h + kPacketPixels);
+    const clip_own_fn own = [](int32_t n) { return n; };
+    // A fresh handle whose first call has made the clip decode as a damaged
+    // one, at an allowance of two groups of pictures.
+    const auto settled = [&]() {
+        plat_clip* c = open("hd.ts");
+        if (c) {
+            plat_clip_set_allowance(c, INT64_MAX);
+            EXPECT_EQ(ask_order(c, {0}, 1, 1, own), "");
+            EXPECT_TRUE(plat_clip_damaged(c));
+            plat_clip_set_allowance(c, two_groups);
+        }
+        return c;
+    };
+    std::string jumps;
+    uint32_t seed = 515;
+    for (int32_t j = 0; j < 12; j++) {
+        seed = seed * 1103515245u + 12345u;
+        const int32_t n = frames / 3 + (int32_t)((seed >> 8) % (uint32_t)(frames - frames / 3));
+        plat_clip* c = settled();
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(info.length, frames);
+        const std::string why = ask_order(c, {n}, 16, 2, own);
+        if (!why.empty())
+            jumps += "\n  " + why;
+        plat_clip_close(c);
+        rules.erase(c);
+    }
+    EXPECT_EQ(jumps, "") << "jumps, two groups of pictures a call";
+    plat_clip* c = settled();
+    ASSERT_NE(c, nullptr);
+    std::vector<int32_t> backward;
+    for (int32_t n = frames - 1; n >= 0; n--)
+        backward.push_back(n);
+    EXPECT_EQ(ask_order(c, backward, 16, 2, own), "") << "backward, two groups of pictures a call";
+    plat_clip_close(c);
+    rules.erase(c);
+}
+
+// A transport stream's bytes without some of its packets, by a fixed draw:
+// `per_mille` of them, never the first three.
+std::vector<uint8_t> ts_damaged(const std::vector<uint8_t>& bytes, uint32_t seed, uint32_t per_mille)
+{
+    return ts_without(bytes, [&](size_t i) {
+        seed = seed * 1103515245u + 12345u;
+        return i >= 3 && (seed >> 8) % 1000 < per_mille;
+    });
+}
+
+// A hash of each frame's pixels played forward at time 0 (0 where none is
+// given), and whether the handle ended as a damaged clip's.
+std::vector<uint64_t> forward_hashes(const char* file, bool* damaged)
+{
+    std::vector<uint64_t> hashes;
+    plat_clip* c = nullptr;
+    plat_clip_info info{};
+    if (plat_clip_open(file, &c, &info) != PLAT_CLIP_OK)
+        return hashes;
+    plat_clip_set_time(c, 0);
+    plat_clip_set_allowance(c, INT64_MAX);
+    for (int32_t n = 0; n < info.length; n++) {
+        const uint32_t* px = plat_clip_frame(c, n);
+        uint64_t x = 1469598103934665603ull;
+        for (size_t i = 0; px && plat_clip_shown(c) == n && i < (size_t)info.width * info.height; i++)
+            x = (x ^ (px[i] & 0xFFFFFF)) * 1099511628211ull;
+        hashes.push_back(px && plat_clip_shown(c) == n ? x : 0);
+    }
+    *damaged = plat_clip_damaged(c);
+    plat_clip_close(c);
+    return hashes;
+}
+
+// Damaged transport streams of 320 x 240 (the number over moving grain), a
+// key frame every 12 frames: MPEG-2 with 3 % of its packets dropped (its
+// decoder works on slice threads) and HEVC with 2 % (its decoder patches
+// nothing where a slice is lost: the picture's buffer shows), by fixed
+// draws. Forward from the start at time 0, the clip decodes as a damaged
+// one and every number shows the same pixels on one codec thread and on
+// four, twice: what a damaged clip shows does not hang on the machine's
+// cores or the threads' pace. The decoder's errors tell of the damage
+// whatever FFmpeg's log prints (the plays on four threads with the log
+// quiet); and at its most talkative a whole stream does not pass for a
+// damaged one.
+TEST_F(ClipStreams, ADamagedStreamShowsTheSameOnEveryNumberOfThreads)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's build decodes on one codec thread";
+#endif
+    struct damaged_case {
+        const char* name;
+        clip_coding coding;
+        uint32_t seed, per_mille;
+    };
+    std::vector<damaged_case> cases = {{"mpeg-2", clip_coding{"mpegts", "mpeg2video", 12, 2}, 3, 30}};
+    if (avcodec_find_encoder_by_name("libx265")) {
+        clip_coding hevc{"mpegts", "libx265", 12, 3};
+        hevc.bit_rate = 0;
+        hevc.qmax = 0;
+        hevc.codec_options = "x265-params=keyint=12:min-keyint=12:bframes=3:frame-threads=1:pools=none:log-level=error";
+        cases.push_back({"hevc", hevc, 1, 20});
+    }
+    for (const damaged_case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(clip_write_coded("d.ts", k.coding, 320, 240, 100, kClipFps, clip_grained));
+        put_file("d.ts", ts_damaged(get_file("d.ts"), k.seed, k.per_mille));
+        bool damaged = false;
+        plat_clip_set_threads_max(1);
+        const std::vector<uint64_t> one = forward_hashes("d.ts", &damaged);
+        ASSERT_EQ(one.size(), 100u);
+        EXPECT_TRUE(damaged);
+        av_log_set_level(AV_LOG_QUIET);
+        plat_clip_set_threads_max(4);
+        for (int32_t run = 0; run < 2; run++) {
+            damaged = false;
+            const std::vector<uint64_t> four = forward_hashes("d.ts", &damaged);
+            EXPECT_TRUE(damaged) << "run " << run;
+            ASSERT_EQ(four.size(), one.size());
+            std::string differ;
+            for (size_t n = 0; n < one.size(); n++)
+                if (four[n] != one[n])
+                    differ += std::to_string(n) + " ";
+            EXPECT_EQ(differ, "") << "run " << run << ": numbers whose pixels differ from one thread's";
+        }
+        av_log_set_level(AV_LOG_ERROR);
+    }
+    clip_coding whole{"mpegts", "libx264", 12, 2};
+    ASSERT_TRUE(clip_write_coded("w.ts", whole, 320, 240, 60, kClipFps, clip_grained));
+    av_log_set_level(AV_LOG_DEBUG);
+    plat_av_log_set_writer([](const char*) {});
+    bool damaged = true;
+    plat_clip_set_threads_max(4);
+    EXPECT_EQ(forward_hashes("w.ts", &damaged).size(), 60u);
+    av_log_set_level(AV_LOG_ERROR);
+    plat_av_log_set_writer(nullptr);
+    EXPECT_FALSE(damaged) << "a whole stream, the log at its most talkative";
+}
+
 // HEVC with a key frame every 12 frames and three B-frames in a program
 // stream at 60 frames a second (64 x 48) whose first picture is not at its
 // time 0: the picture of time 0 is dropped, so the stream begins with the

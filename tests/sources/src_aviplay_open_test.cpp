@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/clip_fixture.h"
 #include "tests/sources/aviplay_fixture.h"
 
 namespace {
@@ -176,6 +177,40 @@ TEST_F(ClipOpenRefuses, AClipThatGivesNoPictureSaysSoOnce)
         std::replace_if(text.begin(), text.end(), [](char ch) { return isdigit((unsigned char)ch); }, '#');
         EXPECT_TRUE(said.insert(text).second) << "said again: " << l;
     }
+}
+
+// A clip whose file is written over while it plays (a user renders it
+// again to the same name; here another clip's bytes): the frame shown
+// before stands, and once the reader reads the file again it gives no
+// frame, however often frames are asked for, with one line of the
+// player's and none of the library's about the bytes it no longer reads.
+// Opened again, the clip is the one the file now holds.
+TEST_F(ClipOpenRefuses, AClipWhoseFileChangesSaysSoOnce)
+{
+    // Larger than what the reader holds of a file at once.
+    ASSERT_TRUE(clip_write_coded("dat/aviplay/redo.mp4", clip_coding{"mp4", "libx264", 12, 2}, 160, 120, 120, 25,
+                                 clip_grained));
+    ASSERT_TRUE(clip_write_coded("again.mp4", clip_coding{"mp4", "libx264", 12, 2}, 96, 64, 30, 25));
+    avi_reader_lib_init();
+    avi_reader r;
+    ASSERT_EQ(avi_reader_open("dat\\aviplay\\redo.mp4", &r), 0);
+    EXPECT_NE(avi_reader_frame_whole(&r, 119), nullptr);
+    const std::vector<uint8_t> again = get_file("again.mp4");
+    FILE* f = fopen("dat/aviplay/redo.mp4", "wb");   // the same file, written over
+    ASSERT_NE(f, nullptr);
+    fwrite(again.data(), 1, again.size(), f);
+    fclose(f);
+    LogCapture log;
+    for (int32_t n : {10, 60, 10, 119})
+        EXPECT_EQ(avi_reader_frame_whole(&r, n), nullptr) << n;
+    avi_reader_close(&r);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{
+                               "aviplay: the clip's file changed while it played (160 x 120, 120 frames): it plays "
+                               "no more"});
+    ASSERT_EQ(avi_reader_open("dat\\aviplay\\redo.mp4", &r), 0);
+    EXPECT_EQ(r.width, 96);
+    EXPECT_NE(avi_reader_frame_whole(&r, 0), nullptr);
+    avi_reader_close(&r);
 }
 
 }  // namespace

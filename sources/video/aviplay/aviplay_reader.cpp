@@ -116,6 +116,9 @@ const uint32_t* avi_reader_frame(avi_reader* r, int32_t f)
     else if (why == PLAT_CLIP_NO_PICTURE)
         log_msg("aviplay: no picture decodes from the clip (%d x %d, %d frames)", (int)r->width, (int)r->height,
                 (int)r->length);
+    else if (why == PLAT_CLIP_CHANGED)
+        log_msg("aviplay: the clip's file changed while it played (%d x %d, %d frames): it plays no more",
+                (int)r->width, (int)r->height, (int)r->length);
     r->told = r->told || why;
     return px;
 }
