@@ -40,7 +40,7 @@ void plat_av_log_set_writer(plat_av_log_writer write)
 
 static void plat_av_log(void* avcl, int level, const char* fmt, va_list vl)
 {
-    clip_heard(avcl, level);
+    clip_heard(avcl, level, fmt);
     if (level > av_log_get_level() || clip_said_before(avcl, fmt))
         return;
     char line[AV_LOG_LINE_MAX + 1];

@@ -15,8 +15,9 @@ void plat_av_log_set_writer(plat_av_log_writer write);
 void plat_av_log_init();
 
 // The clip reader's part of the rule (platform/clip/clip_open.cpp): a
-// message of a clip's decoder at `level` heard, whatever the log prints (its
-// errors tell of damage); whether the message comes from a clip that has
-// written it before (a clip's first time marks it said).
-void clip_heard(void* avcl, int level);
+// message of a clip's decoder at `level`, of format `fmt`, heard, whatever
+// the log prints (its errors tell of damage); whether the message comes
+// from a clip that has written it before (a clip's first time marks it
+// said).
+void clip_heard(void* avcl, int level, const char* fmt);
 bool clip_said_before(void* avcl, const char* fmt);

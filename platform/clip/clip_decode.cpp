@@ -46,8 +46,9 @@ static void restart_decoding(plat_clip* c)
     c->sent_last = AV_NOPTS_VALUE;
     c->run_short = 0;
     c->key_sent = 0;
+    c->group_ended = 0;
     if (c->codec)
-        c->codec->reordered_opaque = clip_packet_tag(c->sent_seq, true);
+        c->codec->reordered_opaque = clip_packet_tag(c->sent_seq, true, false);
     c->restarts++;
     c->shift = 0;
     if (c->pend)
@@ -340,14 +341,18 @@ static bool damage_reported(const plat_clip* c)
 // A packet of the stream sent to the decoder, tagged with whether its
 // errors are excused: the packets before the run's first key frame hang on
 // pictures the run never read (a cut stream's start, pictures after a
-// seek's landing). The key frame's own errors are damage. (Told by the
-// packet's tag, not by when the error comes: on frame threads a packet's
-// error may come after later packets were sent.)
+// seek's landing). The key frame's own errors are damage, and so are those
+// of the pictures after it, but for their complaints of missing references
+// up to the next key frame (see clip_heard). (Told by the packet's tag, not
+// by when the error comes: on frame threads a packet's error may come after
+// later packets were sent.)
 static int send_tagged(plat_clip* c, const AVPacket* p)
 {
-    if (p->flags & AV_PKT_FLAG_KEY)
+    if (p->flags & AV_PKT_FLAG_KEY) {
+        c->group_ended = c->key_sent;
         c->key_sent = 1;
-    c->codec->reordered_opaque = clip_packet_tag(++c->sent_seq, !c->key_sent);
+    }
+    c->codec->reordered_opaque = clip_packet_tag(++c->sent_seq, !c->key_sent, c->key_sent && !c->group_ended);
     return avcodec_send_packet(c->codec, p);
 }
 
@@ -718,11 +723,12 @@ int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowanc
                 // number at or before it began too late (a seek to the
                 // wrong key frame); else the goal is past the pictures.
                 const bool none = c->run_first < 0 || c->run_first > c->goal || c->run_short;
+                const int was_short = c->run_short;   // the seek starts a run afresh
                 if (none && c->goal == n && seek_back_for(c, n)) {
                     // Once for a run that ended short: a picture a decoder
                     // never makes (damage it does not tell) stands where
                     // the run from further back leaves it.
-                    c->short_again = c->run_short;
+                    c->short_again = was_short;
                     break;
                 }
                 c->goal = -1;

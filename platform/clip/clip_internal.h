@@ -107,6 +107,23 @@ struct clip_span {
     int32_t nth;
     int64_t shift;
 };
+// A packet whose times are out of line with those of the packets around
+// it (a bit error in one system packet's header): at its place the times
+// marked are dropped, so its picture is numbered on from the one before.
+enum { CLIP_FLAW_DTS = 1, CLIP_FLAW_PTS = 2 };
+struct clip_flaw {
+    int64_t pos;
+    int32_t nth;
+    int32_t what;   // CLIP_FLAW_DTS, CLIP_FLAW_PTS
+};
+// Damaged times noted at most (past them, a damaged time is taken as it
+// comes: a jump, or a picture out of its place).
+#define CLIP_FLAWS_MAX 4096
+// A picture of a program or transport stream is shown at most this many
+// frames, or seconds, after its decoding time (the pictures a decoder holds
+// back): a showing time further on, or before the decoding time, is damaged.
+#define CLIP_LEAD_FRAMES 16
+#define CLIP_LEAD_S 1
 // Jumps in a stream's times noted at most (a clip of more ends where the
 // first jump that cannot be noted is: `end_pos`).
 #define CLIP_SPANS_MAX 4096
@@ -190,11 +207,14 @@ struct plat_clip {
     int jumps;           // the container's times may jump (program and transport streams: `AVFMT_TS_DISCONT`)
     clip_span* spans;    // where the stream's times jump (joined streams), in file order
     int32_t span_count;
+    clip_flaw* flaws;    // packets of damaged times, in file order
+    int32_t flaw_count;
     int64_t last_shift;  // the jump's shift of the packet read last (for a packet of no known place)
     int64_t end_pos;     // the clip ends before the picture at this place (and `end_nth`), -1 at the file's end
     int32_t end_nth;
     int32_t lead_packets;    // packets of the stream sent to the decoder in this run before its first key frame's
     int key_sent;            // whether that key frame's packet was sent
+    int group_ended;         // and a key frame after it: the run's first group of pictures is sent
     int64_t sent_seq;        // packets sent to the decoder since the clip opened
     int64_t run_sent;        // packets of this run the decoder took, and the pictures it gave (or failed to make)
     int64_t run_out;
@@ -299,11 +319,15 @@ void clip_worker_closed(plat_clip* c);
 // packet they decode, so an error the decoder reports is known by the packet
 // it came of (clip_heard): an error of a packet whose tag is excused
 // (CLIP_EXCUSED set: the packets before a run's first key frame, whose
-// pictures hang on pictures cut off or never read) is no damage.
+// pictures hang on pictures cut off or never read) is no damage, nor is a
+// complaint of missing references of a packet of the run's first group of
+// pictures (CLIP_FIRST_GROUP: from its first key frame to the next; see
+// clip_heard).
 #define CLIP_EXCUSED 1
-inline int64_t clip_packet_tag(int64_t seq, bool excused)
+#define CLIP_FIRST_GROUP 2
+inline int64_t clip_packet_tag(int64_t seq, bool excused, bool first_group)
 {
-    return (seq << 1) | (excused ? CLIP_EXCUSED : 0);
+    return (seq << 2) | (excused ? CLIP_EXCUSED : 0) | (first_group ? CLIP_FIRST_GROUP : 0);
 }
 
 // The clip whose open or frame call runs on this thread: FFmpeg's messages

@@ -2,6 +2,7 @@
 // libswscale turns the decoded frame into bottom-up 32-bit pixels. This
 // file opens and closes clips and holds their settings; the decoding, the
 // kept frames, the conversion and the worker have files of their own.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -45,7 +46,29 @@ static plat_clip* clip_of(void* avcl)
     return nullptr;
 }
 
-void clip_heard(void* avcl, int level)
+// The decoder's complaints of references it does not hold. A run that
+// begins at a key frame of an open group of pictures (H.264's recovery
+// points) lacks the pictures before it that the group's first pictures
+// name: the pictures that lead the key frame (which the run does not show)
+// and the bookkeeping of those after it (a picture told to let go of one
+// the decoder never had). Forward play from before the key frame has them.
+static const char* const clip_missing_refs[] = {
+    "mmco: unref short failure",
+    "reference picture missing during reorder",
+    "Missing reference picture",
+};
+
+static bool missing_refs(const char* fmt)
+{
+    if (!fmt)
+        return false;
+    for (const char* m : clip_missing_refs)
+        if (!strncmp(fmt, m, strlen(m)))
+            return true;
+    return false;
+}
+
+void clip_heard(void* avcl, int level, const char* fmt)
 {
     if (level > AV_LOG_ERROR || !avcl || *(const AVClass**)avcl != avcodec_get_class())
         return;
@@ -55,8 +78,10 @@ void clip_heard(void* avcl, int level)
     // that tells of it. Counted whatever the log prints.
     const AVCodecContext* ctx = (const AVCodecContext*)avcl;
     plat_clip* c = clip_of(avcl);
-    if (c && ctx->opaque == c && !(ctx->reordered_opaque & CLIP_EXCUSED))
-        c->codec_errors++;
+    const int64_t tag = ctx->reordered_opaque;
+    if (!c || ctx->opaque != c || (tag & CLIP_EXCUSED) || ((tag & CLIP_FIRST_GROUP) && missing_refs(fmt)))
+        return;
+    c->codec_errors++;
 }
 
 // FFmpeg's log (platform/plat_av_log.cpp) writes an error of a clip's once
@@ -232,6 +257,7 @@ void clip_free(plat_clip* c)
         close(c->fd);
     free(c->keys);
     free(c->spans);
+    free(c->flaws);
     free(c->pixels);
     free(c->back);
     free(c->rows);
@@ -464,7 +490,7 @@ int clip_codec_open(plat_clip* c, int threads)
     if (!dec || !(c->codec = avcodec_alloc_context3(dec)) || avcodec_parameters_to_context(c->codec, par) < 0)
         return -1;
     c->codec->opaque = c;   // the codec's threads' messages are the clip's
-    c->codec->reordered_opaque = clip_packet_tag(c->sent_seq, true);   // what it says before a packet is no damage
+    c->codec->reordered_opaque = clip_packet_tag(c->sent_seq, true, false);   // what it says before a packet is no damage
     // The codec's own threads: a large frame costs a call a share of its
     // decoding, not all of it (frame threads give the same pictures, a
     // packet later).
@@ -632,8 +658,13 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
         st = c->fmt->streams[c->stream];       // the demuxer may be made anew
         // A stream starts at its first time, where it tells none of its own
         // or one after it (a stream cut short, whose first packet is not the
-        // first picture to be shown).
-        if (first != AV_NOPTS_VALUE && (st->start_time == AV_NOPTS_VALUE || first < c->start_pts)) {
+        // first picture to be shown), or where the library's lies further
+        // before it than a picture is held back in a stream whose damaged
+        // times the scan dropped (the library may have taken one of them).
+        const int64_t lead = std::max<int64_t>(CLIP_LEAD_FRAMES * clip_frame_ticks(c),
+                                               CLIP_LEAD_S * (int64_t)c->time_base.den / c->time_base.num);
+        if (first != AV_NOPTS_VALUE && (st->start_time == AV_NOPTS_VALUE || first < c->start_pts ||
+                                        (c->flaw_count > 0 && (double)first - (double)c->start_pts > (double)lead))) {
             end -= (double)first - (double)c->start_pts;
             c->start_pts = first;
         }

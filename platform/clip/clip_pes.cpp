@@ -98,18 +98,31 @@ static bool begins_picture(const plat_clip* c, const uint8_t* d, int size)
 
 // Where the picture just cut (`size` bytes at `out`, `start` bytes into
 // what the parser was given) begins. An H.264 or HEVC picture's first unit
-// has a start code of four bytes, a zero before the three the parsers cut
-// at: they leave that zero on the picture before. The writer of the stream
-// counts it as the picture's, so where a packet ends with it and the next
-// begins with the other three, the picture begins in the first, and the
-// times on the second are those of the picture after it.
+// may have a start code of four bytes, a zero before the three the parsers
+// cut at: they leave that zero on the picture before. A writer that coded
+// the stream counts it as the picture's, so where a packet ends with it and
+// the next begins with the other three, the picture begins in the first,
+// and the times on the second are those of the picture after it. A writer
+// that copied the stream from pictures a parser cut (a stream trimmed by
+// stream copy) has the zero end the picture before, and each packet begins
+// with a picture's three bytes and carries its times: where the packet the
+// three bytes begin is timed and no other picture begins in it (the next
+// one, whose three bytes end this one, `start + size`, begins in a later
+// packet), the picture is that packet's.
 static int64_t picture_begin(const clip_pes& s, const uint8_t* out, int size, int64_t start)
 {
     const AVCodecID id = s.ctx->codec_id;
-    if ((id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_HEVC) && s.zero_end && size >= 3 && out[0] == 0 &&
-        out[1] == 0 && out[2] == 1)
-        return start - 1;
-    return start;
+    if ((id != AV_CODEC_ID_H264 && id != AV_CODEC_ID_HEVC) || !s.zero_end || size < 3 || out[0] != 0 ||
+        out[1] != 0 || out[2] != 1)
+        return start;
+    for (int32_t i = 0; i < s.count; i++)
+        if (s.packets[i].start == start) {
+            const int64_t end = i + 1 < s.count ? s.packets[i + 1].start : s.fed;
+            if (s.packets[i].pts != AV_NOPTS_VALUE && start + size >= end)
+                return start;
+            break;
+        }
+    return start - 1;
 }
 
 // The picture just cut (`size` bytes at `out`, beginning `start` bytes into

@@ -114,18 +114,26 @@ static void note_key(plat_clip* c, int64_t pos, int32_t nth, int64_t pts)
     c->keys[c->key_count++] = clip_key{pos, nth, pts};
 }
 
-// The noted key frame at a place in the file (its index in c->keys), -1 none.
-static int32_t key_at(const plat_clip* c, int64_t pos, int32_t nth)
+// The record of a list in file order (key frames, damaged times) at a
+// place in the file: its index, -1 none.
+template <class T>
+static int32_t place_index(const T* a, int32_t count, int64_t pos, int32_t nth)
 {
-    int32_t lo = 0, hi = c->key_count;
+    int32_t lo = 0, hi = count;
     while (lo < hi) {
         const int32_t mid = (lo + hi) / 2;
-        if (place_before(c->keys[mid].pos, c->keys[mid].nth, pos, nth))
+        if (place_before(a[mid].pos, a[mid].nth, pos, nth))
             lo = mid + 1;
         else
             hi = mid;
     }
-    return lo < c->key_count && c->keys[lo].pos == pos && c->keys[lo].nth == nth ? lo : -1;
+    return lo < count && a[lo].pos == pos && a[lo].nth == nth ? lo : -1;
+}
+
+// The noted key frame at a place in the file (its index in c->keys), -1 none.
+static int32_t key_at(const plat_clip* c, int64_t pos, int32_t nth)
+{
+    return place_index(c->keys, c->key_count, pos, nth);
 }
 
 int32_t clip_key_for(const plat_clip* c, int32_t n)
@@ -156,16 +164,38 @@ static int64_t shift_at(const plat_clip* c, int64_t pos, int32_t nth)
     return lo > 0 ? c->spans[lo - 1].shift : 0;
 }
 
-// Where the stream's times jump, noted in file order; false when it
-// cannot be (past the most noted, or memory).
+// A record of a place noted at the end of a list in file order (of at most
+// `most`); false when it cannot be (past the most noted, or memory). A
+// place met again (a second reading of the same packets) is noted already.
+template <class T>
+static bool note_place(T** a, int32_t* count, int32_t most, const T& r)
+{
+    if (r.pos < 0 || *count >= most || !room_for(a, *count))
+        return false;
+    if (*count > 0 && !place_before((*a)[*count - 1].pos, (*a)[*count - 1].nth, r.pos, r.nth))
+        return true;
+    (*a)[(*count)++] = r;
+    return true;
+}
+
+// Where the stream's times jump, noted in file order.
 static bool note_span(plat_clip* c, int64_t pos, int32_t nth, int64_t shift)
 {
-    if (pos < 0 || c->span_count >= CLIP_SPANS_MAX || !room_for(&c->spans, c->span_count))
-        return false;
-    if (c->span_count > 0 && !place_before(c->spans[c->span_count - 1].pos, c->spans[c->span_count - 1].nth, pos, nth))
-        return true;   // a place met again: noted already
-    c->spans[c->span_count++] = clip_span{pos, nth, shift};
-    return true;
+    return note_place(&c->spans, &c->span_count, CLIP_SPANS_MAX, clip_span{pos, nth, shift});
+}
+
+// A packet of damaged times noted, in file order.
+static bool note_flaw(plat_clip* c, int64_t pos, int32_t nth, int32_t what)
+{
+    return note_place(&c->flaws, &c->flaw_count, CLIP_FLAWS_MAX, clip_flaw{pos, nth, what});
+}
+
+// The damaged times of the packet at a place (CLIP_FLAW_DTS, CLIP_FLAW_PTS;
+// 0 none).
+static int32_t flaw_at(const plat_clip* c, int64_t pos, int32_t nth)
+{
+    const int32_t i = place_index(c->flaws, c->flaw_count, pos, nth);
+    return i >= 0 ? c->flaws[i].what : 0;
 }
 
 // The NAL units of an Annex B packet: calls `each` with each unit's first
@@ -217,6 +247,10 @@ static bool leads_key(const plat_clip* c, AVCodecID id, const AVPacket* p)
     return type >= 6 && type <= 9;
 }
 
+// Packets the scan holds after one whose time is out of line, at most
+// (past them, that one is taken as it comes).
+#define CLIP_SCAN_HELD 64
+
 // Key frames waiting to be noted by the scan, at most (past them, the
 // oldest is noted with what is known of it: the key frames of a stream of
 // key frames alone are found by those with a time of their own).
@@ -261,7 +295,6 @@ struct clip_scan {
     int32_t probe_leading;
     scan_key keys[CLIP_SCAN_KEYS];
     int32_t key_count;
-    double end;
     int64_t first;
     bool all_keys;
     int64_t count_end;    // the end by the count of the pictures, 0 none
@@ -269,6 +302,24 @@ struct clip_scan {
     int64_t timed_count;  // packets with a time
     int64_t untimed_lead; // packets without one before the second with one
     int64_t untimed;      // packets after it without one
+    int64_t lead_most;    // a picture's showing time may lie this far after its decoding time at most
+    bool seq_off;         // the packet being read has a damaged decoding time: it counts as one of none
+    bool pts_off;         // and a damaged showing time: it times nothing
+    // A packet whose decoding time is out of line with the packets before
+    // it (or the stream's first timed one), and the packets after it,
+    // waiting for the next timed one, which tells a jump from a damaged time
+    // (scan_take): the candidates for damage among them (a second one where
+    // the first is the stream's first and the next is out of line with it).
+    AVPacket* held[CLIP_SCAN_HELD];
+    int32_t held_nth[CLIP_SCAN_HELD];
+    int32_t held_pict[CLIP_SCAN_HELD];
+    int32_t held_count;
+    int32_t cands;
+    int32_t cand_at[2];   // their places among the held packets
+    int64_t cand_time[2]; // and their decoding times (with the shift)
+    bool held_first;      // the first candidate is the stream's first timed packet
+    double last_end;      // the latest time a packet's picture ends at (with `has_end`)
+    bool has_end;
 };
 
 // The oldest waiting key frame noted: its own time, else the decoding
@@ -380,7 +431,7 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
     const bool key = (p->flags & AV_PKT_FLAG_KEY) != 0;
     if (!key)
         s.all_keys = false;
-    const int64_t d = usable(p->dts) ? p->dts : usable(p->pts) ? p->pts : AV_NOPTS_VALUE;
+    const int64_t d = s.seq_off ? AV_NOPTS_VALUE : usable(p->dts) ? p->dts : usable(p->pts) ? p->pts : AV_NOPTS_VALUE;
     int64_t at = AV_NOPTS_VALUE;
     bool jumped = false;
     if (s.n == 1)
@@ -422,10 +473,13 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
         s.since++;
     }
     const int64_t pts = usable(p->pts) ? p->pts + s.shift : AV_NOPTS_VALUE;
-    const int64_t t = pts != AV_NOPTS_VALUE ? pts : at;
+    // (A picture whose showing time was damaged has no time of its own:
+    // its decoding time would put it a delay early.)
+    const int64_t t = pts != AV_NOPTS_VALUE ? pts : s.pts_off ? AV_NOPTS_VALUE : at;
     if (t != AV_NOPTS_VALUE) {
-        const double e = (double)t - (double)c->start_pts + (p->duration > 0 ? (double)p->duration : c->tick);
-        s.end = std::max(s.end, e);
+        const double e = (double)t + (p->duration > 0 ? (double)p->duration : c->tick);
+        s.last_end = s.has_end ? std::max(s.last_end, e) : e;
+        s.has_end = true;
         if (s.first == AV_NOPTS_VALUE || t < s.first)
             s.first = t;
     }
@@ -451,6 +505,159 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
         scan_key_met(s, p, pts);
 }
 
+// Whether a decoding time (with the shift) is in line with the last one:
+// the pictures since, counted a frame each (or a field, at least half),
+// take it there within a frame.
+static bool in_line(const clip_scan& s, int64_t last, int32_t since, int64_t at)
+{
+    const double d = (double)at - (double)last, f = (double)s.frame;
+    return d >= (double)(since + 1) / 2 * f - f && d <= (double)(since + 1) * f + f;
+}
+
+// The time a packet is read by in the scan's order: its decoding time, else
+// its showing time (AV_NOPTS_VALUE none).
+static int64_t order_time(const AVPacket* p)
+{
+    return usable(p->dts) ? p->dts : usable(p->pts) ? p->pts : AV_NOPTS_VALUE;
+}
+
+// A packet of a program or transport stream read as the scan takes it: a
+// showing time that lies before its decoding time, or further after it
+// than a picture is held back (lead_most), is damaged and dropped; so is a
+// decoding time marked damaged (scan_take), and its showing time with it
+// where it is the same number (a packet that tells one time only). Noted
+// at its place, for the runs to drop them alike (clip_stamp).
+static void scan_checked(clip_scan& s, AVPacket* p, bool dts_flawed)
+{
+    plat_clip* c = s.c;
+    int32_t what = 0;
+    if (dts_flawed) {
+        what |= CLIP_FLAW_DTS;
+        if (p->pts == p->dts)
+            what |= CLIP_FLAW_PTS;
+    }
+    if (s.jumps && !(what & CLIP_FLAW_PTS) && usable(p->pts)) {
+        // Its decoding time, or where a damaged one is, the time the pictures
+        // since the last one take it to.
+        int64_t at = AV_NOPTS_VALUE;
+        if (!dts_flawed && usable(p->dts))
+            at = p->dts;
+        else if (s.last_dts != AV_NOPTS_VALUE)
+            at = s.last_dts - s.shift + (s.since + 1) * s.frame;
+        if (at != AV_NOPTS_VALUE && ((double)p->pts < (double)at - (double)s.frame ||
+                                     (double)p->pts > (double)at + (double)s.lead_most))
+            what |= CLIP_FLAW_PTS;
+    }
+    if (what && note_flaw(c, p->pos, c->read_nth, what)) {
+        if (what & CLIP_FLAW_DTS)
+            p->dts = AV_NOPTS_VALUE;
+        if (what & CLIP_FLAW_PTS)
+            p->pts = AV_NOPTS_VALUE;
+    }
+    s.seq_off = dts_flawed && !usable(p->dts);
+    s.pts_off = (what & CLIP_FLAW_PTS) && !usable(p->pts);
+    scan_packet(s, p);
+    s.seq_off = s.pts_off = false;
+}
+
+// The packets held, taken in turn as the packets they were read as, the
+// one at `flawed` (-1 none) with its decoding time damaged.
+static void scan_release(clip_scan& s, int32_t flawed)
+{
+    plat_clip* c = s.c;
+    const int32_t nth = c->read_nth, pict = c->read_pict;
+    for (int32_t i = 0; i < s.held_count; i++) {
+        c->read_nth = s.held_nth[i];
+        c->read_pict = s.held_pict[i];
+        if (!s.ended)
+            scan_checked(s, s.held[i], i == flawed);
+        av_packet_unref(s.held[i]);
+    }
+    s.held_count = s.cands = 0;
+    c->read_nth = nth;
+    c->read_pict = pict;
+}
+
+// A packet held (false when it cannot be).
+static bool scan_hold(clip_scan& s, AVPacket* p)
+{
+    if (!s.held[0])
+        for (AVPacket*& h : s.held)
+            h = av_packet_alloc();
+    if (!s.held[CLIP_SCAN_HELD - 1] || s.held_count >= CLIP_SCAN_HELD)
+        return false;
+    s.held_nth[s.held_count] = s.c->read_nth;
+    s.held_pict[s.held_count] = s.c->read_pict;
+    av_packet_move_ref(s.held[s.held_count++], p);
+    return true;
+}
+
+// Which held candidate's decoding time was damaged (-1 none), told by the
+// next timed packet's (`at`, with the shift; AV_NOPTS_VALUE none); *more:
+// a second candidate is wanted (the stream's first time, and this one out
+// of line with it: a third tells which of them was damaged).
+static int32_t scan_flawed(const clip_scan& s, int64_t at, bool* more)
+{
+    *more = false;
+    if (at == AV_NOPTS_VALUE)
+        return -1;
+    const int32_t after0 = s.held_count - s.cand_at[0] - 1;   // packets held after the first candidate
+    if (s.cands == 2) {
+        const int32_t after1 = s.held_count - s.cand_at[1] - 1;
+        if (in_line(s, s.cand_time[1], after1, at) && !in_line(s, s.cand_time[0], after0, at))
+            return s.cand_at[0];
+        return in_line(s, s.cand_time[0], after0, at) ? s.cand_at[1] : -1;
+    }
+    if (s.held_first) {
+        *more = !in_line(s, s.cand_time[0], after0, at);
+        return -1;
+    }
+    return in_line(s, s.last_dts, s.since + s.held_count, at) && !in_line(s, s.cand_time[0], after0, at)
+               ? s.cand_at[0]
+               : -1;
+}
+
+// A packet of the stream read by the scan. In a program or transport
+// stream, one whose decoding time is out of line with the packets before
+// it is held, with the untimed ones after it, until the next timed one: a
+// time in line with those before it and not with the held one's says the
+// held one's was damaged (a bit error in its system packet's header), which
+// is dropped; else it stands (a picture lost, a gap, streams joined: a
+// jump, scan_packet). The stream's first timed packet is held so too: a
+// next one out of line with it is held as well, and the one after tells
+// which of the two, if either, was damaged.
+static void scan_take(clip_scan& s, AVPacket* p)
+{
+    const int64_t t = order_time(p);
+    const int64_t at = t != AV_NOPTS_VALUE ? t + s.shift : AV_NOPTS_VALUE;
+    if (s.held_count > 0) {
+        if (at == AV_NOPTS_VALUE && scan_hold(s, p))
+            return;
+        bool more = false;
+        const int32_t flawed = scan_flawed(s, at, &more);
+        if (more && s.held_count < CLIP_SCAN_HELD) {
+            s.cand_at[1] = s.held_count;
+            s.cand_time[1] = at;
+            if (scan_hold(s, p)) {
+                s.cands = 2;
+                return;
+            }
+        }
+        scan_release(s, flawed);
+        if (s.ended)
+            return;
+    }
+    const bool first = s.last_dts == AV_NOPTS_VALUE && s.timed_count == 0;
+    if (s.jumps && at != AV_NOPTS_VALUE && (first || !in_line(s, s.last_dts, s.since, at)) && scan_hold(s, p)) {
+        s.cands = 1;
+        s.cand_at[0] = 0;
+        s.cand_time[0] = at;
+        s.held_first = first;
+        return;
+    }
+    scan_checked(s, p, false);
+}
+
 // The open's scan: every packet of the stream read in the file's order.
 // The pictures are counted, the stream's first time and end found. In
 // program and transport streams (whose times may jump: `AVFMT_TS_DISCONT`)
@@ -471,15 +678,29 @@ int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_ke
     s.last_dts = AV_NOPTS_VALUE;
     s.first = AV_NOPTS_VALUE;
     s.all_keys = true;
+    s.lead_most = std::max<int64_t>(CLIP_LEAD_FRAMES * s.frame,
+                                    CLIP_LEAD_S * (int64_t)c->time_base.den / std::max(1, c->time_base.num));
     while (!s.ended && clip_read(c, c->packet) >= 0) {
         if (c->packet->stream_index == c->stream)
-            scan_packet(s, c->packet);
+            scan_take(s, c->packet);
         av_packet_unref(c->packet);
     }
+    // A time out of line at the stream's end, with none after it: damaged
+    // (a stream joined to one of a single picture is none a player makes).
+    scan_release(s, s.cands == 1 && !s.held_first ? s.cand_at[0] : -1);
+    for (AVPacket*& h : s.held)
+        av_packet_free(&h);
     scan_keys_on(s, nullptr, AV_NOPTS_VALUE, true, true);
-    if (s.count_end > 0)
-        s.end = std::max(s.end, (double)s.count_end - (double)c->start_pts);
-    *end = s.end;
+    if (s.count_end > 0) {
+        s.last_end = s.has_end ? std::max(s.last_end, (double)s.count_end) : (double)s.count_end;
+        s.has_end = true;
+    }
+    // (From the start the library tells, which the open may move.)
+    *end = s.has_end ? s.last_end - (double)c->start_pts : 0;
+    // A key frame whose showing time was damaged is noted at the time the
+    // count gives it: the first one may be the stream's start.
+    if (c->flaw_count > 0 && c->key_count > 0 && (s.first == AV_NOPTS_VALUE || c->keys[0].pts < s.first))
+        s.first = c->keys[0].pts;
     *first = s.first;
     *all_keys = s.all_keys && s.n > 0;
     c->timeless = c->timeless || (s.n > 0 && !s.timed);
@@ -543,6 +764,13 @@ static void in_place(plat_clip* c, AVPacket* p)
 void clip_stamp(plat_clip* c, AVPacket* p)
 {
     in_place(c, p);
+    if (c->flaw_count > 0 && p->pos >= 0) {
+        const int32_t what = flaw_at(c, p->pos, c->read_nth);
+        if (what & CLIP_FLAW_DTS)
+            p->dts = AV_NOPTS_VALUE;
+        if (what & CLIP_FLAW_PTS)
+            p->pts = AV_NOPTS_VALUE;
+    }
     if (c->span_count > 0) {
         const int64_t shift = p->pos >= 0 ? shift_at(c, p->pos, c->read_nth) : c->last_shift;
         c->last_shift = shift;

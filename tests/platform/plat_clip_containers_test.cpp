@@ -147,7 +147,13 @@ const int32_t kTableFrames = 40;
 // end (farther than a jump), or 5 s after it (nearer: a gap); a picture
 // half a frame after the one before, or a quarter (the pictures after it a
 // frame apart); trimmed where its first picture shown leads its key frame
-// (an open group of pictures: the key frame before is kept for it).
+// (an open group of pictures: the key frame before is kept for it), or at
+// an open group's key frame (the pictures that lead it kept before it, at
+// times below 0); trimmed by a stream copy from a transport stream into
+// one (its pictures as a parser cut them); one system packet's time
+// damaged (a bit error in its header): the showing time 15 s on, the
+// decoding time 15 s on, the showing time an hour back, and the first
+// packet's decoding time 15 s on and showing time an hour back.
 enum table_times {
     TIMES_WHOLE,
     TIMES_LOST,
@@ -159,7 +165,14 @@ enum table_times {
     TIMES_JOINED_GAP,
     TIMES_HALF_STEP,
     TIMES_QUARTER_STEP,
-    TIMES_TRIMMED_OPEN
+    TIMES_TRIMMED_OPEN,
+    TIMES_TRIMMED_AT_KEY,
+    TIMES_COPIED,
+    TIMES_BAD_PTS,
+    TIMES_BAD_DTS,
+    TIMES_BAD_PTS_BACK,
+    TIMES_BAD_FIRST_DTS,
+    TIMES_BAD_FIRST_PTS_BACK
 };
 // What a frame shows where the picture it shows cannot be told (a picture
 // the decoder patched from none), or none.
@@ -308,6 +321,28 @@ double step_back(table_times times)
 // or before it (12) on, the first shown one the first at or after it (22),
 // which the key frame after it (24) is decoded before.
 const double kTrimOpenAt = 21.5;
+// An open trimmed cell's cut at a key frame: the pictures that lead it (22
+// and 23) are decoded after it, at times below 0.
+const double kTrimKeyAt = 24;
+// The damage of each kind of damaged cell: the video packet whose time is
+// damaged (in the file's order), which time, moved by how many seconds.
+struct bad_time {
+    table_times times;
+    int32_t packet;
+    bool dts;
+    int64_t seconds;
+};
+const bad_time kBadTimes[] = {{TIMES_BAD_PTS, 20, false, 15},
+                              {TIMES_BAD_DTS, 20, true, 15},
+                              {TIMES_BAD_PTS_BACK, 20, false, -3600},
+                              {TIMES_BAD_FIRST_DTS, 0, true, 15},
+                              {TIMES_BAD_FIRST_PTS_BACK, 0, false, -3600}};
+
+// HEVC of a key frame every 12 pictures and three B-pictures, its groups
+// open (x265's own) or closed.
+const char kX265[] = "x265-params=keyint=12:min-keyint=12:bframes=3:frame-threads=1:pools=none:log-level=error";
+const char kX265Closed[] =
+    "x265-params=keyint=12:min-keyint=12:bframes=3:frame-threads=1:pools=none:log-level=error:open-gop=0";
 
 std::vector<table_cell> timing_cells()
 {
@@ -381,7 +416,54 @@ std::vector<table_cell> timing_cells()
             k.times = TIMES_TRIMMED_OPEN;
             k.later = true;
             cells.push_back(k);
+            k.name = std::string(box) + " " + codec + " gop12 open, trimmed at a key frame";
+            k.file = "atkey" + std::to_string(cells.size()) + "." + t.extension;
+            k.times = TIMES_TRIMMED_AT_KEY;
+            cells.push_back(k);
         }
+    // HEVC and H.264 in a transport stream, trimmed by a stream copy into
+    // one: closed groups of pictures and HEVC's open ones, three B-pictures,
+    // at 25 and (open) 60 frames a second.
+    struct copied {
+        const char* codec;
+        const char* options;
+        const char* name;
+        int32_t fps;
+    };
+    std::vector<copied> copies = {{"libx264", nullptr, "", kFps}};
+    if (avcodec_find_encoder_by_name("libx265")) {
+        copies.push_back({"libx265", kX265Closed, " closed", kFps});
+        copies.push_back({"libx265", kX265, " open", kFps});
+        copies.push_back({"libx265", kX265, " open", 60});
+    }
+    for (const copied& t : copies) {
+        table_cell k{std::string("mpeg-ts ") + t.codec + " gop12" + t.name + " " + std::to_string(t.fps) +
+                         "fps, trimmed by a stream copy into a transport stream",
+                     "copy" + std::to_string(cells.size()) + ".ts", clip_coding{"mpegts", t.codec, 12, 3}, kW, kH,
+                     t.fps};
+        k.coding.codec_options = t.options;
+        k.times = TIMES_COPIED;
+        k.later = true;
+        cells.push_back(k);
+    }
+    // One system packet's time damaged, in a transport stream of H.264,
+    // HEVC and MPEG-2 (two B-pictures).
+    for (const char* codec : {"libx264", "libx265", "mpeg2video"}) {
+        if (!avcodec_find_encoder_by_name(codec))
+            continue;
+        for (const bad_time& b : kBadTimes) {
+            table_cell k{std::string("mpeg-ts ") + codec + " gop12, packet " + std::to_string(b.packet) + "'s " +
+                             (b.dts ? "decoding" : "showing") + " time " + (b.seconds > 0 ? "+" : "") +
+                             std::to_string(b.seconds) + " s",
+                         "bad" + std::to_string(cells.size()) + ".ts", clip_coding{"mpegts", codec, 12, 2}, kW, kH,
+                         kFps};
+            if (!strcmp(codec, "libx265"))
+                k.coding.codec_options = kX265;
+            k.times = b.times;
+            k.later = true;
+            cells.push_back(k);
+        }
+    }
     return cells;
 }
 
@@ -719,6 +801,67 @@ void trim_packets(std::vector<AVPacket*>& packets, AVRational time_base, double 
     move_times(packets, INT64_MIN, -zero);
 }
 
+// The times of the video system packets (PES, PID 0x100) of a transport
+// stream, in the file's order: their showing time and decoding time (in
+// 90 kHz units, the decoding time the showing time where the packet tells
+// one), and where each of them is in the file (-1 none).
+struct pes_time {
+    int64_t pts, dts;
+    size_t pts_at, dts_at;
+};
+std::vector<pes_time> ts_video_times(const std::vector<uint8_t>& d)
+{
+    const auto read = [&](size_t o) {
+        return (int64_t)((d[o] >> 1) & 7) << 30 | (int64_t)d[o + 1] << 22 | (int64_t)(d[o + 2] >> 1) << 15 |
+               (int64_t)d[o + 3] << 7 | (int64_t)(d[o + 4] >> 1);
+    };
+    std::vector<pes_time> times;
+    for (size_t p = 0; p + 188 <= d.size(); p += 188) {
+        if (d[p] != 0x47 || ((d[p + 1] & 0x1F) << 8 | d[p + 2]) != 0x100 || !(d[p + 1] & 0x40))
+            continue;
+        const size_t o = p + 4 + (d[p + 3] & 0x20 ? 1 + d[p + 4] : 0);
+        if (o + 19 > p + 188 || d[o] != 0 || d[o + 1] != 0 || d[o + 2] != 1 || !(d[o + 7] & 0x80))
+            continue;
+        pes_time t{read(o + 9), read(o + 9), o + 9, o + 9};
+        if ((d[o + 7] >> 6) == 3) {
+            t.dts = read(o + 14);
+            t.dts_at = o + 14;
+        }
+        times.push_back(t);
+    }
+    return times;
+}
+
+// A 33-bit time of a PES header at `at` rewritten.
+void write_pes_time(std::vector<uint8_t>& d, size_t at, int64_t t)
+{
+    t &= ((int64_t)1 << 33) - 1;
+    d[at] = (uint8_t)((d[at] & 0xF1) | ((t >> 29) & 0x0E));
+    d[at + 1] = (uint8_t)(t >> 22);
+    d[at + 2] = (uint8_t)(((t >> 14) & 0xFE) | 1);
+    d[at + 3] = (uint8_t)(t >> 7);
+    d[at + 4] = (uint8_t)(((t << 1) & 0xFE) | 1);
+}
+
+// The packet a damage moves a time of: its own, or for a decoding time the
+// first from there that tells one of its own (times.size() none).
+size_t bad_packet(const std::vector<pes_time>& times, const bad_time& b)
+{
+    size_t i = (size_t)b.packet;
+    while (b.dts && i < times.size() && times[i].dts_at == times[i].pts_at)
+        i++;
+    return i;
+}
+
+// The damage of a damaged cell (kBadTimes), null for another cell.
+const bad_time* bad_time_of(const table_cell& k)
+{
+    for (const bad_time& b : kBadTimes)
+        if (b.times == k.times)
+            return &b;
+    return nullptr;
+}
+
 // A cell's clip written: its frames drawn with the numbers of their times;
 // for a joined cell as two clips of half the frames end to end (the
 // second's pictures numbered on, its times from 0 again, or going on 20 s
@@ -764,8 +907,36 @@ bool write_cell(const table_cell& k, drawn_sizes& sizes)
         TempDirTest::put_file(k.file, bytes);
         return true;
     }
+    if (const bad_time* b = bad_time_of(k)) {
+        // Whole, then one packet's time moved as a bit error in its header
+        // moves it.
+        const std::string whole = k.file + ".whole";
+        if (!part(whole, k.coding, 0, k.frames))
+            return false;
+        std::vector<uint8_t> bytes = TempDirTest::get_file(whole);
+        const std::vector<pes_time> times = ts_video_times(bytes);
+        const size_t i = bad_packet(times, *b);
+        if (i >= times.size())
+            return false;
+        const pes_time& t = times[i];
+        write_pes_time(bytes, b->dts ? t.dts_at : t.pts_at, (b->dts ? t.dts : t.pts) + b->seconds * 90000);
+        TempDirTest::put_file(k.file, bytes);
+        return true;
+    }
+    if (k.times == TIMES_COPIED) {
+        // As `ffmpeg -ss 0.5 -i whole.ts -c copy trimmed.ts` makes it: the
+        // demuxer's parser cuts the pictures, each a system packet of the
+        // copy.
+        const std::string whole = k.file + ".whole";
+        return part(whole, k.coding, 0, k.frames) &&
+               copy_packets(whole, k.file, "mpegts", [](std::vector<AVPacket*>& p, AVRational tb) {
+                   move_times(p, INT64_MIN, -nth_time(p, 0));   // from the transport stream's start
+                   trim_packets(p, tb, kTrimAt);
+               });
+    }
     const bool step = k.times == TIMES_HALF_STEP || k.times == TIMES_QUARTER_STEP;
-    if (k.times == TIMES_TRIMMED || k.times == TIMES_TRIMMED_OPEN || k.times == TIMES_BELOW_ZERO || step) {
+    if (k.times == TIMES_TRIMMED || k.times == TIMES_TRIMMED_OPEN || k.times == TIMES_TRIMMED_AT_KEY ||
+        k.times == TIMES_BELOW_ZERO || step) {
         const std::string whole = k.file + ".whole";
         clip_coding at_rate = k.coding;
         at_rate.container = step ? "mpegts" : "mp4";
@@ -776,11 +947,13 @@ bool write_cell(const table_cell& k, drawn_sizes& sizes)
                                 [](std::vector<AVPacket*>& p, AVRational tb) { trim_packets(p, tb, kTrimAt); });
         // Matroska keeps no time below 0: the pictures before the first
         // shown one lose theirs, as a stream copy into it leaves them.
-        if (k.times == TIMES_TRIMMED_OPEN)
+        if (k.times == TIMES_TRIMMED_OPEN || k.times == TIMES_TRIMMED_AT_KEY) {
+            const double at = k.times == TIMES_TRIMMED_OPEN ? kTrimOpenAt : kTrimKeyAt;
             return copy_packets(
                 whole, k.file, k.coding.container,
-                [](std::vector<AVPacket*>& p, AVRational tb) { trim_packets(p, tb, kTrimOpenAt); },
+                [at](std::vector<AVPacket*>& p, AVRational tb) { trim_packets(p, tb, at); },
                 !strcmp(k.coding.container, "matroska") ? "avoid_negative_ts=disabled" : nullptr);
+        }
         if (k.times == TIMES_BELOW_ZERO)
             return copy_packets(
                 whole, k.file, k.coding.container,
@@ -796,12 +969,13 @@ bool write_cell(const table_cell& k, drawn_sizes& sizes)
 
 // Frames by the one rule over the pictures a player shows (their times in
 // frames, and the numbers drawn in them): frame n shows the last picture
-// whose time is at or before the first one's plus n; as many frames as
-// the last one's time takes. *ahead: whether a frame is the first one
+// whose time is at or before the first one's (or `from`, in frames) plus n,
+// none before the first; as many frames as the last one's time takes. *ahead: whether a frame is the first one
 // shown by a picture that lies between two frames' times (known to be the
 // last at or before it once the picture after it is) after a picture that
 // lies on one: where the pictures leave the frames' times.
-std::vector<int32_t> shows_by_times(std::vector<std::pair<double, int32_t>> shown, std::vector<bool>* ahead)
+std::vector<int32_t> shows_by_times(std::vector<std::pair<double, int32_t>> shown, std::vector<bool>* ahead,
+                                    double from = NAN)
 {
     std::vector<int32_t> shows;
     if (shown.empty())
@@ -810,16 +984,24 @@ std::vector<int32_t> shows_by_times(std::vector<std::pair<double, int32_t>> show
                      [](const std::pair<double, int32_t>& a, const std::pair<double, int32_t>& b) {
                          return a.first < b.first;
                      });
-    const double start = shown.front().first;
+    const double start = std::isnan(from) ? shown.front().first : from;
     // As many as the last picture's time takes (a picture between two frames'
     // times, its own frame's rounded up).
     const int32_t length = (int32_t)std::ceil(shown.back().first - start - 1e-6) + 1;
-    size_t i = 0;
+    ptrdiff_t i = -1;
     bool between = false;   // the picture shown last lies between two frames' times
     for (int32_t n = 0; n < length; n++) {
-        const size_t was = i;
-        while (i + 1 < shown.size() && shown[i + 1].first <= start + n + 1e-6)
+        const ptrdiff_t was = i;
+        while (i + 1 < (ptrdiff_t)shown.size() && shown[(size_t)i + 1].first <= start + n + 1e-6)
             i++;
+        if (i < 0) {
+            // Before the first picture (a stream that starts at an earlier
+            // packet's time).
+            shows.push_back(-1);
+            if (ahead)
+                ahead->push_back(false);
+            continue;
+        }
         shows.push_back(shown[i].second);
         const bool off = shown[i].first < start + n - 1e-6;
         if (ahead)
@@ -851,7 +1033,13 @@ std::vector<int32_t> shows_by_times(std::vector<std::pair<double, int32_t>> show
 // on); joined 5 s on, the times the file carries (a gap the picture before
 // stands for); a half or a quarter step, the times they were given
 // (*ahead, where given: the frames where the pictures leave the frames'
-// times).
+// times). Trimmed at an open group's key frame, those from the key frame on
+// (the pictures that lead it are at times below 0: skipped by the edit
+// list, untimed in Matroska). Trimmed by a stream copy into a transport
+// stream, by the pictures of a plain decoding and their times from the
+// stream's earliest packet time (none before its first picture). Of a
+// damaged time, every frame its own picture but the damaged one's, which
+// may show the picture before it (kShowsAny).
 // Empty when not known.
 
 std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<bool>* ahead)
@@ -865,8 +1053,31 @@ std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<boo
                 shown.emplace_back((double)p.times[i] * av_q2d(p.time_base) * fps, p.pictures[i]);
         return shows_by_times(shown, ahead);
     }
-    if (k.times == TIMES_TRIMMED || k.times == TIMES_TRIMMED_OPEN || k.times == TIMES_BELOW_ZERO ||
-        k.times == TIMES_JOINED_LATER || k.times == TIMES_HALF_STEP || k.times == TIMES_QUARTER_STEP) {
+    if (k.times == TIMES_COPIED) {
+        const clip_plain p = clip_plain_decoding(k.file);
+        std::vector<std::pair<double, int32_t>> shown;
+        const double unit = av_q2d(p.time_base) * fps;
+        for (size_t i = 0; i < p.pictures.size(); i++)
+            if (p.times[i] != AV_NOPTS_VALUE)
+                shown.emplace_back((double)p.times[i] * unit, p.pictures[i]);
+        return p.first == AV_NOPTS_VALUE ? shows : shows_by_times(shown, ahead, (double)p.first * unit);
+    }
+    if (const bad_time* b = bad_time_of(k)) {
+        const std::vector<pes_time> times = ts_video_times(TempDirTest::get_file(k.file + ".whole"));
+        const size_t i = bad_packet(times, *b);
+        if (i >= times.size())
+            return shows;
+        int64_t first = times[0].pts;
+        for (const pes_time& t : times)
+            first = std::min(first, t.pts);
+        const int64_t damaged = (int64_t)std::llround((double)(times[i].pts - first) * fps / 90000);
+        for (int32_t n = 0; n < k.frames; n++)
+            shows.push_back(n == damaged ? kShowsAny : n);
+        return shows;
+    }
+    if (k.times == TIMES_TRIMMED || k.times == TIMES_TRIMMED_OPEN || k.times == TIMES_TRIMMED_AT_KEY ||
+        k.times == TIMES_BELOW_ZERO || k.times == TIMES_JOINED_LATER || k.times == TIMES_HALF_STEP ||
+        k.times == TIMES_QUARTER_STEP) {
         const bool edit_list = !strcmp(k.coding.container, "mp4") || !strcmp(k.coding.container, "mov");
         const int32_t key = (int32_t)(kTrimAt / k.coding.gop) * k.coding.gop;
         std::vector<std::pair<double, int32_t>> shown;
@@ -874,7 +1085,8 @@ std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<boo
             const double t = k.times == TIMES_BELOW_ZERO ? f - kBelowZero
                                                          : f - (f >= kHalfStepAt ? step_back(k.times) : 0.0);
             if (k.times == TIMES_TRIMMED ? f >= (edit_list ? std::ceil(kTrimAt) : key)
-                : k.times == TIMES_TRIMMED_OPEN ? f >= std::ceil(kTrimOpenAt)
+                : k.times == TIMES_TRIMMED_OPEN   ? f >= std::ceil(kTrimOpenAt)
+                : k.times == TIMES_TRIMMED_AT_KEY ? f >= kTrimKeyAt
                 : k.times == TIMES_BELOW_ZERO   ? t >= 0 || !strcmp(k.coding.container, "flv")
                                                 : true)
                 shown.emplace_back(t, cell_drawn(k, f));
@@ -1160,6 +1372,71 @@ TEST_F(ClipContainers, ACutStreamsStartIsNoDamage)
     EXPECT_GE(cut, 9);
 }
 
+// Packets the writer has handed to first_p_damaged, and the one it cuts to
+// half: the picture after the one that leads the second key frame (its key
+// frame every 24 pictures).
+int32_t g_open_packets;
+void first_p_damaged(std::vector<uint8_t>& data)
+{
+    if (++g_open_packets == 26)
+        data.resize(data.size() / 2);
+}
+
+// H.264 of open groups of pictures (a key frame every 24 pictures, three
+// B-pictures, the middle one kept for the others): a run that begins at a
+// key frame lacks the pictures before it, which the pictures that lead it
+// and the bookkeeping of the picture after them name, and the decoder
+// complains of them. Whole, in every container of such clips, that is no
+// damage: played the last frame first then at random and backward from the
+// end, the clip stays on the codec's threads (a damaged clip decodes on one,
+// slowly), and every frame shows its own picture. The same clip with the
+// picture after its second key frame damaged is a damaged clip, found so by
+// a run from that key frame.
+TEST_F(ClipContainers, AWholeClipOfOpenGroupsIsNoDamage)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's build decodes on one codec thread";
+#endif
+    const int32_t w = 160, h = 120, frames = 96;
+    clip_coding k{"mp4", "libx264", 24, 3};
+    k.bit_rate = 0;
+    k.qmax = 0;
+    k.gop_fixed = false;
+    k.codec_options = "x264-params=scenecut=0:open-gop=1:b-pyramid=normal:keyint=24:min-keyint=24";
+    plat_clip_set_threads_max(4);
+    for (const char* container : {"mp4", "mov", "matroska", "mpegts", "avi", "flv"}) {
+        SCOPED_TRACE(container);
+        k.container = container;
+        const std::string file = std::string("open.") + container;
+        ASSERT_TRUE(clip_write_coded(file, k, w, h, frames, kFps, clip_grained));
+        const clip_orders o = clip_orders_of(frames, 30, 777);
+        for (const std::vector<int32_t>* order : {&o.last_first, &o.backward}) {
+            plat_clip* c = open(file.c_str());
+            ASSERT_NE(c, nullptr);
+            ASSERT_EQ(info.length, frames);
+            plat_clip_set_allowance(c, INT64_MAX);
+            for (const int32_t n : *order) {
+                const uint32_t* px = call(c, n, false);
+                ASSERT_EQ(plat_clip_shown(c), n);
+                ASSERT_EQ(px ? clip_number_of(px, w, h) : -1, n);
+            }
+            EXPECT_FALSE(plat_clip_damaged(c)) << (order == &o.backward ? "backward" : "the last, then at random");
+            plat_clip_close(c);
+            rules.erase(c);
+        }
+    }
+    k.container = "mp4";
+    k.reshape = first_p_damaged;
+    g_open_packets = 0;
+    ASSERT_TRUE(clip_write_coded("open_damaged.mp4", k, w, h, frames, kFps, clip_grained));
+    plat_clip* c = open("open_damaged.mp4");
+    ASSERT_NE(c, nullptr);
+    plat_clip_set_allowance(c, INT64_MAX);
+    call(c, 30, false);
+    EXPECT_TRUE(plat_clip_damaged(c)) << "a run from the second key frame";
+    plat_clip_close(c);
+}
+
 // Damaged clips: a run of zeroes over the middle of an MJPEG clip in AVI and
 // in Matroska (clusters of a few frames). Forward play from the start shows
 // every frame before the run as itself and never a later frame for an
@@ -1412,6 +1689,55 @@ TEST_F(ClipContainers, ACutMp4ShowsItsLastPicturesAtTheirNumbers)
         EXPECT_EQ(px ? clip_number_of(px, w, h) : -1, last) << "a first call for the last frame";
         plat_clip_close(c);
     }
+}
+
+// A clip whose decoder never makes its last picture, and says nothing of
+// it: the packet of the last of kShortFrames holds an H.264 end of sequence
+// alone (no slice), at the latest time of the stream. The writer's packets
+// are counted here.
+const int32_t kShortFrames = 200;
+int32_t g_packets_written;
+void last_picture_unmade(std::vector<uint8_t>& data)
+{
+    if (++g_packets_written == kShortFrames)
+        data = {0, 0, 0, 1, 0x0A};
+}
+
+// A run after a seek that ends before the latest picture it sent a packet
+// of (a picture the decoder never makes) is made once more from further
+// back, which ends as it ends: a first call for the clip's last frame, at
+// an allowance of three groups of pictures, gives in two calls the picture
+// before it, as forward play does (not runs twice as far back each time,
+// to the stream's start).
+TEST_F(ClipContainers, ARunThatEndsShortIsMadeAgainOnce)
+{
+    const int32_t w = kGrainW, h = kGrainH, last = kShortFrames - 1;
+    clip_coding k{"mp4", "libx264", 12, 0};
+    k.bit_rate = 0;
+    k.qmax = 0;
+    k.reshape = last_picture_unmade;
+    g_packets_written = 0;
+    ASSERT_TRUE(clip_write_coded("short.mp4", k, w, h, kShortFrames, kFps, clip_grained));
+    ASSERT_EQ(g_packets_written, kShortFrames);
+    plat_clip* c = open("short.mp4");
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(info.length, kShortFrames);
+    const uint32_t* px = nullptr;
+    for (int32_t n = 0; n < info.length; n++)
+        px = plat_clip_frame(c, n);
+    EXPECT_EQ(px ? clip_number_of(px, w, h) : -1, last - 1) << "forward play's last frame";
+    plat_clip_close(c);
+    c = open("short.mp4");
+    ASSERT_NE(c, nullptr);
+    plat_clip_set_allowance(c, 36 * (int64_t)w * h);
+    int32_t calls = 0;
+    for (; calls < 40 && plat_clip_shown(c) != last; calls++)
+        px = call(c, last, false);
+    ASSERT_EQ(plat_clip_shown(c), last);
+    EXPECT_EQ(px ? clip_number_of(px, w, h) : -1, last - 1);
+    EXPECT_LE(calls, 2) << "the last frame is given in " << calls << " calls";
+    EXPECT_FALSE(plat_clip_damaged(c));
+    plat_clip_close(c);
 }
 
 // Where a clip's last key frame that begins before `percent` of its bytes
