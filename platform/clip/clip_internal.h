@@ -132,6 +132,31 @@ struct clip_flaw {
 // one that began later).
 #define CLIP_JUMP_S 10
 
+// The file a clip reads (clip_file.cpp): opened with its size and time of
+// change, and a few of its blocks' hashes (its start and end, blocks spread
+// between, and up to CLIP_SAMPLE_SEEKS places the open sought to), by which
+// a file changed since is told from one that only grew or was touched.
+#define CLIP_SAMPLE_BYTES 4096
+#define CLIP_SAMPLES_SPREAD 6
+#define CLIP_SAMPLE_SEEKS 4
+#define CLIP_SAMPLES_MAX (2 + CLIP_SAMPLES_SPREAD + CLIP_SAMPLE_SEEKS)
+struct clip_sample {
+    int64_t at;
+    uint64_t hash;
+};
+struct clip_file {
+    int fd;
+    int64_t size;           // at the open: nothing past it is read
+    int64_t changed_ns;     // the time of its last change at the open
+    int64_t seen_size;      // its size and time when last found to hold the open's bytes
+    int64_t seen_ns;
+    int64_t pos;            // where the next read begins
+    clip_sample samples[CLIP_SAMPLES_MAX];
+    int32_t sample_count;
+    int32_t seek_samples;   // of them, places the open sought to
+    int opened;             // the open is done: no more places are sampled
+};
+
 // Video of an MPEG program or transport stream, cut into pictures by the
 // reader (clip_pes.cpp): the stream's packets not yet done with (where each
 // begins in the bytes given to the parser, its times and its place in the
@@ -160,8 +185,8 @@ struct clip_pes {
 
 struct plat_clip {
     AVFormatContext* fmt;
-    AVIOContext* io;     // our reader over `fd`
-    int fd;
+    AVIOContext* io;     // our reader over `file`
+    clip_file file;
     AVCodecContext* codec;
     clip_converter conv;
     AVPacket* packet;
@@ -257,8 +282,6 @@ struct plat_clip {
     int32_t lost;        // pictures the decoder failed to make since the last one it made or packet read
     int at_start;        // sought to the first frame's time, nothing read since
     std::atomic<int> refused;   // why the handle gives no more frames (PLAT_CLIP_PAST_LARGEST, ...), 0 none
-    int64_t file_size;   // the file's size and last change (ns) at the open: a file changed since is read no more
-    int64_t file_changed_ns;
     std::atomic<int64_t> allowance;   // pixels a call (a step of the worker) may decode
     int64_t last_pixels; // pixels of the frame decoded last
     clip_kept kept[CLIP_KEPT_MAX];
@@ -399,6 +422,15 @@ bool clip_below_zero31(int64_t t);
 int clip_rewind(plat_clip* c);
 enum { FIND_FOUND, FIND_SPENT, FIND_NONE, FIND_REFUSED };
 int clip_find_frame(plat_clip* c, int32_t n, const AVFrame** f, int64_t allowance);
+
+// The clip's file (clip_file.cpp): opened when it is a regular file (no
+// FIFO, device or folder, which could block or never end; 0, else -1) and
+// its blocks sampled; closed; FFmpeg's read and seek over it, which refuse
+// the handle (PLAT_CLIP_CHANGED) once its bytes are not the open's.
+int clip_file_open(clip_file* f, const char* path);
+void clip_file_close(clip_file* f);
+int clip_file_read(void* opaque, uint8_t* buf, int size);
+int64_t clip_file_seek(void* opaque, int64_t offset, int whence);
 
 // Video of a program or transport stream cut by the reader (clip_pes.cpp):
 // set up at the open (true: set up, or not such a stream); freed; started

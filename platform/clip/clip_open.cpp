@@ -1,15 +1,13 @@
 // Video clips through FFmpeg: libavformat reads, libavcodec decodes,
 // libswscale turns the decoded frame into bottom-up 32-bit pixels. This
 // file opens and closes clips and holds their settings; the decoding, the
-// kept frames, the conversion and the worker have files of their own.
+// kept frames, the conversion, the file and the worker have files of their
+// own.
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/clip/clip_internal.h"
@@ -253,8 +251,7 @@ void clip_free(plat_clip* c)
         av_freep(&c->io->buffer);
         avio_context_free(&c->io);
     }
-    if (c->fd >= 0)
-        close(c->fd);
+    clip_file_close(&c->file);
     free(c->keys);
     free(c->spans);
     free(c->flaws);
@@ -349,57 +346,6 @@ void clip_refuse(plat_clip* c, int why)
 {
     int none = 0;
     c->refused.compare_exchange_strong(none, why);
-}
-
-// A file's size and the time of its last change, in nanoseconds.
-static void file_state(const struct stat& st, int64_t* size, int64_t* changed_ns)
-{
-    *size = (int64_t)st.st_size;
-    *changed_ns = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
-}
-
-// Whether the clip's file was changed since the open (cut, or written over
-// in place: a clip rendered again to the same name). Its bytes are no
-// longer the stream the open read (its length, its index, the places of its
-// key frames), so the handle reads it no more and gives no more frames.
-static bool file_changed(plat_clip* c)
-{
-    struct stat st;
-    int64_t size = -1, changed_ns = -1;
-    if (fstat(c->fd, &st) == 0)
-        file_state(st, &size, &changed_ns);
-    if (size == c->file_size && changed_ns == c->file_changed_ns)
-        return false;
-    clip_refuse(c, PLAT_CLIP_CHANGED);
-    return true;
-}
-
-// The file behind a clip handle.
-static int io_read(void* opaque, uint8_t* buf, int size)
-{
-    plat_clip* c = (plat_clip*)opaque;
-    if (file_changed(c))
-        return AVERROR(EIO);
-    for (;;) {
-        const ssize_t r = read(c->fd, buf, (size_t)size);
-        if (r > 0)
-            return (int)r;
-        if (r == 0)
-            return AVERROR_EOF;
-        if (errno != EINTR)
-            return AVERROR(errno);
-    }
-}
-
-static int64_t io_seek(void* opaque, int64_t offset, int whence)
-{
-    plat_clip* c = (plat_clip*)opaque;
-    if (file_changed(c))
-        return AVERROR(EIO);
-    if (whence & AVSEEK_SIZE)
-        return c->file_size;
-    const off_t r = lseek(c->fd, (off_t)offset, whence & ~AVSEEK_FORCE);
-    return r < 0 ? AVERROR(errno) : (int64_t)r;
 }
 
 // A demuxer that would open another file or address is refused.
@@ -515,25 +461,6 @@ int clip_codec_open(plat_clip* c, int threads)
     return avcodec_open2(c->codec, dec, nullptr) < 0 ? -1 : 0;
 }
 
-// The file at path when it is a regular file (no FIFO, device or folder,
-// which could block or never end), opened without waiting, with its size
-// and the time of its last change; -1 otherwise.
-static int open_regular(const char* path, int64_t* size, int64_t* changed_ns)
-{
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    file_state(st, size, changed_ns);
-    return fd;
-}
-
 int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
 {
     *out = nullptr;
@@ -542,8 +469,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     plat_clip* c = new (std::nothrow) plat_clip();
     if (!c)
         return PLAT_CLIP_NO_FILE;
-    c->fd = open_regular(path, &c->file_size, &c->file_changed_ns);
-    if (c->fd < 0)
+    if (clip_file_open(&c->file, path) < 0)
         return fail(c, PLAT_CLIP_NO_FILE);
     clip_talk talk(c);
     c->last = c->held = c->goal = c->run_first = c->pend_from = c->back_n = c->want = c->reached = -1;
@@ -563,7 +489,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     const int io_size = 32768;
     uint8_t* io_buf = (uint8_t*)av_malloc(io_size);
     if (io_buf)
-        c->io = avio_alloc_context(io_buf, io_size, 0, c, io_read, nullptr, io_seek);
+        c->io = avio_alloc_context(io_buf, io_size, 0, c, clip_file_read, nullptr, clip_file_seek);
     if (!c->io) {
         av_free(io_buf);
         return fail(c, PLAT_CLIP_NO_FILE);
@@ -686,6 +612,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (!c->pixels)
         return fail(c, PLAT_CLIP_NO_INFO);
 
+    c->file.opened = 1;
     info->fps = c->fps;
     info->codec = st->codecpar->codec_tag;
     info->start = 0;

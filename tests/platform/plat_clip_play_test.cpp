@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "platform/plat_clip.h"
 #include "tests/clip_writer.h"
 #include "tests/platform/clip_fixture.h"
@@ -48,14 +51,14 @@ struct ClipWorker : ClipFixture {
     }
     // Calls for n (watched) until it is shown, at most `calls`, the gate
     // open: each keeps the reader's rule and carries the number of the
-    // frame it says it shows.
-    void reach(plat_clip* c, int32_t n, int32_t calls = 2000)
+    // frame it says it shows (a clip of frames w x h).
+    void reach(plat_clip* c, int32_t n, int32_t calls = 2000, int32_t w = kClipW, int32_t h = kClipH)
     {
         for (int32_t i = 0; i < calls && plat_clip_shown(c) != n; i++) {
             const uint32_t* px = nullptr;
             const std::string why = judge_call(c, n, &px);
             ASSERT_TRUE(why.empty()) << why;
-            ASSERT_EQ(px ? clip_number_of(px) : -1, plat_clip_shown(c)) << "frame " << n;
+            ASSERT_EQ(px ? clip_number_of(px, w, h) : -1, plat_clip_shown(c)) << "frame " << n;
         }
         ASSERT_EQ(plat_clip_shown(c), n) << "frame " << n << " not reached in " << calls << " calls";
     }
@@ -68,99 +71,222 @@ int64_t before_zero_time(int32_t k)
     return k - 12;
 }
 
-// A clip's file changed as a user's tools change it while it plays: cut to
-// 0 bytes, cut to half, or another clip's bytes written over it in place.
-enum file_change { CHANGE_EMPTY, CHANGE_HALF, CHANGE_OTHER };
-const char* const kChangeNames[] = {"cut to 0 bytes", "cut to half", "another clip written over it"};
+// A clip's file changed as a user's tools change it while it plays. Into
+// another stream: cut to 0 bytes or to half, or another clip written over
+// it (a smaller one, a larger one, or a smaller one's bytes over its start
+// in place, the size kept). As its own: grown by its own bytes appended (a
+// recording in progress), only touched, or its own bytes written over it
+// in place (a sync tool). Each change leaves the file's time of change
+// seconds on, so it is seen whatever the file system's time resolution.
+enum file_change {
+    CHANGE_EMPTY,
+    CHANGE_HALF,
+    CHANGE_OTHER,
+    CHANGE_OTHER_LARGER,
+    CHANGE_OTHER_IN_PLACE,
+    CHANGE_GROWN,
+    CHANGE_TOUCHED,
+    CHANGE_SAME_BYTES,
+};
+const char* const kChangeNames[] = {"cut to 0 bytes",
+                                    "cut to half",
+                                    "another clip written over it",
+                                    "a larger clip written over it",
+                                    "another clip written over its start in place",
+                                    "its own bytes appended",
+                                    "touched",
+                                    "its own bytes written over it in place"};
 
-void change_file(const std::string& path, file_change how, const std::vector<uint8_t>& other)
+// The other clips written over a file: a smaller and a larger one.
+struct other_clips {
+    std::vector<uint8_t> smaller, larger;
+};
+
+void change_file(const std::string& path, file_change how, const other_clips& other)
 {
     const std::vector<uint8_t> was = TempDirTest::get_file(path);
-    FILE* f = fopen(path.c_str(), "wb");   // the same file, cut
-    ASSERT_NE(f, nullptr);
-    if (how == CHANGE_HALF)
-        fwrite(was.data(), 1, was.size() / 2, f);
-    else if (how == CHANGE_OTHER)
-        fwrite(other.data(), 1, other.size(), f);
-    fclose(f);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    const char* mode = how == CHANGE_GROWN                                       ? "ab"
+                       : how == CHANGE_OTHER_IN_PLACE || how == CHANGE_SAME_BYTES ? "r+b"
+                                                                                  : "wb";
+    if (how != CHANGE_TOUCHED) {
+        FILE* f = fopen(path.c_str(), mode);   // the same file, changed
+        ASSERT_NE(f, nullptr);
+        const std::vector<uint8_t>* bytes = how == CHANGE_HALF                                    ? &was
+                                            : how == CHANGE_OTHER || how == CHANGE_OTHER_IN_PLACE ? &other.smaller
+                                            : how == CHANGE_OTHER_LARGER                          ? &other.larger
+                                            : how == CHANGE_EMPTY                                 ? nullptr
+                                                                                                  : &was;
+        if (how == CHANGE_OTHER_IN_PLACE)
+            ASSERT_LT(other.smaller.size(), was.size());
+        if (how == CHANGE_OTHER_LARGER)
+            ASSERT_GT(other.larger.size(), was.size());
+        if (bytes)
+            fwrite(bytes->data(), 1, how == CHANGE_HALF ? was.size() / 2 : bytes->size(), f);
+        fclose(f);
+    }
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {st.st_mtim.tv_sec + 3, st.st_mtim.tv_nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-// A clip whose file is changed while it plays through the worker, backward
-// from its end (a user renders a clip again to the same name): every call
-// after the change ends within its time and gives a frame's own picture or
-// none, backward, forward and by jumps; once the handle reads the file
-// again (a call of its own for a frame far from those decoded last) it
-// gives no more frames and says why (PLAT_CLIP_CHANGED). For each change,
-// in Matroska of times before 0 (whose rewind makes its demuxer anew),
-// MP4, a transport stream, AVI and FLV, of 160 x 120 frames (some hundred
-// kilobytes, more than the reader holds of a file).
-TEST_F(ClipWorker, AClipWhoseFileChangesWhileItPlaysGivesNoMoreFrames)
+// The containers a playing clip's file is changed in: Matroska of times
+// before 0 (whose rewind makes its demuxer anew), MP4, a transport stream,
+// MPEG-4 in AVI and FLV, of 160 x 120 frames (some hundred kilobytes, more
+// than the reader holds of a file).
+struct file_case {
+    const char* name;
+    const char* file;
+    clip_coding coding;
+    int32_t before;   // pictures before the first shown (numbered from it)
+};
+const file_case kFileCases[] = {
+    {"mkv", "o.mkv", clip_coding{"matroska", "libx264", 12, 2, kClipFps, before_zero_time, "avoid_negative_ts=disabled"},
+     12},
+    {"mp4", "o.mp4", clip_coding{"mp4", "libx264", 12, 2}, 0},
+    {"ts", "o.ts", clip_coding{"mpegts", "libx264", 12, 2}, 0},
+    {"avi", "o.avi", clip_coding{"avi", "mpeg4", 12, 2}, 0},
+    {"flv", "o.flv", clip_coding{"flv", "libx264", 12, 2}, 0},
+};
+
+void PrintTo(const file_case& k, std::ostream* os)
 {
-    const int32_t frames = 120, w = 160, h = 120;
-    clip_coding below_zero{"matroska", "libx264", 12, 2, kClipFps, before_zero_time, "avoid_negative_ts=disabled"};
-    const struct {
-        const char* name;
-        const char* file;
-        clip_coding coding;
-        int32_t before;   // pictures before the first shown (numbered from it)
-    } cases[] = {
-        {"matroska, times before 0", "o.mkv", below_zero, 12},
-        {"mp4", "o.mp4", clip_coding{"mp4", "libx264", 12, 2}, 0},
-        {"transport stream", "o.ts", clip_coding{"mpegts", "mpeg2video", 12, 2}, 0},
-        {"avi", "o.avi", clip_coding{"avi", "mpeg4", 12, 2}, 0},
-        {"flv", "o.flv", clip_coding{"flv", "libx264", 12, 2}, 0},
-    };
-    ASSERT_TRUE(clip_write_coded("other.mp4", clip_coding{"mp4", "libx264", 12, 2}, 96, 64, 30, kClipFps));
-    const std::vector<uint8_t> other = get_file("other.mp4");
-    for (const auto& k : cases)
-        for (const file_change how : {CHANGE_EMPTY, CHANGE_HALF, CHANGE_OTHER}) {
-            SCOPED_TRACE(std::string(k.name) + ", " + kChangeNames[how]);
-            const int32_t before = k.before;
-            if (how == CHANGE_EMPTY)
-                ASSERT_TRUE(clip_write_coded(k.file + std::string(".whole"), k.coding, w, h, frames + before,
-                                             kClipFps, [before](int32_t n, int32_t x, int32_t y) {
-                                                 return clip_grained(std::max(n - before, 0), x, y);
-                                             }));
-            put_file(k.file, get_file(k.file + std::string(".whole")));
-            plat_clip* c = open(k.file, 2000);
-            ASSERT_NE(c, nullptr);
-            ASSERT_EQ(info.length, frames);
-            for (int32_t n = frames - 1; n >= frames - 30; n -= 7) {
-                for (int32_t i = 0; i < 2000 && plat_clip_shown(c) != n; i++)
-                    plat_clip_frame(c, n);
-                ASSERT_EQ(plat_clip_shown(c), n);
-            }
-            change_file(k.file, how, other);
-            std::vector<int32_t> order;
-            for (int32_t n = frames - 30; n > frames - 60; n -= 3)
-                order.push_back(n);
-            for (int32_t n = 0; n < 40; n += 4)
-                order.push_back(n);
-            for (int32_t n : {frames / 2, 3, frames - 1, frames / 4, 3 * frames / 4})
-                order.push_back(n);
-            const auto watched = [&](int32_t n) {
-                const uint32_t* px = clip_watched_call(c, n);
-                const int32_t shown = plat_clip_shown(c);
-                if (px)
-                    EXPECT_EQ(clip_number_of(px, w, h), shown) << "frame " << n;
-                else
-                    EXPECT_EQ(shown, -1) << "frame " << n;
-            };
-            // The show's pace: the worker steps between the calls.
-            for (const int32_t n : order) {
-                watched(n);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            // A call of its own (the worker at rest) for a frame far from
-            // those decoded last reads the file.
-            ASSERT_TRUE(clip_rests(c));
-            plat_clip_set_time(c, 0);
-            watched(frames / 3);
-            EXPECT_EQ(plat_clip_refused_frames(c), PLAT_CLIP_CHANGED);
-            EXPECT_EQ(clip_watched_call(c, frames - 1), nullptr);
-            plat_clip_close(c);
-        }
+    *os << k.name;
 }
+
+struct ClipWorkerFile : ClipWorker, ::testing::WithParamInterface<file_case> {
+    static constexpr int32_t frames = 120, w = 160, h = 120;
+    other_clips other;
+
+    // The case's clip, whole, into its file, and the other clips of its
+    // container (numbered from 1000: a picture of theirs is never one of
+    // the clip's own).
+    void write_clips()
+    {
+        const file_case& k = GetParam();
+        const int32_t before = k.before;
+        ASSERT_TRUE(clip_write_coded(k.file + std::string(".whole"), k.coding, w, h, frames + before, kClipFps,
+                                     [before](int32_t n, int32_t x, int32_t y) {
+                                         return clip_grained(std::max(n - before, 0), x, y);
+                                     }));
+        const auto others = [](int32_t n, int32_t x, int32_t y) { return clip_grained(n + 1000, x, y); };
+        clip_coding plain = k.coding;
+        plain.time_of = nullptr;
+        plain.muxer_options = nullptr;
+        ASSERT_TRUE(clip_write_coded("smaller" + std::string(k.file), plain, w, h, frames / 4, kClipFps, others));
+        ASSERT_TRUE(clip_write_coded("larger" + std::string(k.file), plain, w, h, frames * 2, kClipFps, others));
+        other.smaller = get_file("smaller" + std::string(k.file));
+        other.larger = get_file("larger" + std::string(k.file));
+    }
+};
+
+// A clip whose file is changed into another stream while it plays through
+// the worker, backward from its end (a user renders a clip again to the
+// same name): every call after the change ends within its time and gives a
+// frame's own picture or none, never one of the other clip, backward,
+// forward and by jumps; once the handle reads the file again (a call of its
+// own for a frame far from those decoded last) it gives no more frames and
+// says why (PLAT_CLIP_CHANGED).
+TEST_P(ClipWorkerFile, AClipWhoseFileChangesWhileItPlaysGivesNoMoreFrames)
+{
+    const file_case& k = GetParam();
+    ASSERT_NO_FATAL_FAILURE(write_clips());
+    for (const file_change how :
+         {CHANGE_EMPTY, CHANGE_HALF, CHANGE_OTHER, CHANGE_OTHER_LARGER, CHANGE_OTHER_IN_PLACE}) {
+        SCOPED_TRACE(kChangeNames[how]);
+        put_file(k.file, get_file(k.file + std::string(".whole")));
+        plat_clip* c = open(k.file, 2000);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(info.length, frames);
+        for (int32_t n = frames - 1; n >= frames - 30; n -= 7) {
+            for (int32_t i = 0; i < 2000 && plat_clip_shown(c) != n; i++)
+                plat_clip_frame(c, n);
+            ASSERT_EQ(plat_clip_shown(c), n);
+        }
+        ASSERT_NO_FATAL_FAILURE(change_file(k.file, how, other));
+        std::vector<int32_t> order;
+        for (int32_t n = frames - 30; n > frames - 60; n -= 3)
+            order.push_back(n);
+        for (int32_t n = 0; n < 40; n += 4)
+            order.push_back(n);
+        for (int32_t n : {frames / 2, 3, frames - 1, frames / 4, 3 * frames / 4})
+            order.push_back(n);
+        const auto watched = [&](int32_t n) {
+            const uint32_t* px = clip_watched_call(c, n);
+            const int32_t shown = plat_clip_shown(c);
+            if (px)
+                EXPECT_EQ(clip_number_of(px, w, h), shown) << "frame " << n;
+            else
+                EXPECT_EQ(shown, -1) << "frame " << n;
+        };
+        // The show's pace: the worker steps between the calls.
+        for (const int32_t n : order) {
+            watched(n);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // A call of its own (the worker at rest) for a frame far from
+        // those decoded last reads the file.
+        ASSERT_TRUE(clip_rests(c));
+        plat_clip_set_time(c, 0);
+        watched(frames / 3);
+        EXPECT_EQ(plat_clip_refused_frames(c), PLAT_CLIP_CHANGED);
+        EXPECT_EQ(clip_watched_call(c, frames - 1), nullptr);
+        plat_clip_close(c);
+    }
+}
+
+// A clip whose file only grows, is touched, or has its own bytes written
+// over it in place while it plays plays on at the length the open found,
+// every number its own picture: played forward to its middle with no time
+// set, then changed, then forward to its end, backward and by jumps; and
+// through the worker (each frame reached by the show's calls), backward
+// from its end and by jumps after the change.
+TEST_P(ClipWorkerFile, AClipWhoseFileGrowsOrKeepsItsBytesPlaysOn)
+{
+    const file_case& k = GetParam();
+    ASSERT_NO_FATAL_FAILURE(write_clips());
+    const clip_orders o = clip_orders_of(frames, 12, 172);
+    for (const file_change how : {CHANGE_GROWN, CHANGE_TOUCHED, CHANGE_SAME_BYTES}) {
+        SCOPED_TRACE(kChangeNames[how]);
+        put_file(k.file, get_file(k.file + std::string(".whole")));
+        plat_clip* c = open(k.file, 0);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(info.length, frames);
+        plat_clip_set_allowance(c, INT64_MAX);
+        std::vector<int32_t> order(o.forward.begin(), o.forward.end());
+        order.insert(order.end(), o.backward.begin() + frames / 2, o.backward.end());
+        order.insert(order.end(), o.last_first.begin(), o.last_first.end());
+        int32_t wrong = 0;
+        for (size_t i = 0; i < order.size(); i++) {
+            if (i == (size_t)frames / 2)
+                ASSERT_NO_FATAL_FAILURE(change_file(k.file, how, other));
+            const int32_t n = order[i];
+            const uint32_t* px = call(c, n, false);
+            const int32_t number = px ? clip_number_of(px, w, h) : -2;
+            if (plat_clip_shown(c) != n || number != n) {
+                if (!wrong++)
+                    ADD_FAILURE() << "frame " << n << " shows " << plat_clip_shown(c) << " with the picture of "
+                                  << number;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "of " << order.size() << " calls";
+        EXPECT_EQ(plat_clip_refused_frames(c), 0);
+        plat_clip_close(c);
+
+        // Through the worker, after another change of the same kind.
+        c = open(k.file, 2000);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NO_FATAL_FAILURE(reach(c, frames - 1, 2000, w, h));
+        ASSERT_NO_FATAL_FAILURE(change_file(k.file, how, other));
+        for (int32_t n : {frames - 2, frames - 3, frames - 9, 5, frames / 2, 0, frames - 1})
+            ASSERT_NO_FATAL_FAILURE(reach(c, n, 2000, w, h));
+        EXPECT_EQ(plat_clip_refused_frames(c), 0);
+        plat_clip_close(c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, ClipWorkerFile, ::testing::ValuesIn(kFileCases),
+                         [](const ::testing::TestParamInfo<file_case>& p) { return std::string(p.param.name); });
 
 // With the worker held, a call waits its time and gives the frame shown
 // last (none at first); the frames come once it goes on; a far jump and a
