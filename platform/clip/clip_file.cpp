@@ -16,10 +16,10 @@
 // block at once. The check is made after every read, so bytes read while
 // the file was changing are never given.
 #include "platform/clip/clip_internal.h"
+#include "platform/plat_file.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,18 +115,12 @@ static bool file_holds(plat_clip* c)
 int clip_file_open(clip_file* f, const char* path)
 {
     *f = clip_file{};
-    f->fd = -1;
+    f->fd = path ? plat_file_open_read(path) : -1;
     struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    if (f->fd < 0 || fstat(f->fd, &st) != 0) {
+        clip_file_close(f);
         return -1;
     }
-    f->fd = fd;
     file_state(st, &f->size, &f->changed_ns);
     f->seen_size = f->size;
     f->seen_ns = f->changed_ns;
@@ -151,7 +145,7 @@ int clip_file_read(void* opaque, uint8_t* buf, int size)
 {
     plat_clip* c = (plat_clip*)opaque;
     clip_file& f = c->file;
-    if (!file_holds(c))
+    if (c->refused == PLAT_CLIP_CHANGED)
         return AVERROR(EIO);
     const int64_t n = std::min<int64_t>(size, f.size - f.pos);
     if (n <= 0)
