@@ -970,10 +970,11 @@ bool write_cell(const table_cell& k, drawn_sizes& sizes)
 // Frames by the one rule over the pictures a player shows (their times in
 // frames, and the numbers drawn in them): frame n shows the last picture
 // whose time is at or before the first one's (or `from`, in frames) plus n,
-// none before the first; as many frames as the last one's time takes. *ahead: whether a frame is the first one
-// shown by a picture that lies between two frames' times (known to be the
-// last at or before it once the picture after it is) after a picture that
-// lies on one: where the pictures leave the frames' times.
+// none before the first; as many frames as the last one's time takes.
+// *ahead: whether a frame is the first one shown by a picture that lies
+// between two frames' times (known to be the last at or before it once the
+// picture after it is) after a picture that lies on one: where the
+// pictures leave the frames' times.
 std::vector<int32_t> shows_by_times(std::vector<std::pair<double, int32_t>> shown, std::vector<bool>* ahead,
                                     double from = NAN)
 {
