@@ -34,6 +34,10 @@ static void restart_decoding(plat_clip* c)
     for (int32_t i = 0; i < c->sort_count; i++)
         av_frame_unref(c->sorting[i]);
     c->sort_count = c->sort_left = 0;
+    for (int32_t i = 0; i < c->untimed_count; i++)
+        av_frame_unref(c->untimed[i]);
+    c->untimed_count = c->untimed_next = 0;
+    c->untimed_out = 0;
     c->exact_due = 0;
     c->keyed = 0;
     c->marked_run = -1;
@@ -192,6 +196,51 @@ static bool sort_takes_now(plat_clip* c)
     if (++c->sort_count == CLIP_SORT_MAX)
         c->sort_left = 0;
     return false;
+}
+
+// Whether the picture just received waits. In a stream whose decoding times
+// pause (gaps, which the open's scan found), a picture of no time of its own
+// (one of a program stream's pictures that share a system packet) next to
+// the pause may be the last before it or the first after it, which no time
+// tells: counted on from the picture before, it would show over the pause, a
+// later picture for the numbers there. So such pictures wait for the next
+// picture with a time; where that one leaves more room after the picture
+// before them than they take, they are placed right before it, a frame
+// apart, and the numbers over the pause show the picture before, never a
+// later one; else at the times counted. (One before the pause is so shown
+// at its end, and the picture before it over the pause: an anchor decoded
+// before the pictures that lead it may lie on either side, which no time
+// tells.) Then they are taken in turn, and the one with a time after them
+// (`untimed_out`). (At most CLIP_UNTIMED_MAX wait, of CLIP_UNTIMED_PIXELS,
+// and not while the pictures after a gap are sorted: past them, as
+// counted.)
+static bool hold_untimed(plat_clip* c)
+{
+    AVFrame* f = c->frame;
+    if (c->gap_count == 0 || c->untimed_out || before_first_key(c, f))
+        return false;
+    const int64_t pixels = (int64_t)f->width * f->height * (c->untimed_count + 1);
+    if (c->picture_counted && c->sort_count == 0 && c->untimed_count < CLIP_UNTIMED_MAX &&
+        pixels <= CLIP_UNTIMED_PIXELS) {
+        if (c->untimed_count == 0)
+            c->untimed_after = c->pend_from >= 0 ? c->pend_pts - c->shift : NAN;
+        av_frame_move_ref(c->untimed[c->untimed_count++], f);
+        return true;
+    }
+    if (c->untimed_count == 0)
+        return false;
+    // Those waiting placed (as counted where this one has no time, or no room
+    // to wait), this one after them.
+    const int32_t n = c->untimed_count;
+    const double step = (double)clip_frame_ticks(c), next = (double)f->pts;
+    if (!c->picture_counted && !std::isnan(c->untimed_after) &&
+        next - c->untimed_after > (n + 1) * step + clip_slack(c))
+        for (int32_t i = 0; i < n; i++)
+            c->untimed[i]->pts = (int64_t)std::llround(next - (n - i) * step);
+    av_frame_move_ref(c->untimed[c->untimed_count++], f);
+    c->untimed_next = 0;
+    c->untimed_out = 1;
+    return true;
 }
 
 // Whether the picture just received, of a stream of key frames alone, is
@@ -396,6 +445,19 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             const int32_t a = c->pend_from++;
             return found(c, c->pend, a, a, false);
         }
+        if (c->untimed_out) {
+            if (c->untimed_next < c->untimed_count) {
+                av_frame_unref(c->frame);
+                av_frame_move_ref(c->frame, c->untimed[c->untimed_next++]);
+                c->call_frames++;
+                const int32_t got = take_frame(c);
+                if (got >= 0)
+                    return got;
+                continue;
+            }
+            c->untimed_out = 0;
+            c->untimed_count = c->untimed_next = 0;
+        }
         if (c->sort_count > 0 && c->sort_left <= 0) {
             sort_pop(c);
             c->call_frames++;
@@ -444,7 +506,7 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             c->last_pixels = px > CLIP_PACKET_PIXELS ? px : CLIP_PACKET_PIXELS;
             *spent += c->last_pixels;
             // A picture that waits is not yet one of the call's.
-            if (!sort_takes_now(c))
+            if (hold_untimed(c) || !sort_takes_now(c))
                 continue;
             c->call_frames++;
             const int32_t got = take_frame(c);
@@ -461,6 +523,12 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             continue;
         }
         if (r != AVERROR(EAGAIN) || c->draining) {
+            if (c->untimed_count > 0) {
+                // No picture with a time comes after them: as counted.
+                c->untimed_next = 0;
+                c->untimed_out = 1;
+                continue;
+            }
             if (c->sort_count > 0) {
                 c->sort_left = 0;   // the last pictures wait for no more
                 continue;

@@ -54,6 +54,12 @@ extern "C" {
 #define CLIP_THREADS_MAX 4
 // Pictures that wait after a gap in the numbers, at most (see sort_takes_now).
 #define CLIP_SORT_MAX 8
+// Pictures of no time of their own that wait for the next one with a time,
+// at most, in a stream whose times pause (see hold_untimed), and the most
+// pixels they may hold: a program stream's pictures that share a system
+// packet are small.
+#define CLIP_UNTIMED_MAX 32
+#define CLIP_UNTIMED_PIXELS ((int64_t)16 * 1280 * 720)
 // Frames the worker decodes ahead past the one it guesses is asked next, at
 // most (fewer for large frames: half of what the kept ring holds).
 #define CLIP_AHEAD_MAX 8
@@ -106,6 +112,14 @@ struct clip_span {
     int64_t pos;
     int32_t nth;
     int64_t shift;
+};
+// A stretch of a stream's times that holds no picture by its decoding
+// times: they step on by more than the pictures between take (a pause of
+// the input, pictures lost), from the time the count gives (`from`) to the
+// next picture's decoding time (`to`). A picture of no time of its own
+// next to it waits for the next one with a time (hold_untimed).
+struct clip_gap {
+    int64_t from, to;
 };
 // A packet whose times are out of line with those of the packets around
 // it (a bit error in one system packet's header): at its place the times
@@ -205,6 +219,12 @@ struct plat_clip {
     AVFrame* sorting[CLIP_SORT_MAX];   // pictures after a gap, waiting to be taken in the order of their times
     double sort_time[CLIP_SORT_MAX];
     int32_t sort_count, sort_left;     // how many wait, and for how many more the first waits
+    AVFrame* untimed[CLIP_UNTIMED_MAX + 1];   // pictures of no time of their own in a stream whose times pause,
+    int32_t untimed_count;                    // waiting for the next one with a time (see hold_untimed), then it
+    int32_t untimed_next;  // once they are placed (`untimed_out`), the next to be taken
+    int untimed_out;
+    double untimed_after;  // the time of the picture taken before them (NAN none)
+    int picture_counted;   // the picture clip_picture_time timed last has no time of its own: its time is counted
     double pend_pts;     // its time
     double shift;        // added to the times of this run: a stream whose times start again goes on
     int64_t recv_pts;    // the time of the picture the decoder gave last in this run (AV_NOPTS_VALUE none)
@@ -234,6 +254,8 @@ struct plat_clip {
     int32_t span_count;
     clip_flaw* flaws;    // packets of damaged times, in file order
     int32_t flaw_count;
+    clip_gap* gaps;      // where the stream's decoding times pause, in time order
+    int32_t gap_count;
     int64_t last_shift;  // the jump's shift of the packet read last (for a packet of no known place)
     int64_t end_pos;     // the clip ends before the picture at this place (and `end_nth`), -1 at the file's end
     int32_t end_nth;

@@ -243,6 +243,8 @@ void clip_free(plat_clip* c)
     av_frame_free(&c->out);
     for (AVFrame*& f : c->sorting)
         av_frame_free(&f);
+    for (AVFrame*& f : c->untimed)
+        av_frame_free(&f);
     av_packet_free(&c->packet);
     clip_pes_close(c);
     avcodec_free_context(&c->codec);
@@ -255,6 +257,7 @@ void clip_free(plat_clip* c)
     free(c->keys);
     free(c->spans);
     free(c->flaws);
+    free(c->gaps);
     free(c->pixels);
     free(c->back);
     free(c->rows);
@@ -555,6 +558,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     c->out = av_frame_alloc();
     bool sorting = true;
     for (AVFrame*& f : c->sorting)
+        sorting = (f = av_frame_alloc()) && sorting;
+    for (AVFrame*& f : c->untimed)
         sorting = (f = av_frame_alloc()) && sorting;
     if (!c->packet || !c->frame || !c->pend || !c->out || !sorting || clip_codec_open(c, clip_threads()) < 0)
         return fail(c, PLAT_CLIP_NO_DECODER);

@@ -184,6 +184,25 @@ static bool note_span(plat_clip* c, int64_t pos, int32_t nth, int64_t shift)
     return note_place(&c->spans, &c->span_count, CLIP_SPANS_MAX, clip_span{pos, nth, shift});
 }
 
+// A stretch of the times that holds no picture, noted in time order (one
+// that does not come after the last is not).
+static void note_gap(plat_clip* c, int64_t from, int64_t to)
+{
+    if (c->gap_count >= CLIP_SPANS_MAX || (c->gap_count > 0 && c->gaps[c->gap_count - 1].to > from) ||
+        !room_for(&c->gaps, c->gap_count))
+        return;
+    c->gaps[c->gap_count++] = clip_gap{from, to};
+}
+
+// Whether a stretch that holds no picture lies within the times from -> to.
+static bool gap_within(const plat_clip* c, int64_t from, int64_t to)
+{
+    for (int32_t i = c->gap_count - 1; i >= 0 && c->gaps[i].to > from; i--)
+        if (c->gaps[i].from < to)
+            return true;
+    return false;
+}
+
 // A packet of damaged times noted, in file order.
 static bool note_flaw(plat_clip* c, int64_t pos, int32_t nth, int32_t what)
 {
@@ -227,9 +246,9 @@ static bool h264_idr(AVCodecID id, const AVPacket* p)
 // pictures), is shown before that key frame: a B-picture of MPEG video or
 // H.264 (as the parser that cut it says, or a raw MPEG-4 stream's picture
 // header), HEVC's RADL and RASL pictures.
-static bool leads_key(const plat_clip* c, AVCodecID id, const AVPacket* p)
+static bool leads_key(AVCodecID id, const AVPacket* p, int pict)
 {
-    if (id == AV_CODEC_ID_MPEG4 && c->read_pict == AV_PICTURE_TYPE_NONE) {
+    if (id == AV_CODEC_ID_MPEG4 && pict == AV_PICTURE_TYPE_NONE) {
         // A raw MPEG-4 stream's picture: its type in its picture header.
         for (int i = 0; i + 4 < p->size; i++)
             if (p->data[i] == 0 && p->data[i + 1] == 0 && p->data[i + 2] == 1 && p->data[i + 3] == 0xB6)
@@ -237,7 +256,7 @@ static bool leads_key(const plat_clip* c, AVCodecID id, const AVPacket* p)
         return false;
     }
     if (id != AV_CODEC_ID_HEVC)
-        return c->read_pict == AV_PICTURE_TYPE_B;
+        return pict == AV_PICTURE_TYPE_B;
     int type = -1;   // the first picture unit's type
     nal_units(p, [&](const uint8_t* h, int left) {
         const int t = (h[0] >> 1) & 0x3F;
@@ -250,6 +269,14 @@ static bool leads_key(const plat_clip* c, AVCodecID id, const AVPacket* p)
 // Packets the scan holds after one whose time is out of line, at most
 // (past them, that one is taken as it comes).
 #define CLIP_SCAN_HELD 64
+
+// Packets the scan reads on past one whose showing time lies more than
+// `lead_most` after its decoding time, or past a key frame, at most, to see
+// what the times after it tell of its own (scan_told).
+#define CLIP_SCAN_AHEAD (CLIP_LEAD_FRAMES + 1)
+// Pictures after a key frame's leading ones whose showing times are looked
+// at for one before the key frame's (scan_key_misplaced).
+#define CLIP_SCAN_AFTER_KEY 8
 
 // Key frames waiting to be noted by the scan, at most (past them, the
 // oldest is noted with what is known of it: the key frames of a stream of
@@ -274,6 +301,8 @@ struct scan_key {
     bool open;            // still counting them
     bool done;            // no time after it counts (a jump, the end)
     int64_t counted;      // in a stream of no times so far: the count of the pictures before it, as a time
+    int64_t after_least;  // the earliest showing time of the next pictures after it that do not lead it, AV_NOPTS_VALUE
+                          // none (CLIP_SCAN_AFTER_KEY packets read after it)
 };
 
 // The open's scan of a stream (clip_scan_length).
@@ -287,6 +316,8 @@ struct clip_scan {
     int64_t shift;        // added to the times from the last jump on
     int64_t last_dts;     // the last decoding time (with the shift), AV_NOPTS_VALUE none
     int32_t since;        // packets since, without one
+    bool last_counted;    // the last decoding time lay where the pictures before it took it, within half a frame
+    bool gap_new;         // and it ended a gap (noted last): the next one must not go back into it
     bool timed;           // a packet had a time
     int64_t delay;        // frames a key frame is shown after its decoding time, less the pictures that lead it
     bool delay_known;     // told by a key frame or a P-picture with both its times (else none)
@@ -313,6 +344,7 @@ struct clip_scan {
     AVPacket* held[CLIP_SCAN_HELD];
     int32_t held_nth[CLIP_SCAN_HELD];
     int32_t held_pict[CLIP_SCAN_HELD];
+    int32_t held_told[CLIP_SCAN_HELD];
     int32_t held_count;
     int32_t cands;
     int32_t cand_at[2];   // their places among the held packets
@@ -320,6 +352,12 @@ struct clip_scan {
     bool held_first;      // the first candidate is the stream's first timed packet
     double last_end;      // the latest time a packet's picture ends at (with `has_end`)
     bool has_end;
+    // Packets as read, before scan_take, behind one whose showing time the
+    // packets after it judge (scan_told).
+    AVPacket* ahead[CLIP_SCAN_AHEAD];
+    int32_t ahead_nth[CLIP_SCAN_AHEAD];
+    int32_t ahead_pict[CLIP_SCAN_AHEAD];
+    int32_t ahead_count;
 };
 
 // The oldest waiting key frame noted: its own time, else the decoding
@@ -344,6 +382,15 @@ static void scan_note_first(clip_scan& s)
         // among them puts it a frame later than the count).
         if (k.leading_end != AV_NOPTS_VALUE && pts <= k.leading_end)
             pts = k.leading_end + s.frame;
+        // The pictures after it (not those that lead it) shown more than a
+        // frame after the count's time, with a stretch that holds no picture
+        // between (the times pause there): it may be shown on either side,
+        // which nothing tells. It is taken as right before them, so the
+        // numbers over the pause show the picture before it, never this
+        // later one.
+        if (k.after_least != AV_NOPTS_VALUE && k.after_least - s.frame > pts + s.frame &&
+            gap_within(c, pts, k.after_least))
+            pts = k.after_least - s.frame;
         note_key(c, k.pos, k.nth, pts);
     }
     memmove(s.keys, s.keys + 1, (size_t)(s.key_count - 1) * sizeof s.keys[0]);
@@ -360,10 +407,10 @@ static void scan_delay(clip_scan& s, int64_t delay)
 }
 
 // A key frame whose leading pictures are counted, with both its times,
-// tells the stream's delay.
+// tells the stream's delay (one shown after a pause tells the pause).
 static void scan_key_delay(clip_scan& s, const scan_key& k)
 {
-    if (k.own != AV_NOPTS_VALUE && k.own_dts != AV_NOPTS_VALUE)
+    if (k.own != AV_NOPTS_VALUE && k.own_dts != AV_NOPTS_VALUE && k.own - k.own_dts <= s.lead_most)
         scan_delay(s, std::llround((double)(k.own - k.own_dts) / (double)s.frame) - k.leading);
 }
 
@@ -375,7 +422,7 @@ static void scan_keys_on(clip_scan& s, const AVPacket* p, int64_t at, bool jumpe
     for (int32_t i = 0; i < s.key_count; i++) {
         scan_key& k = s.keys[i];
         k.after++;
-        if (k.open && (!p || !leads_key(s.c, s.id, p))) {
+        if (k.open && (!p || !leads_key(s.id, p, s.c->read_pict))) {
             k.open = false;
             scan_key_delay(s, k);
         } else if (k.open) {
@@ -389,11 +436,16 @@ static void scan_keys_on(clip_scan& s, const AVPacket* p, int64_t at, bool jumpe
             k.next = at;
             k.next_after = k.after;
         }
+        if (!k.open && !k.done && p && usable(p->pts) && k.after <= CLIP_SCAN_AFTER_KEY &&
+            (k.after_least == AV_NOPTS_VALUE || p->pts + s.shift < k.after_least))
+            k.after_least = p->pts + s.shift;
     }
-    // One without a time of its own waits for the stream's delay too.
+    // One without a time of its own waits for the stream's delay too, and
+    // for the pictures after it.
     const auto known = [&](const scan_key& k) {
         return !k.open && (k.own != AV_NOPTS_VALUE || k.counted != AV_NOPTS_VALUE ||
-                           ((k.next != AV_NOPTS_VALUE || k.done) && s.delay_known));
+                           ((k.next != AV_NOPTS_VALUE || k.done) && s.delay_known &&
+                            (k.after > CLIP_SCAN_AFTER_KEY || k.done)));
     };
     while (s.key_count > 0 && (all || known(s.keys[0])))
         scan_note_first(s);
@@ -406,7 +458,7 @@ static void scan_key_met(clip_scan& s, const AVPacket* p, int64_t pts)
         return;
     const bool idr = h264_idr(s.id, p);
     scan_key k{p->pos, s.c->read_nth, pts, AV_NOPTS_VALUE, s.last_dts, s.since, AV_NOPTS_VALUE, 0, 0, 0,
-               AV_NOPTS_VALUE, !idr, false, AV_NOPTS_VALUE};
+               AV_NOPTS_VALUE, !idr, false, AV_NOPTS_VALUE, AV_NOPTS_VALUE};
     if (pts != AV_NOPTS_VALUE && usable(p->dts))
         k.own_dts = p->dts + s.shift;
     if (pts == AV_NOPTS_VALUE && !s.timed) {
@@ -443,6 +495,11 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
     if (d != AV_NOPTS_VALUE) {
         s.timed = true;
         at = d + s.shift;
+        // A gap that a time after it goes back into was one damaged time
+        // (the decoding time of a single packet, late by more than a frame).
+        if (s.gap_new && c->gap_count > 0 && at < c->gaps[c->gap_count - 1].to)
+            c->gap_count--;
+        s.gap_new = false;
         if (s.jumps && s.last_dts != AV_NOPTS_VALUE) {
             // Back: before the time the pictures since the last one take,
             // each a frame, or a field where a picture is one.
@@ -462,7 +519,14 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
                 s.shift += due - at;
                 at = due;
                 jumped = true;
+            } else if ((double)at > (double)due + (double)s.frame && s.last_counted) {
+                // (A time after one that was not where the count took it
+                // may only make up for that one: a damaged time taken.)
+                const int32_t had = c->gap_count;
+                note_gap(c, due, at);
+                s.gap_new = c->gap_count > had;
             }
+            s.last_counted = !jumped && std::fabs((double)at - (double)due) <= (double)s.frame / 2;
         }
     }
     scan_keys_on(s, p, at, jumped, false);
@@ -488,7 +552,8 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
     // frame.
     s.count_end = s.jumps && s.last_dts != AV_NOPTS_VALUE ? s.last_dts + (s.since + s.delay + 1) * s.frame : 0;
     // A P-picture is shown after the B-pictures right after it: with both
-    // its times, it tells the stream's delay as a key frame does.
+    // its times, it tells the stream's delay as a key frame does (not one
+    // shown after a pause).
     const int pict = c->read_pict;
     if (s.probe && pict == AV_PICTURE_TYPE_B) {
         s.probe_leading++;
@@ -496,7 +561,8 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
         s.probe = false;
         scan_delay(s, s.probe_lead - s.probe_leading);
     }
-    if (pict == AV_PICTURE_TYPE_P && s.id != AV_CODEC_ID_HEVC && usable(p->pts) && usable(p->dts)) {
+    if (pict == AV_PICTURE_TYPE_P && s.id != AV_CODEC_ID_HEVC && usable(p->pts) && usable(p->dts) &&
+        p->pts - p->dts <= s.lead_most) {
         s.probe = true;
         s.probe_lead = std::llround((double)(p->pts - p->dts) / (double)s.frame);
         s.probe_leading = 0;
@@ -521,16 +587,22 @@ static int64_t order_time(const AVPacket* p)
     return usable(p->dts) ? p->dts : usable(p->pts) ? p->pts : AV_NOPTS_VALUE;
 }
 
+// What the packets after one tell of its showing time (scan_told).
+enum { TOLD_PAUSE = 1, TOLD_FLAWED_PTS = 2 };
+
 // A packet of a program or transport stream read as the scan takes it: a
 // showing time that lies before its decoding time, or further after it
-// than a picture is held back (lead_most), is damaged and dropped; so is a
-// decoding time marked damaged (scan_take), and its showing time with it
-// where it is the same number (a packet that tells one time only). Noted
-// at its place, for the runs to drop them alike (clip_stamp).
-static void scan_checked(clip_scan& s, AVPacket* p, bool dts_flawed)
+// than a picture is held back (lead_most) where the stream's times after it
+// tell no pause (TOLD_PAUSE), or that those times tell damaged
+// (TOLD_FLAWED_PTS), is damaged and dropped; so is a decoding time marked
+// damaged (scan_take), and its showing time with it where it is the same
+// number (a packet that tells one time only). Noted at its place, for the
+// runs to drop them alike (clip_stamp).
+static void scan_checked(clip_scan& s, AVPacket* p, bool dts_flawed, int32_t told)
 {
     plat_clip* c = s.c;
-    int32_t what = 0;
+    const bool paused = (told & TOLD_PAUSE) != 0;
+    int32_t what = (told & TOLD_FLAWED_PTS) && usable(p->pts) ? CLIP_FLAW_PTS : 0;
     if (dts_flawed) {
         what |= CLIP_FLAW_DTS;
         if (p->pts == p->dts)
@@ -545,7 +617,7 @@ static void scan_checked(clip_scan& s, AVPacket* p, bool dts_flawed)
         else if (s.last_dts != AV_NOPTS_VALUE)
             at = s.last_dts - s.shift + (s.since + 1) * s.frame;
         if (at != AV_NOPTS_VALUE && ((double)p->pts < (double)at - (double)s.frame ||
-                                     (double)p->pts > (double)at + (double)s.lead_most))
+                                     ((double)p->pts > (double)at + (double)s.lead_most && !paused)))
             what |= CLIP_FLAW_PTS;
     }
     if (what && note_flaw(c, p->pos, c->read_nth, what)) {
@@ -570,7 +642,7 @@ static void scan_release(clip_scan& s, int32_t flawed)
         c->read_nth = s.held_nth[i];
         c->read_pict = s.held_pict[i];
         if (!s.ended)
-            scan_checked(s, s.held[i], i == flawed);
+            scan_checked(s, s.held[i], i == flawed, s.held_told[i]);
         av_packet_unref(s.held[i]);
     }
     s.held_count = s.cands = 0;
@@ -579,7 +651,7 @@ static void scan_release(clip_scan& s, int32_t flawed)
 }
 
 // A packet held (false when it cannot be).
-static bool scan_hold(clip_scan& s, AVPacket* p)
+static bool scan_hold(clip_scan& s, AVPacket* p, int32_t told)
 {
     if (!s.held[0])
         for (AVPacket*& h : s.held)
@@ -588,6 +660,7 @@ static bool scan_hold(clip_scan& s, AVPacket* p)
         return false;
     s.held_nth[s.held_count] = s.c->read_nth;
     s.held_pict[s.held_count] = s.c->read_pict;
+    s.held_told[s.held_count] = told;
     av_packet_move_ref(s.held[s.held_count++], p);
     return true;
 }
@@ -625,20 +698,21 @@ static int32_t scan_flawed(const clip_scan& s, int64_t at, bool* more)
 // is dropped; else it stands (a picture lost, a gap, streams joined: a
 // jump, scan_packet). The stream's first timed packet is held so too: a
 // next one out of line with it is held as well, and the one after tells
-// which of the two, if either, was damaged.
-static void scan_take(clip_scan& s, AVPacket* p)
+// which of the two, if either, was damaged. `told`: what the packets after
+// it told of its showing time (scan_told).
+static void scan_take(clip_scan& s, AVPacket* p, int32_t told)
 {
     const int64_t t = order_time(p);
     const int64_t at = t != AV_NOPTS_VALUE ? t + s.shift : AV_NOPTS_VALUE;
     if (s.held_count > 0) {
-        if (at == AV_NOPTS_VALUE && scan_hold(s, p))
+        if (at == AV_NOPTS_VALUE && scan_hold(s, p, told))
             return;
         bool more = false;
         const int32_t flawed = scan_flawed(s, at, &more);
         if (more && s.held_count < CLIP_SCAN_HELD) {
             s.cand_at[1] = s.held_count;
             s.cand_time[1] = at;
-            if (scan_hold(s, p)) {
+            if (scan_hold(s, p, told)) {
                 s.cands = 2;
                 return;
             }
@@ -648,14 +722,178 @@ static void scan_take(clip_scan& s, AVPacket* p)
             return;
     }
     const bool first = s.last_dts == AV_NOPTS_VALUE && s.timed_count == 0;
-    if (s.jumps && at != AV_NOPTS_VALUE && (first || !in_line(s, s.last_dts, s.since, at)) && scan_hold(s, p)) {
+    if (s.jumps && at != AV_NOPTS_VALUE && (first || !in_line(s, s.last_dts, s.since, at)) &&
+        scan_hold(s, p, told)) {
         s.cands = 1;
         s.cand_at[0] = 0;
         s.cand_time[0] = at;
         s.held_first = first;
         return;
     }
-    scan_checked(s, p, false);
+    scan_checked(s, p, false, told);
+}
+
+// Whether the showing time of the first packet waiting ahead, more than
+// `lead_most` after its decoding time, is the stream's own: a pause (a
+// capture whose input stopped, coded with B-pictures: the anchor after the
+// pause is decoded before the pictures that lead it, so it is shown the
+// pause's length after its decoding time, and so are the pictures after
+// the pause decoded before the decoding times catch up). A damaged showing
+// time stands alone; after a pause the decoding times jump on too, within
+// the pictures a decoder holds back, to within `lead_most` of it. A jump
+// longer than CLIP_JUMP_S is streams joined, whose times go on from the
+// picture before: no pause. 1: a pause; -1: not (or not such a time); 0: not
+// told yet, more packets are needed.
+static int scan_paused(const clip_scan& s, bool end)
+{
+    const AVPacket* p = s.ahead[0];
+    if (!usable(p->pts) || !usable(p->dts) || (double)p->pts <= (double)p->dts + (double)s.lead_most)
+        return -1;
+    const double f = (double)s.frame;
+    for (int32_t j = 1; j < s.ahead_count; j++) {
+        const AVPacket* q = s.ahead[j];
+        if (!usable(q->dts))
+            continue;
+        // How far on the pictures between would take its time, a frame each.
+        const double on = (double)q->dts - ((double)p->dts + j * f);
+        if (on > f && on <= s.jump && std::fabs((double)q->dts - (double)p->pts) <= (double)s.lead_most)
+            return 1;
+    }
+    return end || s.ahead_count >= CLIP_SCAN_AHEAD ? -1 : 0;
+}
+
+// Whether the first packet waiting ahead, a key frame, is shown out of its
+// place among the pictures decoded after it: no earlier than one that leads
+// it, or after one that does not. Its showing time is damaged, early or
+// late by a frame or more (a stream whose first key frame's time is damaged
+// late would start a frame late, and every number show the next picture;
+// one early shows the key frame at the numbers of the pictures before it).
+// Such a key frame is timed by the count (scan_note_first), which its
+// decoding time gives it whichever of the times is the damaged one. Its
+// leading pictures are looked at, then the times of the next
+// CLIP_SCAN_AFTER_KEY pictures, up to decoding times that go back (streams
+// joined), and within `lead_most` of its own (one further is damaged by the
+// rule of scan_checked). Which time is the damaged one, the key frame's or
+// the other picture's, the count tells where the stream's delay is known:
+// a key frame whose time is where its decoding time, the delay and its
+// leading pictures take it is whole; so is one whose other picture's
+// decoding time is out of order with those of the packets around it (a
+// packet that tells one time only, damaged). 1: damaged; -1: not (or no key
+// frame with a time); 0: not told yet.
+static int scan_key_misplaced(const clip_scan& s, bool end)
+{
+    const AVPacket* p = s.ahead[0];
+    if (!(p->flags & AV_PKT_FLAG_KEY) || !usable(p->pts))
+        return -1;
+    const double slack = clip_slack(s.c), most = (double)s.lead_most;
+    // Whether the decoding time of the packet at j lies between those of
+    // the timed packets around it: 1 it does, -1 not, 0 not told yet.
+    const auto in_order = [&](int32_t j) {
+        const int64_t d = s.ahead[j]->dts;
+        if (!usable(d))
+            return 1;
+        for (int32_t i = j - 1; i >= 0; i--)
+            if (usable(s.ahead[i]->dts)) {
+                if (s.ahead[i]->dts >= d)
+                    return -1;
+                break;
+            }
+        for (int32_t i = j + 1; i < s.ahead_count; i++)
+            if (usable(s.ahead[i]->dts))
+                return s.ahead[i]->dts > d ? 1 : -1;
+        return end || s.ahead_count >= CLIP_SCAN_AHEAD ? 1 : 0;
+    };
+    int32_t j = 1;
+    while (j < s.ahead_count && leads_key(s.id, s.ahead[j], s.ahead_pict[j]))
+        j++;
+    const int32_t leading = j - 1;
+    if (j == s.ahead_count && !end && s.ahead_count < CLIP_SCAN_AHEAD)
+        return 0;   // its leading pictures not all read
+    if (s.delay_known && usable(p->dts) &&
+        std::fabs((double)p->pts - (double)(p->dts + (s.delay + leading) * s.frame)) <= slack)
+        return -1;
+    for (int32_t i = 1; i <= leading; i++) {
+        const AVPacket* q = s.ahead[i];
+        if (usable(q->pts) && (double)q->pts >= (double)p->pts - slack && (double)q->pts <= (double)p->pts + most) {
+            const int order = in_order(i);
+            if (order != -1)
+                return order;
+        }
+    }
+    int32_t seen = 0;
+    for (; j < s.ahead_count && seen < CLIP_SCAN_AFTER_KEY; j++) {
+        const AVPacket* q = s.ahead[j];
+        if (usable(q->dts) && usable(p->dts) && q->dts < p->dts)
+            return -1;
+        if (!usable(q->pts))
+            continue;
+        if ((double)q->pts < (double)p->pts - slack && (double)q->pts >= (double)p->pts - most) {
+            const int order = in_order(j);
+            if (order != -1)
+                return order;
+        }
+        seen++;
+    }
+    return seen >= CLIP_SCAN_AFTER_KEY || end || s.ahead_count >= CLIP_SCAN_AHEAD ? -1 : 0;
+}
+
+// What the packets waiting ahead tell of the first one's showing time
+// (TOLD_PAUSE, TOLD_FLAWED_PTS); -1: not told yet.
+static int32_t scan_told(const clip_scan& s, bool end)
+{
+    const int pause = scan_paused(s, end), misplaced = scan_key_misplaced(s, end);
+    if (pause == 0 || misplaced == 0)
+        return -1;
+    return (pause > 0 ? TOLD_PAUSE : 0) | (misplaced > 0 ? TOLD_FLAWED_PTS : 0);
+}
+
+// The packets waiting ahead taken in turn (scan_take) while the first is
+// told; at the end, all of them.
+static void scan_lead_on(clip_scan& s, bool end)
+{
+    plat_clip* c = s.c;
+    const int32_t nth = c->read_nth, pict = c->read_pict;
+    while (s.ahead_count > 0 && !s.ended) {
+        const int32_t told = scan_told(s, end);
+        if (told < 0)
+            break;
+        AVPacket* p = s.ahead[0];
+        c->read_nth = s.ahead_nth[0];
+        c->read_pict = s.ahead_pict[0];
+        scan_take(s, p, told);
+        av_packet_unref(p);
+        s.ahead_count--;
+        memmove(s.ahead, s.ahead + 1, (size_t)s.ahead_count * sizeof s.ahead[0]);
+        memmove(s.ahead_nth, s.ahead_nth + 1, (size_t)s.ahead_count * sizeof s.ahead_nth[0]);
+        memmove(s.ahead_pict, s.ahead_pict + 1, (size_t)s.ahead_count * sizeof s.ahead_pict[0]);
+        s.ahead[s.ahead_count] = p;   // its room, for a packet to come
+    }
+    c->read_nth = nth;
+    c->read_pict = pict;
+}
+
+// A packet of the stream read by the scan. In a program or transport
+// stream, one whose showing time lies more than `lead_most` after its
+// decoding time, and a key frame, wait with the packets after them until
+// those tell what they can of their showing times (scan_told); then each is
+// taken (scan_take).
+static void scan_read(clip_scan& s, AVPacket* p)
+{
+    const bool far = usable(p->pts) && usable(p->dts) && (double)p->pts > (double)p->dts + (double)s.lead_most;
+    const bool key = (p->flags & AV_PKT_FLAG_KEY) && usable(p->pts);
+    if (s.jumps && (s.ahead_count > 0 || far || key)) {
+        if (!s.ahead[0])
+            for (AVPacket*& a : s.ahead)
+                a = av_packet_alloc();
+        if (s.ahead[CLIP_SCAN_AHEAD - 1] && s.ahead_count < CLIP_SCAN_AHEAD) {
+            s.ahead_nth[s.ahead_count] = s.c->read_nth;
+            s.ahead_pict[s.ahead_count] = s.c->read_pict;
+            av_packet_move_ref(s.ahead[s.ahead_count++], p);
+            scan_lead_on(s, false);
+            return;
+        }
+    }
+    scan_take(s, p, 0);
 }
 
 // The open's scan: every packet of the stream read in the file's order.
@@ -682,14 +920,17 @@ int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_ke
                                     CLIP_LEAD_S * (int64_t)c->time_base.den / std::max(1, c->time_base.num));
     while (!s.ended && clip_read(c, c->packet) >= 0) {
         if (c->packet->stream_index == c->stream)
-            scan_take(s, c->packet);
+            scan_read(s, c->packet);
         av_packet_unref(c->packet);
     }
+    scan_lead_on(s, true);
     // A time out of line at the stream's end, with none after it: damaged
     // (a stream joined to one of a single picture is none a player makes).
     scan_release(s, s.cands == 1 && !s.held_first ? s.cand_at[0] : -1);
     for (AVPacket*& h : s.held)
         av_packet_free(&h);
+    for (AVPacket*& a : s.ahead)
+        av_packet_free(&a);
     scan_keys_on(s, nullptr, AV_NOPTS_VALUE, true, true);
     if (s.count_end > 0) {
         s.last_end = s.has_end ? std::max(s.last_end, (double)s.count_end) : (double)s.count_end;
@@ -806,6 +1047,7 @@ bool clip_picture_time(plat_clip* c)
     }
     if (t == AV_NOPTS_VALUE && c->untimed_lead && c->recv_pts == AV_NOPTS_VALUE)
         return false;   // before the stream's first timed picture
+    c->picture_counted = t == AV_NOPTS_VALUE;
     if (t == AV_NOPTS_VALUE)
         t = c->recv_pts != AV_NOPTS_VALUE ? c->recv_pts + clip_frame_ticks(c) : c->start_pts;
     f->pts = t;

@@ -25,8 +25,10 @@
 #include "platform/plat_clip.h"
 #include "tests/clip_writer.h"
 #include "tests/platform/clip_fixture.h"
+#include "tests/platform/clip_pes_times.h"
 #include "tests/platform/clip_plain.h"
 #include "tests/temp_dir.h"
+#include "tests/test_files.h"
 
 namespace {
 
@@ -172,14 +174,31 @@ enum table_times {
     TIMES_BAD_DTS,
     TIMES_BAD_PTS_BACK,
     TIMES_BAD_FIRST_DTS,
-    TIMES_BAD_FIRST_PTS_BACK
+    TIMES_BAD_FIRST_PTS_BACK,
+    TIMES_BAD_PTS_2S,
+    TIMES_BAD_PTS_5S,
+    TIMES_BAD_DTS_2S,
+    TIMES_BAD_DTS_5S,
+    TIMES_BAD_DTS_ON,
+    TIMES_BAD_DTS_BACK,
+    TIMES_BAD_PTS_BEFORE,
+    TIMES_BAD_KEY_EARLY,
+    TIMES_BAD_FIRST_LATE,
+    TIMES_LOST_BAD_DTS,
+    TIMES_PAUSE_2S,
+    TIMES_PAUSE_5S,
+    TIMES_PAUSE_AT_KEY
 };
+bool paused(table_times t)
+{
+    return t == TIMES_PAUSE_2S || t == TIMES_PAUSE_5S || t == TIMES_PAUSE_AT_KEY;
+}
 // What a frame shows where the picture it shows cannot be told (a picture
 // the decoder patched from none), or none.
 const int32_t kShowsAny = -2;
 
 // What a cell's frames show besides their number (drawn_frames).
-enum { DRAW_TABLE, DRAW_NOISE, DRAW_SHADES };
+enum { DRAW_TABLE, DRAW_NOISE, DRAW_SHADES, DRAW_RAMPS };
 
 struct table_cell {
     std::string name;   // "avi mpeg1video gop12 60fps"
@@ -191,6 +210,36 @@ struct table_cell {
     int32_t draw = DRAW_TABLE;
     bool later = false;   // of the times played by a test of their own (see play_table)
 };
+
+// A stream whose input paused after picture kPauseAfter, coded with
+// B-pictures (a capture of variable rate): the pictures after it 2 s or
+// 5 s later, in frames.
+const int32_t kPauseAfter = 19;
+int64_t paused_2s_time(int32_t k)
+{
+    return k <= kPauseAfter ? k : k + 2 * kClipFps;
+}
+// After picture 22: in HEVC of open groups at the encoder's own quality
+// (320 x 240, shades), a key frame is among the pictures after the pause
+// decoded before the decoding times catch up.
+const int32_t kPauseLaterAfter = 22;
+int64_t paused_later_time(int32_t k)
+{
+    return k <= kPauseLaterAfter ? k : k + 2 * kClipFps;
+}
+int64_t paused_5s_time(int32_t k)
+{
+    return k <= kPauseAfter ? k : k + 5 * kClipFps;
+}
+// Twelve frames before the third key frame: in a program stream of H.264
+// (320 x 240 ramps) that key frame shares a system packet with the picture
+// before it, and has no time of its own; it is timed by the pictures after
+// it.
+const int32_t kPauseBeforeKey = 23;
+int64_t paused_at_key_time(int32_t k)
+{
+    return k <= kPauseBeforeKey ? k : k + 12;
+}
 
 // Whether a list of encoder names ("a b c") holds `encoder`.
 bool names_encoder(const char* list, const char* encoder)
@@ -325,24 +374,76 @@ const double kTrimOpenAt = 21.5;
 // and 23) are decoded after it, at times below 0.
 const double kTrimKeyAt = 24;
 // The damage of each kind of damaged cell: the video packet whose time is
-// damaged (in the file's order), which time, moved by how many seconds.
+// damaged (in the file's order; kBadAtKey: the one of the key frame shown
+// at frame 12; kBadBeforeGap: the one before the decoding times step over a
+// picture lost), which time, moved by how many seconds (kBadBeforeFirst: to
+// a frame before the stream's first time); the packet is one that tells
+// both its times where `both` is (or the decoding time is moved); the
+// muxers it is written by and the encoders (null: H.264, HEVC and MPEG-2);
+// a picture lost (the one of time 20).
+const int32_t kBadAtKey = -1, kBadBeforeGap = -2;
+const double kBadBeforeFirst = -1e9;
 struct bad_time {
     table_times times;
     int32_t packet;
     bool dts;
-    int64_t seconds;
+    double seconds;
+    const char* muxers = "mpegts";
+    const char* encoders = nullptr;
+    bool both = false;
+    bool lost = false;
 };
-const bad_time kBadTimes[] = {{TIMES_BAD_PTS, 20, false, 15},
-                              {TIMES_BAD_DTS, 20, true, 15},
-                              {TIMES_BAD_PTS_BACK, 20, false, -3600},
-                              {TIMES_BAD_FIRST_DTS, 0, true, 15},
-                              {TIMES_BAD_FIRST_PTS_BACK, 0, false, -3600}};
+const bad_time kBadTimes[] = {
+    // Far off: 15 s on, an hour back, also in the stream's first packet.
+    {TIMES_BAD_PTS, 20, false, 15},
+    {TIMES_BAD_DTS, 20, true, 15},
+    {TIMES_BAD_PTS_BACK, 20, false, -3600},
+    {TIMES_BAD_FIRST_DTS, 0, true, 15},
+    {TIMES_BAD_FIRST_PTS_BACK, 0, false, -3600},
+    // Less than a jump on (the packet held until the next time tells it
+    // from a gap): 2 s and 5 s, in both kinds of stream.
+    {TIMES_BAD_PTS_2S, 20, false, 2, "mpegts mpeg"},
+    {TIMES_BAD_PTS_5S, 20, false, 5, "mpegts mpeg"},
+    {TIMES_BAD_DTS_2S, 20, true, 2, "mpegts mpeg"},
+    {TIMES_BAD_DTS_5S, 20, true, 5, "mpegts mpeg"},
+    // A decoding time two frames on or back: just out of line with the
+    // times around it.
+    {TIMES_BAD_DTS_ON, 20, true, 0.08, "mpegts mpeg", "libx264 mpeg2video"},
+    {TIMES_BAD_DTS_BACK, 20, true, -0.08, "mpegts mpeg", "libx264 mpeg2video"},
+    // A showing time before its own decoding time, a frame before the
+    // stream's first time.
+    {TIMES_BAD_PTS_BEFORE, 20, false, kBadBeforeFirst, "mpegts", nullptr, true},
+    // A key frame's showing time two frames early; the stream's first
+    // packet's (its first key frame's) 45 ms late.
+    {TIMES_BAD_KEY_EARLY, kBadAtKey, false, -0.08, "mpegts mpeg"},
+    {TIMES_BAD_FIRST_LATE, 0, false, 0.045, "mpegts mpeg"},
+    // The decoding time 2 s on of the packet right before a picture lost:
+    // the next time is two frames after the one before it.
+    {TIMES_LOST_BAD_DTS, kBadBeforeGap, true, 2, "mpegts", "libx264 mpeg2video", false, true},
+};
 
 // HEVC of a key frame every 12 pictures and three B-pictures, its groups
 // open (x265's own) or closed.
 const char kX265[] = "x265-params=keyint=12:min-keyint=12:bframes=3:frame-threads=1:pools=none:log-level=error";
 const char kX265Closed[] =
     "x265-params=keyint=12:min-keyint=12:bframes=3:frame-threads=1:pools=none:log-level=error:open-gop=0";
+
+// A cell of a program stream (or a raw stream cut short) given pictures of
+// 160 x 120 over noise (over shades in H.264 of a program stream, unless
+// every picture is to carry its own time).
+void larger_pictures(table_cell& k, bool each_timed = false)
+{
+    k.w = 160;
+    k.h = 120;
+    k.draw = DRAW_NOISE;
+    k.name += ", 160x120";
+    if (!strcmp(k.coding.container, "mpeg") && !strcmp(k.coding.codec, "libx264") && !each_timed) {
+        k.draw = DRAW_SHADES;
+        k.coding.bit_rate = 0;
+        k.coding.qmax = 0;
+        k.name += " shades";
+    }
+}
 
 std::vector<table_cell> timing_cells()
 {
@@ -382,18 +483,8 @@ std::vector<table_cell> timing_cells()
                 // sides of it, no time tells which of them it falls before.
                 // A raw stream cut short must hold enough of its headers for
                 // FFmpeg's probe to take it.
-                if (!strcmp(box.muxer, "mpeg") || (t.times == TIMES_CUT && strcmp(box.muxer, "mpegts"))) {
-                    k.w = 160;
-                    k.h = 120;
-                    k.draw = DRAW_NOISE;
-                    k.name += ", 160x120";
-                    if (!strcmp(box.muxer, "mpeg") && !strcmp(codec.encoder, "libx264")) {
-                        k.draw = DRAW_SHADES;
-                        k.coding.bit_rate = 0;
-                        k.coding.qmax = 0;
-                        k.name += " shades";
-                    }
-                }
+                if (!strcmp(box.muxer, "mpeg") || (t.times == TIMES_CUT && strcmp(box.muxer, "mpegts")))
+                    larger_pictures(k);
                 cells.push_back(k);
             }
         }
@@ -446,23 +537,95 @@ std::vector<table_cell> timing_cells()
         k.later = true;
         cells.push_back(k);
     }
-    // One system packet's time damaged, in a transport stream of H.264,
-    // HEVC and MPEG-2 (two B-pictures).
+    // One system packet's time damaged, in a transport or program stream
+    // of H.264, HEVC and MPEG-2 (two B-pictures).
     for (const char* codec : {"libx264", "libx265", "mpeg2video"}) {
         if (!avcodec_find_encoder_by_name(codec))
             continue;
-        for (const bad_time& b : kBadTimes) {
-            table_cell k{std::string("mpeg-ts ") + codec + " gop12, packet " + std::to_string(b.packet) + "'s " +
-                             (b.dts ? "decoding" : "showing") + " time " + (b.seconds > 0 ? "+" : "") +
-                             std::to_string(b.seconds) + " s",
-                         "bad" + std::to_string(cells.size()) + ".ts", clip_coding{"mpegts", codec, 12, 2}, kW, kH,
-                         kFps};
-            if (!strcmp(codec, "libx265"))
-                k.coding.codec_options = kX265;
-            k.times = b.times;
-            k.later = true;
-            cells.push_back(k);
-        }
+        for (const bad_time& b : kBadTimes)
+            for (const char* muxer : {"mpegts", "mpeg"}) {
+                if (!names_encoder(b.muxers, muxer) || (b.encoders && !names_encoder(b.encoders, codec)))
+                    continue;
+                char seconds[64];
+                snprintf(seconds, sizeof seconds, b.seconds == kBadBeforeFirst ? "a frame before the first" : "%+g s",
+                         b.seconds);
+                const std::string packet = b.packet == kBadAtKey      ? "the key frame 12's packet"
+                                           : b.packet == kBadBeforeGap ? "the packet before a picture lost"
+                                                                       : "packet " + std::to_string(b.packet);
+                const bool ts = !strcmp(muxer, "mpegts");
+                table_cell k{std::string(ts ? "mpeg-ts " : "mpeg-ps ") + codec + " gop12, " + packet + "'s " +
+                                 (b.dts ? "decoding" : "showing") + " time " + seconds,
+                             "bad" + std::to_string(cells.size()) + (ts ? ".ts" : ".mpg"),
+                             clip_coding{muxer, codec, 12, 2}, kW, kH, kFps};
+                if (!strcmp(codec, "libx265"))
+                    k.coding.codec_options = kX265;
+                if (b.lost) {
+                    k.frames = kTableFrames - 1;
+                    k.coding.time_den = kFps;
+                    k.coding.time_of = lost_time;
+                }
+                k.times = b.times;
+                k.later = true;
+                if (!ts)
+                    larger_pictures(k, true);   // (a picture of no time of its own has no time to damage)
+                cells.push_back(k);
+            }
+    }
+    // A stream whose input paused 2 s or 5 s, in a transport or program
+    // stream of H.264, HEVC and MPEG-2 (three B-pictures, two in MPEG-2):
+    // the pictures after the pause are coded with their later times, so the
+    // anchor after it is shown the pause's length after its decoding time,
+    // and in a program stream the pictures around it that share a system
+    // packet with the one before have no time of their own.
+    for (const char* codec : {"libx264", "libx265", "mpeg2video"}) {
+        if (!avcodec_find_encoder_by_name(codec))
+            continue;
+        for (const table_times pause : {TIMES_PAUSE_2S, TIMES_PAUSE_5S, TIMES_PAUSE_AT_KEY})
+            for (const char* muxer : {"mpegts", "mpeg"}) {
+                const bool ts = !strcmp(muxer, "mpegts");
+                table_cell k{std::string(ts ? "mpeg-ts " : "mpeg-ps ") + codec + " gop12, paused " +
+                                 (pause == TIMES_PAUSE_2S   ? "2 s after picture " + std::to_string(kPauseAfter)
+                                  : pause == TIMES_PAUSE_5S ? "5 s after picture " + std::to_string(kPauseAfter)
+                                                            : "0.48 s after picture " + std::to_string(kPauseBeforeKey)),
+                             "pause" + std::to_string(cells.size()) + (ts ? ".ts" : ".mpg"),
+                             clip_coding{muxer, codec, 12, strcmp(codec, "mpeg2video") ? 3 : 2}, kW, kH, kFps};
+                if (!strcmp(codec, "libx265"))
+                    k.coding.codec_options = kX265;
+                k.coding.time_den = kFps;
+                k.coding.time_of = pause == TIMES_PAUSE_2S   ? paused_2s_time
+                                   : pause == TIMES_PAUSE_5S ? paused_5s_time
+                                                             : paused_at_key_time;
+                k.times = pause;
+                k.later = true;
+                if (!ts && pause == TIMES_PAUSE_AT_KEY && !strcmp(codec, "libx264")) {
+                    // (Over shades, the pictures before the pause have no
+                    // time of their own either: see hold_untimed.)
+                    k.w = 320;
+                    k.h = 240;
+                    k.draw = DRAW_RAMPS;
+                    k.coding.bit_rate = 0;
+                    k.coding.qmax = 0;
+                    k.name += ", 320x240 ramps";
+                } else if (!ts) {
+                    larger_pictures(k);
+                }
+                cells.push_back(k);
+            }
+    }
+    if (avcodec_find_encoder_by_name("libx265")) {
+        table_cell k{"mpeg-ts libx265 gop12 open, paused 2 s after picture 22, 320x240 ramps",
+                     "pause" + std::to_string(cells.size()) + ".ts", clip_coding{"mpegts", "libx265", 12, 3}, 320, 240,
+                     kFps};
+        k.frames = 60;
+        k.draw = DRAW_RAMPS;
+        k.coding.bit_rate = 0;
+        k.coding.qmax = 0;
+        k.coding.codec_options = "x265-params=keyint=12:bframes=3:frame-threads=1:pools=none:log-level=error";
+        k.coding.time_den = kFps;
+        k.coding.time_of = paused_later_time;
+        k.times = TIMES_PAUSE_2S;
+        k.later = true;
+        cells.push_back(k);
     }
     return cells;
 }
@@ -561,13 +724,16 @@ int32_t cell_shown_at(const table_cell& k, double fps, int32_t n)
 
 // Frame k's number in the top left corner over shades that move, a light
 // box sliding across and a chequer stepping every fifth frame (pictures of
-// some hundred bytes to a few kilobytes, by their kind).
-uint32_t clip_shaded(int32_t k, int32_t x, int32_t y)
+// some hundred bytes to a few kilobytes, by their kind); or over the
+// shades alone (`ramps`).
+uint32_t clip_shaded(int32_t k, int32_t x, int32_t y, bool ramps = false)
 {
     if (x < kW && y < kH)
         return clip_numbered(k, x, y);
     uint32_t r = (uint32_t)(x * 2 + k * 3) & 255, g = (uint32_t)(y * 3 + k) & 255,
              b = (uint32_t)((x + y) / 2 + k * 5) & 255;
+    if (ramps)
+        return b | g << 8 | r << 16;
     const int32_t box = (k * 4) % 200 + 60;
     if (x >= box && x < box + 40 && y >= 100 && y < 140)
         r = g = b = 230;
@@ -592,6 +758,7 @@ const std::vector<std::vector<uint32_t>>& drawn_frames(drawn_sizes& drawn, int32
             for (int32_t x = 0; x < w; x++)
                 v.back()[(size_t)y * w + x] = draw == DRAW_NOISE    ? clip_on_noise(n, x, y)
                                               : draw == DRAW_SHADES ? clip_shaded(n, x, y)
+                                              : draw == DRAW_RAMPS  ? clip_shaded(n, x, y, true)
                                               : w == kW && h == kH  ? clip_numbered(n, x, y)
                                                                     : clip_grained(n, x, y);
     }
@@ -688,7 +855,7 @@ bool index_less(const table_cell& k)
 // The number drawn in picture f of a cell's clip: its time in frames.
 int32_t cell_drawn(const table_cell& k, int32_t f)
 {
-    return k.times == TIMES_LOST ? (int32_t)lost_time(f) : f;
+    return k.times == TIMES_LOST || k.times == TIMES_LOST_BAD_DTS ? (int32_t)lost_time(f) : f;
 }
 
 // A clip's packets (its one stream's, in the file's order) copied into a
@@ -801,54 +968,31 @@ void trim_packets(std::vector<AVPacket*>& packets, AVRational time_base, double 
     move_times(packets, INT64_MIN, -zero);
 }
 
-// The times of the video system packets (PES, PID 0x100) of a transport
-// stream, in the file's order: their showing time and decoding time (in
-// 90 kHz units, the decoding time the showing time where the packet tells
-// one), and where each of them is in the file (-1 none).
-struct pes_time {
-    int64_t pts, dts;
-    size_t pts_at, dts_at;
-};
-std::vector<pes_time> ts_video_times(const std::vector<uint8_t>& d)
+// The packet a damage moves a time of: its own (in a program stream whose
+// pictures share packets, the one as far into the stream), or for a
+// decoding time (or where both are asked for) the first from there that
+// tells one of its own; the one whose showing time is frame 12's; the one
+// before the decoding times step by two frames (times.size() none).
+size_t bad_packet(const std::vector<pes_time>& times, const bad_time& b, int32_t pictures)
 {
-    const auto read = [&](size_t o) {
-        return (int64_t)((d[o] >> 1) & 7) << 30 | (int64_t)d[o + 1] << 22 | (int64_t)(d[o + 2] >> 1) << 15 |
-               (int64_t)d[o + 3] << 7 | (int64_t)(d[o + 4] >> 1);
-    };
-    std::vector<pes_time> times;
-    for (size_t p = 0; p + 188 <= d.size(); p += 188) {
-        if (d[p] != 0x47 || ((d[p + 1] & 0x1F) << 8 | d[p + 2]) != 0x100 || !(d[p + 1] & 0x40))
-            continue;
-        const size_t o = p + 4 + (d[p + 3] & 0x20 ? 1 + d[p + 4] : 0);
-        if (o + 19 > p + 188 || d[o] != 0 || d[o + 1] != 0 || d[o + 2] != 1 || !(d[o + 7] & 0x80))
-            continue;
-        pes_time t{read(o + 9), read(o + 9), o + 9, o + 9};
-        if ((d[o + 7] >> 6) == 3) {
-            t.dts = read(o + 14);
-            t.dts_at = o + 14;
-        }
-        times.push_back(t);
+    const int64_t frame = 90000 / kFps;
+    int64_t first = INT64_MAX;
+    for (const pes_time& t : times)
+        first = std::min(first, t.pts);
+    size_t i = 0;
+    if (b.packet == kBadAtKey) {
+        while (i < times.size() && times[i].pts != first + 12 * frame)
+            i++;
+        return i;
     }
-    return times;
-}
-
-// A 33-bit time of a PES header at `at` rewritten.
-void write_pes_time(std::vector<uint8_t>& d, size_t at, int64_t t)
-{
-    t &= ((int64_t)1 << 33) - 1;
-    d[at] = (uint8_t)((d[at] & 0xF1) | ((t >> 29) & 0x0E));
-    d[at + 1] = (uint8_t)(t >> 22);
-    d[at + 2] = (uint8_t)(((t >> 14) & 0xFE) | 1);
-    d[at + 3] = (uint8_t)(t >> 7);
-    d[at + 4] = (uint8_t)(((t << 1) & 0xFE) | 1);
-}
-
-// The packet a damage moves a time of: its own, or for a decoding time the
-// first from there that tells one of its own (times.size() none).
-size_t bad_packet(const std::vector<pes_time>& times, const bad_time& b)
-{
-    size_t i = (size_t)b.packet;
-    while (b.dts && i < times.size() && times[i].dts_at == times[i].pts_at)
+    if (b.packet == kBadBeforeGap) {
+        for (size_t j = 1; j < times.size(); j++)
+            if (times[j].dts - times[j - 1].dts == 2 * frame)
+                return j - 1;
+        return times.size();
+    }
+    i = times.size() < (size_t)pictures ? (size_t)b.packet * times.size() / (size_t)pictures : (size_t)b.packet;
+    while ((b.dts || b.both) && i < times.size() && times[i].dts_at == times[i].pts_at)
         i++;
     return i;
 }
@@ -914,12 +1058,17 @@ bool write_cell(const table_cell& k, drawn_sizes& sizes)
         if (!part(whole, k.coding, 0, k.frames))
             return false;
         std::vector<uint8_t> bytes = TempDirTest::get_file(whole);
-        const std::vector<pes_time> times = ts_video_times(bytes);
-        const size_t i = bad_packet(times, *b);
+        const std::vector<pes_time> times = video_pes_times(bytes);
+        const size_t i = bad_packet(times, *b, k.frames);
         if (i >= times.size())
             return false;
         const pes_time& t = times[i];
-        write_pes_time(bytes, b->dts ? t.dts_at : t.pts_at, (b->dts ? t.dts : t.pts) + b->seconds * 90000);
+        int64_t first = INT64_MAX;
+        for (const pes_time& u : times)
+            first = std::min(first, u.pts);
+        write_pes_time(bytes, b->dts ? t.dts_at : t.pts_at,
+                       b->seconds == kBadBeforeFirst ? first - 90000 / kFps
+                                                     : (b->dts ? t.dts : t.pts) + (int64_t)std::llround(b->seconds * 90000));
         TempDirTest::put_file(k.file, bytes);
         return true;
     }
@@ -1064,17 +1213,26 @@ std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<boo
         return p.first == AV_NOPTS_VALUE ? shows : shows_by_times(shown, ahead, (double)p.first * unit);
     }
     if (const bad_time* b = bad_time_of(k)) {
-        const std::vector<pes_time> times = ts_video_times(TempDirTest::get_file(k.file + ".whole"));
-        const size_t i = bad_packet(times, *b);
+        const std::vector<pes_time> times = video_pes_times(TempDirTest::get_file(k.file + ".whole"));
+        const size_t i = bad_packet(times, *b, k.frames);
         if (i >= times.size())
             return shows;
         int64_t first = times[0].pts;
         for (const pes_time& t : times)
             first = std::min(first, t.pts);
         const int64_t damaged = (int64_t)std::llround((double)(times[i].pts - first) * fps / 90000);
-        for (int32_t n = 0; n < k.frames; n++)
-            shows.push_back(n == damaged ? kShowsAny : n);
+        const int32_t length = cell_drawn(k, k.frames - 1) + 1;
+        for (int32_t n = 0; n < length; n++) {
+            const int32_t drawn = cell_drawn(k, cell_shown_at(k, fps, n));
+            shows.push_back(drawn == damaged ? kShowsAny : drawn);
+        }
         return shows;
+    }
+    if (paused(k.times)) {
+        std::vector<std::pair<double, int32_t>> shown;
+        for (int32_t f = 0; f < k.frames; f++)
+            shown.emplace_back(cell_time(k, f) * fps, f);
+        return shows_by_times(shown, ahead);
     }
     if (k.times == TIMES_TRIMMED || k.times == TIMES_TRIMMED_OPEN || k.times == TIMES_TRIMMED_AT_KEY ||
         k.times == TIMES_BELOW_ZERO || k.times == TIMES_JOINED_LATER || k.times == TIMES_HALF_STEP ||
@@ -1126,7 +1284,28 @@ std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<boo
 // Which cells a test plays: the table's whole clips with an index of
 // their own, or those without (each half stays within a test's time under
 // the sanitizers), or the cells of the other times, in two parts too.
-enum { TABLE_FILES, TABLE_STREAMS, TABLE_TIMES, TABLE_LATER_TIMES };
+enum {
+    TABLE_FILES,
+    TABLE_STREAMS,
+    TABLE_TIMES,
+    TABLE_LATER_TIMES,
+    TABLE_DAMAGED_TS_TIMES,
+    TABLE_DAMAGED_PS_TIMES,
+    TABLE_DAMAGED_PS_H264_TIMES,
+    TABLE_PAUSED_TIMES
+};
+
+// The test of the other times that plays a cell.
+int timing_part(const table_cell& k)
+{
+    if (paused(k.times))
+        return TABLE_PAUSED_TIMES;
+    if (bad_time_of(k))
+        return !strcmp(k.coding.container, "mpegts")  ? TABLE_DAMAGED_TS_TIMES
+               : !strcmp(k.coding.codec, "libx264") ? TABLE_DAMAGED_PS_H264_TIMES
+                                                     : TABLE_DAMAGED_PS_TIMES;
+    return k.later ? TABLE_LATER_TIMES : TABLE_TIMES;
+}
 
 // Every cell of the table, written here, opens with its size, rate and
 // length (as many frames as its pictures' times take), and every call for
@@ -1156,9 +1335,9 @@ void ClipContainers::play_table(int which)
     };
     plat_clip_set_threads_max(1);
     drawn_sizes sizes;
-    const bool times = which == TABLE_TIMES || which == TABLE_LATER_TIMES;
+    const bool times = which != TABLE_FILES && which != TABLE_STREAMS;
     for (const table_cell& k : times ? timing_cells() : table_cells()) {
-        if (times ? k.later != (which == TABLE_LATER_TIMES) : index_less(k) != (which == TABLE_STREAMS))
+        if (times ? timing_part(k) != which : index_less(k) != (which == TABLE_STREAMS))
             continue;
 #if defined(__SANITIZE_THREAD__)
         // The worker's threads take every cell alike: a key frame every 12
@@ -1240,6 +1419,41 @@ TEST_F(ClipContainers, EveryTimingOfTheTableShowsEachFramesPicture)
 TEST_F(ClipContainers, EveryLaterTimingOfTheTableShowsEachFramesPicture)
 {
     play_table(TABLE_LATER_TIMES);
+}
+
+// One system packet's time damaged (a bit error in its header), in a
+// transport stream and in a program stream of H.264, HEVC and MPEG-2: every
+// frame shows its own picture (the damaged one's may show the picture
+// before), also where the damage is less than a jump of the times (2 s,
+// 5 s: told from a gap by the times after it), just out of line with the
+// times around it (a decoding time two frames on or back), a showing time
+// before its decoding time, a key frame's showing time out of its place
+// among the pictures after it (two frames early; the stream's first, 45 ms
+// late: the stream would start a frame late), and a damaged decoding time
+// right before a picture lost.
+TEST_F(ClipContainers, EveryDamagedTimeInATransportStreamShowsEachFramesPicture)
+{
+    play_table(TABLE_DAMAGED_TS_TIMES);
+}
+
+TEST_F(ClipContainers, EveryDamagedTimeInAProgramStreamOfHevcOrMpeg2ShowsEachFramesPicture)
+{
+    play_table(TABLE_DAMAGED_PS_TIMES);
+}
+
+TEST_F(ClipContainers, EveryDamagedTimeInAProgramStreamOfH264ShowsEachFramesPicture)
+{
+    play_table(TABLE_DAMAGED_PS_H264_TIMES);
+}
+
+// A stream whose input paused 2 s or 5 s, or half a second right before a
+// key frame, coded with B-pictures, in a transport and a program stream of
+// H.264, HEVC and MPEG-2: the picture before the pause holds over it, at
+// the length the times give, and every other frame shows its own picture,
+// in every order, at once and through the worker.
+TEST_F(ClipContainers, APauseInAStreamOfBPicturesHoldsThePictureBeforeIt)
+{
+    play_table(TABLE_PAUSED_TIMES);
 }
 
 // A stream cut before its first whole picture (the table's MPEG-4 program
@@ -2597,6 +2811,37 @@ TEST_F(ClipContainers, H264InAProgramStreamGivesEveryFrameItsOwnPicture)
         EXPECT_EQ(info.length, frames);
         EXPECT_DOUBLE_EQ(info.fps, fps);
         every_frame_own_picture("h.mpg", frames);
+    }
+}
+
+// H.264 and HEVC in a program stream whose system packets split a
+// picture's start code of four bytes, its first zero ending one packet and
+// the next beginning with the other three and carrying the times of the
+// picture after it: the picture is the first packet's, and every frame
+// shows its own picture in the three orders. (The writer's packet size is
+// looked for that makes such a split at a timed packet: 64 x 48 pictures
+// of grain, many start codes to a packet.)
+TEST_F(ClipContainers, AStartCodeSplitBetweenSystemPacketsBelongsToThePictureItBegins)
+{
+    for (const char* codec : {"libx264", "libx265"}) {
+        if (!avcodec_find_encoder_by_name(codec))
+            continue;
+        SCOPED_TRACE(codec);
+        const int32_t frames = 120;
+        clip_coding coding{"vob", codec, 12, 3};
+        if (!strcmp(codec, "libx265"))
+            coding.codec_options = kX265Closed;
+        std::string options;
+        int32_t size = 0;
+        for (int32_t s = 400; s < 2000 && size == 0; s += 3) {
+            options = "packetsize=" + std::to_string(s);
+            coding.muxer_options = options.c_str();
+            ASSERT_TRUE(clip_write_coded("s.mpg", coding, 64, 48, frames, kFps, clip_grained));
+            if (split_start_codes(test_read_file("s.mpg")) > 0)
+                size = s;
+        }
+        ASSERT_GT(size, 0) << "no packet size splits a start code";
+        every_frame_own_picture("s.mpg", frames);
     }
 }
 
