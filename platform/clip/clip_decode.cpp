@@ -198,6 +198,28 @@ static bool sort_takes_now(plat_clip* c)
     return false;
 }
 
+// The pictures of no time of their own that wait (n of them, in showing
+// order) placed between the picture before them and the next one with a
+// time (`next`), with a gap between: those before the pause a frame apart
+// after the picture before, those after it a frame apart before the next.
+// A writer gives the packets decoding times that are the pictures' showing
+// times in order, held back by the stream's delay, so the pictures up to
+// the last decoding time before the gap (a frame before its start) are
+// before the pause; those of the packets after it that have none may be
+// on either side, and are taken as after it.
+static void place_untimed(plat_clip* c, int32_t n, double next)
+{
+    const double step = (double)clip_frame_ticks(c), after = c->untimed_after;
+    int32_t before = 0;   // how many lie before the pause
+    for (int32_t g = 0; g < c->gap_count; g++)
+        if ((double)c->gaps[g].from > after && (double)c->gaps[g].from < next) {
+            before = (int32_t)std::clamp<int64_t>(std::llround(((double)c->gaps[g].from - after) / step) - 1, 0, n);
+            break;
+        }
+    for (int32_t i = 0; i < n; i++)
+        c->untimed[i]->pts = (int64_t)std::llround(i < before ? after + (i + 1) * step : next - (n - i) * step);
+}
+
 // Whether the picture just received waits. In a stream whose decoding times
 // pause (gaps, which the open's scan found), a picture of no time of its own
 // (one of a program stream's pictures that share a system packet) next to
@@ -205,15 +227,13 @@ static bool sort_takes_now(plat_clip* c)
 // tells: counted on from the picture before, it would show over the pause, a
 // later picture for the numbers there. So such pictures wait for the next
 // picture with a time; where that one leaves more room after the picture
-// before them than they take, they are placed right before it, a frame
-// apart, and the numbers over the pause show the picture before, never a
-// later one; else at the times counted. (One before the pause is so shown
-// at its end, and the picture before it over the pause: an anchor decoded
-// before the pictures that lead it may lie on either side, which no time
-// tells.) Then they are taken in turn, and the one with a time after them
-// (`untimed_out`). (At most CLIP_UNTIMED_MAX wait, of CLIP_UNTIMED_PIXELS,
-// and not while the pictures after a gap are sorted: past them, as
-// counted.)
+// before them than they take, they are placed on either side of the pause
+// (place_untimed), those not told to be before it right before the next,
+// a frame apart, so the numbers over the pause show the picture before,
+// never a later one; else at the times counted. Then they are taken in
+// turn, and the one with a time after them (`untimed_out`). (At most
+// CLIP_UNTIMED_MAX wait, of CLIP_UNTIMED_PIXELS, and not while the pictures
+// after a gap are sorted: past them, as counted.)
 static bool hold_untimed(plat_clip* c)
 {
     AVFrame* f = c->frame;
@@ -235,8 +255,7 @@ static bool hold_untimed(plat_clip* c)
     const double step = (double)clip_frame_ticks(c), next = (double)f->pts;
     if (!c->picture_counted && !std::isnan(c->untimed_after) &&
         next - c->untimed_after > (n + 1) * step + clip_slack(c))
-        for (int32_t i = 0; i < n; i++)
-            c->untimed[i]->pts = (int64_t)std::llround(next - (n - i) * step);
+        place_untimed(c, n, next);
     av_frame_move_ref(c->untimed[c->untimed_count++], f);
     c->untimed_next = 0;
     c->untimed_out = 1;

@@ -115,8 +115,8 @@ struct clip_span {
 };
 // A stretch of a stream's times that holds no picture by its decoding
 // times: they step on by more than the pictures between take (a pause of
-// the input, pictures lost), from the time the count gives (`from`) to the
-// next picture's decoding time (`to`). A picture of no time of its own
+// the input, pictures lost), from a frame after the last decoding time
+// before it (`from`) to the next one (`to`). A picture of no time of its own
 // next to it waits for the next one with a time (hold_untimed).
 struct clip_gap {
     int64_t from, to;

@@ -522,8 +522,10 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
             } else if ((double)at > (double)due + (double)s.frame && s.last_counted) {
                 // (A time after one that was not where the count took it
                 // may only make up for that one: a damaged time taken.)
+                // (From a frame after the last decoding time: those of the
+                // packets since, which have none, may lie after the gap.)
                 const int32_t had = c->gap_count;
-                note_gap(c, due, at);
+                note_gap(c, s.last_dts + s.frame, at);
                 s.gap_new = c->gap_count > had;
             }
             s.last_counted = !jumped && std::fabs((double)at - (double)due) <= (double)s.frame / 2;

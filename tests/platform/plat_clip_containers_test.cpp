@@ -227,6 +227,14 @@ int64_t paused_later_time(int32_t k)
 {
     return k <= kPauseLaterAfter ? k : k + 2 * kClipFps;
 }
+// After picture 20: in a program stream of HEVC (320 x 240, ramps), the
+// last picture before the pause has no time of its own, and is decoded
+// before the pictures that lead it.
+const int32_t kPauseUntimedAfter = 20;
+int64_t paused_untimed_time(int32_t k)
+{
+    return k <= kPauseUntimedAfter ? k : k + 2 * kClipFps;
+}
 int64_t paused_5s_time(int32_t k)
 {
     return k <= kPauseAfter ? k : k + 5 * kClipFps;
@@ -611,6 +619,21 @@ std::vector<table_cell> timing_cells()
                 }
                 cells.push_back(k);
             }
+    }
+    if (avcodec_find_encoder_by_name("libx265")) {
+        table_cell k{"mpeg-ps libx265 gop12, paused 2 s after picture 20, 320x240 ramps",
+                     "pause" + std::to_string(cells.size()) + ".mpg", clip_coding{"mpeg", "libx265", 12, 3}, 320, 240,
+                     kFps};
+        k.frames = 60;
+        k.draw = DRAW_RAMPS;
+        k.coding.bit_rate = 0;
+        k.coding.qmax = 0;
+        k.coding.codec_options = kX265;
+        k.coding.time_den = kFps;
+        k.coding.time_of = paused_untimed_time;
+        k.times = TIMES_PAUSE_2S;
+        k.later = true;
+        cells.push_back(k);
     }
     if (avcodec_find_encoder_by_name("libx265")) {
         table_cell k{"mpeg-ts libx265 gop12 open, paused 2 s after picture 22, 320x240 ramps",
