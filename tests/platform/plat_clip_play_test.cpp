@@ -73,17 +73,22 @@ int64_t before_zero_time(int32_t k)
 
 // A clip's file changed as a user's tools change it while it plays. Into
 // another stream: cut to 0 bytes or to half, or another clip written over
-// it (a smaller one, a larger one, or a smaller one's bytes over its start
-// in place, the size kept). As its own: grown by its own bytes appended (a
-// recording in progress), only touched, or its own bytes written over it
-// in place (a sync tool). Each change leaves the file's time of change
-// seconds on, so it is seen whatever the file system's time resolution.
+// it (a smaller one, a larger one, or in place, the size kept: a smaller
+// one's bytes over its start, a short one's (a few frames, some kilobytes)
+// over its start, or a larger one's bytes from 16 KB on, its first 16 KB
+// kept, as two clips of the same coding may share their start). As its
+// own: grown by its own bytes appended (a recording in progress), only
+// touched, or its own bytes written over it in place (a sync tool). Each
+// change leaves the file's time of change seconds on, so it is seen
+// whatever the file system's time resolution.
 enum file_change {
     CHANGE_EMPTY,
     CHANGE_HALF,
     CHANGE_OTHER,
     CHANGE_OTHER_LARGER,
     CHANGE_OTHER_IN_PLACE,
+    CHANGE_OTHER_SHORT_IN_PLACE,
+    CHANGE_OTHER_PAST_START,
     CHANGE_GROWN,
     CHANGE_TOUCHED,
     CHANGE_SAME_BYTES,
@@ -93,41 +98,78 @@ const char* const kChangeNames[] = {"cut to 0 bytes",
                                     "another clip written over it",
                                     "a larger clip written over it",
                                     "another clip written over its start in place",
+                                    "a short clip written over its start in place",
+                                    "another clip written over it in place past its first 16 KB",
                                     "its own bytes appended",
                                     "touched",
                                     "its own bytes written over it in place"};
 
-// The other clips written over a file: a smaller and a larger one.
+// Where CHANGE_OTHER_PAST_START begins to write.
+const size_t kPastStart = 16384;
+
+// The other clips written over a file: a smaller, a larger and a short one.
 struct other_clips {
-    std::vector<uint8_t> smaller, larger;
+    std::vector<uint8_t> smaller, larger, shortest;
 };
+
+// The file's time of change put seconds after the one it had (`was`).
+void later_time(const std::string& path, const struct stat& was)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {was.st_mtim.tv_sec + 3, was.st_mtim.tv_nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Bytes written over a file in place from `at` on, up to `end` (the bytes
+// past it kept; more bytes than the file has grow it), its time of change
+// left seconds on.
+void write_in_place(const std::string& path, const std::vector<uint8_t>& bytes, size_t at = 0,
+                    size_t end = SIZE_MAX)
+{
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    FILE* f = fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    const size_t to = std::min(end, bytes.size());
+    const bool written = to <= at || (fseek(f, (long)at, SEEK_SET) == 0 && fwrite(&bytes[at], 1, to - at, f) == to - at);
+    EXPECT_EQ(fclose(f), 0);
+    ASSERT_TRUE(written);
+    ASSERT_NO_FATAL_FAILURE(later_time(path, st));
+}
 
 void change_file(const std::string& path, file_change how, const other_clips& other)
 {
     const std::vector<uint8_t> was = TempDirTest::get_file(path);
+    switch (how) {
+    case CHANGE_OTHER_IN_PLACE:
+        ASSERT_LT(other.smaller.size(), was.size());
+        return write_in_place(path, other.smaller);
+    case CHANGE_OTHER_SHORT_IN_PLACE:
+        ASSERT_LT(other.shortest.size(), was.size() / 4);
+        return write_in_place(path, other.shortest);
+    case CHANGE_OTHER_PAST_START:
+        ASSERT_GT(other.larger.size(), was.size());
+        return write_in_place(path, other.larger, kPastStart, was.size());
+    case CHANGE_SAME_BYTES:
+        return write_in_place(path, was);
+    default:
+        break;
+    }
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
-    const char* mode = how == CHANGE_GROWN                                       ? "ab"
-                       : how == CHANGE_OTHER_IN_PLACE || how == CHANGE_SAME_BYTES ? "r+b"
-                                                                                  : "wb";
     if (how != CHANGE_TOUCHED) {
-        FILE* f = fopen(path.c_str(), mode);   // the same file, changed
+        FILE* f = fopen(path.c_str(), how == CHANGE_GROWN ? "ab" : "wb");   // the same file, changed
         ASSERT_NE(f, nullptr);
-        const std::vector<uint8_t>* bytes = how == CHANGE_HALF                                    ? &was
-                                            : how == CHANGE_OTHER || how == CHANGE_OTHER_IN_PLACE ? &other.smaller
-                                            : how == CHANGE_OTHER_LARGER                          ? &other.larger
-                                            : how == CHANGE_EMPTY                                 ? nullptr
-                                                                                                  : &was;
-        if (how == CHANGE_OTHER_IN_PLACE)
-            ASSERT_LT(other.smaller.size(), was.size());
+        const std::vector<uint8_t>* bytes = how == CHANGE_OTHER          ? &other.smaller
+                                            : how == CHANGE_OTHER_LARGER ? &other.larger
+                                            : how == CHANGE_EMPTY        ? nullptr
+                                                                         : &was;
         if (how == CHANGE_OTHER_LARGER)
             ASSERT_GT(other.larger.size(), was.size());
         if (bytes)
             fwrite(bytes->data(), 1, how == CHANGE_HALF ? was.size() / 2 : bytes->size(), f);
         fclose(f);
     }
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {st.st_mtim.tv_sec + 3, st.st_mtim.tv_nsec}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(later_time(path, st));
 }
 
 // The containers a playing clip's file is changed in: Matroska of times
@@ -175,8 +217,10 @@ struct ClipWorkerFile : ClipWorker, ::testing::WithParamInterface<file_case> {
         plain.muxer_options = nullptr;
         ASSERT_TRUE(clip_write_coded("smaller" + std::string(k.file), plain, w, h, frames / 4, kClipFps, others));
         ASSERT_TRUE(clip_write_coded("larger" + std::string(k.file), plain, w, h, frames * 2, kClipFps, others));
+        ASSERT_TRUE(clip_write_coded("shortest" + std::string(k.file), plain, w, h, 2, kClipFps, others));
         other.smaller = get_file("smaller" + std::string(k.file));
         other.larger = get_file("larger" + std::string(k.file));
+        other.shortest = get_file("shortest" + std::string(k.file));
     }
 };
 
@@ -191,8 +235,8 @@ TEST_P(ClipWorkerFile, AClipWhoseFileChangesWhileItPlaysGivesNoMoreFrames)
 {
     const file_case& k = GetParam();
     ASSERT_NO_FATAL_FAILURE(write_clips());
-    for (const file_change how :
-         {CHANGE_EMPTY, CHANGE_HALF, CHANGE_OTHER, CHANGE_OTHER_LARGER, CHANGE_OTHER_IN_PLACE}) {
+    for (const file_change how : {CHANGE_EMPTY, CHANGE_HALF, CHANGE_OTHER, CHANGE_OTHER_LARGER, CHANGE_OTHER_IN_PLACE,
+                                  CHANGE_OTHER_SHORT_IN_PLACE, CHANGE_OTHER_PAST_START}) {
         SCOPED_TRACE(kChangeNames[how]);
         put_file(k.file, get_file(k.file + std::string(".whole")));
         plat_clip* c = open(k.file, 2000);
