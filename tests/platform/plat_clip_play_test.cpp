@@ -332,6 +332,88 @@ TEST_P(ClipWorkerFile, AClipWhoseFileGrowsOrKeepsItsBytesPlaysOn)
 INSTANTIATE_TEST_SUITE_P(Containers, ClipWorkerFile, ::testing::ValuesIn(kFileCases),
                          [](const ::testing::TestParamInfo<file_case>& p) { return std::string(p.param.name); });
 
+// A recording: a clip as a recorder writes it, of 160 x 120 frames, whose
+// header the recorder rewrites when it finishes (Matroska's and WebM's
+// segment size and duration, FLV's metadata, AVI's sizes and counts).
+// The recorder's file is taken as it stands after whole packets (MPEG-4
+// in AVI, of decoding times alone, after the B-frames a P-frame leads).
+struct recording_case {
+    const char* name;
+    const char* file;
+    clip_coding coding;
+};
+const recording_case kRecordingCases[] = {
+    {"mkv", "r.mkv", clip_coding{"matroska", "libx264", 12, 0}},
+    {"webm", "r.webm", clip_coding{"webm", "libvpx", 12, 0}},
+    {"flv", "r.flv", clip_coding{"flv", "libx264", 12, 0}},
+    {"avi", "r.avi", clip_coding{"avi", "mpeg4", 12, 2}},
+};
+
+void PrintTo(const recording_case& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+struct ClipWorkerRecording : ClipWorker, ::testing::WithParamInterface<recording_case> {};
+
+// A clip opened while it records plays on as it grows and once the
+// recorder finishes (its header rewritten, in place), at the length its
+// open found, every number its own picture: the file as it stood after 99
+// frames (more than a handle keeps decoded, so the plays read the file) is
+// opened twice, one handle played through the worker and one with no time
+// set, then the recorder goes on to 150 frames and to its end; after each
+// step both play, forward, backward and at random, and neither is refused.
+TEST_P(ClipWorkerRecording, ARecordingThatFinishesOrGrowsPlaysOn)
+{
+    const recording_case& k = GetParam();
+    const int32_t frames = 200, w = 160, h = 120;
+    const std::string whole = k.file + std::string(".whole");
+    ASSERT_TRUE(clip_write_recording(whole, k.coding, w, h, frames, kClipFps, {99, 150}, clip_grained));
+    put_file(k.file, get_file(whole + ".99"));
+    plat_clip* worker = open(k.file, 2000);
+    ASSERT_NE(worker, nullptr);
+    const int32_t length = info.length;
+    plat_clip* own = open(k.file, 0);
+    ASSERT_NE(own, nullptr);
+    plat_clip_set_allowance(own, INT64_MAX);
+    ASSERT_EQ(info.length, length);
+    ASSERT_GT(length, 64);   // the most frames a handle keeps decoded
+    ASSERT_LE(length, 99);
+    const clip_orders o = clip_orders_of(length, 12, 175);
+    std::vector<int32_t> order(o.forward.begin(), o.forward.end());
+    order.insert(order.end(), o.backward.begin(), o.backward.end());
+    order.insert(order.end(), o.last_first.begin(), o.last_first.end());
+    // Each step: the recorder's file as it stands (null: as opened).
+    const struct {
+        const char* name;
+        const char* file;
+    } steps[] = {{"recording", nullptr}, {"grown", ".150"}, {"finished", ""}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.file) {
+            ASSERT_NO_FATAL_FAILURE(write_in_place(k.file, get_file(whole + step.file)));
+        }
+        int32_t wrong = 0;
+        for (const int32_t n : order) {
+            const uint32_t* px = call(own, n, false);
+            const int32_t number = px ? clip_number_of(px, w, h) : -2;
+            if ((plat_clip_shown(own) != n || number != n) && !wrong++)
+                ADD_FAILURE() << "frame " << n << " shows " << plat_clip_shown(own) << " with the picture of "
+                              << number;
+        }
+        EXPECT_EQ(wrong, 0) << "of " << order.size() << " calls";
+        EXPECT_EQ(plat_clip_refused_frames(own), 0);
+        for (const int32_t n : {length - 1, length - 2, length / 2, 0, 5, length - 9, 1})
+            ASSERT_NO_FATAL_FAILURE(reach(worker, n, 2000, w, h));
+        EXPECT_EQ(plat_clip_refused_frames(worker), 0);
+    }
+    plat_clip_close(own);
+    plat_clip_close(worker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, ClipWorkerRecording, ::testing::ValuesIn(kRecordingCases),
+                         [](const ::testing::TestParamInfo<recording_case>& p) { return std::string(p.param.name); });
+
 // With the worker held, a call waits its time and gives the frame shown
 // last (none at first); the frames come once it goes on; a far jump and a
 // step back hold the frame shown while the worker is held; a call with no
