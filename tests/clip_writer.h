@@ -83,6 +83,10 @@ struct clip_coding {
     AVColorSpace colorspace = AVCOL_SPC_UNSPECIFIED;   // the matrix the stream declares (its primaries and
                                                        // transfer the same where they have one)
     AVColorRange color_range = AVCOL_RANGE_UNSPECIFIED;
+    // Called after each frame with how many were given to the encoder, the
+    // muxer's bytes so far flushed to the file: the file as a recording in
+    // progress leaves it (its header not yet rewritten).
+    std::function<void(int32_t frames)> recording = nullptr;
 };
 
 // Fills frame n whole: w x h pixels, top row first, as B, G, R, x.
@@ -205,6 +209,10 @@ inline bool clip_write_planes(const std::string& path, const clip_coding& k, int
         ok = av_frame_make_writable(frame) >= 0 && planes(n, frame);
         frame->pts = k.time_of && !k.dts_in_order ? k.time_of(n) : n;   // the encoder takes them in order
         ok = ok && drain(frame);
+        if (ok && k.recording) {
+            avio_flush(fmt->pb);
+            k.recording(n + 1);
+        }
     }
     if (ok)
         ok = drain(nullptr) && av_write_trailer(fmt) >= 0;
@@ -246,6 +254,27 @@ inline bool clip_write_coded(const std::string& path, const clip_coding& k, int3
             for (int32_t x = 0; x < fw; x++)
                 px[(size_t)y * fw + x] = fn(n, x, y);
     });
+}
+
+// A clip written as a recorder writes it (k, frames of fn), its file
+// copied as it stood once each of the frame counts in `at` was given to
+// the encoder, into path + "." + that count: the recording in progress,
+// which the finished file (path) is the same bytes as, grown, its header
+// rewritten. True when written.
+inline bool clip_write_recording(const std::string& path, clip_coding k, int32_t w, int32_t h, int32_t frames,
+                                 int32_t fps, const std::vector<int32_t>& at, const clip_pixel_fn& fn = clip_pattern)
+{
+    bool copied = true;
+    k.recording = [&](int32_t given) {
+        for (const int32_t a : at)
+            if (a == given) {
+                std::ifstream in(path, std::ios::binary);
+                std::ofstream out(path + "." + std::to_string(a), std::ios::binary | std::ios::trunc);
+                out << in.rdbuf();
+                copied = copied && (bool)out;
+            }
+    };
+    return clip_write_coded(path, k, w, h, frames, fps, fn) && copied;
 }
 
 // An encoded clip: container "mp4" with mpeg4 (a key frame every gop

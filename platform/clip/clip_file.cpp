@@ -12,9 +12,12 @@
 // of change is not the one checked last, a few blocks the open read (the
 // file's start, its end, the places the open sought to, such as an index,
 // and some spread between) are read again and compared with what they were
-// at the open. A file written over from its start shows it in its first
-// block at once. The check is made after every read, so bytes read while
-// the file was changing are never given.
+// at the open. A recorder that finishes rewrites its file's header (its
+// sizes, duration, metadata): once the open's scan knows where the
+// stream's packets begin, the bytes before are left out of the check, and
+// the block where they begin is sampled in their stead. A file written
+// over from its start shows it there at once. The check is made after
+// every read, so bytes read while the file was changing are never given.
 #include "platform/clip/clip_internal.h"
 #include "platform/plat_file.h"
 
@@ -40,23 +43,40 @@ static ssize_t read_at(int fd, uint8_t* buf, int64_t n, int64_t at)
     }
 }
 
-// The hash of the block at `at` (FNV-1a over its bytes, up to the open's
-// size); false when it cannot be read whole.
-static bool block_hash(const clip_file& f, int64_t at, uint64_t* hash)
+// Reads the block at `at` (up to the open's size) into `block`: how many
+// bytes it has, -1 when it cannot be read whole.
+static int64_t block_read(const clip_file& f, int64_t at, uint8_t* block)
 {
-    uint8_t block[CLIP_SAMPLE_BYTES];
     const int64_t n = std::min<int64_t>(CLIP_SAMPLE_BYTES, f.size - at);
     int64_t got = 0;
     while (got < n) {
         const ssize_t r = read_at(f.fd, block + got, n - got, at + got);
         if (r <= 0)
-            return false;
+            return -1;
         got += r;
     }
+    return n;
+}
+
+// FNV-1a over n bytes.
+static uint64_t hash_of(const uint8_t* b, int64_t n)
+{
     uint64_t h = 0xCBF29CE484222325ull;
     for (int64_t i = 0; i < n; i++)
-        h = (h ^ block[i]) * 0x100000001B3ull;
-    *hash = h;
+        h = (h ^ b[i]) * 0x100000001B3ull;
+    return h;
+}
+
+// The hash of the block at `at`, of its bytes from the header's end on;
+// false when it cannot be read whole.
+static bool block_hash(const clip_file& f, int64_t at, uint64_t* hash)
+{
+    uint8_t block[CLIP_SAMPLE_BYTES];
+    const int64_t n = block_read(f, at, block);
+    if (n < 0)
+        return false;
+    const int64_t skip = std::clamp<int64_t>(f.header_end - at, 0, n);
+    *hash = hash_of(block + skip, n - skip);
     return true;
 }
 
@@ -139,6 +159,45 @@ void clip_file_close(clip_file* f)
     if (f->fd >= 0)
         close(f->fd);
     f->fd = -1;
+}
+
+void clip_file_opened(plat_clip* c, int64_t begin)
+{
+    clip_file& f = c->file;
+    f.opened = 1;
+    // A header is left out where it is small and packets follow it.
+    if (begin <= 0 || begin > CLIP_HEADER_MAX || begin >= f.size || c->refused == PLAT_CLIP_CHANGED)
+        return;
+    // The block where the packets begin is taken first, then every block
+    // sampled is found to be the open's (read once: its hash whole, and of
+    // its bytes past the header). A file changed before the first is hashed
+    // shows in the others.
+    clip_sample kept[CLIP_SAMPLES_MAX];
+    int32_t count = 0;
+    kept[count].at = begin;
+    f.header_end = begin;
+    bool same = block_hash(f, begin, &kept[count++].hash);
+    f.header_end = 0;
+    for (int32_t i = 0; same && i < f.sample_count; i++) {
+        const clip_sample& s = f.samples[i];
+        uint8_t block[CLIP_SAMPLE_BYTES];
+        const int64_t n = block_read(f, s.at, block);
+        same = n >= 0 && hash_of(block, n) == s.hash;
+        if (!same)
+            break;
+        // Blocks wholly within the header are dropped; one the header's end
+        // cuts is hashed from there.
+        const int64_t skip = std::clamp<int64_t>(begin - s.at, 0, n);
+        if (skip < n && s.at != begin && count < CLIP_SAMPLES_MAX)
+            kept[count++] = clip_sample{s.at, hash_of(block + skip, n - skip)};
+    }
+    if (!same) {
+        clip_refuse(c, PLAT_CLIP_CHANGED);
+        return;
+    }
+    std::copy(kept, kept + count, f.samples);
+    f.sample_count = count;
+    f.header_end = begin;
 }
 
 int clip_file_read(void* opaque, uint8_t* buf, int size)

@@ -154,6 +154,10 @@ struct clip_flaw {
 #define CLIP_SAMPLES_SPREAD 6
 #define CLIP_SAMPLE_SEEKS 4
 #define CLIP_SAMPLES_MAX (2 + CLIP_SAMPLES_SPREAD + CLIP_SAMPLE_SEEKS)
+// A container's header (the bytes before the stream's first packet) is
+// left out of the check when it ends within this many bytes: a recorder
+// rewrites it when it finishes (sizes, the duration, its metadata).
+#define CLIP_HEADER_MAX ((int64_t)64 << 10)
 struct clip_sample {
     int64_t at;
     uint64_t hash;
@@ -169,6 +173,7 @@ struct clip_file {
     int32_t sample_count;
     int32_t seek_samples;   // of them, places the open sought to
     int opened;             // the open is done: no more places are sampled
+    int64_t header_end;     // bytes before it may change (the header), 0 none
 };
 
 // Video of an MPEG program or transport stream, cut into pictures by the
@@ -453,6 +458,11 @@ int clip_file_open(clip_file* f, const char* path);
 void clip_file_close(clip_file* f);
 int clip_file_read(void* opaque, uint8_t* buf, int size);
 int64_t clip_file_seek(void* opaque, int64_t offset, int whence);
+// The open's scan is done and the stream's packets begin at `begin` (0
+// unknown): the bytes before it are left out of the check from here on,
+// the file found to hold the open's bytes first (else the handle is
+// refused); no more places are sampled.
+void clip_file_opened(plat_clip* c, int64_t begin);
 
 // Video of a program or transport stream cut by the reader (clip_pes.cpp):
 // set up at the open (true: set up, or not such a stream); freed; started

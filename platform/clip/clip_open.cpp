@@ -464,6 +464,25 @@ int clip_codec_open(plat_clip* c, int threads)
     return avcodec_open2(c->codec, dec, nullptr) < 0 ? -1 : 0;
 }
 
+// Where the stream's packets begin in the file: the first one the open's
+// scan read, or the index's earliest place (0 where not known). The bytes
+// before are the container's header (and packets of other streams before
+// the stream's first).
+static int64_t packets_begin(plat_clip* c, bool scanned)
+{
+    if (scanned && c->rewind_pos <= 0)
+        return 0;
+    int64_t begin = scanned ? c->rewind_pos : INT64_MAX;
+    AVStream* st = c->fmt->streams[c->stream];
+    const int count = avformat_index_get_entries_count(st);
+    for (int i = 0; i < count; i++) {
+        const AVIndexEntry* e = avformat_index_get_entry(st, i);
+        if (e && e->pos >= 0 && e->pos < begin)
+            begin = e->pos;
+    }
+    return begin == INT64_MAX ? 0 : begin;
+}
+
 int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
 {
     *out = nullptr;
@@ -582,7 +601,8 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
         frames = shown;
     double end = 0;
     bool all_keys = false;
-    if (frames <= 0 || c->by_bytes) {
+    const bool scanned = frames <= 0 || c->by_bytes;
+    if (scanned) {
         frames = clip_scan_length(c, &end, &first, &all_keys);
         if (c->refused)
             return fail(c, PLAT_CLIP_NO_FILE);   // not rewound
@@ -617,7 +637,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (!c->pixels)
         return fail(c, PLAT_CLIP_NO_INFO);
 
-    c->file.opened = 1;
+    clip_file_opened(c, packets_begin(c, scanned));
     info->fps = c->fps;
     info->codec = st->codecpar->codec_tag;
     info->start = 0;

@@ -73,17 +73,22 @@ int64_t before_zero_time(int32_t k)
 
 // A clip's file changed as a user's tools change it while it plays. Into
 // another stream: cut to 0 bytes or to half, or another clip written over
-// it (a smaller one, a larger one, or a smaller one's bytes over its start
-// in place, the size kept). As its own: grown by its own bytes appended (a
-// recording in progress), only touched, or its own bytes written over it
-// in place (a sync tool). Each change leaves the file's time of change
-// seconds on, so it is seen whatever the file system's time resolution.
+// it (a smaller one, a larger one, or in place, the size kept: a smaller
+// one's bytes over its start, a short one's (a few frames, some kilobytes)
+// over its start, or a larger one's bytes from 16 KB on, its first 16 KB
+// kept, as two clips of the same coding may share their start). As its
+// own: grown by its own bytes appended (a recording in progress), only
+// touched, or its own bytes written over it in place (a sync tool). Each
+// change leaves the file's time of change seconds on, so it is seen
+// whatever the file system's time resolution.
 enum file_change {
     CHANGE_EMPTY,
     CHANGE_HALF,
     CHANGE_OTHER,
     CHANGE_OTHER_LARGER,
     CHANGE_OTHER_IN_PLACE,
+    CHANGE_OTHER_SHORT_IN_PLACE,
+    CHANGE_OTHER_PAST_START,
     CHANGE_GROWN,
     CHANGE_TOUCHED,
     CHANGE_SAME_BYTES,
@@ -93,41 +98,78 @@ const char* const kChangeNames[] = {"cut to 0 bytes",
                                     "another clip written over it",
                                     "a larger clip written over it",
                                     "another clip written over its start in place",
+                                    "a short clip written over its start in place",
+                                    "another clip written over it in place past its first 16 KB",
                                     "its own bytes appended",
                                     "touched",
                                     "its own bytes written over it in place"};
 
-// The other clips written over a file: a smaller and a larger one.
+// Where CHANGE_OTHER_PAST_START begins to write.
+const size_t kPastStart = 16384;
+
+// The other clips written over a file: a smaller, a larger and a short one.
 struct other_clips {
-    std::vector<uint8_t> smaller, larger;
+    std::vector<uint8_t> smaller, larger, shortest;
 };
+
+// The file's time of change put seconds after the one it had (`was`).
+void later_time(const std::string& path, const struct stat& was)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {was.st_mtim.tv_sec + 3, was.st_mtim.tv_nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Bytes written over a file in place from `at` on, up to `end` (the bytes
+// past it kept; more bytes than the file has grow it), its time of change
+// left seconds on.
+void write_in_place(const std::string& path, const std::vector<uint8_t>& bytes, size_t at = 0,
+                    size_t end = SIZE_MAX)
+{
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    FILE* f = fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    const size_t to = std::min(end, bytes.size());
+    const bool written = to <= at || (fseek(f, (long)at, SEEK_SET) == 0 && fwrite(&bytes[at], 1, to - at, f) == to - at);
+    EXPECT_EQ(fclose(f), 0);
+    ASSERT_TRUE(written);
+    ASSERT_NO_FATAL_FAILURE(later_time(path, st));
+}
 
 void change_file(const std::string& path, file_change how, const other_clips& other)
 {
     const std::vector<uint8_t> was = TempDirTest::get_file(path);
+    switch (how) {
+    case CHANGE_OTHER_IN_PLACE:
+        ASSERT_LT(other.smaller.size(), was.size());
+        return write_in_place(path, other.smaller);
+    case CHANGE_OTHER_SHORT_IN_PLACE:
+        ASSERT_LT(other.shortest.size(), was.size() / 4);
+        return write_in_place(path, other.shortest);
+    case CHANGE_OTHER_PAST_START:
+        ASSERT_GT(other.larger.size(), was.size());
+        return write_in_place(path, other.larger, kPastStart, was.size());
+    case CHANGE_SAME_BYTES:
+        return write_in_place(path, was);
+    default:
+        break;
+    }
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
-    const char* mode = how == CHANGE_GROWN                                       ? "ab"
-                       : how == CHANGE_OTHER_IN_PLACE || how == CHANGE_SAME_BYTES ? "r+b"
-                                                                                  : "wb";
     if (how != CHANGE_TOUCHED) {
-        FILE* f = fopen(path.c_str(), mode);   // the same file, changed
+        FILE* f = fopen(path.c_str(), how == CHANGE_GROWN ? "ab" : "wb");   // the same file, changed
         ASSERT_NE(f, nullptr);
-        const std::vector<uint8_t>* bytes = how == CHANGE_HALF                                    ? &was
-                                            : how == CHANGE_OTHER || how == CHANGE_OTHER_IN_PLACE ? &other.smaller
-                                            : how == CHANGE_OTHER_LARGER                          ? &other.larger
-                                            : how == CHANGE_EMPTY                                 ? nullptr
-                                                                                                  : &was;
-        if (how == CHANGE_OTHER_IN_PLACE)
-            ASSERT_LT(other.smaller.size(), was.size());
+        const std::vector<uint8_t>* bytes = how == CHANGE_OTHER          ? &other.smaller
+                                            : how == CHANGE_OTHER_LARGER ? &other.larger
+                                            : how == CHANGE_EMPTY        ? nullptr
+                                                                         : &was;
         if (how == CHANGE_OTHER_LARGER)
             ASSERT_GT(other.larger.size(), was.size());
         if (bytes)
             fwrite(bytes->data(), 1, how == CHANGE_HALF ? was.size() / 2 : bytes->size(), f);
         fclose(f);
     }
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {st.st_mtim.tv_sec + 3, st.st_mtim.tv_nsec}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(later_time(path, st));
 }
 
 // The containers a playing clip's file is changed in: Matroska of times
@@ -175,8 +217,10 @@ struct ClipWorkerFile : ClipWorker, ::testing::WithParamInterface<file_case> {
         plain.muxer_options = nullptr;
         ASSERT_TRUE(clip_write_coded("smaller" + std::string(k.file), plain, w, h, frames / 4, kClipFps, others));
         ASSERT_TRUE(clip_write_coded("larger" + std::string(k.file), plain, w, h, frames * 2, kClipFps, others));
+        ASSERT_TRUE(clip_write_coded("shortest" + std::string(k.file), plain, w, h, 2, kClipFps, others));
         other.smaller = get_file("smaller" + std::string(k.file));
         other.larger = get_file("larger" + std::string(k.file));
+        other.shortest = get_file("shortest" + std::string(k.file));
     }
 };
 
@@ -191,8 +235,8 @@ TEST_P(ClipWorkerFile, AClipWhoseFileChangesWhileItPlaysGivesNoMoreFrames)
 {
     const file_case& k = GetParam();
     ASSERT_NO_FATAL_FAILURE(write_clips());
-    for (const file_change how :
-         {CHANGE_EMPTY, CHANGE_HALF, CHANGE_OTHER, CHANGE_OTHER_LARGER, CHANGE_OTHER_IN_PLACE}) {
+    for (const file_change how : {CHANGE_EMPTY, CHANGE_HALF, CHANGE_OTHER, CHANGE_OTHER_LARGER, CHANGE_OTHER_IN_PLACE,
+                                  CHANGE_OTHER_SHORT_IN_PLACE, CHANGE_OTHER_PAST_START}) {
         SCOPED_TRACE(kChangeNames[how]);
         put_file(k.file, get_file(k.file + std::string(".whole")));
         plat_clip* c = open(k.file, 2000);
@@ -287,6 +331,88 @@ TEST_P(ClipWorkerFile, AClipWhoseFileGrowsOrKeepsItsBytesPlaysOn)
 
 INSTANTIATE_TEST_SUITE_P(Containers, ClipWorkerFile, ::testing::ValuesIn(kFileCases),
                          [](const ::testing::TestParamInfo<file_case>& p) { return std::string(p.param.name); });
+
+// A recording: a clip as a recorder writes it, of 160 x 120 frames, whose
+// header the recorder rewrites when it finishes (Matroska's and WebM's
+// segment size and duration, FLV's metadata, AVI's sizes and counts).
+// The recorder's file is taken as it stands after whole packets (MPEG-4
+// in AVI, of decoding times alone, after the B-frames a P-frame leads).
+struct recording_case {
+    const char* name;
+    const char* file;
+    clip_coding coding;
+};
+const recording_case kRecordingCases[] = {
+    {"mkv", "r.mkv", clip_coding{"matroska", "libx264", 12, 0}},
+    {"webm", "r.webm", clip_coding{"webm", "libvpx", 12, 0}},
+    {"flv", "r.flv", clip_coding{"flv", "libx264", 12, 0}},
+    {"avi", "r.avi", clip_coding{"avi", "mpeg4", 12, 2}},
+};
+
+void PrintTo(const recording_case& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+struct ClipWorkerRecording : ClipWorker, ::testing::WithParamInterface<recording_case> {};
+
+// A clip opened while it records plays on as it grows and once the
+// recorder finishes (its header rewritten, in place), at the length its
+// open found, every number its own picture: the file as it stood after 99
+// frames (more than a handle keeps decoded, so the plays read the file) is
+// opened twice, one handle played through the worker and one with no time
+// set, then the recorder goes on to 150 frames and to its end; after each
+// step both play, forward, backward and at random, and neither is refused.
+TEST_P(ClipWorkerRecording, ARecordingThatFinishesOrGrowsPlaysOn)
+{
+    const recording_case& k = GetParam();
+    const int32_t frames = 200, w = 160, h = 120;
+    const std::string whole = k.file + std::string(".whole");
+    ASSERT_TRUE(clip_write_recording(whole, k.coding, w, h, frames, kClipFps, {99, 150}, clip_grained));
+    put_file(k.file, get_file(whole + ".99"));
+    plat_clip* worker = open(k.file, 2000);
+    ASSERT_NE(worker, nullptr);
+    const int32_t length = info.length;
+    plat_clip* own = open(k.file, 0);
+    ASSERT_NE(own, nullptr);
+    plat_clip_set_allowance(own, INT64_MAX);
+    ASSERT_EQ(info.length, length);
+    ASSERT_GT(length, 64);   // the most frames a handle keeps decoded
+    ASSERT_LE(length, 99);
+    const clip_orders o = clip_orders_of(length, 12, 175);
+    std::vector<int32_t> order(o.forward.begin(), o.forward.end());
+    order.insert(order.end(), o.backward.begin(), o.backward.end());
+    order.insert(order.end(), o.last_first.begin(), o.last_first.end());
+    // Each step: the recorder's file as it stands (null: as opened).
+    const struct {
+        const char* name;
+        const char* file;
+    } steps[] = {{"recording", nullptr}, {"grown", ".150"}, {"finished", ""}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.file) {
+            ASSERT_NO_FATAL_FAILURE(write_in_place(k.file, get_file(whole + step.file)));
+        }
+        int32_t wrong = 0;
+        for (const int32_t n : order) {
+            const uint32_t* px = call(own, n, false);
+            const int32_t number = px ? clip_number_of(px, w, h) : -2;
+            if ((plat_clip_shown(own) != n || number != n) && !wrong++)
+                ADD_FAILURE() << "frame " << n << " shows " << plat_clip_shown(own) << " with the picture of "
+                              << number;
+        }
+        EXPECT_EQ(wrong, 0) << "of " << order.size() << " calls";
+        EXPECT_EQ(plat_clip_refused_frames(own), 0);
+        for (const int32_t n : {length - 1, length - 2, length / 2, 0, 5, length - 9, 1})
+            ASSERT_NO_FATAL_FAILURE(reach(worker, n, 2000, w, h));
+        EXPECT_EQ(plat_clip_refused_frames(worker), 0);
+    }
+    plat_clip_close(own);
+    plat_clip_close(worker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, ClipWorkerRecording, ::testing::ValuesIn(kRecordingCases),
+                         [](const ::testing::TestParamInfo<recording_case>& p) { return std::string(p.param.name); });
 
 // With the worker held, a call waits its time and gives the frame shown
 // last (none at first); the frames come once it goes on; a far jump and a
