@@ -411,6 +411,50 @@ TEST_P(ClipWorkerRecording, ARecordingThatFinishesOrGrowsPlaysOn)
     plat_clip_close(worker);
 }
 
+// A recording opened as its last packet is being written (the file ends
+// inside it) plays what was there at the open: once the file grows past
+// it, every number shows what it showed before (the packet's rest, and
+// anything after, shows only in a clip opened again), forward, backward
+// and from the last frame, with no time set.
+TEST_P(ClipWorkerRecording, ARecordingOpenedInsideAPacketShowsTheSameOnceItGrows)
+{
+    const recording_case& k = GetParam();
+    const int32_t frames = 200, w = 160, h = 120;
+    const std::string whole = k.file + std::string(".whole");
+    ASSERT_TRUE(clip_write_recording(whole, k.coding, w, h, frames, kClipFps, {99, 150}, clip_grained));
+    std::vector<uint8_t> part = get_file(whole + ".99");
+    ASSERT_GT(part.size(), 4096u);
+    part.resize(part.size() - 300);   // inside the last packets (a 160 x 120 picture takes more)
+    put_file(k.file, part);
+    plat_clip* c = open(k.file, 0);
+    ASSERT_NE(c, nullptr);
+    plat_clip_set_allowance(c, INT64_MAX);
+    const int32_t length = info.length;
+    ASSERT_GT(length, 64);   // the most frames a handle keeps decoded
+    const clip_orders o = clip_orders_of(length, 12, 175);
+    std::vector<int32_t> order(o.forward.begin(), o.forward.end());
+    order.insert(order.end(), o.backward.begin(), o.backward.end());
+    order.insert(order.end(), o.last_first.begin(), o.last_first.end());
+    // What each number shows as opened (-1: no picture).
+    const auto shows = [&](int32_t n) {
+        const uint32_t* px = call(c, n, false);
+        return px && plat_clip_shown(c) == n ? clip_number_of(px, w, h) : -1;
+    };
+    std::vector<int32_t> before(length, -3);
+    for (const int32_t n : order)
+        before[n] = shows(n);
+    ASSERT_NO_FATAL_FAILURE(write_in_place(k.file, get_file(whole + ".150")));
+    int32_t wrong = 0;
+    for (const int32_t n : order) {
+        const int32_t now = shows(n);
+        if (now != before[n] && !wrong++)
+            ADD_FAILURE() << "frame " << n << " shows the picture of " << now << ", before the file grew " << before[n];
+    }
+    EXPECT_EQ(wrong, 0) << "of " << order.size() << " calls";
+    EXPECT_EQ(plat_clip_refused_frames(c), 0);
+    plat_clip_close(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(Containers, ClipWorkerRecording, ::testing::ValuesIn(kRecordingCases),
                          [](const ::testing::TestParamInfo<recording_case>& p) { return std::string(p.param.name); });
 
