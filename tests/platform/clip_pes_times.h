@@ -62,6 +62,30 @@ inline bool pes_header_times(const std::vector<uint8_t>& d, size_t o, size_t end
     return true;
 }
 
+// Each video PES of a program stream (MPEG-1 or MPEG-2 packs, stream 0xE0
+// to 0xEF), in the file's order: fn(where its start code is, its end).
+template <typename Fn> void program_video_pes(const std::vector<uint8_t>& d, Fn fn)
+{
+    for (size_t i = 0; i + 6 <= d.size();) {
+        if (d[i] != 0 || d[i + 1] != 0 || d[i + 2] != 1) {
+            i++;
+            continue;
+        }
+        const int code = d[i + 3];
+        if (code == 0xBA) {
+            // A pack header: MPEG-2's with its stuffing, or MPEG-1's.
+            i += (d[i + 4] & 0xC0) == 0x40 && i + 14 <= d.size() ? 14 + (d[i + 13] & 7) : 12;
+        } else if (code >= 0xBB) {
+            const size_t end = std::min(d.size(), i + 6 + ((size_t)d[i + 4] << 8 | d[i + 5]));
+            if (code >= 0xE0 && code <= 0xEF)
+                fn(i, end);
+            i = end;
+        } else {
+            i++;
+        }
+    }
+}
+
 // The times of a transport or program stream's video PES, in the file's
 // order (those without a time left out).
 inline std::vector<pes_time> video_pes_times(const std::vector<uint8_t>& d)
@@ -78,24 +102,10 @@ inline std::vector<pes_time> video_pes_times(const std::vector<uint8_t>& d)
         }
         return times;
     }
-    for (size_t i = 0; i + 6 <= d.size();) {
-        if (d[i] != 0 || d[i + 1] != 0 || d[i + 2] != 1) {
-            i++;
-            continue;
-        }
-        const int code = d[i + 3];
-        if (code == 0xBA) {
-            // A pack header: MPEG-2's with its stuffing, or MPEG-1's.
-            i += (d[i + 4] & 0xC0) == 0x40 && i + 14 <= d.size() ? 14 + (d[i + 13] & 7) : 12;
-        } else if (code >= 0xBB) {
-            const size_t end = std::min(d.size(), i + 6 + ((size_t)d[i + 4] << 8 | d[i + 5]));
-            if (code >= 0xE0 && code <= 0xEF && pes_header_times(d, i, end, &t))
-                times.push_back(t);
-            i = end;
-        } else {
-            i++;
-        }
-    }
+    program_video_pes(d, [&](size_t o, size_t end) {
+        if (pes_header_times(d, o, end, &t))
+            times.push_back(t);
+    });
     return times;
 }
 
@@ -111,39 +121,24 @@ struct pes_payload {
 inline std::vector<pes_payload> video_pes_payloads(const std::vector<uint8_t>& d)
 {
     std::vector<pes_payload> out;
-    for (size_t i = 0; i + 9 <= d.size();) {
-        if (d[i] != 0 || d[i + 1] != 0 || d[i + 2] != 1) {
-            i++;
-            continue;
+    program_video_pes(d, [&](size_t o, size_t end) {
+        if (o + 9 > end)
+            return;
+        size_t at = 0;
+        if ((d[o + 6] & 0xC0) == 0x80) {
+            at = o + 9 + d[o + 8];   // MPEG-2: the header's length
+        } else {
+            at = o + 6;   // MPEG-1: stuffing, a buffer size, the times or none
+            while (at < end && d[at] == 0xFF)
+                at++;
+            if (at + 2 < end && (d[at] & 0xC0) == 0x40)
+                at += 2;
+            at += at < end && (d[at] & 0xF0) == 0x30 ? 10 : at < end && (d[at] & 0xF0) == 0x20 ? 5 : 1;
         }
-        const int code = d[i + 3];
-        if (code == 0xBA) {
-            i += (d[i + 4] & 0xC0) == 0x40 && i + 14 <= d.size() ? 14 + (d[i + 13] & 7) : 12;
-            continue;
-        }
-        if (code < 0xBB) {
-            i++;
-            continue;
-        }
-        const size_t end = std::min(d.size(), i + 6 + ((size_t)d[i + 4] << 8 | d[i + 5]));
-        if (code >= 0xE0 && code <= 0xEF) {
-            pes_time t{};
-            size_t at = 0;
-            if ((d[i + 6] & 0xC0) == 0x80) {
-                at = i + 9 + d[i + 8];   // MPEG-2: the header's length
-            } else {
-                at = i + 6;   // MPEG-1: stuffing, a buffer size, the times or none
-                while (at < end && d[at] == 0xFF)
-                    at++;
-                if (at + 2 < end && (d[at] & 0xC0) == 0x40)
-                    at += 2;
-                at += at < end && (d[at] & 0xF0) == 0x30 ? 10 : at < end && (d[at] & 0xF0) == 0x20 ? 5 : 1;
-            }
-            if (at <= end)
-                out.push_back(pes_payload{at, end, pes_header_times(d, i, end, &t)});
-        }
-        i = end;
-    }
+        pes_time t{};
+        if (at <= end)
+            out.push_back(pes_payload{at, end, pes_header_times(d, o, end, &t)});
+    });
     return out;
 }
 

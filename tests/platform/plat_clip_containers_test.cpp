@@ -453,6 +453,16 @@ void larger_pictures(table_cell& k, bool each_timed = false)
     }
 }
 
+// A cell given pictures of 320 x 240 ramps at the encoder's own quality.
+void ramp_pictures(table_cell& k)
+{
+    k.w = 320;
+    k.h = 240;
+    k.draw = DRAW_RAMPS;
+    k.coding.bit_rate = 0;
+    k.coding.qmax = 0;
+}
+
 std::vector<table_cell> timing_cells()
 {
     std::vector<table_cell> cells;
@@ -608,11 +618,7 @@ std::vector<table_cell> timing_cells()
                 if (!ts && pause == TIMES_PAUSE_AT_KEY && !strcmp(codec, "libx264")) {
                     // (Over shades, the pictures before the pause have no
                     // time of their own either: see hold_untimed.)
-                    k.w = 320;
-                    k.h = 240;
-                    k.draw = DRAW_RAMPS;
-                    k.coding.bit_rate = 0;
-                    k.coding.qmax = 0;
+                    ramp_pictures(k);
                     k.name += ", 320x240 ramps";
                 } else if (!ts) {
                     larger_pictures(k);
@@ -620,32 +626,30 @@ std::vector<table_cell> timing_cells()
                 cells.push_back(k);
             }
     }
-    if (avcodec_find_encoder_by_name("libx265")) {
-        table_cell k{"mpeg-ps libx265 gop12, paused 2 s after picture 20, 320x240 ramps",
-                     "pause" + std::to_string(cells.size()) + ".mpg", clip_coding{"mpeg", "libx265", 12, 3}, 320, 240,
-                     kFps};
+    // HEVC of 320 x 240 ramps, 60 frames, paused 2 s: in a program stream
+    // after an untimed picture; in a transport stream of open groups.
+    const struct {
+        const char* name;
+        const char* container;
+        const char* ext;
+        const char* options;
+        int64_t (*time_of)(int32_t k);
+    } ramps[] = {
+        {"mpeg-ps libx265 gop12, paused 2 s after picture 20, 320x240 ramps", "mpeg", ".mpg", kX265,
+         paused_untimed_time},
+        {"mpeg-ts libx265 gop12 open, paused 2 s after picture 22, 320x240 ramps", "mpegts", ".ts",
+         "x265-params=keyint=12:bframes=3:frame-threads=1:pools=none:log-level=error", paused_later_time},
+    };
+    for (const auto& r : ramps) {
+        if (!avcodec_find_encoder_by_name("libx265"))
+            break;
+        table_cell k{r.name, "pause" + std::to_string(cells.size()) + r.ext, clip_coding{r.container, "libx265", 12, 3},
+                     kW, kH, kFps};
+        ramp_pictures(k);
         k.frames = 60;
-        k.draw = DRAW_RAMPS;
-        k.coding.bit_rate = 0;
-        k.coding.qmax = 0;
-        k.coding.codec_options = kX265;
+        k.coding.codec_options = r.options;
         k.coding.time_den = kFps;
-        k.coding.time_of = paused_untimed_time;
-        k.times = TIMES_PAUSE_2S;
-        k.later = true;
-        cells.push_back(k);
-    }
-    if (avcodec_find_encoder_by_name("libx265")) {
-        table_cell k{"mpeg-ts libx265 gop12 open, paused 2 s after picture 22, 320x240 ramps",
-                     "pause" + std::to_string(cells.size()) + ".ts", clip_coding{"mpegts", "libx265", 12, 3}, 320, 240,
-                     kFps};
-        k.frames = 60;
-        k.draw = DRAW_RAMPS;
-        k.coding.bit_rate = 0;
-        k.coding.qmax = 0;
-        k.coding.codec_options = "x265-params=keyint=12:bframes=3:frame-threads=1:pools=none:log-level=error";
-        k.coding.time_den = kFps;
-        k.coding.time_of = paused_later_time;
+        k.coding.time_of = r.time_of;
         k.times = TIMES_PAUSE_2S;
         k.later = true;
         cells.push_back(k);
