@@ -1319,14 +1319,15 @@ enum {
     TABLE_DAMAGED_TS_TIMES,
     TABLE_DAMAGED_PS_TIMES,
     TABLE_DAMAGED_PS_H264_TIMES,
-    TABLE_PAUSED_TIMES
+    TABLE_PAUSED_TS_TIMES,
+    TABLE_PAUSED_PS_TIMES
 };
 
 // The test of the other times that plays a cell.
 int timing_part(const table_cell& k)
 {
     if (paused(k.times))
-        return TABLE_PAUSED_TIMES;
+        return strcmp(k.coding.container, "mpegts") ? TABLE_PAUSED_PS_TIMES : TABLE_PAUSED_TS_TIMES;
     if (bad_time_of(k))
         return !strcmp(k.coding.container, "mpegts")  ? TABLE_DAMAGED_TS_TIMES
                : !strcmp(k.coding.codec, "libx264") ? TABLE_DAMAGED_PS_H264_TIMES
@@ -1478,9 +1479,14 @@ TEST_F(ClipContainers, EveryDamagedTimeInAProgramStreamOfH264ShowsEachFramesPict
 // H.264, HEVC and MPEG-2: the picture before the pause holds over it, at
 // the length the times give, and every other frame shows its own picture,
 // in every order, at once and through the worker.
-TEST_F(ClipContainers, APauseInAStreamOfBPicturesHoldsThePictureBeforeIt)
+TEST_F(ClipContainers, APauseInATransportStreamOfBPicturesHoldsThePictureBeforeIt)
 {
-    play_table(TABLE_PAUSED_TIMES);
+    play_table(TABLE_PAUSED_TS_TIMES);
+}
+
+TEST_F(ClipContainers, APauseInAProgramStreamOfBPicturesHoldsThePictureBeforeIt)
+{
+    play_table(TABLE_PAUSED_PS_TIMES);
 }
 
 // A stream cut before its first whole picture (the table's MPEG-4 program
