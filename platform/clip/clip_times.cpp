@@ -317,7 +317,6 @@ struct clip_scan {
     int64_t last_dts;     // the last decoding time (with the shift), AV_NOPTS_VALUE none
     int32_t since;        // packets since, without one
     bool last_counted;    // the last decoding time lay where the pictures before it took it, within half a frame
-    bool gap_new;         // and it ended a gap (noted last): the next one must not go back into it
     bool timed;           // a packet had a time
     int64_t delay;        // frames a key frame is shown after its decoding time, less the pictures that lead it
     bool delay_known;     // told by a key frame or a P-picture with both its times (else none)
@@ -407,10 +406,10 @@ static void scan_delay(clip_scan& s, int64_t delay)
 }
 
 // A key frame whose leading pictures are counted, with both its times,
-// tells the stream's delay (one shown after a pause tells the pause).
+// tells the stream's delay.
 static void scan_key_delay(clip_scan& s, const scan_key& k)
 {
-    if (k.own != AV_NOPTS_VALUE && k.own_dts != AV_NOPTS_VALUE && k.own - k.own_dts <= s.lead_most)
+    if (k.own != AV_NOPTS_VALUE && k.own_dts != AV_NOPTS_VALUE)
         scan_delay(s, std::llround((double)(k.own - k.own_dts) / (double)s.frame) - k.leading);
 }
 
@@ -495,11 +494,6 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
     if (d != AV_NOPTS_VALUE) {
         s.timed = true;
         at = d + s.shift;
-        // A gap that a time after it goes back into was one damaged time
-        // (the decoding time of a single packet, late by more than a frame).
-        if (s.gap_new && c->gap_count > 0 && at < c->gaps[c->gap_count - 1].to)
-            c->gap_count--;
-        s.gap_new = false;
         if (s.jumps && s.last_dts != AV_NOPTS_VALUE) {
             // Back: before the time the pictures since the last one take,
             // each a frame, or a field where a picture is one.
@@ -524,9 +518,7 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
                 // may only make up for that one: a damaged time taken.)
                 // (From a frame after the last decoding time: those of the
                 // packets since, which have none, may lie after the gap.)
-                const int32_t had = c->gap_count;
                 note_gap(c, s.last_dts + s.frame, at);
-                s.gap_new = c->gap_count > had;
             }
             s.last_counted = !jumped && std::fabs((double)at - (double)due) <= (double)s.frame / 2;
         }
@@ -554,8 +546,7 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
     // frame.
     s.count_end = s.jumps && s.last_dts != AV_NOPTS_VALUE ? s.last_dts + (s.since + s.delay + 1) * s.frame : 0;
     // A P-picture is shown after the B-pictures right after it: with both
-    // its times, it tells the stream's delay as a key frame does (not one
-    // shown after a pause).
+    // its times, it tells the stream's delay as a key frame does.
     const int pict = c->read_pict;
     if (s.probe && pict == AV_PICTURE_TYPE_B) {
         s.probe_leading++;
@@ -563,8 +554,7 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
         s.probe = false;
         scan_delay(s, s.probe_lead - s.probe_leading);
     }
-    if (pict == AV_PICTURE_TYPE_P && s.id != AV_CODEC_ID_HEVC && usable(p->pts) && usable(p->dts) &&
-        p->pts - p->dts <= s.lead_most) {
+    if (pict == AV_PICTURE_TYPE_P && s.id != AV_CODEC_ID_HEVC && usable(p->pts) && usable(p->dts)) {
         s.probe = true;
         s.probe_lead = std::llround((double)(p->pts - p->dts) / (double)s.frame);
         s.probe_leading = 0;
