@@ -154,6 +154,10 @@ extern std::atomic<void (*)(plat_clip*)> plat_clip_decode_hook;
 // Whether the handle decodes as a damaged clip: its decoder reported damage,
 // and from then on it decodes on one codec thread whatever the machine.
 bool plat_clip_damaged(const plat_clip* c);
+// For tests: how many packets of a program or transport stream the open
+// found with damaged times, dropped (their pictures timed as those of no
+// time of their own).
+int32_t plat_clip_damaged_times(const plat_clip* c);
 // For tests: whether the handle's worker rests (no step under way, none it
 // would take with the requests as they are; true without a worker).
 bool plat_clip_worker_rests(plat_clip* c);

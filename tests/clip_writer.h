@@ -107,6 +107,9 @@ inline bool clip_write_planes(const std::string& path, const clip_coding& k, int
     AVFormatContext* fmt = nullptr;
     if (avformat_alloc_output_context2(&fmt, nullptr, k.container, path.c_str()) < 0 || !fmt)
         return false;
+    // No random ids (Matroska's and WebM's, Ogg's serial numbers): the same
+    // frames are the same bytes on every run.
+    fmt->flags |= AVFMT_FLAG_BITEXACT;
     AVStream* st = avformat_new_stream(fmt, nullptr);
     AVCodecContext* cc = avcodec_alloc_context3(codec);
     AVFrame* frame = av_frame_alloc();
@@ -152,6 +155,15 @@ inline bool clip_write_planes(const std::string& path, const clip_coding& k, int
             av_dict_set(&opts, "deadline", "realtime", 0);
         if (k.codec_options)
             av_dict_parse_string(&opts, k.codec_options, "=", ";", 0);
+        if (std::string(k.codec) == "libx264") {
+            // x264's macroblock tree reads memory it never set where the
+            // machine has AVX-512 (its clips came out as other bytes from
+            // run to run, and under MALLOC_PERTURB_): without it, the same
+            // frames are the same bytes every run.
+            const AVDictionaryEntry* e = av_dict_get(opts, "x264-params", nullptr, 0);
+            const std::string params = std::string(e ? e->value : "") + (e && e->value[0] ? ":" : "") + "mbtree=0";
+            av_dict_set(&opts, "x264-params", params.c_str(), 0);
+        }
         ok = avcodec_open2(cc, codec, &opts) >= 0 && avcodec_parameters_from_context(st->codecpar, cc) >= 0;
         av_dict_free(&opts);
     }

@@ -45,6 +45,7 @@ static void restart_decoding(plat_clip* c)
     c->sync_pos = -1;
     c->sync_nth = 0;
     c->recv_pts = AV_NOPTS_VALUE;
+    c->recv_known = 0;
     c->lead_packets = 0;
     c->run_sent = c->run_out = 0;
     c->sent_last = AV_NOPTS_VALUE;
@@ -53,6 +54,7 @@ static void restart_decoding(plat_clip* c)
     c->group_ended = 0;
     if (c->codec)
         c->codec->reordered_opaque = clip_packet_tag(c->sent_seq, true, false);
+    clip_order_restart(c);
     c->restarts++;
     c->shift = 0;
     if (c->pend)
@@ -198,46 +200,24 @@ static bool sort_takes_now(plat_clip* c)
     return false;
 }
 
-// The pictures of no time of their own that wait (n of them, in showing
-// order) placed between the picture before them and the next one with a
-// time (`next`), with a gap between: those before the pause a frame apart
-// after the picture before, those after it a frame apart before the next.
-// A writer gives the packets decoding times that are the pictures' showing
-// times in order, held back by the stream's delay, so the pictures up to
-// the last decoding time before the gap (a frame before its start) are
-// before the pause; those of the packets after it that have none may be
-// on either side, and are taken as after it.
-static void place_untimed(plat_clip* c, int32_t n, double next)
-{
-    const double step = (double)clip_frame_ticks(c), after = c->untimed_after;
-    int32_t before = 0;   // how many lie before the pause
-    for (int32_t g = 0; g < c->gap_count; g++)
-        if ((double)c->gaps[g].from > after && (double)c->gaps[g].from < next) {
-            before = (int32_t)std::clamp<int64_t>(std::llround(((double)c->gaps[g].from - after) / step) - 1, 0, n);
-            break;
-        }
-    for (int32_t i = 0; i < n; i++)
-        c->untimed[i]->pts = (int64_t)std::llround(i < before ? after + (i + 1) * step : next - (n - i) * step);
-}
-
-// Whether the picture just received waits. In a stream whose decoding times
-// pause (gaps, which the open's scan found), a picture of no time of its own
-// (one of a program stream's pictures that share a system packet) next to
-// the pause may be the last before it or the first after it, which no time
-// tells: counted on from the picture before, it would show over the pause, a
-// later picture for the numbers there. So such pictures wait for the next
-// picture with a time; where that one leaves more room after the picture
-// before them than they take, they are placed on either side of the pause
-// (place_untimed), those not told to be before it right before the next,
-// a frame apart, so the numbers over the pause show the picture before,
-// never a later one; else at the times counted. Then they are taken in
-// turn, and the one with a time after them (`untimed_out`). (At most
-// CLIP_UNTIMED_MAX wait, of CLIP_UNTIMED_PIXELS, and not while the pictures
-// after a gap are sorted: past them, as counted.)
+// Whether the picture just received waits. In a program or transport
+// stream, a picture of no time of its own (one of a program stream's
+// pictures that share a system packet, one whose time was damaged) is the
+// one shown after the picture before it; where the stream's decoding times
+// do not tell that time (the picture before is the last before a pause or
+// a picture lost, whose decoding times the stream lacks), such pictures
+// wait for the next one with a time, and are placed before it, a frame
+// apart, as late as the decoding times allow (clip_place_shown): the
+// numbers over a pause or a lost picture show the picture before, never a
+// later one (a picture right before the pause may show only at its end).
+// Then they are taken in turn, and the one with a time after them
+// (`untimed_out`). (At most CLIP_UNTIMED_MAX wait, of CLIP_UNTIMED_PIXELS,
+// and not while the pictures after a gap are sorted: past them, as
+// counted.)
 static bool hold_untimed(plat_clip* c)
 {
     AVFrame* f = c->frame;
-    if (c->gap_count == 0 || c->untimed_out || before_first_key(c, f))
+    if (c->run_count == 0 || c->untimed_out || before_first_key(c, f))
         return false;
     const int64_t pixels = (int64_t)f->width * f->height * (c->untimed_count + 1);
     if (c->picture_counted && c->sort_count == 0 && c->untimed_count < CLIP_UNTIMED_MAX &&
@@ -249,13 +229,14 @@ static bool hold_untimed(plat_clip* c)
     }
     if (c->untimed_count == 0)
         return false;
-    // Those waiting placed (as counted where this one has no time, or no room
-    // to wait), this one after them.
+    // Those waiting placed (as counted where this one has no time either, or
+    // they do not fit before it), this one after them.
     const int32_t n = c->untimed_count;
-    const double step = (double)clip_frame_ticks(c), next = (double)f->pts;
+    double times[CLIP_UNTIMED_MAX];
     if (!c->picture_counted && !std::isnan(c->untimed_after) &&
-        next - c->untimed_after > (n + 1) * step + clip_slack(c))
-        place_untimed(c, n, next);
+        clip_place_shown(c, c->untimed_after, (double)f->pts, n, times))
+        for (int32_t i = 0; i < n; i++)
+            c->untimed[i]->pts = std::llround(times[i]);
     av_frame_move_ref(c->untimed[c->untimed_count++], f);
     c->untimed_next = 0;
     c->untimed_out = 1;
@@ -321,6 +302,8 @@ static int32_t take_frame(plat_clip* c)
     }
     c->keyed = 1;
     double pts = frame_time(c) + c->shift;
+
+
     if (c->pend_from >= 0 && pts <= c->pend_pts && !c->jumps) {
         const int32_t own = clip_index_of(c, pts);
         if (own >= 0 && own >= c->hold_from && own <= c->hold_to) {
@@ -498,6 +481,13 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             *spent += c->last_pixels > CLIP_PACKET_PIXELS ? c->last_pixels : CLIP_PACKET_PIXELS;
             continue;
         }
+        if (r == 0 && c->order.unplaced && !c->from_start && c->goal >= 0) {
+            // The run's first picture, drained, of no place the stream tells
+            // (an anchor whose leading pictures the file may lack): timed from
+            // a picture before it in a run from further back.
+            av_frame_unref(c->frame);
+            return CLIP_LATE;
+        }
         if (r == 0 && marked_key_first(c, c->frame)) {
             av_frame_unref(c->frame);
             return CLIP_MARKED;
@@ -613,6 +603,8 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             c->drain_dts = t != AV_NOPTS_VALUE && std::llabs(t) < INT64_MAX / 4 ? t + c->drain_step : AV_NOPTS_VALUE;
             // A damaged packet only loses its picture.
             const int sent = send_tagged(c, c->packet);
+            if (c->by_decoding)
+                clip_order_sent(c, p);
             if (sent < 0 && sent != AVERROR(EAGAIN))
                 c->run_failed = 1;
             else if (sent >= 0)

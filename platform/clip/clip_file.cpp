@@ -13,16 +13,22 @@
 // file's start, its end, the places the open sought to, such as an index,
 // and some spread between) are read again and compared with what they were
 // at the open. A recorder that finishes rewrites its file's header (its
-// sizes, duration, metadata): once the open's scan knows where the
-// stream's packets begin, the bytes before are left out of the check, and
-// the block where they begin is sampled in their stead. A file written
-// over from its start shows it there at once. The check is made after
-// every read, so bytes read while the file was changing are never given.
+// sizes, duration, metadata) in the containers it records to (Matroska and
+// WebM, AVI, FLV): once the open's scan knows where the stream's packets
+// begin, the header, where it ends before them, is left out of the check,
+// and the block where it ends is sampled in its stead. Nothing else is
+// left out: a transport or program stream is read again from its first
+// byte, and whatever lies before its first packet is read as the stream.
+// A header read again (a demuxer made anew) must end where it ended at the
+// open, so another clip's packets never lie in it. A file written over from
+// its start shows it there at once. The check is made after every read, so
+// bytes read while the file was changing are never given.
 #include "platform/clip/clip_internal.h"
 #include "platform/plat_file.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,19 +49,129 @@ static ssize_t read_at(int fd, uint8_t* buf, int64_t n, int64_t at)
     }
 }
 
+// Reads n bytes at `at` into `to`, all of them before the open's size;
+// false when they cannot be.
+static bool bytes_at(const clip_file& f, int64_t at, uint8_t* to, int64_t n)
+{
+    if (at < 0 || n > f.size - at)
+        return false;
+    int64_t got = 0;
+    while (got < n) {
+        const ssize_t r = read_at(f.fd, to + got, n - got, at + got);
+        if (r <= 0)
+            return false;
+        got += r;
+    }
+    return true;
+}
+
 // Reads the block at `at` (up to the open's size) into `block`: how many
 // bytes it has, -1 when it cannot be read whole.
 static int64_t block_read(const clip_file& f, int64_t at, uint8_t* block)
 {
     const int64_t n = std::min<int64_t>(CLIP_SAMPLE_BYTES, f.size - at);
-    int64_t got = 0;
-    while (got < n) {
-        const ssize_t r = read_at(f.fd, block + got, n - got, at + got);
-        if (r <= 0)
-            return -1;
-        got += r;
+    return bytes_at(f, at, block, n) ? n : -1;
+}
+
+// The headers a recorder rewrites, each read as far as where it ends: the
+// place, 0 where the file's start is not such a header or it does not end
+// within CLIP_HEADER_MAX.
+
+// A Matroska number at `at` (an element's ID, with its length marker, or
+// its size, without: UINT64_MAX a size left unknown, as a live stream's
+// segment's): its value and length; false when it cannot be read.
+static bool ebml_number(const clip_file& f, int64_t at, bool id, uint64_t* value, int* length)
+{
+    uint8_t b[8];
+    if (!bytes_at(f, at, b, 1) || !b[0])
+        return false;
+    int n = 1;
+    while (!(b[0] & (0x80 >> (n - 1))))
+        n++;
+    if ((id && n > 4) || !bytes_at(f, at, b, n))
+        return false;
+    uint64_t v = id ? b[0] : b[0] & (0xFF >> n);
+    bool ones = v == (0xFFu >> n);
+    for (int i = 1; i < n; i++) {
+        v = v << 8 | b[i];
+        ones = ones && b[i] == 0xFF;
     }
-    return n;
+    *value = !id && ones ? UINT64_MAX : v;
+    *length = n;
+    return true;
+}
+
+// Matroska and WebM: the EBML header, then the segment's elements up to
+// its first cluster (the seek head, the segment's information, tracks,
+// tags, room left for the cues).
+static int64_t matroska_header_end(const clip_file& f)
+{
+    const uint64_t ebml = 0x1A45DFA3, segment = 0x18538067, cluster = 0x1F43B675;
+    bool in_segment = false;
+    for (int64_t at = 0; at < CLIP_HEADER_MAX;) {
+        uint64_t id = 0, size = 0;
+        int id_length = 0, size_length = 0;
+        if (!ebml_number(f, at, true, &id, &id_length) || !ebml_number(f, at + id_length, false, &size, &size_length))
+            return 0;
+        if (id == cluster && in_segment)
+            return at;
+        if ((at == 0) != (id == ebml))
+            return 0;
+        at += id_length + size_length;
+        if (id == segment && !in_segment)
+            in_segment = true;   // its elements follow
+        else if (size <= (uint64_t)CLIP_HEADER_MAX)
+            at += (int64_t)size;
+        else
+            return 0;
+    }
+    return 0;
+}
+
+static uint32_t le32(const uint8_t* b)
+{
+    return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
+}
+
+// AVI: the RIFF list's header, its header list and whatever lies before
+// its list of data (`movi`), and that list's own header.
+static int64_t avi_header_end(const clip_file& f)
+{
+    uint8_t b[12];
+    if (!bytes_at(f, 0, b, 12) || memcmp(b, "RIFF", 4) || memcmp(b + 8, "AVI ", 4))
+        return 0;
+    for (int64_t at = 12; at < CLIP_HEADER_MAX;) {
+        if (!bytes_at(f, at, b, 12))
+            return 0;
+        if (!memcmp(b, "LIST", 4) && !memcmp(b + 8, "movi", 4))
+            return at + 12;
+        const uint32_t size = le32(b + 4);
+        at += 8 + (int64_t)size + (size & 1);
+    }
+    return 0;
+}
+
+// FLV: its header and its first tag, where that is the metadata (the
+// duration and size a recorder writes when it finishes).
+static int64_t flv_header_end(const clip_file& f)
+{
+    uint8_t b[16];
+    if (!bytes_at(f, 0, b, 9) || memcmp(b, "FLV", 3))
+        return 0;
+    const int64_t at = (int64_t)b[5] << 24 | b[6] << 16 | b[7] << 8 | b[8];
+    if (at < 9 || at > CLIP_HEADER_MAX || !bytes_at(f, at + 4, b, 11) || (b[0] & 0x1F) != 18)
+        return 0;
+    const int64_t end = at + 4 + 11 + (b[1] << 16 | b[2] << 8 | b[3]) + 4;
+    return end <= CLIP_HEADER_MAX ? end : 0;
+}
+
+static int64_t header_end_of(const clip_file& f, int kind)
+{
+    const int64_t end = kind == CLIP_HEADER_MATROSKA ? matroska_header_end(f)
+                        : kind == CLIP_HEADER_AVI    ? avi_header_end(f)
+                        : kind == CLIP_HEADER_FLV    ? flv_header_end(f)
+                                                     : 0;
+    return end > 0 && end <= CLIP_HEADER_MAX && end < f.size ? end : 0;
 }
 
 // FNV-1a over n bytes.
@@ -161,12 +277,14 @@ void clip_file_close(clip_file* f)
     f->fd = -1;
 }
 
-void clip_file_opened(plat_clip* c, int64_t begin)
+void clip_file_opened(plat_clip* c, int kind, int64_t first)
 {
     clip_file& f = c->file;
     f.opened = 1;
-    // A header is left out where it is small and packets follow it.
-    if (begin <= 0 || begin > CLIP_HEADER_MAX || begin >= f.size || c->refused == PLAT_CLIP_CHANGED)
+    // A header is left out where a recorder rewrites it, it is small, and
+    // the stream's packets follow it.
+    const int64_t begin = header_end_of(f, kind);
+    if (begin <= 0 || first < begin || c->refused == PLAT_CLIP_CHANGED)
         return;
     // The block where the packets begin is taken first, then every block
     // sampled is found to be the open's (read once: its hash whole, and of
@@ -198,6 +316,19 @@ void clip_file_opened(plat_clip* c, int64_t begin)
     std::copy(kept, kept + count, f.samples);
     f.sample_count = count;
     f.header_end = begin;
+    f.header_kind = kind;
+}
+
+// Whether a header read again still ends where it ended at the open; the
+// handle refused (PLAT_CLIP_CHANGED) when not. A recorder rewrites its
+// header in place, the same size: one that ends elsewhere is another
+// clip's, whose packets may lie where the open's header was.
+static bool header_holds(plat_clip* c)
+{
+    if (header_end_of(c->file, c->file.header_kind) == c->file.header_end)
+        return true;
+    clip_refuse(c, PLAT_CLIP_CHANGED);
+    return false;
 }
 
 int clip_file_read(void* opaque, uint8_t* buf, int size)
@@ -217,7 +348,9 @@ int clip_file_read(void* opaque, uint8_t* buf, int size)
         clip_refuse(c, PLAT_CLIP_CHANGED);
         return AVERROR(EIO);
     }
-    if (!file_holds(c))
+    // A read of the header after the open is the demuxer made anew (or a
+    // seek to the file's start): it must be the open's header still.
+    if (!file_holds(c) || (f.pos < f.header_end && !header_holds(c)))
         return AVERROR(EIO);
     f.pos += r;
     return (int)r;

@@ -121,6 +121,23 @@ struct clip_span {
 struct clip_gap {
     int64_t from, to;
 };
+// The showing times a stream's decoding times tell: a writer gives each
+// packet the showing time of the picture its delay (in pictures) before it
+// in showing order, so every decoding time, from the delay's packet on, is
+// the time of a picture, the pictures' times in order. A run of them one
+// after the other: the pictures `index` .. `index` + `count` - 1 in showing
+// order (counted from the stream's first) are shown from `first` to `last`,
+// evenly apart. Between two runs lie as many pictures as their places
+// leave, at times no decoding time tells (a pause, pictures lost), and
+// after the last as many as the stream has left (`shown_count` in all).
+struct clip_run {
+    int64_t first, last;
+    int32_t index, count;
+};
+// Runs noted at most (a stream of more, of times that vary more, is
+// numbered as counted where a picture has no time of its own).
+#define CLIP_RUNS_MAX 65536
+
 // A packet whose times are out of line with those of the packets around
 // it (a bit error in one system packet's header): at its place the times
 // marked are dropped, so its picture is numbered on from the one before.
@@ -154,10 +171,12 @@ struct clip_flaw {
 #define CLIP_SAMPLES_SPREAD 6
 #define CLIP_SAMPLE_SEEKS 4
 #define CLIP_SAMPLES_MAX (2 + CLIP_SAMPLES_SPREAD + CLIP_SAMPLE_SEEKS)
-// A container's header (the bytes before the stream's first packet) is
-// left out of the check when it ends within this many bytes: a recorder
-// rewrites it when it finishes (sizes, the duration, its metadata).
+// A container's header that a recorder rewrites when it finishes (sizes,
+// the duration, its metadata: Matroska's and WebM's, AVI's, FLV's) is left
+// out of the check when it ends within this many bytes, at or before the
+// stream's first packet.
 #define CLIP_HEADER_MAX ((int64_t)64 << 10)
+enum { CLIP_HEADER_NONE, CLIP_HEADER_MATROSKA, CLIP_HEADER_AVI, CLIP_HEADER_FLV };
 struct clip_sample {
     int64_t at;
     uint64_t hash;
@@ -174,6 +193,51 @@ struct clip_file {
     int32_t seek_samples;   // of them, places the open sought to
     int opened;             // the open is done: no more places are sampled
     int64_t header_end;     // bytes before it may change (the header), 0 none
+    int header_kind;        // the container's header (CLIP_HEADER_MATROSKA, ...)
+};
+
+// Where the pictures of a stream of decoding times alone (AVI, raw MPEG
+// video) stand in showing order, as their own headers tell it
+// (clip_order.cpp): H.264's picture order counts, MPEG-1/2's temporal
+// references, MPEG-4's picture times. A decoder that is drained gives the
+// pictures it holds at once, one after the other, also where the stream
+// ends before pictures that would have come between them (a file that
+// ends, or is read up to its open's size, after an anchor whose B-pictures
+// are not there): such a picture takes the place its header tells. Each
+// packet sent is noted by its tag's number (the last CLIP_ORDER_MAX), in
+// a stretch of places (`epoch`: an H.264 IDR picture, an MPEG-1/2 group of
+// pictures begins one) and, where the stretch began in the run, with the
+// time of its first picture shown (its first packet's decoding time).
+#define CLIP_ORDER_MAX 64
+// A drained picture is placed at most this many frames after the picture
+// before it (a larger step is a damaged header).
+#define CLIP_ORDER_GAP_MAX 32
+struct clip_placed {
+    int64_t seq;       // the packet's tag number (0 none)
+    int32_t epoch;
+    double at;         // its place in the stretch (in `unit`s)
+    int64_t from;      // the time of the stretch's first picture shown, AV_NOPTS_VALUE unknown
+    double from_at;    // and its place
+};
+enum { CLIP_ORDER_UNSEEN, CLIP_ORDER_NONE, CLIP_ORDER_H264, CLIP_ORDER_MPEG12, CLIP_ORDER_MPEG4 };
+struct clip_order {
+    int kind;                       // CLIP_ORDER_* (UNSEEN: the stream's codec not looked at yet)
+    AVCodecParserContext* parser;   // H.264's, which counts the pictures' order
+    AVCodecContext* ctx;            // the parser's
+    int poc_odd;                    // an H.264 order count was odd: one a frame (else two)
+    int32_t vop_res;                // MPEG-4: the picture times' units a second (0 unknown)
+    int32_t vop_bits;               // and the bits of a picture's part of a second
+    int64_t vop_base, vop_last_base;   // the second of the latest anchor, and of the one before
+    clip_placed sent[CLIP_ORDER_MAX];
+    int32_t epoch;                  // the stretch of the packet sent last
+    int64_t from;                   // its first picture's time (AV_NOPTS_VALUE unknown) and place
+    double from_at;
+    int32_t given;                  // pictures the decoder gave in this run
+    int last_placed;                // the one it gave last has a place: `last_epoch`, `last_at`, at `last_time`
+    int32_t last_epoch;
+    double last_at;
+    int64_t last_time;
+    int unplaced;                   // the picture timed last is a run's first, drained, and its place is not told
 };
 
 // Video of an MPEG program or transport stream, cut into pictures by the
@@ -202,8 +266,16 @@ struct clip_pes {
     int32_t flushed;                // pictures it gave since the file was read
 };
 
+// A stream's setup as its container's header gives it (see clip_reopen).
+struct clip_setup {
+    AVCodecParameters* par;
+    AVRational time_base;
+};
+
 struct plat_clip {
     AVFormatContext* fmt;
+    clip_setup* setup;   // each stream's as the header gave it at the open
+    unsigned setup_count;
     AVIOContext* io;     // our reader over `file`
     clip_file file;
     AVCodecContext* codec;
@@ -261,6 +333,10 @@ struct plat_clip {
     int32_t flaw_count;
     clip_gap* gaps;      // where the stream's decoding times pause, in time order
     int32_t gap_count;
+    clip_run* runs;      // the showing times the decoding times tell, in order
+    int32_t run_count;
+    int32_t shown_count; // the pictures they are of
+    int recv_known;      // the time of the picture the decoder gave last is its own, or one the runs tell
     int64_t last_shift;  // the jump's shift of the packet read last (for a packet of no known place)
     int64_t end_pos;     // the clip ends before the picture at this place (and `end_nth`), -1 at the file's end
     int32_t end_nth;
@@ -306,6 +382,7 @@ struct plat_clip {
     int64_t drain_dts;   // the decoding time of the packet after the one sent last (AV_NOPTS_VALUE none): the
                          // pictures a drained decoder gives carry no time of their own and take these in turn
     int64_t drain_step;  // how far apart those times are (the last packet's duration)
+    clip_order order;    // the places in showing order of the packets sent (by_decoding)
     int32_t lost;        // pictures the decoder failed to make since the last one it made or packet read
     int at_start;        // sought to the first frame's time, nothing read since
     std::atomic<int> refused;   // why the handle gives no more frames (PLAT_CLIP_PAST_LARGEST, ...), 0 none
@@ -435,6 +512,13 @@ int64_t clip_frame_ticks(const plat_clip* c);
 // before the stream's first shown one, not numbered); the noted key
 // frame at or before frame n (its place in c->keys, -1 none).
 int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_keys);
+// Of a stream whose decoding times tell its showing times (`runs`): the
+// time of the picture shown after the one shown at t, where they tell it
+// (false: a picture of no known time may come next); times for n pictures
+// shown one after the other between `after` and `before`, as late as those
+// times allow, into `out` (false: they do not fit).
+bool clip_next_shown(const plat_clip* c, double t, double* next);
+bool clip_place_shown(const plat_clip* c, double after, double before, int32_t n, double* out);
 void clip_stamp(plat_clip* c, AVPacket* p);
 bool clip_picture_time(plat_clip* c);
 int32_t clip_key_for(const plat_clip* c, int32_t n);
@@ -443,6 +527,17 @@ int32_t clip_key_for(const plat_clip* c, int32_t n);
 int64_t clip_fold31(plat_clip* c, int64_t t);
 // Whether a time read as 31 bits, signed, is below 0.
 bool clip_below_zero31(int64_t t);
+
+// The places in showing order (clip_order.cpp): a packet sent to the
+// decoder (c->sent_seq its tag's number) noted; the time of picture f of
+// time t (the decoding time of the packet that made the decoder give it,
+// less its delay; `drained`: the time the drained decoder's turn gives),
+// later where the picture's place tells that pictures the stream lacks
+// stand before it; a run begun afresh; the parser freed.
+void clip_order_sent(plat_clip* c, const AVPacket* p);
+int64_t clip_order_time(plat_clip* c, const AVFrame* f, int64_t t, bool drained);
+void clip_order_restart(plat_clip* c);
+void clip_order_free(plat_clip* c);
 
 // Decoding (clip_decode.cpp): back to the stream's start (0 on success),
 // and the search for a frame.
@@ -458,11 +553,12 @@ int clip_file_open(clip_file* f, const char* path);
 void clip_file_close(clip_file* f);
 int clip_file_read(void* opaque, uint8_t* buf, int size);
 int64_t clip_file_seek(void* opaque, int64_t offset, int whence);
-// The open's scan is done and the stream's packets begin at `begin` (0
-// unknown): the bytes before it are left out of the check from here on,
-// the file found to hold the open's bytes first (else the handle is
-// refused); no more places are sampled.
-void clip_file_opened(plat_clip* c, int64_t begin);
+// The open's scan is done and the stream's packets begin at `first` (0
+// unknown): a header of the kind given (CLIP_HEADER_MATROSKA, ...) that
+// ends at or before them is left out of the check from here on, the file
+// found to hold the open's bytes first (else the handle is refused); no
+// more places are sampled.
+void clip_file_opened(plat_clip* c, int kind, int64_t first);
 
 // Video of a program or transport stream cut by the reader (clip_pes.cpp):
 // set up at the open (true: set up, or not such a stream); freed; started
@@ -476,7 +572,8 @@ int clip_read(plat_clip* c, AVPacket* p);
 // on success; on failure c->codec may be null).
 int clip_codec_open(plat_clip* c, int threads);
 // The clip's demuxer made anew, at the file's start (0), for a stream whose
-// untimed start no seek reaches; -1 when it cannot be (the handle then
+// untimed start no seek reaches; -1 when it cannot be, or when the header
+// read again does not give the stream's setup of the open (the handle then
 // gives no more frames: c->fmt may be null).
 int clip_reopen(plat_clip* c);
 

@@ -247,6 +247,7 @@ void clip_free(plat_clip* c)
         av_frame_free(&f);
     av_packet_free(&c->packet);
     clip_pes_close(c);
+    clip_order_free(c);
     avcodec_free_context(&c->codec);
     avformat_close_input(&c->fmt);
     if (c->io) {
@@ -254,10 +255,14 @@ void clip_free(plat_clip* c)
         avio_context_free(&c->io);
     }
     clip_file_close(&c->file);
+    for (unsigned i = 0; i < c->setup_count; i++)
+        avcodec_parameters_free(&c->setup[i].par);
+    free(c->setup);
     free(c->keys);
     free(c->spans);
     free(c->flaws);
     free(c->gaps);
+    free(c->runs);
     free(c->pixels);
     free(c->back);
     free(c->rows);
@@ -398,6 +403,46 @@ static int open_input(plat_clip* c, const char* path, const AVInputFormat* forma
     return r;
 }
 
+// The streams' setup as the container's header gives it (before their
+// first packets fill in the rest), kept to be compared with the header read
+// again; false when it cannot be kept.
+static bool keep_setup(plat_clip* c)
+{
+    const unsigned n = c->fmt->nb_streams;
+    c->setup = n ? (clip_setup*)calloc(n, sizeof *c->setup) : nullptr;
+    if (n && !c->setup)
+        return false;
+    c->setup_count = n;
+    for (unsigned i = 0; i < n; i++) {
+        const AVStream* st = c->fmt->streams[i];
+        c->setup[i].time_base = st->time_base;
+        c->setup[i].par = avcodec_parameters_alloc();
+        if (!c->setup[i].par || avcodec_parameters_copy(c->setup[i].par, st->codecpar) < 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether a stream's setup from its header read again is the open's: the
+// same codec, pictures, codec's setup and time base, so its packets decode
+// as they did. A recorder that finishes rewrites none of them; another
+// clip's header, written over the file's while the stream's packets are
+// still the open's, may.
+static bool same_setup(const clip_setup& s, const AVStream* st)
+{
+    const AVCodecParameters* a = s.par;
+    const AVCodecParameters* b = st->codecpar;
+    return a && s.time_base.num == st->time_base.num && s.time_base.den == st->time_base.den &&
+           a->codec_type == b->codec_type && a->codec_id == b->codec_id && a->codec_tag == b->codec_tag &&
+           a->format == b->format && a->width == b->width && a->height == b->height &&
+           a->bits_per_coded_sample == b->bits_per_coded_sample && a->profile == b->profile &&
+           a->level == b->level && a->field_order == b->field_order && a->color_range == b->color_range &&
+           a->color_primaries == b->color_primaries && a->color_trc == b->color_trc &&
+           a->color_space == b->color_space && a->chroma_location == b->chroma_location &&
+           a->extradata_size == b->extradata_size &&
+           (a->extradata_size <= 0 || !memcmp(a->extradata, b->extradata, (size_t)a->extradata_size));
+}
+
 int clip_reopen(plat_clip* c)
 {
     if (!c->fmt)
@@ -407,9 +452,15 @@ int clip_reopen(plat_clip* c)
     avformat_close_input(&c->fmt);
     if (avio_seek(c->io, 0, SEEK_SET) < 0 || !new_input(c) || open_input(c, "", format) < 0)
         return -1;
-    // The same file read again: the same streams, from its header.
+    // The same file read again: the same streams, from its header, the
+    // stream's setup the open's (else another clip's header was read: no
+    // more frames).
     if (c->fmt->nb_streams != streams || c->stream >= (int)streams)
         return -1;
+    if (c->stream >= (int)c->setup_count || !same_setup(c->setup[c->stream], c->fmt->streams[c->stream])) {
+        clip_refuse(c, PLAT_CLIP_CHANGED);
+        return -1;
+    }
     for (unsigned i = 0; i < streams; i++)
         if ((int)i != c->stream)
             c->fmt->streams[i]->discard = AVDISCARD_ALL;
@@ -464,10 +515,19 @@ int clip_codec_open(plat_clip* c, int threads)
     return avcodec_open2(c->codec, dec, nullptr) < 0 ? -1 : 0;
 }
 
+// The header of a container a recorder writes, which it rewrites when it
+// finishes (CLIP_HEADER_NONE for the others).
+static int recorder_header(const AVInputFormat* f)
+{
+    return !strcmp(f->name, "matroska,webm") ? CLIP_HEADER_MATROSKA
+           : !strcmp(f->name, "avi")         ? CLIP_HEADER_AVI
+           : !strcmp(f->name, "flv")         ? CLIP_HEADER_FLV
+                                             : CLIP_HEADER_NONE;
+}
+
 // Where the stream's packets begin in the file: the first one the open's
-// scan read, or the index's earliest place (0 where not known). The bytes
-// before are the container's header (and packets of other streams before
-// the stream's first).
+// scan read, or the index's earliest place (0 where not known). A header
+// left out of the file check ends at or before it.
 static int64_t packets_begin(plat_clip* c, bool scanned)
 {
     if (scanned && c->rewind_pos <= 0)
@@ -519,7 +579,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (!new_input(c))
         return fail(c, PLAT_CLIP_NO_FILE);
     const AVInputFormat* format = clip_format(c, path);
-    if (!format || open_input(c, path, format) < 0 || find_stream_info(c->fmt) < 0)
+    if (!format || open_input(c, path, format) < 0 || !keep_setup(c) || find_stream_info(c->fmt) < 0)
         return fail(c, PLAT_CLIP_NO_FILE);
     c->stream = -1;
     for (unsigned i = 0; i < c->fmt->nb_streams; i++)
@@ -637,7 +697,7 @@ int plat_clip_open(const char* path, plat_clip** out, plat_clip_info* info)
     if (!c->pixels)
         return fail(c, PLAT_CLIP_NO_INFO);
 
-    clip_file_opened(c, packets_begin(c, scanned));
+    clip_file_opened(c, recorder_header(c->fmt->iformat), packets_begin(c, scanned));
     info->fps = c->fps;
     info->codec = st->codecpar->codec_tag;
     info->start = 0;

@@ -278,6 +278,9 @@ static bool leads_key(AVCodecID id, const AVPacket* p, int pict)
 // at for one before the key frame's (scan_key_misplaced).
 #define CLIP_SCAN_AFTER_KEY 8
 
+// Different steps between the pictures' decoding times the scan counts.
+#define CLIP_SCAN_STEPS 8
+
 // Key frames waiting to be noted by the scan, at most (past them, the
 // oldest is noted with what is known of it: the key frames of a stream of
 // key frames alone are found by those with a time of their own).
@@ -303,6 +306,8 @@ struct scan_key {
     int64_t counted;      // in a stream of no times so far: the count of the pictures before it, as a time
     int64_t after_least;  // the earliest showing time of the next pictures after it that do not lead it, AV_NOPTS_VALUE
                           // none (CLIP_SCAN_AFTER_KEY packets read after it)
+    int64_t j;            // its place in the stream's order
+    bool first;           // the stream's first packet
 };
 
 // The open's scan of a stream (clip_scan_length).
@@ -320,6 +325,7 @@ struct clip_scan {
     bool timed;           // a packet had a time
     int64_t delay;        // frames a key frame is shown after its decoding time, less the pictures that lead it
     bool delay_known;     // told by a key frame or a P-picture with both its times (else none)
+    int64_t delay_lower;  // a lower delay told once, plus 1 (0 none)
     bool probe;           // a P-picture with both its times was read: the B-pictures after it are counted
     int64_t probe_lead;   // its showing time less its decoding time, in frames
     int32_t probe_leading;
@@ -357,7 +363,75 @@ struct clip_scan {
     int32_t ahead_nth[CLIP_SCAN_AHEAD];
     int32_t ahead_pict[CLIP_SCAN_AHEAD];
     int32_t ahead_count;
+    // The decoding times taken, as runs of packets one after the other
+    // (`index` their place in the stream's order, not yet the showing
+    // order's; see scan_runs_shown).
+    clip_run* runs;
+    int32_t run_count;
+    bool runs_lost;       // more than CLIP_RUNS_MAX: none kept
+    // The stream's first packet, a key frame: its showing time, the pictures
+    // that lead it (-1 not counted yet) and the first packet whose decoding
+    // time reaches that time (-1 none yet): the packets before it, less
+    // those pictures, are the writer's lead-in, its delay (scan_lead_in).
+    int64_t lead_in_pts;
+    int32_t lead_in_leading;
+    int64_t lead_in_at;
+    // The latest showing time of the packets taken since the last key frame
+    // (it too), as read (NAN none).
+    double before_most;
+    // The last pause's anchor's showing time (with the shift, AV_NOPTS_VALUE
+    // none) and the B-pictures right after it.
+    int64_t pause_pts;
+    int32_t pause_leading;
+    // How far apart the pictures' decoding times lie (between two packets
+    // with one, over the packets from one to the other), the few steps met
+    // most, and how often.
+    double steps[CLIP_SCAN_STEPS];
+    int32_t step_counts[CLIP_SCAN_STEPS];
+    int32_t step_kinds;
+    int32_t step_total;
 };
+
+// The latest time the runs of decoding times taken allow the packet at
+// place j of the stream's order that none of them gives: the first run's
+// after it, less a frame a packet between (false: none after it yet).
+static bool scan_run_after(const clip_scan& s, int64_t j, double* t)
+{
+    int32_t lo = 0, hi = s.run_count;   // the first run that begins after j
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if ((int64_t)s.runs[mid].index <= j)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == s.run_count || s.runs_lost)
+        return false;
+    *t = (double)s.runs[lo].first - (double)(s.runs[lo].index - j) * s.c->tick;
+    return true;
+}
+
+// The decoding time of packet j where a run holds it (between its first
+// and last packets); false where none does.
+static bool scan_run_at(const clip_scan& s, int64_t j, double* t)
+{
+    int32_t lo = 0, hi = s.run_count;   // the first run that begins after j
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if ((int64_t)s.runs[mid].index <= j)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == 0 || s.runs_lost)
+        return false;
+    const clip_run& r = s.runs[lo - 1];
+    if (j > (int64_t)r.index + r.count - 1)
+        return false;
+    const double step = r.count > 1 ? (double)(r.last - r.first) / (r.count - 1) : 0.0;
+    *t = (double)r.first + (double)(j - r.index) * step;
+    return true;
+}
 
 // The oldest waiting key frame noted: its own time, else the decoding
 // time the count gives it from the packet with a time nearest to it
@@ -370,7 +444,17 @@ static void scan_note_first(clip_scan& s)
     const scan_key& k = s.keys[0];
     plat_clip* c = s.c;
     if (k.own != AV_NOPTS_VALUE) {
-        note_key(c, k.pos, k.nth, k.own);
+        // No earlier than the decoding times tell (the packet the pictures
+        // that lead it and the delay after it has its showing time): one
+        // damaged early by less than a check takes for damage would show it
+        // at the number before its own after a jump, where played on the
+        // picture before holds.
+        int64_t pts = k.own;
+        double told = 0;
+        if (s.delay_known && scan_run_at(s, k.j + k.leading + s.delay, &told) &&
+            (double)pts < told - clip_slack(c))
+            pts = std::llround(told);
+        note_key(c, k.pos, k.nth, pts);
     } else if (k.counted != AV_NOPTS_VALUE) {
         note_key(c, k.pos, k.nth, k.counted + k.leading * s.frame);
     } else if (k.before != AV_NOPTS_VALUE || k.next != AV_NOPTS_VALUE) {
@@ -390,6 +474,12 @@ static void scan_note_first(clip_scan& s)
         if (k.after_least != AV_NOPTS_VALUE && k.after_least - s.frame > pts + s.frame &&
             gap_within(c, pts, k.after_least))
             pts = k.after_least - s.frame;
+        // No later than the decoding times after it allow: the pictures
+        // shown between it and the next one they tell, a frame each, lie
+        // before that one.
+        double bound = 0;
+        if (s.delay_known && scan_run_after(s, k.j + k.leading + s.delay, &bound) && (double)pts > bound)
+            pts = std::llround(bound);
         note_key(c, k.pos, k.nth, pts);
     }
     memmove(s.keys, s.keys + 1, (size_t)(s.key_count - 1) * sizeof s.keys[0]);
@@ -397,20 +487,69 @@ static void scan_note_first(clip_scan& s)
 }
 
 // The stream's delay as a picture tells it: the least told (a picture
-// missing between a picture's decoding and its showing adds to it).
+// missing between a picture's decoding and its showing adds to it), a
+// lower one than told before once a second picture tells it too (a key
+// frame whose showing time is damaged early tells one lower, which would
+// put every picture counted after it a frame early).
 static void scan_delay(clip_scan& s, int64_t delay)
 {
+    delay = std::max<int64_t>(0, delay);
+    if (s.delay_known && delay < s.delay && s.delay_lower != delay + 1) {
+        s.delay_lower = delay + 1;
+        return;
+    }
     if (!s.delay_known || delay < s.delay)
-        s.delay = std::max<int64_t>(0, delay);
+        s.delay = delay;
     s.delay_known = true;
+    s.delay_lower = 0;
 }
 
 // A key frame whose leading pictures are counted, with both its times,
 // tells the stream's delay.
 static void scan_key_delay(clip_scan& s, const scan_key& k)
 {
+    // The stream's first: the decoding times before its own picture's are
+    // the writer's lead-in, which tells the delay too (scan_lead_in; its own
+    // decoding time may be any before: a writer whose first pictures' times
+    // pause counts it from them).
+    if (k.first)
+        s.lead_in_leading = k.leading;
     if (k.own != AV_NOPTS_VALUE && k.own_dts != AV_NOPTS_VALUE)
         scan_delay(s, std::llround((double)(k.own - k.own_dts) / (double)s.frame) - k.leading);
+}
+
+// Whether a decoding time (with the shift) is the one the stream's lead-in
+// ends with: its first key frame's showing time, reached from the lead-in's
+// decoding times (which a writer whose stream pauses after its first
+// pictures counts back from the pictures after the pause: a step on to it
+// is no gap, and no damage).
+static bool scan_ends_lead_in(const clip_scan& s, int64_t at)
+{
+    return s.lead_in_pts != AV_NOPTS_VALUE && s.lead_in_at < 0 && at != AV_NOPTS_VALUE &&
+           std::fabs((double)at - (double)s.lead_in_pts) <= clip_slack(s.c) && s.last_dts != AV_NOPTS_VALUE &&
+           s.last_dts < at;
+}
+
+// The stream's delay as its lead-in tells it, once the first packet whose
+// decoding time reaches its first key frame's showing time is read, and
+// the pictures that lead that key frame are counted: as many packets as the
+// delay come before the one whose decoding time is the first picture's
+// showing time (where that packet has no time, the lead-in tells nothing).
+static void scan_lead_in(clip_scan& s, int64_t at)
+{
+    if (s.lead_in_pts == AV_NOPTS_VALUE)
+        return;
+    if (s.lead_in_at < 0 && at != AV_NOPTS_VALUE && (double)at >= (double)s.lead_in_pts - clip_slack(s.c)) {
+        if ((double)at > (double)s.lead_in_pts + clip_slack(s.c)) {
+            s.lead_in_pts = AV_NOPTS_VALUE;   // that packet had no time: the lead-in tells nothing
+            return;
+        }
+        s.lead_in_at = s.n - 1;
+    }
+    if (s.lead_in_at >= 0 && s.lead_in_leading >= 0) {
+        scan_delay(s, s.lead_in_at - s.lead_in_leading);
+        s.lead_in_pts = AV_NOPTS_VALUE;
+    }
 }
 
 // The waiting key frames after a packet of the stream (its decoding time
@@ -440,14 +579,78 @@ static void scan_keys_on(clip_scan& s, const AVPacket* p, int64_t at, bool jumpe
             k.after_least = p->pts + s.shift;
     }
     // One without a time of its own waits for the stream's delay too, and
-    // for the pictures after it.
+    // for the pictures after it; one with, for the packet whose decoding
+    // time tells its showing time (scan_note_first).
     const auto known = [&](const scan_key& k) {
-        return !k.open && (k.own != AV_NOPTS_VALUE || k.counted != AV_NOPTS_VALUE ||
+        if (!k.open && k.own != AV_NOPTS_VALUE)
+            return !s.delay_known || k.done || k.after > k.leading + s.delay;
+        return !k.open && (k.counted != AV_NOPTS_VALUE ||
                            ((k.next != AV_NOPTS_VALUE || k.done) && s.delay_known &&
                             (k.after > CLIP_SCAN_AFTER_KEY || k.done)));
     };
     while (s.key_count > 0 && (all || known(s.keys[0])))
         scan_note_first(s);
+}
+
+// The decoding time of the packet at place j of the stream's order (`at`,
+// with the shift) noted: it goes on a run where it follows the run's last
+// time by a frame a packet.
+static void scan_shown(clip_scan& s, int64_t j, int64_t at)
+{
+    if (s.runs_lost || j > INT32_MAX)
+        return;
+    if (s.run_count > 0) {
+        clip_run& r = s.runs[s.run_count - 1];
+        const int64_t last = r.index + r.count - 1;
+        if (j > last && std::fabs((double)at - (double)r.last - (double)(j - last) * s.c->tick) <= clip_slack(s.c)) {
+            r.count = (int32_t)(j - r.index + 1);
+            r.last = at;
+            return;
+        }
+        if (j <= last || at <= r.last) {
+            // Times that do not go on (a stream this model is not of).
+            s.runs_lost = true;
+            return;
+        }
+    }
+    if (s.run_count >= CLIP_RUNS_MAX || !room_for(&s.runs, s.run_count)) {
+        s.runs_lost = true;
+        return;
+    }
+    s.runs[s.run_count++] = clip_run{at, at, (int32_t)j, 1};
+}
+
+// The runs of decoding times as runs of showing times (c->runs): the
+// delay's first packets are the writer's lead-in, before the stream's
+// first picture; each later one's time is that of the picture the delay
+// before it in showing order.
+static void scan_runs_shown(clip_scan& s)
+{
+    plat_clip* c = s.c;
+    const int64_t delay = s.delay_known ? s.delay : 0;
+    int32_t n = 0;
+    for (int32_t i = 0; !s.runs_lost && i < s.run_count; i++) {
+        clip_run r = s.runs[i];
+        const int64_t from = std::max<int64_t>(r.index, delay);   // the first after the lead-in
+        if (from > (int64_t)r.index + r.count - 1)
+            continue;
+        if (from > r.index) {
+            const double step = r.count > 1 ? (double)(r.last - r.first) / (r.count - 1) : c->tick;
+            r.first += std::llround((double)(from - r.index) * step);
+            r.count -= (int32_t)(from - r.index);
+        }
+        r.index = (int32_t)(from - delay);
+        s.runs[n++] = r;
+    }
+    if (s.runs_lost || n == 0 || s.n > INT32_MAX) {
+        free(s.runs);
+    } else {
+        c->runs = s.runs;
+        c->run_count = n;
+        c->shown_count = (int32_t)s.n;
+    }
+    s.runs = nullptr;
+    s.run_count = 0;
 }
 
 // A key frame met (its showing time with the shift, AV_NOPTS_VALUE none).
@@ -457,7 +660,7 @@ static void scan_key_met(clip_scan& s, const AVPacket* p, int64_t pts)
         return;
     const bool idr = h264_idr(s.id, p);
     scan_key k{p->pos, s.c->read_nth, pts, AV_NOPTS_VALUE, s.last_dts, s.since, AV_NOPTS_VALUE, 0, 0, 0,
-               AV_NOPTS_VALUE, !idr, false, AV_NOPTS_VALUE, AV_NOPTS_VALUE};
+               AV_NOPTS_VALUE, !idr, false, AV_NOPTS_VALUE, AV_NOPTS_VALUE, s.n - 1, s.n == 1};
     if (pts != AV_NOPTS_VALUE && usable(p->dts))
         k.own_dts = p->dts + s.shift;
     if (pts == AV_NOPTS_VALUE && !s.timed) {
@@ -472,6 +675,24 @@ static void scan_key_met(clip_scan& s, const AVPacket* p, int64_t pts)
     if (s.key_count == CLIP_SCAN_KEYS)
         scan_note_first(s);   // past the most that wait: with what is known of it
     s.keys[s.key_count++] = k;
+}
+
+// A step between two pictures' decoding times counted.
+static void scan_step(clip_scan& s, double step)
+{
+    if (!(step > 0))
+        return;
+    s.step_total++;
+    const double slack = clip_slack(s.c);
+    for (int32_t i = 0; i < s.step_kinds; i++)
+        if (std::fabs(s.steps[i] - step) <= slack) {
+            s.step_counts[i]++;
+            return;
+        }
+    if (s.step_kinds < CLIP_SCAN_STEPS) {
+        s.steps[s.step_kinds] = step;
+        s.step_counts[s.step_kinds++] = 1;
+    }
 }
 
 // A packet of the stream read by the scan.
@@ -494,7 +715,7 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
     if (d != AV_NOPTS_VALUE) {
         s.timed = true;
         at = d + s.shift;
-        if (s.jumps && s.last_dts != AV_NOPTS_VALUE) {
+        if (s.jumps && s.last_dts != AV_NOPTS_VALUE && !scan_ends_lead_in(s, at)) {
             // Back: before the time the pictures since the last one take,
             // each a frame, or a field where a picture is one.
             const int64_t due = s.last_dts + (s.since + 1) * s.frame;
@@ -521,9 +742,19 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
                 note_gap(c, s.last_dts + s.frame, at);
             }
             s.last_counted = !jumped && std::fabs((double)at - (double)due) <= (double)s.frame / 2;
+            if (!jumped)
+                scan_step(s, ((double)at - (double)s.last_dts) / (s.since + 1));
         }
     }
+    if (s.n == 1 && key && usable(p->pts)) {
+        s.lead_in_pts = p->pts + s.shift;
+        s.lead_in_leading = h264_idr(s.id, p) ? 0 : -1;
+    }
+    scan_lead_in(s, at);
     scan_keys_on(s, p, at, jumped, false);
+    scan_lead_in(s, AV_NOPTS_VALUE);
+    if (at != AV_NOPTS_VALUE && s.jumps)
+        scan_shown(s, s.n - 1, at);
     if (at != AV_NOPTS_VALUE) {
         s.last_dts = at;
         s.since = 0;
@@ -625,7 +856,8 @@ static void scan_checked(clip_scan& s, AVPacket* p, bool dts_flawed, int32_t tol
 }
 
 // The packets held, taken in turn as the packets they were read as, the
-// one at `flawed` (-1 none) with its decoding time damaged.
+// candidates of `flawed` (a bit each: 1 the first, 2 the second) with their
+// decoding times damaged.
 static void scan_release(clip_scan& s, int32_t flawed)
 {
     plat_clip* c = s.c;
@@ -633,8 +865,9 @@ static void scan_release(clip_scan& s, int32_t flawed)
     for (int32_t i = 0; i < s.held_count; i++) {
         c->read_nth = s.held_nth[i];
         c->read_pict = s.held_pict[i];
+        const bool damaged = ((flawed & 1) && i == s.cand_at[0]) || ((flawed & 2) && s.cands == 2 && i == s.cand_at[1]);
         if (!s.ended)
-            scan_checked(s, s.held[i], i == flawed, s.held_told[i]);
+            scan_checked(s, s.held[i], damaged, s.held_told[i]);
         av_packet_unref(s.held[i]);
     }
     s.held_count = s.cands = 0;
@@ -657,29 +890,39 @@ static bool scan_hold(clip_scan& s, AVPacket* p, int32_t told)
     return true;
 }
 
-// Which held candidate's decoding time was damaged (-1 none), told by the
-// next timed packet's (`at`, with the shift; AV_NOPTS_VALUE none); *more:
-// a second candidate is wanted (the stream's first time, and this one out
-// of line with it: a third tells which of them was damaged).
+// Which held candidates' decoding times were damaged (a bit each, 1 the
+// first, 2 the second; 0 none), told by the next timed packet's (`at`, with
+// the shift; AV_NOPTS_VALUE none); *more: a second candidate is wanted (the
+// next time is in line neither with the first candidate nor with the times
+// before it: a third tells which of them was damaged). A damaged time may
+// lie where the times step on for good (a gap, a pause): the times after it
+// go on from neither.
 static int32_t scan_flawed(const clip_scan& s, int64_t at, bool* more)
 {
     *more = false;
     if (at == AV_NOPTS_VALUE)
-        return -1;
+        return 0;
     const int32_t after0 = s.held_count - s.cand_at[0] - 1;   // packets held after the first candidate
+    const bool before = !s.held_first && in_line(s, s.last_dts, s.since + s.held_count, at);
     if (s.cands == 2) {
         const int32_t after1 = s.held_count - s.cand_at[1] - 1;
+        if (before)
+            return 3;   // both, the times before go on
+        if (in_line(s, s.cand_time[0], s.cand_at[1] - s.cand_at[0] - 1, s.cand_time[1]))
+            return 0;   // the second goes on from the first, and this one does not go back: they stand
         if (in_line(s, s.cand_time[1], after1, at) && !in_line(s, s.cand_time[0], after0, at))
-            return s.cand_at[0];
-        return in_line(s, s.cand_time[0], after0, at) ? s.cand_at[1] : -1;
+            return 1;
+        return in_line(s, s.cand_time[0], after0, at) ? 2 : 0;
     }
-    if (s.held_first) {
-        *more = !in_line(s, s.cand_time[0], after0, at);
-        return -1;
+    // In line with the candidate: the times step on there, unless the next
+    // goes back in line with those before (two damaged times in a row, as
+    // the showing times of two B-pictures, which are their decoding times).
+    if (in_line(s, s.cand_time[0], after0, at)) {
+        *more = !s.held_first;
+        return 0;
     }
-    return in_line(s, s.last_dts, s.since + s.held_count, at) && !in_line(s, s.cand_time[0], after0, at)
-               ? s.cand_at[0]
-               : -1;
+    *more = !before;
+    return before ? 1 : 0;
 }
 
 // A packet of the stream read by the scan. In a program or transport
@@ -695,7 +938,7 @@ static int32_t scan_flawed(const clip_scan& s, int64_t at, bool* more)
 static void scan_take(clip_scan& s, AVPacket* p, int32_t told)
 {
     const int64_t t = order_time(p);
-    const int64_t at = t != AV_NOPTS_VALUE ? t + s.shift : AV_NOPTS_VALUE;
+    int64_t at = t != AV_NOPTS_VALUE ? t + s.shift : AV_NOPTS_VALUE;
     if (s.held_count > 0) {
         if (at == AV_NOPTS_VALUE && scan_hold(s, p, told))
             return;
@@ -712,9 +955,11 @@ static void scan_take(clip_scan& s, AVPacket* p, int32_t told)
         scan_release(s, flawed);
         if (s.ended)
             return;
+        if (at != AV_NOPTS_VALUE)
+            at = t + s.shift;   // (the packets taken may have jumped)
     }
     const bool first = s.last_dts == AV_NOPTS_VALUE && s.timed_count == 0;
-    if (s.jumps && at != AV_NOPTS_VALUE && (first || !in_line(s, s.last_dts, s.since, at)) &&
+    if (s.jumps && at != AV_NOPTS_VALUE && (first || !in_line(s, s.last_dts, s.since, at)) && !scan_ends_lead_in(s, at) &&
         scan_hold(s, p, told)) {
         s.cands = 1;
         s.cand_at[0] = 0;
@@ -741,16 +986,51 @@ static int scan_paused(const clip_scan& s, bool end)
     const AVPacket* p = s.ahead[0];
     if (!usable(p->pts) || !usable(p->dts) || (double)p->pts <= (double)p->dts + (double)s.lead_most)
         return -1;
-    const double f = (double)s.frame;
+    const double f = (double)s.frame, slack = clip_slack(s.c);
+    // The stream's first packet: its decoding time is the writer's lead-in,
+    // counted back from the pictures after a pause that follows it, which a
+    // later packet's decoding time reaches (see scan_lead_in).
+    if (s.n == 0 && s.held_count == 0)
+        for (int32_t j = 1; j < s.ahead_count; j++)
+            if (usable(s.ahead[j]->dts) && std::fabs((double)s.ahead[j]->dts - (double)p->pts) <= slack)
+                return 1;
+    // The pictures after the pause shown before the anchor are among the
+    // B-pictures decoded right after it: a writer's decoding times are the
+    // pictures' showing times in order, held back by its delay, so the
+    // decoding times step on to the first picture after the pause, no more
+    // than those B-pictures before the anchor's own time.
+    int32_t leading = 0;
+    while (1 + leading < s.ahead_count && s.ahead_pict[1 + leading] == AV_PICTURE_TYPE_B)
+        leading++;
+    int32_t timed = 0;   // the last packet with a decoding time before the one looked at
     for (int32_t j = 1; j < s.ahead_count; j++) {
         const AVPacket* q = s.ahead[j];
         if (!usable(q->dts))
             continue;
-        // How far on the pictures between would take its time, a frame each.
-        const double on = (double)q->dts - ((double)p->dts + j * f);
-        if (on > f && on <= s.jump && std::fabs((double)q->dts - (double)p->pts) <= (double)s.lead_most)
-            return 1;
+        // The decoding times go on from it: a damaged one that happens to lie
+        // there stands alone, the next one back in line with those before.
+        int32_t next = j + 1;
+        while (next < s.ahead_count && !usable(s.ahead[next]->dts))
+            next++;
+        if (next < s.ahead_count && s.ahead[next]->dts <= q->dts)
+            continue;
+        // How far on from the last one the pictures between would take its
+        // time, a frame each (the packets of no time between may be the
+        // first after the pause).
+        const double on = (double)q->dts - ((double)s.ahead[timed]->dts + (j - timed) * f);
+        const int32_t untimed = j - timed - 1;
+        timed = j;
+        if (!(on > f && on <= s.jump && (double)q->dts - untimed * f <= (double)p->pts + slack &&
+              (double)q->dts >= (double)p->pts - (leading + 1) * f - slack))
+            continue;
+        return next < s.ahead_count || end || s.ahead_count >= CLIP_SCAN_AHEAD ? 1 : 0;
     }
+    // A stream that ends before its decoding times could step on to the
+    // anchor's (a pause before its last pictures): the packets after it, fewer
+    // than the pictures that lead it and the delay, tell nothing against it.
+    if (end && s.ahead_count - 1 < leading + (s.delay_known ? s.delay : 0) &&
+        (double)p->pts - (double)p->dts <= s.jump)
+        return 1;
     return end || s.ahead_count >= CLIP_SCAN_AHEAD ? -1 : 0;
 }
 
@@ -804,6 +1084,11 @@ static int scan_key_misplaced(const clip_scan& s, bool end)
     if (s.delay_known && usable(p->dts) &&
         std::fabs((double)p->pts - (double)(p->dts + (s.delay + leading) * s.frame)) <= slack)
         return -1;
+    // Shown no later than a picture decoded before it (since the key frame
+    // before), within a picture's lead: early.
+    if (!std::isnan(s.before_most) && s.before_most >= (double)p->pts - slack &&
+        s.before_most <= (double)p->pts + most)
+        return 1;
     for (int32_t i = 1; i <= leading; i++) {
         const AVPacket* q = s.ahead[i];
         if (usable(q->pts) && (double)q->pts >= (double)p->pts - slack && (double)q->pts <= (double)p->pts + most) {
@@ -829,14 +1114,106 @@ static int scan_key_misplaced(const clip_scan& s, bool end)
     return seen >= CLIP_SCAN_AFTER_KEY || end || s.ahead_count >= CLIP_SCAN_AHEAD ? -1 : 0;
 }
 
+// Whether the showing time of the first packet waiting ahead, an anchor
+// shown no later than a B-picture that leads it, is the damaged one of the
+// two: none the decoding times tell. A writer's decoding times are the
+// pictures' showing times in order (see clip_run), so a showing time that
+// lies between the decoding times of two packets one after the other is
+// no picture's (the decoding time above it must go on: a damaged one
+// stands alone, back in line after it). Its decoding time, its delay and
+// the pictures that lead it may well tell the same time: a pause's anchor
+// whose time was damaged back by the pause's length. 1: it is damaged; -1:
+// not, or not told here; 0: not told yet.
+static int scan_off_times(const clip_scan& s, bool end)
+{
+    const AVPacket* p = s.ahead[0];
+    if (!usable(p->pts) || s.ahead_pict[0] == AV_PICTURE_TYPE_B)
+        return -1;
+    const double v = (double)p->pts, slack = clip_slack(s.c);
+    // An anchor is shown after the B-pictures decoded right after it: where
+    // one of them is shown no earlier, the one of the two times that is no
+    // picture's is damaged. (Else a time between two decoding times may be
+    // that of a packet lost there.)
+    bool after = false;
+    int32_t led = 1;
+    for (; led < s.ahead_count && s.ahead_pict[led] == AV_PICTURE_TYPE_B; led++)
+        after = after || (usable(s.ahead[led]->pts) && (double)s.ahead[led]->pts >= v - slack);
+    if (led == s.ahead_count && !end && s.ahead_count < CLIP_SCAN_AHEAD)
+        return 0;   // those not all read
+    // Its place in showing order is after its leading pictures: the
+    // decoding time of the packet the delay after them is its time. One
+    // more than a picture's lead from it is damaged (the decoding times up
+    // to there one after the other, and the next going on from it: a
+    // damaged one would stand alone).
+    const int64_t place = (led - 1) + (s.delay_known ? s.delay : 0);
+    if (s.delay_known && place < s.ahead_count) {
+        // (Where they step on, it is to a pause's pictures, one of them
+        // decoded before them shown far after its decoding time: not to
+        // another stream joined after a gap, whose times its writer did not
+        // give from this stream's.)
+        double last = NAN;
+        int64_t at = 0;
+        bool in_order = true, stepped = false, paused = false;
+        for (int64_t i = 0; i <= place && in_order; i++) {
+            const AVPacket* a = s.ahead[i];
+            if (i > 0 && usable(a->pts) && usable(a->dts) && (double)a->pts > (double)a->dts + (double)s.lead_most)
+                paused = true;
+            if (!usable(a->dts))
+                continue;
+            in_order = std::isnan(last) || (double)a->dts > last;
+            stepped = stepped || (!std::isnan(last) && (double)a->dts > last + (double)(i - at + 1) * s.frame);
+            last = (double)a->dts;
+            at = i;
+        }
+        const AVPacket* q = s.ahead[place];
+        if (usable(q->dts) && std::fabs((double)q->dts - v) <= slack)
+            return -1;   // whole: the decoding times tell its own time
+        if (in_order && (paused || !stepped) && usable(q->dts) && std::fabs((double)q->dts - v) > (double)s.lead_most) {
+            for (int64_t i = place + 1; i < s.ahead_count; i++)
+                if (usable(s.ahead[i]->dts)) {
+                    const double d = (double)s.ahead[i]->dts - (double)q->dts;
+                    return d > slack && d <= (double)(i - place + 1) * s.frame ? 1 : -1;
+                }
+            if (!end && s.ahead_count < CLIP_SCAN_AHEAD)
+                return 0;
+        }
+    } else if (s.delay_known && !end && s.ahead_count < CLIP_SCAN_AHEAD) {
+        return 0;
+    }
+    if (!after)
+        return -1;
+    double below = NAN;   // the last decoding time at or below v, of the packet at `at`
+    int32_t at = -1;
+    for (int32_t j = 0; j < s.ahead_count; j++) {
+        if (!usable(s.ahead[j]->dts))
+            continue;
+        const double d = (double)s.ahead[j]->dts;
+        if ((!std::isnan(below) && d <= below) || std::fabs(d - v) <= slack)
+            return -1;   // times that go back, not judged here; or its own
+        if (d < v) {
+            below = d;
+            at = j;
+            continue;
+        }
+        if (std::isnan(below) || j != at + 1)
+            return -1;   // pictures of no time between
+        for (int32_t k = j + 1; k < s.ahead_count; k++)
+            if (usable(s.ahead[k]->dts))
+                return (double)s.ahead[k]->dts > d ? 1 : -1;
+        return end || s.ahead_count >= CLIP_SCAN_AHEAD ? -1 : 0;
+    }
+    return end || s.ahead_count >= CLIP_SCAN_AHEAD ? -1 : 0;
+}
+
 // What the packets waiting ahead tell of the first one's showing time
 // (TOLD_PAUSE, TOLD_FLAWED_PTS); -1: not told yet.
 static int32_t scan_told(const clip_scan& s, bool end)
 {
     const int pause = scan_paused(s, end), misplaced = scan_key_misplaced(s, end);
-    if (pause == 0 || misplaced == 0)
+    const int off = pause > 0 ? -1 : scan_off_times(s, end);
+    if (pause == 0 || misplaced == 0 || off == 0)
         return -1;
-    return (pause > 0 ? TOLD_PAUSE : 0) | (misplaced > 0 ? TOLD_FLAWED_PTS : 0);
+    return (pause > 0 ? TOLD_PAUSE : 0) | (misplaced > 0 || off > 0 ? TOLD_FLAWED_PTS : 0);
 }
 
 // The packets waiting ahead taken in turn (scan_take) while the first is
@@ -852,6 +1229,16 @@ static void scan_lead_on(clip_scan& s, bool end)
         AVPacket* p = s.ahead[0];
         c->read_nth = s.ahead_nth[0];
         c->read_pict = s.ahead_pict[0];
+        if (p->flags & AV_PKT_FLAG_KEY)
+            s.before_most = NAN;
+        if (told & TOLD_PAUSE) {
+            s.pause_pts = p->pts + s.shift;
+            s.pause_leading = 0;
+            while (1 + s.pause_leading < s.ahead_count && s.ahead_pict[1 + s.pause_leading] == AV_PICTURE_TYPE_B)
+                s.pause_leading++;
+        }
+        if (usable(p->pts) && !(told & TOLD_FLAWED_PTS) && !(std::isfinite(s.before_most) && s.before_most >= (double)p->pts))
+            s.before_most = (double)p->pts;
         scan_take(s, p, told);
         av_packet_unref(p);
         s.ahead_count--;
@@ -871,9 +1258,7 @@ static void scan_lead_on(clip_scan& s, bool end)
 // taken (scan_take).
 static void scan_read(clip_scan& s, AVPacket* p)
 {
-    const bool far = usable(p->pts) && usable(p->dts) && (double)p->pts > (double)p->dts + (double)s.lead_most;
-    const bool key = (p->flags & AV_PKT_FLAG_KEY) && usable(p->pts);
-    if (s.jumps && (s.ahead_count > 0 || far || key)) {
+    if (s.jumps) {
         if (!s.ahead[0])
             for (AVPacket*& a : s.ahead)
                 a = av_packet_alloc();
@@ -897,9 +1282,9 @@ static void scan_read(clip_scan& s, AVPacket* p)
 // times go on from the picture before (the count of the pictures since the
 // last time, a frame each). Key frames are noted with their place and
 // time (scan_note_first).
-int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_keys)
+// The open's scan, from the stream's start (see clip_scan_length).
+static void scan_stream(plat_clip* c, clip_scan& s)
 {
-    clip_scan s{};
     s.c = c;
     s.id = c->fmt->streams[c->stream]->codecpar->codec_id;
     s.jumps = c->jumps;
@@ -908,6 +1293,11 @@ int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_ke
     s.last_dts = AV_NOPTS_VALUE;
     s.first = AV_NOPTS_VALUE;
     s.all_keys = true;
+    s.lead_in_pts = AV_NOPTS_VALUE;
+    s.lead_in_leading = -1;
+    s.lead_in_at = -1;
+    s.before_most = NAN;
+    s.pause_pts = AV_NOPTS_VALUE;
     s.lead_most = std::max<int64_t>(CLIP_LEAD_FRAMES * s.frame,
                                     CLIP_LEAD_S * (int64_t)c->time_base.den / std::max(1, c->time_base.num));
     while (!s.ended && clip_read(c, c->packet) >= 0) {
@@ -917,13 +1307,75 @@ int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_ke
     }
     scan_lead_on(s, true);
     // A time out of line at the stream's end, with none after it: damaged
-    // (a stream joined to one of a single picture is none a player makes).
-    scan_release(s, s.cands == 1 && !s.held_first ? s.cand_at[0] : -1);
+    // (a stream joined to one of a single picture is none a player makes),
+    // unless it is where the decoding times step on to a pause's anchor
+    // before the stream's end.
+    const bool caught_up = s.pause_pts != AV_NOPTS_VALUE &&
+                           (double)s.cand_time[0] <= (double)s.pause_pts + clip_slack(c) &&
+                           (double)s.cand_time[0] >= (double)(s.pause_pts - (s.pause_leading + 1) * s.frame) - clip_slack(c);
+    scan_release(s, s.cands == 1 && !s.held_first && !caught_up ? 1 : 0);
     for (AVPacket*& h : s.held)
         av_packet_free(&h);
     for (AVPacket*& a : s.ahead)
         av_packet_free(&a);
     scan_keys_on(s, nullptr, AV_NOPTS_VALUE, true, true);
+    if (!s.ended)
+        scan_runs_shown(s);
+    free(s.runs);
+    s.runs = nullptr;
+}
+
+// The step a picture of a program or transport stream whose decoding times
+// lie further apart than the rate the open took (its library's guess,
+// twice the stream's where the codec's count of time is in fields) takes by
+// those times: the step met most, between most of the pictures (false:
+// none such).
+static bool scan_rate_off(const clip_scan& s, double* step)
+{
+    int32_t most = -1;
+    for (int32_t i = 0; i < s.step_kinds; i++)
+        if (most < 0 || s.step_counts[i] > s.step_counts[most])
+            most = i;
+    if (!s.jumps || most < 0 || s.step_counts[most] < 8 || 2 * s.step_counts[most] < s.step_total ||
+        s.steps[most] < 1.5 * s.c->tick)
+        return false;
+    *step = s.steps[most];
+    return true;
+}
+
+// What a scan noted, forgotten.
+static void scan_forget(plat_clip* c)
+{
+    free(c->keys);
+    free(c->spans);
+    free(c->flaws);
+    free(c->gaps);
+    free(c->runs);
+    c->keys = nullptr;
+    c->spans = nullptr;
+    c->flaws = nullptr;
+    c->gaps = nullptr;
+    c->runs = nullptr;
+    c->key_count = c->span_count = c->flaw_count = c->gap_count = c->run_count = 0;
+    c->shown_count = 0;
+    c->end_pos = -1;
+    c->end_nth = 0;
+}
+
+int32_t clip_scan_length(plat_clip* c, double* end, int64_t* first, bool* all_keys)
+{
+    clip_scan s{};
+    scan_stream(c, s);
+    // A rate that was the library's guess from few times, off by the
+    // decoding times: the stream scanned again at the stream's own.
+    double step = 0;
+    if (scan_rate_off(s, &step) && !c->refused && clip_rewind(c) == 0) {
+        c->fps = (double)c->time_base.den / (step * c->time_base.num);
+        c->tick = step;
+        scan_forget(c);
+        s = clip_scan{};
+        scan_stream(c, s);
+    }
     if (s.count_end > 0) {
         s.last_end = s.has_end ? std::max(s.last_end, (double)s.count_end) : (double)s.count_end;
         s.has_end = true;
@@ -994,6 +1446,112 @@ static void in_place(plat_clip* c, AVPacket* p)
     p->dts = e->timestamp;
 }
 
+// A run's time step (a frame where it has one time).
+static double run_step(const plat_clip* c, const clip_run& r)
+{
+    return r.count > 1 ? (double)(r.last - r.first) / (r.count - 1) : c->tick;
+}
+
+// The first run that ends at or after t (run_count where none does).
+static int32_t run_after(const plat_clip* c, double t)
+{
+    const double slack = clip_slack(c);
+    int32_t lo = 0, hi = c->run_count;
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if ((double)c->runs[mid].last < t - slack)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// How many pictures lie between run i - 1 and run i (before the first,
+// after the last where i is run_count), at times no decoding time tells.
+static int64_t unknown_before(const plat_clip* c, int32_t i)
+{
+    const int64_t from = i > 0 ? (int64_t)c->runs[i - 1].index + c->runs[i - 1].count : 0;
+    const int64_t to = i < c->run_count ? c->runs[i].index : c->shown_count;
+    return std::max<int64_t>(0, to - from);
+}
+
+bool clip_next_shown(const plat_clip* c, double t, double* next)
+{
+    if (c->run_count == 0)
+        return false;
+    const double slack = clip_slack(c);
+    const int32_t i = run_after(c, t);
+    if (i == c->run_count)
+        return false;   // after the last: the stream's last pictures
+    const clip_run& r = c->runs[i];
+    if (t < (double)r.first - slack) {
+        // Before the run, where no picture but its first may be next.
+        if (unknown_before(c, i) > 0)
+            return false;
+        *next = (double)r.first;
+        return true;
+    }
+    const double step = run_step(c, r);
+    const int64_t k = (int64_t)std::floor((t - (double)r.first + slack) / step);
+    if (k + 1 < r.count) {
+        *next = (double)r.first + (double)(k + 1) * step;
+        return true;
+    }
+    if (i + 1 < c->run_count && unknown_before(c, i + 1) == 0) {
+        *next = (double)c->runs[i + 1].first;
+        return true;
+    }
+    return false;
+}
+
+bool clip_place_shown(const plat_clip* c, double after, double before, int32_t n, double* out)
+{
+    if (c->run_count == 0 || n <= 0)
+        return false;
+    const double slack = clip_slack(c), tick = c->tick;
+    int32_t i = run_after(c, before);   // the run `before` lies in, or the one after the stretch it lies in
+    int32_t got = 0;
+    double at = before;
+    // Times below `before`, latest first: a run's own, and in a stretch of
+    // pictures no decoding time tells, a frame apart below the time above
+    // them, as many as the stretch holds (`before` itself may be one of them).
+    bool in_run = i < c->run_count && before >= (double)c->runs[i].first - slack;
+    int64_t room = in_run ? 0 : unknown_before(c, i) - 1;
+    for (;;) {
+        if (in_run) {
+            const clip_run& r = c->runs[i];
+            const double step = run_step(c, r);
+            for (int64_t k = (int64_t)std::floor((at - (double)r.first - slack) / step); k >= 0 && got < n; k--) {
+                const double t = (double)r.first + (double)k * step;
+                if (t >= at - slack)
+                    continue;
+                if (t <= after + slack)
+                    return false;
+                out[n - 1 - got++] = at = t;
+            }
+            if (got == n)
+                return true;
+            room = unknown_before(c, i);
+            in_run = false;
+        }
+        const double floor = i > 0 ? (double)c->runs[i - 1].last : -INFINITY;
+        for (; room > 0 && got < n; room--) {
+            const double t = at - tick;
+            if (t <= floor + slack)
+                break;
+            if (t <= after + slack)
+                return false;
+            out[n - 1 - got++] = at = t;
+        }
+        if (got == n)
+            return true;
+        if (--i < 0)
+            return false;
+        in_run = true;
+    }
+}
+
 void clip_stamp(plat_clip* c, AVPacket* p)
 {
     in_place(c, p);
@@ -1012,9 +1570,11 @@ void clip_stamp(plat_clip* c, AVPacket* p)
         if (usable(p->dts))
             p->dts += shift;
     }
-    if (p->pts == AV_NOPTS_VALUE && (p->flags & AV_PKT_FLAG_KEY) && p->pos >= 0 && c->key_count > 0) {
+    // A key frame of no time takes the one its scan gave it; one whose own
+    // time is earlier than its decoding times tell, that later one.
+    if ((p->flags & AV_PKT_FLAG_KEY) && p->pos >= 0 && c->key_count > 0) {
         const int32_t k = key_at(c, p->pos, c->read_nth);
-        if (k >= 0)
+        if (k >= 0 && (p->pts == AV_NOPTS_VALUE || c->keys[k].pts > p->pts))
             p->pts = c->keys[k].pts;
     }
 }
@@ -1024,7 +1584,8 @@ bool clip_picture_time(plat_clip* c)
     AVFrame* f = c->frame;
     int64_t t = AV_NOPTS_VALUE;
     if (c->by_decoding) {
-        if (f->pkt_dts == AV_NOPTS_VALUE && c->draining && c->drain_dts != AV_NOPTS_VALUE) {
+        const bool drained = f->pkt_dts == AV_NOPTS_VALUE && c->draining && c->drain_dts != AV_NOPTS_VALUE;
+        if (drained) {
             // A picture the decoder gives once the file is read was held
             // back by its delay: it comes out as a packet after the last one
             // would have made it come, so it takes that packet's time (the
@@ -1032,17 +1593,36 @@ bool clip_picture_time(plat_clip* c)
             f->pkt_dts = c->drain_dts;
             c->drain_dts = c->drain_dts < INT64_MAX / 2 ? c->drain_dts + c->drain_step : AV_NOPTS_VALUE;
         }
-        if (usable(f->pkt_dts))
+        if (usable(f->pkt_dts)) {
             t = f->pkt_dts - std::llround(c->codec->has_b_frames * c->tick);
+            // Unless its place tells that pictures the stream lacks stand
+            // before it (the B-pictures of an anchor the file ends after):
+            // then at its place, and the drained pictures after it on from
+            // there.
+            const int64_t placed = clip_order_time(c, f, t, drained);
+            if (placed > t && c->drain_dts != AV_NOPTS_VALUE && c->drain_dts < INT64_MAX / 2 - (placed - t))
+                c->drain_dts += placed - t;
+            t = placed;
+        }
     } else if (usable(f->pts)) {
         t = f->pts;
     }
     if (t == AV_NOPTS_VALUE && c->untimed_lead && c->recv_pts == AV_NOPTS_VALUE)
         return false;   // before the stream's first timed picture
-    c->picture_counted = t == AV_NOPTS_VALUE;
+    // A picture of no time of its own is the one shown after the picture
+    // before it: at the time the stream's decoding times tell, else counted
+    // on from that picture's.
+    bool known = t != AV_NOPTS_VALUE;
+    double next = 0;
+    if (!known && c->recv_known && clip_next_shown(c, (double)c->recv_pts, &next)) {
+        t = std::llround(next);
+        known = true;
+    }
+    c->picture_counted = !known;
     if (t == AV_NOPTS_VALUE)
         t = c->recv_pts != AV_NOPTS_VALUE ? c->recv_pts + clip_frame_ticks(c) : c->start_pts;
     f->pts = t;
     c->recv_pts = t;
+    c->recv_known = known;
     return true;
 }

@@ -374,6 +374,11 @@ bool plat_clip_damaged(const plat_clip* c)
     return c && c->single;
 }
 
+int32_t plat_clip_damaged_times(const plat_clip* c)
+{
+    return c ? c->flaw_count : 0;
+}
+
 int plat_clip_refused_frames(const plat_clip* c)
 {
     return c ? c->refused.load() : 0;

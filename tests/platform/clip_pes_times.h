@@ -34,6 +34,37 @@ inline void write_pes_time(std::vector<uint8_t>& d, size_t at, int64_t t)
     d[at + 4] = (uint8_t)(((t << 1) & 0xFE) | 1);
 }
 
+// Leaves the PES whose showing time is at `pts_at` with no times, its
+// header as long: in MPEG-2 its flags cleared and the times' bytes
+// stuffing (false where other fields follow them); in MPEG-1 the times
+// made the mark of none, the stuffing before the buffer size longer.
+inline bool clear_pes_times(std::vector<uint8_t>& d, size_t pts_at)
+{
+    const size_t n = (d[pts_at] & 0x10) ? 10 : 5;
+    if (pts_at < 9 || pts_at + n > d.size())
+        return false;
+    if (d[pts_at - 9] == 0 && d[pts_at - 8] == 0 && d[pts_at - 7] == 1 && (d[pts_at - 3] & 0xC0) == 0x80) {
+        uint8_t& flags = d[pts_at - 2];
+        if ((flags & 0x3F) || (size_t)((flags >> 6) == 3 ? 10 : 5) != n)
+            return false;
+        flags &= 0x3F;
+        std::fill(d.begin() + (ptrdiff_t)pts_at, d.begin() + (ptrdiff_t)(pts_at + n), 0xFF);
+        return true;
+    }
+    size_t from = pts_at;
+    if ((d[pts_at - 2] & 0xC0) == 0x40) {
+        // The buffer size moves on, after the longer stuffing.
+        d[pts_at + n - 3] = d[pts_at - 2];
+        d[pts_at + n - 2] = d[pts_at - 1];
+        from = pts_at - 2;
+        std::fill(d.begin() + (ptrdiff_t)from, d.begin() + (ptrdiff_t)(pts_at + n - 3), 0xFF);
+    } else {
+        std::fill(d.begin() + (ptrdiff_t)from, d.begin() + (ptrdiff_t)(pts_at + n - 1), 0xFF);
+    }
+    d[pts_at + n - 1] = 0x0F;
+    return true;
+}
+
 // The times of the PES whose header begins at o (its start code) and ends
 // before `end`, into *t; false when it carries none.
 inline bool pes_header_times(const std::vector<uint8_t>& d, size_t o, size_t end, pes_time* t)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -185,13 +186,28 @@ enum table_times {
     TIMES_BAD_KEY_EARLY,
     TIMES_BAD_FIRST_LATE,
     TIMES_LOST_BAD_DTS,
+    TIMES_BAD_TWO_PTS,
+    TIMES_BAD_TWO_PTS_APART,
+    TIMES_LOST3_BAD_PTS,
+    TIMES_LOST3_BAD_PTS_FAR,
+    TIMES_LOST_MANY_BAD_PTS,
+    TIMES_PAUSE_BAD_ANCHOR,
+    TIMES_PAUSE_BAD_JUMP,
+    TIMES_PAUSE_BAD_BEFORE,
+    TIMES_BAD_ANCHOR_AND_NEXT,
+    TIMES_BAD_KEY_FRAME_EARLY,
     TIMES_PAUSE_2S,
     TIMES_PAUSE_5S,
-    TIMES_PAUSE_AT_KEY
+    TIMES_PAUSE_AT_KEY,
+    TIMES_PAUSE_END,
+    TIMES_PAUSE_FIRST,
+    TIMES_PAUSE_90K,
+    TIMES_PAUSE_WHOLE_GROUP
 };
 bool paused(table_times t)
 {
-    return t == TIMES_PAUSE_2S || t == TIMES_PAUSE_5S || t == TIMES_PAUSE_AT_KEY;
+    return t == TIMES_PAUSE_2S || t == TIMES_PAUSE_5S || t == TIMES_PAUSE_AT_KEY || t == TIMES_PAUSE_END ||
+           t == TIMES_PAUSE_FIRST || t == TIMES_PAUSE_90K || t == TIMES_PAUSE_WHOLE_GROUP;
 }
 // What a frame shows where the picture it shows cannot be told (a picture
 // the decoder patched from none), or none.
@@ -248,6 +264,48 @@ int64_t paused_at_key_time(int32_t k)
 {
     return k <= kPauseBeforeKey ? k : k + 12;
 }
+// 2 s before the last two pictures (37 of 40): the stream ends before its
+// decoding times step on to the pictures after the pause.
+int64_t paused_end_time(int32_t k)
+{
+    return k <= kTableFrames - 3 ? k : k + 2 * kClipFps;
+}
+// 2 s after picture 1: the writer's first decoding times count back from
+// the pictures after the pause; or after picture 17.
+int64_t paused_first_time(int32_t k)
+{
+    return k <= 1 ? k : k + 2 * kClipFps;
+}
+int64_t paused_17_time(int32_t k)
+{
+    return k <= 17 ? k : k + 2 * kClipFps;
+}
+// 1.1 s after picture 19, in 90 kHz units (no whole number of frames; a
+// capture's times): the library guesses the rate of such a program stream
+// of H.264 at twice the stream's.
+const int32_t k90k = 90000;
+int64_t paused_90k_time(int32_t k)
+{
+    return k * (k90k / kClipFps) + (k > kPauseAfter ? 99000 : 0);
+}
+// 2 s after picture 16: the anchor after the pause (picture 20) has the
+// B-pictures that lead it after the pause too, so the decoding times step
+// on to the first of them, three frames before the anchor's time.
+const int32_t kPauseBeforeGroup = 16;
+int64_t paused_group_time(int32_t k)
+{
+    return k <= kPauseBeforeGroup ? k : k + 2 * kClipFps;
+}
+// Three pictures lost after picture 30 (the times of the pictures after
+// them three frames on), or twenty after picture 15, in frames.
+int64_t lost3_time(int32_t k)
+{
+    return k <= 30 ? k : k + 3;
+}
+int64_t lost_many_time(int32_t k)
+{
+    return k <= 15 ? k : k + 20;
+}
 
 // Whether a list of encoder names ("a b c") holds `encoder`.
 bool names_encoder(const char* list, const char* encoder)
@@ -277,7 +335,9 @@ std::vector<table_cell> table_cells()
                                  f.w, f.h, f.fps};
                     k.coding.muxer_options = f.muxer_options;
                     if (f.w != kW || f.h != kH) {
-                        k.name += " " + std::to_string(f.w) + "x" + std::to_string(f.h);
+                        char size[32];
+                        snprintf(size, sizeof size, " %dx%d", f.w, f.h);
+                        k.name += size;
                         k.coding.bit_rate = 0;
                         k.coding.qmax = 0;
                     }
@@ -390,6 +450,14 @@ const double kTrimKeyAt = 24;
 // muxers it is written by and the encoders (null: H.264, HEVC and MPEG-2);
 // a picture lost (the one of time 20).
 const int32_t kBadAtKey = -1, kBadBeforeGap = -2;
+// The packet shown at this frame (kBadShownAt - frame), the one whose
+// showing time lies furthest after its decoding time (a pause's anchor),
+// the first whose decoding time steps on more than a frame (where a pause's
+// decoding times catch up).
+const int32_t kBadShownAt = -1000, kBadAnchor = -3, kBadAtJump = -4;
+// The first packet from packet 20 on shown two frames or more after its
+// decoding time (an anchor, the B-pictures it leads decoded after it).
+const int32_t kBadAnchorFrom20 = -5;
 const double kBadBeforeFirst = -1e9;
 struct bad_time {
     table_times times;
@@ -400,6 +468,12 @@ struct bad_time {
     const char* encoders = nullptr;
     bool both = false;
     bool lost = false;
+    int32_t second = 0;                      // the packet this many after it damaged too (0 none)
+    int64_t (*time_of)(int32_t k) = nullptr; // the stream's times, in frames (null: a frame apart)
+    int32_t frames = 0;                      // its pictures (0: the table's)
+    const char* what = "";                   // added to the cell's name
+    bool kept = false;                       // the time taken as it comes (too little off to tell)
+    bool untimed_before = false;             // the packet shown before it left with no time
 };
 const bad_time kBadTimes[] = {
     // Far off: 15 s on, an hour back, also in the stream's first packet.
@@ -428,6 +502,44 @@ const bad_time kBadTimes[] = {
     // The decoding time 2 s on of the packet right before a picture lost:
     // the next time is two frames after the one before it.
     {TIMES_LOST_BAD_DTS, kBadBeforeGap, true, 2, "mpegts", "libx264 mpeg2video", false, true},
+    // Two showing times 2 s on, the packet's and the next one's or the one
+    // after that (a B-picture tells no decoding time of its own: its time
+    // steps on to where a pause's decoding times would, then back).
+    {TIMES_BAD_TWO_PTS, 20, false, 2, "mpegts mpeg", nullptr, false, false, 1, nullptr, 0, ", and the next one's"},
+    {TIMES_BAD_TWO_PTS_APART, 20, false, 2, "mpegts mpeg", nullptr, false, false, 2, nullptr, 0,
+     ", and the one after the next's"},
+    // A showing time 1.2 s or 1.6 s on, right after three pictures lost
+    // (the decoding times step on by three frames there: no pause), and
+    // 1.04 s on right before twenty lost (they step on to a few frames
+    // before the damaged time: as far as a pause's anchor's leading
+    // pictures may lie, twice over).
+    {TIMES_LOST3_BAD_PTS, kBadShownAt - 34, false, 1.2, "mpegts mpeg", "libx264 mpeg2video", false, false, 0,
+     lost3_time, kTableFrames - 3, ", three pictures lost before it"},
+    {TIMES_LOST3_BAD_PTS_FAR, kBadShownAt - 34, false, 1.6, "mpegts mpeg", "libx264 mpeg2video", false, false, 0,
+     lost3_time, kTableFrames - 3, ", three pictures lost before it"},
+    {TIMES_LOST_MANY_BAD_PTS, kBadShownAt - 14, false, 1.08, "mpegts", "libx264 mpeg2video", false, false, 0,
+     lost_many_time, kTableFrames, ", twenty pictures lost after the next"},
+    // A pause of 2 s whose anchor's showing time is 2 s back (where its
+    // decoding time and the stream's delay would put it); whose decoding
+    // times step on with a decoding time 2 s further.
+    {TIMES_PAUSE_BAD_ANCHOR, kBadAnchor, false, -2, "mpegts mpeg", nullptr, false, false, 0, paused_2s_time, 0,
+     ", paused 2 s after picture 19"},
+    {TIMES_PAUSE_BAD_JUMP, kBadAtJump, true, 2, "mpegts", nullptr, false, false, 0, paused_2s_time, 0,
+     ", paused 2 s after picture 19"},
+    // The anchor before such a pause's, 2.4 s on: a few frames after where
+    // the decoding times step on, more than the pictures it leads.
+    {TIMES_PAUSE_BAD_BEFORE, kBadShownAt - 16, false, 2.4, "mpegts", "libx264", false, false, 0, paused_2s_time, 0,
+     ", paused 2 s after picture 19"},
+    // An anchor's showing time 2 s on, and the next packet's, a B-picture it
+    // leads: that one's decoding time steps on to the anchor's, then back.
+    {TIMES_BAD_ANCHOR_AND_NEXT, kBadAnchorFrom20, false, 2, "mpegts mpeg", nullptr, false, false, 1, nullptr, 0,
+     ", and the next one's"},
+    // A key frame's showing time a frame early, the picture shown before it
+    // of no time (nothing tells it from that one's): taken as it comes,
+    // shown at its own number all the same after a jump, as played on, and
+    // the stream's delay, which it tells a frame less, kept.
+    {TIMES_BAD_KEY_FRAME_EARLY, kBadAtKey, false, -0.04, "mpegts mpeg", nullptr, false, false, 0, nullptr, 0,
+     ", the picture before it of no time", true, true},
 };
 
 // HEVC of a key frame every 12 pictures and three B-pictures, its groups
@@ -496,13 +608,18 @@ std::vector<table_cell> timing_cells()
                 // untimed (numbered on from the picture before them): of
                 // pictures the size of a packet and more, each is timed. Its
                 // H.264 of moving shades at the encoder's own quality has
-                // untimed pictures among timed ones, and around the one
-                // lost they are timed: where untimed pictures stand on both
-                // sides of it, no time tells which of them it falls before.
+                // untimed pictures among timed ones. Over ramps, the
+                // pictures right after the one lost have no time of their
+                // own: the decoding times of the packets after them tell
+                // where they stand (a picture is missing from those times).
                 // A raw stream cut short must hold enough of its headers for
                 // FFmpeg's probe to take it.
                 if (!strcmp(box.muxer, "mpeg") || (t.times == TIMES_CUT && strcmp(box.muxer, "mpegts")))
                     larger_pictures(k);
+                if (t.times == TIMES_LOST && k.draw == DRAW_SHADES) {
+                    k.draw = DRAW_RAMPS;
+                    k.name.replace(k.name.rfind("shades"), strlen("shades"), "ramps");
+                }
                 cells.push_back(k);
             }
         }
@@ -567,12 +684,17 @@ std::vector<table_cell> timing_cells()
                 char seconds[64];
                 snprintf(seconds, sizeof seconds, b.seconds == kBadBeforeFirst ? "a frame before the first" : "%+g s",
                          b.seconds);
-                const std::string packet = b.packet == kBadAtKey      ? "the key frame 12's packet"
-                                           : b.packet == kBadBeforeGap ? "the packet before a picture lost"
-                                                                       : "packet " + std::to_string(b.packet);
+                const std::string packet =
+                    b.packet == kBadAtKey       ? "the key frame 12's packet"
+                    : b.packet == kBadBeforeGap ? "the packet before a picture lost"
+                    : b.packet == kBadAnchor    ? "the anchor after a pause's packet"
+                    : b.packet == kBadAtJump    ? "the packet where the decoding times step on after a pause"
+                    : b.packet == kBadAnchorFrom20 ? "the first anchor's from packet 20 on"
+                    : b.packet <= kBadShownAt   ? "the packet shown at " + std::to_string(kBadShownAt - b.packet)
+                                                : "packet " + std::to_string(b.packet);
                 const bool ts = !strcmp(muxer, "mpegts");
                 table_cell k{std::string(ts ? "mpeg-ts " : "mpeg-ps ") + codec + " gop12, " + packet + "'s " +
-                                 (b.dts ? "decoding" : "showing") + " time " + seconds,
+                                 (b.dts ? "decoding" : "showing") + " time " + seconds + b.what,
                              "bad" + std::to_string(cells.size()) + (ts ? ".ts" : ".mpg"),
                              clip_coding{muxer, codec, 12, 2}, kW, kH, kFps};
                 if (!strcmp(codec, "libx265"))
@@ -582,10 +704,29 @@ std::vector<table_cell> timing_cells()
                     k.coding.time_den = kFps;
                     k.coding.time_of = lost_time;
                 }
+                if (b.time_of) {
+                    k.coding.time_den = kFps;
+                    k.coding.time_of = b.time_of;
+                    if (b.frames)
+                        k.frames = b.frames;
+                    if (b.time_of == paused_2s_time)
+                        k.coding.b_frames = strcmp(codec, "mpeg2video") ? 3 : 2;   // as the pause cells
+                }
                 k.times = b.times;
                 k.later = true;
                 if (!ts)
                     larger_pictures(k, true);   // (a picture of no time of its own has no time to damage)
+                if (!ts && b.packet == kBadAtKey && !strcmp(codec, "libx264")) {
+                    // At the table's rate the picture before key frame 12
+                    // ends a few bytes short of a system packet's end: the
+                    // muxer leaves that packet's time out, and the key
+                    // frame's first bytes take its room, in a packet of no
+                    // time. At the encoder's own quality every picture is
+                    // the first to begin in a packet, and timed.
+                    k.coding.bit_rate = 0;
+                    k.coding.qmax = 0;
+                    k.name += " at the encoder's quality";
+                }
                 cells.push_back(k);
             }
     }
@@ -594,34 +735,52 @@ std::vector<table_cell> timing_cells()
     // the pictures after the pause are coded with their later times, so the
     // anchor after it is shown the pause's length after its decoding time,
     // and in a program stream the pictures around it that share a system
-    // packet with the one before have no time of their own.
+    // packet with the one before have no time of their own. Also 2 s before
+    // the stream's last two pictures, 2 s after its second, 1.1 s in times
+    // of 90 kHz (H.264), and 2 s before a group of B-pictures (H.264).
+    struct pause_kind {
+        table_times times;
+        int64_t (*time_of)(int32_t k);
+        const char* name;
+        const char* encoders;
+    };
+    const pause_kind pauses[] = {
+        {TIMES_PAUSE_2S, paused_2s_time, "2 s after picture 19", nullptr},
+        {TIMES_PAUSE_5S, paused_5s_time, "5 s after picture 19", nullptr},
+        {TIMES_PAUSE_AT_KEY, paused_at_key_time, "0.48 s after picture 23", nullptr},
+        {TIMES_PAUSE_END, paused_end_time, "2 s after picture 37, the last but two", nullptr},
+        {TIMES_PAUSE_FIRST, paused_first_time, "2 s after picture 1", nullptr},
+        {TIMES_PAUSE_90K, paused_90k_time, "1.1 s after picture 19, times of 90 kHz", "libx264"},
+        {TIMES_PAUSE_WHOLE_GROUP, paused_group_time, "2 s after picture 16, before a group of B-pictures", "libx264"},
+    };
     for (const char* codec : {"libx264", "libx265", "mpeg2video"}) {
         if (!avcodec_find_encoder_by_name(codec))
             continue;
-        for (const table_times pause : {TIMES_PAUSE_2S, TIMES_PAUSE_5S, TIMES_PAUSE_AT_KEY})
+        for (const pause_kind& pause : pauses)
             for (const char* muxer : {"mpegts", "mpeg"}) {
+                if (pause.encoders && !names_encoder(pause.encoders, codec))
+                    continue;
                 const bool ts = !strcmp(muxer, "mpegts");
-                table_cell k{std::string(ts ? "mpeg-ts " : "mpeg-ps ") + codec + " gop12, paused " +
-                                 (pause == TIMES_PAUSE_2S   ? "2 s after picture " + std::to_string(kPauseAfter)
-                                  : pause == TIMES_PAUSE_5S ? "5 s after picture " + std::to_string(kPauseAfter)
-                                                            : "0.48 s after picture " + std::to_string(kPauseBeforeKey)),
+                table_cell k{std::string(ts ? "mpeg-ts " : "mpeg-ps ") + codec + " gop12, paused " + pause.name,
                              "pause" + std::to_string(cells.size()) + (ts ? ".ts" : ".mpg"),
                              clip_coding{muxer, codec, 12, strcmp(codec, "mpeg2video") ? 3 : 2}, kW, kH, kFps};
                 if (!strcmp(codec, "libx265"))
                     k.coding.codec_options = kX265;
-                k.coding.time_den = kFps;
-                k.coding.time_of = pause == TIMES_PAUSE_2S   ? paused_2s_time
-                                   : pause == TIMES_PAUSE_5S ? paused_5s_time
-                                                             : paused_at_key_time;
-                k.times = pause;
+                k.coding.time_den = pause.times == TIMES_PAUSE_90K ? k90k : kFps;
+                k.coding.time_of = pause.time_of;
+                k.times = pause.times;
                 k.later = true;
-                if (!ts && pause == TIMES_PAUSE_AT_KEY && !strcmp(codec, "libx264")) {
+                if (!ts && pause.times == TIMES_PAUSE_AT_KEY && !strcmp(codec, "libx264")) {
                     // (Over shades, the pictures before the pause have no
                     // time of their own either: see hold_untimed.)
                     ramp_pictures(k);
                     k.name += ", 320x240 ramps";
                 } else if (!ts) {
-                    larger_pictures(k);
+                    // (Each picture of the new kinds timed: where a program
+                    // stream's pictures of no time lie between its last
+                    // timed one and a pause, nothing tells which of them
+                    // come before it; see hold_untimed.)
+                    larger_pictures(k, pause.times != TIMES_PAUSE_2S && pause.times != TIMES_PAUSE_5S);
                 }
                 cells.push_back(k);
             }
@@ -882,6 +1041,8 @@ bool index_less(const table_cell& k)
 // The number drawn in picture f of a cell's clip: its time in frames.
 int32_t cell_drawn(const table_cell& k, int32_t f)
 {
+    if (k.times == TIMES_LOST3_BAD_PTS || k.times == TIMES_LOST3_BAD_PTS_FAR || k.times == TIMES_LOST_MANY_BAD_PTS)
+        return (int32_t)k.coding.time_of(f);
     return k.times == TIMES_LOST || k.times == TIMES_LOST_BAD_DTS ? (int32_t)lost_time(f) : f;
 }
 
@@ -902,6 +1063,8 @@ bool copy_packets(const std::string& from, const std::string& to, const char* co
     std::vector<AVPacket*> packets;
     bool ok = avformat_find_stream_info(in, nullptr) >= 0 && in->nb_streams == 1 &&
               avformat_alloc_output_context2(&out, nullptr, container, to.c_str()) >= 0 && out;
+    if (ok)
+        out->flags |= AVFMT_FLAG_BITEXACT;   // no random ids: the same bytes every run
     AVPacket* pkt = av_packet_alloc();
     while (ok && pkt && av_read_frame(in, pkt) >= 0) {
         packets.push_back(av_packet_clone(pkt));
@@ -1007,10 +1170,28 @@ size_t bad_packet(const std::vector<pes_time>& times, const bad_time& b, int32_t
     for (const pes_time& t : times)
         first = std::min(first, t.pts);
     size_t i = 0;
-    if (b.packet == kBadAtKey) {
-        while (i < times.size() && times[i].pts != first + 12 * frame)
+    if (b.packet == kBadAtKey || b.packet <= kBadShownAt) {
+        const int64_t at = b.packet == kBadAtKey ? 12 : kBadShownAt - b.packet;
+        while (i < times.size() && times[i].pts != first + at * frame)
             i++;
         return i;
+    }
+    if (b.packet == kBadAnchorFrom20) {
+        for (i = 20; i < times.size() && times[i].pts - times[i].dts < 2 * frame; i++)
+            ;
+        return i;
+    }
+    if (b.packet == kBadAnchor) {
+        for (size_t j = 1; j < times.size(); j++)
+            if (times[j].pts - times[j].dts > times[i].pts - times[i].dts)
+                i = j;
+        return i;
+    }
+    if (b.packet == kBadAtJump) {
+        for (size_t j = 1; j < times.size(); j++)
+            if (times[j].dts - times[j - 1].dts > frame)
+                return j;
+        return times.size();
     }
     if (b.packet == kBadBeforeGap) {
         for (size_t j = 1; j < times.size(); j++)
@@ -1046,7 +1227,8 @@ const bad_time* bad_time_of(const table_cell& k)
 // from kHalfStepAt on half a frame less. True when written.
 bool write_cell(const table_cell& k, drawn_sizes& sizes)
 {
-    const std::vector<std::vector<uint32_t>>& drawn = drawn_frames(sizes, k.w, k.h, k.frames + 2, k.draw);
+    const std::vector<std::vector<uint32_t>>& drawn =
+        drawn_frames(sizes, k.w, k.h, cell_drawn(k, k.frames - 1) + 3, k.draw);
     const auto part = [&](const std::string& file, const clip_coding& coding, int32_t from, int32_t frames) {
         return clip_write_filled(file, coding, k.w, k.h, frames, k.fps,
                                  [&](int32_t n, uint32_t* px, int32_t, int32_t) {
@@ -1089,13 +1271,25 @@ bool write_cell(const table_cell& k, drawn_sizes& sizes)
         const size_t i = bad_packet(times, *b, k.frames);
         if (i >= times.size())
             return false;
-        const pes_time& t = times[i];
         int64_t first = INT64_MAX;
         for (const pes_time& u : times)
             first = std::min(first, u.pts);
-        write_pes_time(bytes, b->dts ? t.dts_at : t.pts_at,
-                       b->seconds == kBadBeforeFirst ? first - 90000 / kFps
-                                                     : (b->dts ? t.dts : t.pts) + (int64_t)std::llround(b->seconds * 90000));
+        for (const size_t j : {i, i + (size_t)b->second}) {
+            if (j >= times.size())
+                return false;
+            const pes_time& t = times[j];
+            write_pes_time(bytes, b->dts ? t.dts_at : t.pts_at,
+                           b->seconds == kBadBeforeFirst
+                               ? first - 90000 / kFps
+                               : (b->dts ? t.dts : t.pts) + (int64_t)std::llround(b->seconds * 90000));
+        }
+        if (b->untimed_before) {
+            size_t j = 0;
+            while (j < times.size() && times[j].pts != times[i].pts - 90000 / kFps)
+                j++;
+            if (j >= times.size() || !clear_pes_times(bytes, times[j].pts_at))
+                return false;
+        }
         TempDirTest::put_file(k.file, bytes);
         return true;
     }
@@ -1242,16 +1436,19 @@ std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<boo
     if (const bad_time* b = bad_time_of(k)) {
         const std::vector<pes_time> times = video_pes_times(TempDirTest::get_file(k.file + ".whole"));
         const size_t i = bad_packet(times, *b, k.frames);
-        if (i >= times.size())
+        if (i + b->second >= times.size())
             return shows;
         int64_t first = times[0].pts;
         for (const pes_time& t : times)
             first = std::min(first, t.pts);
-        const int64_t damaged = (int64_t)std::llround((double)(times[i].pts - first) * fps / 90000);
-        const int32_t length = cell_drawn(k, k.frames - 1) + 1;
+        const auto at = [&](size_t j) {
+            return cell_drawn(k, cell_shown_at(k, fps, (int32_t)std::llround((double)(times[j].pts - first) * fps / 90000)));
+        };
+        const int32_t damaged = at(i), damaged2 = b->second ? at(i + b->second) : -1;
+        const int32_t length = (int32_t)std::llround(cell_time(k, k.frames - 1) * fps) + 1;
         for (int32_t n = 0; n < length; n++) {
             const int32_t drawn = cell_drawn(k, cell_shown_at(k, fps, n));
-            shows.push_back(drawn == damaged ? kShowsAny : drawn);
+            shows.push_back(drawn == damaged || drawn == damaged2 ? kShowsAny : drawn);
         }
         return shows;
     }
@@ -1317,21 +1514,30 @@ enum {
     TABLE_TIMES,
     TABLE_LATER_TIMES,
     TABLE_DAMAGED_TS_TIMES,
-    TABLE_DAMAGED_PS_TIMES,
+    TABLE_DAMAGED_PS_HEVC_TIMES,
+    TABLE_DAMAGED_PS_HEVC_MORE_TIMES,
+    TABLE_DAMAGED_PS_MPEG2_TIMES,
     TABLE_DAMAGED_PS_H264_TIMES,
+    TABLE_DAMAGED_PS_H264_MORE_TIMES,
     TABLE_PAUSED_TS_TIMES,
-    TABLE_PAUSED_PS_TIMES
+    TABLE_PAUSED_PS_TIMES,
+    TABLE_PAUSED_PS_MORE_TIMES
 };
 
 // The test of the other times that plays a cell.
 int timing_part(const table_cell& k)
 {
     if (paused(k.times))
-        return strcmp(k.coding.container, "mpegts") ? TABLE_PAUSED_PS_TIMES : TABLE_PAUSED_TS_TIMES;
+        return !strcmp(k.coding.container, "mpegts")                                       ? TABLE_PAUSED_TS_TIMES
+               : k.times == TIMES_PAUSE_2S || k.times == TIMES_PAUSE_5S || k.times == TIMES_PAUSE_AT_KEY ? TABLE_PAUSED_PS_TIMES
+                                                                                                        : TABLE_PAUSED_PS_MORE_TIMES;
     if (bad_time_of(k))
-        return !strcmp(k.coding.container, "mpegts")  ? TABLE_DAMAGED_TS_TIMES
-               : !strcmp(k.coding.codec, "libx264") ? TABLE_DAMAGED_PS_H264_TIMES
-                                                     : TABLE_DAMAGED_PS_TIMES;
+        return !strcmp(k.coding.container, "mpegts") ? TABLE_DAMAGED_TS_TIMES
+               : !strcmp(k.coding.codec, "libx265")  ? (k.times < TIMES_BAD_TWO_PTS ? TABLE_DAMAGED_PS_HEVC_TIMES
+                                                                                     : TABLE_DAMAGED_PS_HEVC_MORE_TIMES)
+               : strcmp(k.coding.codec, "libx264")   ? TABLE_DAMAGED_PS_MPEG2_TIMES
+               : k.times < TIMES_BAD_TWO_PTS         ? TABLE_DAMAGED_PS_H264_TIMES
+                                                     : TABLE_DAMAGED_PS_H264_MORE_TIMES;
     return k.later ? TABLE_LATER_TIMES : TABLE_TIMES;
 }
 
@@ -1381,6 +1587,7 @@ void ClipContainers::play_table(int which)
         plat_clip* c = nullptr;
         plat_clip_info i{};
         const int r = plat_clip_open(k.file.c_str(), &c, &i);
+        const int32_t dropped = plat_clip_damaged_times(c);
         plat_clip_close(c);
         if (r != PLAT_CLIP_OK) {
             ADD_FAILURE() << k.name << ": refused at open (" << r << ")";
@@ -1389,6 +1596,13 @@ void ClipContainers::play_table(int which)
         if (i.width != k.w || i.height != k.h) {
             ADD_FAILURE() << k.name << ": opens as " << i.width << " x " << i.height;
             continue;
+        }
+        // The damaged times dropped: those damaged, no other (a pause's
+        // times stand).
+        const bad_time* bad = bad_time_of(k);
+        const int32_t damaged = !bad || bad->kept ? 0 : bad->second ? 2 : 1;
+        if (!strcmp(k.coding.container, "mpegts") || !strcmp(k.coding.container, "mpeg")) {
+            EXPECT_EQ(dropped, damaged) << k.name << ": times taken as damaged";
         }
         // Frame n is at n / fps: a clip opens with its rate, and with as
         // many frames as its pictures' times take (a clip of variable rate
@@ -1405,7 +1619,14 @@ void ClipContainers::play_table(int which)
                           << shows.size();
             continue;
         }
-        const clip_orders o = clip_orders_of(i.length, 20, 12345);
+        clip_orders o = clip_orders_of(i.length, 20, 12345);
+        // A key frame's time damaged early: jumps to the numbers right
+        // before it (and before the key frames after it, from the end),
+        // where a seek that took it for theirs would land on it.
+        if (k.times == TIMES_BAD_KEY_EARLY)
+            o.last_first.insert(o.last_first.begin() + 1, {10, 11});
+        if (k.times == TIMES_BAD_KEY_FRAME_EARLY)
+            o.last_first.insert(o.last_first.begin() + 1, {11, i.length - 1, 23, i.length - 1, 35, 12, 11});
         const std::vector<int32_t> orders[3] = {o.last_first, o.forward, o.backward};
         std::vector<int32_t> fit = shows;
         fit.resize((size_t)i.length, shows.back());
@@ -1458,15 +1679,31 @@ TEST_F(ClipContainers, EveryLaterTimingOfTheTableShowsEachFramesPicture)
 // before its decoding time, a key frame's showing time out of its place
 // among the pictures after it (two frames early; the stream's first, 45 ms
 // late: the stream would start a frame late), and a damaged decoding time
-// right before a picture lost.
+// right before a picture lost; two damaged times, each 2 s on (the next
+// one's, or the one after the next's; an anchor's and the B-picture's
+// after it), a showing time 1.2 s or 1.6 s on right after three pictures
+// lost (no pause) or 1.08 s on before twenty lost, and next to a pause of
+// 2 s: its anchor's showing time 2 s back, the decoding time where the
+// times step on to it 2 s on, the anchor's before it 2.4 s on. The open
+// takes the damaged times as damaged, and no other.
 TEST_F(ClipContainers, EveryDamagedTimeInATransportStreamShowsEachFramesPicture)
 {
     play_table(TABLE_DAMAGED_TS_TIMES);
 }
 
-TEST_F(ClipContainers, EveryDamagedTimeInAProgramStreamOfHevcOrMpeg2ShowsEachFramesPicture)
+TEST_F(ClipContainers, EveryDamagedTimeInAProgramStreamOfHevcShowsEachFramesPicture)
 {
-    play_table(TABLE_DAMAGED_PS_TIMES);
+    play_table(TABLE_DAMAGED_PS_HEVC_TIMES);
+}
+
+TEST_F(ClipContainers, TwoDamagedTimesOrOneNextToAGapInAProgramStreamOfHevcShowEachFramesPicture)
+{
+    play_table(TABLE_DAMAGED_PS_HEVC_MORE_TIMES);
+}
+
+TEST_F(ClipContainers, EveryDamagedTimeInAProgramStreamOfMpeg2ShowsEachFramesPicture)
+{
+    play_table(TABLE_DAMAGED_PS_MPEG2_TIMES);
 }
 
 TEST_F(ClipContainers, EveryDamagedTimeInAProgramStreamOfH264ShowsEachFramesPicture)
@@ -1474,11 +1711,22 @@ TEST_F(ClipContainers, EveryDamagedTimeInAProgramStreamOfH264ShowsEachFramesPict
     play_table(TABLE_DAMAGED_PS_H264_TIMES);
 }
 
+TEST_F(ClipContainers, TwoDamagedTimesOrOneNextToAGapInAProgramStreamOfH264ShowEachFramesPicture)
+{
+    play_table(TABLE_DAMAGED_PS_H264_MORE_TIMES);
+}
+
 // A stream whose input paused 2 s or 5 s, or half a second right before a
 // key frame, coded with B-pictures, in a transport and a program stream of
 // H.264, HEVC and MPEG-2: the picture before the pause holds over it, at
 // the length the times give, and every other frame shows its own picture,
-// in every order, at once and through the worker.
+// in every order, at once and through the worker. Also a pause of 2 s
+// before the stream's last two pictures (its decoding times never step
+// on), after its second picture (the writer's first decoding times count
+// back from after it), of 1.1 s in times of 90 kHz (the library guesses
+// twice the rate of such a program stream of H.264), and before a group
+// of B-pictures (its anchor's decoding times step on three frames before
+// it). The open takes none of their times as damaged.
 TEST_F(ClipContainers, APauseInATransportStreamOfBPicturesHoldsThePictureBeforeIt)
 {
     play_table(TABLE_PAUSED_TS_TIMES);
@@ -1487,6 +1735,134 @@ TEST_F(ClipContainers, APauseInATransportStreamOfBPicturesHoldsThePictureBeforeI
 TEST_F(ClipContainers, APauseInAProgramStreamOfBPicturesHoldsThePictureBeforeIt)
 {
     play_table(TABLE_PAUSED_PS_TIMES);
+}
+
+TEST_F(ClipContainers, APauseAtEitherEndOrOf90kHzTimesInAProgramStreamHoldsThePictureBeforeIt)
+{
+    play_table(TABLE_PAUSED_PS_MORE_TIMES);
+}
+
+// Program streams of pictures of no time of their own between the last
+// timed one and a pause, where nothing tells which of them come before it
+// (they are taken as after it): 64 x 48 pictures of H.264 and HEVC, many
+// to a system packet, paused 2 s after picture 17; 160 x 120 shades of
+// H.264 paused 2 s after picture 1 (the writer's first decoding times count
+// back from after the pause). No number shows a later picture, and from
+// the pause's end on each shows its own, forward, backward and at random,
+// at once and through the worker.
+TEST_F(ClipContainers, APauseAmongPicturesOfNoTimeShowsNoLaterPicture)
+{
+    const struct {
+        const char* name;
+        const char* codec;
+        const char* options;
+        int32_t w, h, frames, after;
+        int64_t (*times)(int32_t k);
+        clip_pixel_fn draw;
+    } cases[] = {
+        // (The numbers over light grain of their own: pictures of some
+        // hundred bytes, several to a system packet.)
+        {"libx264 64x48", "libx264", nullptr, kW, kH, 60, 17, paused_17_time,
+         [](int32_t n, int32_t x, int32_t y) {
+             const uint32_t g = ((uint32_t)(x * 7 + y * 13 + n * 5) * 0x9E3779B1u) >> 28;
+             return clip_numbered(n, x, y) + g * 0x010101u;
+         }},
+        {"libx265 64x48", "libx265", kX265, kW, kH, 60, 17, paused_17_time,
+         [](int32_t n, int32_t x, int32_t y) {
+             const uint32_t g = ((uint32_t)(x * 7 + y * 13 + n * 5) * 0x9E3779B1u) >> 28;
+             return clip_numbered(n, x, y) + g * 0x010101u;
+         }},
+        {"libx264 160x120 shades", "libx264", nullptr, 160, 120, kTableFrames, 1, paused_first_time,
+         [](int32_t n, int32_t x, int32_t y) { return clip_shaded(n, x, y); }},
+        {"libx265 320x240 ramps", "libx265", kX265, 320, 240, 60, 1, paused_first_time,
+         [](int32_t n, int32_t x, int32_t y) { return clip_shaded(n, x, y, true); }},
+    };
+    for (const auto& k : cases) {
+        if (!avcodec_find_encoder_by_name(k.codec))
+            continue;
+        SCOPED_TRACE(k.name);
+        const auto times = k.times;
+        clip_coding coding{"mpeg", k.codec, 12, 3, kFps, times};
+        coding.codec_options = k.options;
+        coding.bit_rate = 0;
+        coding.qmax = 0;
+        ASSERT_TRUE(clip_write_coded("small.mpg", coding, k.w, k.h, k.frames, kFps, k.draw));
+        plat_clip* c = open("small.mpg");
+        ASSERT_NE(c, nullptr);
+        plat_clip_close(c);
+        const int32_t end = (int32_t)times(k.after + 1);   // the pause's end
+        ASSERT_EQ(info.length, (int32_t)times(k.frames - 1) + 1);
+        // The picture each number shows by the times.
+        const auto own = [&](int32_t n) {
+            int32_t f = 0;
+            while (f + 1 < k.frames && times(f + 1) <= n)
+                f++;
+            return f;
+        };
+        const clip_orders o = clip_orders_of(info.length, 30, 2613);
+        for (const int64_t us : {(int64_t)0, (int64_t)1000})
+            for (int32_t play = 0; play < 3; play++) {
+                SCOPED_TRACE(std::string(kPlayNames[play]) + (us ? ", through the worker" : ", at once"));
+                const std::vector<int32_t>* order = play == PLAY_LAST_FIRST ? &o.last_first
+                                                    : play == PLAY_FORWARD   ? &o.forward
+                                                                             : &o.backward;
+                c = open("small.mpg");
+                ASSERT_NE(c, nullptr);
+                set_mode(c, PLAT_CLIP_DECODE_PIXELS, us);
+                int32_t later = 0, off = 0;
+                for (const int32_t n : *order) {
+                    const uint32_t* px = nullptr;
+                    for (int32_t i = 0; i < 5000 && plat_clip_shown(c) != n; i++) {
+                        px = call(c, n, false);
+                        if (plat_clip_shown(c) != n && us)
+                            std::this_thread::sleep_for(std::chrono::microseconds(us));
+                    }
+                    ASSERT_EQ(plat_clip_shown(c), n);
+                    const int32_t got = px ? clip_number_of(px, k.w, k.h) : -1;
+                    if (got > own(n) && !later++)
+                        ADD_FAILURE() << "frame " << n << " shows picture " << got << ", not " << own(n);
+                    if (n >= end && got != own(n) && !off++)
+                        ADD_FAILURE() << "frame " << n << ", after the pause, shows picture " << got << ", not "
+                                      << own(n);
+                }
+                plat_clip_close(c);
+            }
+    }
+}
+
+// A clip the tests write is the same bytes on every run, whatever the
+// process's memory held before: H.264 of moving shades at the encoder's
+// own quality in a program stream (x264's macroblock tree read memory it
+// never set), and in Matroska (a muxer's random ids), each written twice
+// with the memory freed before them filled with other bytes.
+TEST_F(ClipContainers, AClipTheTestsWriteIsTheSameBytesWhateverTheMemoryHeld)
+{
+    const auto fill_freed = [](uint8_t with) {
+        std::vector<void*> blocks;
+        for (int32_t i = 0; i < 1000; i++) {
+            const size_t n = 256 + (size_t)i * 7919 % 65536;
+            if (void* b = malloc(n)) {
+                memset(b, (uint8_t)(with + i), n);
+                blocks.push_back(b);
+            }
+        }
+        for (void* b : blocks)
+            free(b);
+    };
+    const clip_pixel_fn shades = [](int32_t n, int32_t x, int32_t y) { return clip_shaded(n, x, y); };
+    for (const char* container : {"mpeg", "matroska"}) {
+        SCOPED_TRACE(container);
+        clip_coding k{container, "libx264", 12, 3};
+        k.bit_rate = 0;
+        k.qmax = 0;
+        std::vector<uint8_t> written[2];
+        for (int32_t i = 0; i < 2; i++) {
+            fill_freed(i ? 0xC3 : 0x11);
+            ASSERT_TRUE(clip_write_coded("same", k, 160, 120, kTableFrames, kFps, shades));
+            written[i] = get_file("same");
+        }
+        EXPECT_TRUE(written[0] == written[1]) << written[0].size() << " and " << written[1].size() << " bytes";
+    }
 }
 
 // A stream cut before its first whole picture (the table's MPEG-4 program
@@ -1766,15 +2142,38 @@ std::vector<int32_t> whole_pictures(const char* path, int32_t fps)
     return whole;
 }
 
+// The number drawn in a frame w x h (clip_number_of), or -1 where one of
+// its blocks is not the black or the white drawn, within a few levels as
+// the coder keeps them: a picture whose references a lost stretch took is
+// made over other pictures, its own changes added to their blocks, and a
+// white block made whiter comes out full white, which clip_number_of reads
+// as a 1.
+int32_t drawn_number_of(const uint32_t* px, int32_t w, int32_t h)
+{
+    for (int32_t bit = 0; bit < 12; bit++) {
+        int64_t sum = 0;
+        for (int32_t y = (bit / 4) * 16 + 4; y < (bit / 4) * 16 + 12; y++)
+            for (int32_t x = (bit % 4) * 16 + 4; x < (bit % 4) * 16 + 12; x++)
+                sum += (px[(size_t)(h - 1 - y) * w + x] >> 8) & 0xFF;
+        const int64_t mean = sum / 64;
+        if (std::abs(mean - 0x18) > 16 && std::abs(mean - 0xE8) > 16)
+            return -1;
+    }
+    return clip_number_of(px, w, h);
+}
+
 // H.264 with three B-frames in Matroska (320 x 240, the number in the top
 // left corner over moving grain; a column of blocks refreshed each frame in
 // place of key frames after the first) with 16 KB zeroed at 40% of the
 // file: around the lost stretch the decoder gives pictures it had from
-// before it among those after it. Forward play from the start shows every
-// picture the decoder gives whole at its own number, before the stretch
-// and after it, never a later picture for an earlier number, never one
-// before a picture shown already; backward play and jumps give their own
-// frame or hold.
+// before it among those after it, and the first picture after it made
+// over pictures other than its own references. Forward play from the start
+// shows every picture the decoder gives whole at its own number, before the
+// stretch and after it, never a later picture for an earlier number (read
+// where the number is drawn: that first picture's blocks come out full
+// white, not as drawn, and read as another number), never one before a
+// picture shown already; backward play and jumps give their own frame or
+// hold.
 TEST_F(ClipContainers, AZeroedStretchAmongBFramesShowsEveryWholePictureAtItsTime)
 {
     const int32_t w = kGrainW, h = kGrainH, frames = kGrainFrames;
@@ -1804,7 +2203,7 @@ TEST_F(ClipContainers, AZeroedStretchAmongBFramesShowsEveryWholePictureAtItsTime
         const uint32_t* px = plat_clip_frame(c, n);
         ASSERT_NE(px, nullptr) << "forward: frame " << n;
         ASSERT_EQ(plat_clip_shown(c), n);
-        const int32_t got = clip_number_of(px, w, h);
+        const int32_t got = drawn_number_of(px, w, h);
         shown[n] = got;
         if (got >= 0) {
             ASSERT_LE(got, n) << "forward: frame " << n;

@@ -21,6 +21,7 @@
 #include "platform/plat_clip.h"
 #include "tests/clip_writer.h"
 #include "tests/platform/clip_fixture.h"
+#include "tests/platform/clip_plain.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -69,6 +70,13 @@ struct ClipWorker : ClipFixture {
 int64_t before_zero_time(int32_t k)
 {
     return k - 12;
+}
+
+// Grained frames numbered from the picture after the first `before`
+// (those before it carry 0).
+clip_pixel_fn numbered_from(int32_t before)
+{
+    return [before](int32_t n, int32_t x, int32_t y) { return clip_grained(std::max(n - before, 0), x, y); };
 }
 
 // A clip's file changed as a user's tools change it while it plays. Into
@@ -163,8 +171,9 @@ void change_file(const std::string& path, file_change how, const other_clips& ot
                                             : how == CHANGE_OTHER_LARGER ? &other.larger
                                             : how == CHANGE_EMPTY        ? nullptr
                                                                          : &was;
-        if (how == CHANGE_OTHER_LARGER)
+        if (how == CHANGE_OTHER_LARGER) {
             ASSERT_GT(other.larger.size(), was.size());
+        }
         if (bytes)
             fwrite(bytes->data(), 1, how == CHANGE_HALF ? was.size() / 2 : bytes->size(), f);
         fclose(f);
@@ -206,11 +215,8 @@ struct ClipWorkerFile : ClipWorker, ::testing::WithParamInterface<file_case> {
     void write_clips()
     {
         const file_case& k = GetParam();
-        const int32_t before = k.before;
-        ASSERT_TRUE(clip_write_coded(k.file + std::string(".whole"), k.coding, w, h, frames + before, kClipFps,
-                                     [before](int32_t n, int32_t x, int32_t y) {
-                                         return clip_grained(std::max(n - before, 0), x, y);
-                                     }));
+        ASSERT_TRUE(clip_write_coded(k.file + std::string(".whole"), k.coding, w, h, frames + k.before, kClipFps,
+                                     numbered_from(k.before)));
         const auto others = [](int32_t n, int32_t x, int32_t y) { return clip_grained(n + 1000, x, y); };
         clip_coding plain = k.coding;
         plain.time_of = nullptr;
@@ -302,8 +308,9 @@ TEST_P(ClipWorkerFile, AClipWhoseFileGrowsOrKeepsItsBytesPlaysOn)
         order.insert(order.end(), o.last_first.begin(), o.last_first.end());
         int32_t wrong = 0;
         for (size_t i = 0; i < order.size(); i++) {
-            if (i == (size_t)frames / 2)
+            if (i == (size_t)frames / 2) {
                 ASSERT_NO_FATAL_FAILURE(change_file(k.file, how, other));
+            }
             const int32_t n = order[i];
             const uint32_t* px = call(c, n, false);
             const int32_t number = px ? clip_number_of(px, w, h) : -2;
@@ -341,9 +348,13 @@ struct recording_case {
     const char* name;
     const char* file;
     clip_coding coding;
+    int32_t before = 0;   // pictures before the first shown (numbered from it)
 };
 const recording_case kRecordingCases[] = {
     {"mkv", "r.mkv", clip_coding{"matroska", "libx264", 12, 0}},
+    {"mkv_bframes", "rb.mkv", clip_coding{"matroska", "libx264", 12, 2}},
+    {"mkv_before_zero", "rz.mkv",
+     clip_coding{"matroska", "libx264", 12, 2, kClipFps, before_zero_time, "avoid_negative_ts=disabled"}, 12},
     {"webm", "r.webm", clip_coding{"webm", "libvpx", 12, 0}},
     {"flv", "r.flv", clip_coding{"flv", "libx264", 12, 0}},
     {"avi", "r.avi", clip_coding{"avi", "mpeg4", 12, 2}},
@@ -368,7 +379,7 @@ TEST_P(ClipWorkerRecording, ARecordingThatFinishesOrGrowsPlaysOn)
     const recording_case& k = GetParam();
     const int32_t frames = 200, w = 160, h = 120;
     const std::string whole = k.file + std::string(".whole");
-    ASSERT_TRUE(clip_write_recording(whole, k.coding, w, h, frames, kClipFps, {99, 150}, clip_grained));
+    ASSERT_TRUE(clip_write_recording(whole, k.coding, w, h, frames, kClipFps, {99, 150}, numbered_from(k.before)));
     put_file(k.file, get_file(whole + ".99"));
     plat_clip* worker = open(k.file, 2000);
     ASSERT_NE(worker, nullptr);
@@ -421,7 +432,7 @@ TEST_P(ClipWorkerRecording, ARecordingOpenedInsideAPacketShowsTheSameOnceItGrows
     const recording_case& k = GetParam();
     const int32_t frames = 200, w = 160, h = 120;
     const std::string whole = k.file + std::string(".whole");
-    ASSERT_TRUE(clip_write_recording(whole, k.coding, w, h, frames, kClipFps, {99, 150}, clip_grained));
+    ASSERT_TRUE(clip_write_recording(whole, k.coding, w, h, frames, kClipFps, {99, 150}, numbered_from(k.before)));
     std::vector<uint8_t> part = get_file(whole + ".99");
     ASSERT_GT(part.size(), 4096u);
     part.resize(part.size() - 300);   // inside the last packets (a 160 x 120 picture takes more)
@@ -457,6 +468,286 @@ TEST_P(ClipWorkerRecording, ARecordingOpenedInsideAPacketShowsTheSameOnceItGrows
 
 INSTANTIATE_TEST_SUITE_P(Containers, ClipWorkerRecording, ::testing::ValuesIn(kRecordingCases),
                          [](const ::testing::TestParamInfo<recording_case>& p) { return std::string(p.param.name); });
+
+// What a clip of grained frames showed, played with no time set: how many
+// calls showed another clip's picture (numbered from 1000), and how many a
+// picture of its own not of the frame they said they showed; the first
+// of each, and how many calls.
+struct shown_pictures {
+    int32_t foreign = 0, wrong = 0, calls = 0;
+    std::string first_foreign, first_wrong;
+};
+
+// Another clip's first `bytes` bytes written over a clip's file in place
+// while it plays (its size and the rest of its bytes kept): the clip is
+// played forward to its middle, then the file changed, then played forward
+// to its end, backward and at random. A call's picture is the one of the
+// frame it says it shows (a handle that gives no more frames shows none),
+// and the change is seen.
+struct ClipWorkerOverStart : ClipWorker {
+    static constexpr int32_t frames = 120, w = 160, h = 120;
+
+    shown_pictures play_over(const char* file, const std::vector<uint8_t>& other, size_t bytes)
+    {
+        shown_pictures s;
+        plat_clip* c = open(file, 0);
+        if (!c)
+            return s;
+        plat_clip_set_allowance(c, INT64_MAX);
+        EXPECT_EQ(info.length, frames);
+        const clip_orders o = clip_orders_of(frames, 20, 181);
+        std::vector<int32_t> order(o.forward.begin(), o.forward.end());
+        order.insert(order.end(), o.backward.begin(), o.backward.end());
+        order.insert(order.end(), o.last_first.begin(), o.last_first.end());
+        for (size_t i = 0; i < order.size(); i++) {
+            if (i == (size_t)frames / 2)
+                write_in_place(file, other, 0, bytes);
+            const int32_t n = order[i];
+            const uint32_t* px = plat_clip_frame(c, n);
+            const int32_t number = px ? clip_number_of(px, w, h) : -1, shown = plat_clip_shown(c);
+            s.calls++;
+            if (number < 1000 && number == shown)
+                continue;
+            std::string& first = number >= 1000 ? s.first_foreign : s.first_wrong;
+            (number >= 1000 ? s.foreign : s.wrong)++;
+            if (first.empty())
+                first = "frame " + std::to_string(n) + " shows " + std::to_string(shown) + " with the picture of " +
+                        std::to_string(number);
+        }
+        EXPECT_EQ(plat_clip_refused_frames(c), PLAT_CLIP_CHANGED) << "another clip's bytes over its start not seen";
+        plat_clip_close(c);
+        return s;
+    }
+};
+
+// A transport or program stream whose first packet lies some 56 KB in
+// (null or padding packets before it, as a capture that began before its
+// pictures did), which goes back to its start by reading from the file's
+// first byte.
+struct late_start_case {
+    const char* name;
+    const char* file;
+    const char* container;
+    std::vector<uint8_t> (*filler)();
+};
+
+// 300 null packets of a transport stream (56400 bytes).
+std::vector<uint8_t> ts_null_packets()
+{
+    std::vector<uint8_t> b;
+    for (int32_t i = 0; i < 300; i++) {
+        b.insert(b.end(), {0x47, 0x1F, 0xFF, 0x10});
+        b.insert(b.end(), 184, 0xFF);
+    }
+    return b;
+}
+
+// 28 padding packets of a program stream (57344 bytes).
+std::vector<uint8_t> ps_padding_packets()
+{
+    std::vector<uint8_t> b;
+    for (int32_t i = 0; i < 28; i++) {
+        b.insert(b.end(), {0x00, 0x00, 0x01, 0xBE, 0x07, 0xFA});
+        b.insert(b.end(), 2042, 0xFF);
+    }
+    return b;
+}
+
+const late_start_case kLateStartCases[] = {
+    {"ts", "late.ts", "mpegts", ts_null_packets},
+    {"ps", "late.mpg", "vob", ps_padding_packets},
+};
+
+void PrintTo(const late_start_case& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+struct ClipWorkerLateStart : ClipWorkerOverStart, ::testing::WithParamInterface<late_start_case> {};
+
+// Frames of another clip: grained, numbered from 1000.
+uint32_t other_grained(int32_t n, int32_t x, int32_t y)
+{
+    return clip_grained(n + 1000, x, y);
+}
+
+// Such a stream with another clip's first 8, 38 or 56 KB written over its
+// start while it plays (the bytes before its first packet, and more): no
+// call shows the other clip's pictures.
+TEST_P(ClipWorkerLateStart, AnotherClipOverTheBytesBeforeItsFirstPacketNeverShows)
+{
+    const late_start_case& k = GetParam();
+    const clip_coding coding{k.container, "libx264", 12, 2};
+    ASSERT_TRUE(clip_write_coded("own", coding, w, h, frames, kClipFps, clip_grained));
+    ASSERT_TRUE(clip_write_coded("other", coding, w, h, frames, kClipFps, other_grained));
+    std::vector<uint8_t> whole = k.filler();
+    const size_t first = whole.size();
+    const std::vector<uint8_t> own = get_file("own"), other = get_file("other");
+    whole.insert(whole.end(), own.begin(), own.end());
+    for (const size_t bytes : {(size_t)8192, (size_t)38912, first}) {
+        SCOPED_TRACE(std::to_string(bytes) + " bytes");
+        put_file(k.file, whole);
+        const shown_pictures s = play_over(k.file, other, bytes);
+        EXPECT_EQ(s.foreign, 0) << "of " << s.calls << " calls, first: " << s.first_foreign;
+        EXPECT_EQ(s.wrong, 0) << "of " << s.calls << " calls, first: " << s.first_wrong;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, ClipWorkerLateStart, ::testing::ValuesIn(kLateStartCases),
+                         [](const ::testing::TestParamInfo<late_start_case>& p) { return std::string(p.param.name); });
+
+// Where a Matroska file's first cluster begins (its header's end), 0 none.
+size_t first_cluster(const std::vector<uint8_t>& b)
+{
+    const uint8_t id[] = {0x1F, 0x43, 0xB6, 0x75};
+    const auto at = std::search(b.begin(), b.end(), std::begin(id), std::end(id));
+    return at == b.end() ? 0 : (size_t)(at - b.begin());
+}
+
+// A Matroska clip whose first pictures have no time (times before 0: its
+// rewind makes its demuxer anew, which reads the header again) and room
+// left in its header for the cues, with another clip's header and first
+// packets written over its header alone: the header read again ends
+// elsewhere, the other clip's packets lie where the clip's header was, and
+// they never show.
+TEST_F(ClipWorkerOverStart, AnotherClipsPacketsInAMatroskaHeaderReadAgainNeverShow)
+{
+    const int32_t before = 12;
+    ASSERT_TRUE(clip_write_coded("other.mkv", clip_coding{"matroska", "libx264", 12, 2}, w, h, frames, kClipFps,
+                                 other_grained));
+    const clip_coding coding{"matroska", "libx264", 12, 2, kClipFps, before_zero_time,
+                             "avoid_negative_ts=disabled:reserve_index_space=40000"};
+    ASSERT_TRUE(clip_write_coded("room.mkv", coding, w, h, frames + before, kClipFps, numbered_from(before)));
+    const std::vector<uint8_t> other = get_file("other.mkv");
+    const size_t header = first_cluster(get_file("room.mkv"));
+    ASSERT_GT(header, first_cluster(other) + 32768);   // the other clip's first pictures within the header
+    ASSERT_LT(header, 65536u);
+    const shown_pictures s = play_over("room.mkv", other, header);
+    EXPECT_EQ(s.foreign, 0) << "of " << s.calls << " calls, first: " << s.first_foreign;
+    EXPECT_EQ(s.wrong, 0) << "of " << s.calls << " calls, first: " << s.first_wrong;
+}
+
+// A Matroska clip whose header ends past 64 KB (its room for the cues) is
+// checked whole: another clip's first 8 KB written over it are seen.
+TEST_F(ClipWorkerOverStart, AHeaderEndingPast64KBIsChecked)
+{
+    clip_coding coding{"matroska", "libx264", 12, 2};
+    ASSERT_TRUE(clip_write_coded("other.mkv", coding, w, h, frames, kClipFps, other_grained));
+    coding.muxer_options = "reserve_index_space=70000";
+    ASSERT_TRUE(clip_write_coded("room.mkv", coding, w, h, frames, kClipFps, clip_grained));
+    ASSERT_GT(first_cluster(get_file("room.mkv")), 65536u);
+    const shown_pictures s = play_over("room.mkv", get_file("other.mkv"), 8192);
+    EXPECT_EQ(s.foreign, 0) << "of " << s.calls << " calls, first: " << s.first_foreign;
+    EXPECT_EQ(s.wrong, 0) << "of " << s.calls << " calls, first: " << s.first_wrong;
+}
+
+// A recording opened as the recorder has written an anchor whose
+// B-pictures are not there yet (the encoder writes the anchor first, then
+// the pictures shown before it): AVI, of decoding times alone, in H.264 of
+// one, two and three B-frames, MPEG-4 and MPEG-2.
+struct recording_end_case {
+    const char* name;
+    clip_coding coding;
+};
+const recording_end_case kRecordingEndCases[] = {
+    {"h264_b1", clip_coding{"avi", "libx264", 12, 1}},
+    {"h264_b2", clip_coding{"avi", "libx264", 12, 2}},
+    {"h264_b3", clip_coding{"avi", "libx264", 12, 3}},
+    {"mpeg4", clip_coding{"avi", "mpeg4", 12, 2}},
+    {"mpeg2", clip_coding{"avi", "mpeg2video", 12, 2}},
+};
+
+void PrintTo(const recording_end_case& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+struct ClipWorkerRecordingEnd : ClipWorker, ::testing::WithParamInterface<recording_end_case> {};
+
+// Each number of such a recording shows the last picture in the file at or
+// before it, never a later one: where the anchor's B-pictures are missing,
+// the picture before them holds (the anchor stands at its own number). The
+// recorder's file as it stood after each of a group of pictures' frames
+// was given to the encoder, those that lack pictures, on one codec thread
+// and the default: with no time set, forward, backward and the last number
+// first then at random, and again once the recorder has finished (the
+// handle reads up to its open's size); through the worker, from the last
+// number back.
+TEST_P(ClipWorkerRecordingEnd, ARecordingEndingBeforeAnAnchorsBPicturesHoldsThePictureBefore)
+{
+    const recording_end_case& k = GetParam();
+    const int32_t frames = 48, w = 160, h = 120;
+    const std::string whole = "r.avi.whole";
+    std::vector<int32_t> at;
+    for (int32_t a = 24; a < 36; a++)
+        at.push_back(a);
+    ASSERT_TRUE(clip_write_recording(whole, k.coding, w, h, frames, kClipFps, at, clip_grained));
+    int32_t lacking = 0;
+    for (const int32_t a : at) {
+        SCOPED_TRACE("the file after " + std::to_string(a) + " frames");
+        const std::string part = whole + "." + std::to_string(a);
+        // The pictures in the file (a plain decoding gives each), and what
+        // each number shows: the last of them at or before it.
+        const clip_plain plain = clip_plain_decoding(part);
+        std::set<int32_t> there(plain.pictures.begin(), plain.pictures.end());
+        ASSERT_FALSE(there.empty());
+        ASSERT_GE(*there.begin(), 0);
+        if ((int32_t)there.size() == *there.rbegin() + 1)
+            continue;   // none lacking
+        lacking++;
+        const auto shows = [&](int32_t n) {
+            const auto i = there.upper_bound(n);
+            return i == there.begin() ? -1 : *std::prev(i);
+        };
+        for (const int32_t threads : {1, 0}) {
+            SCOPED_TRACE(threads ? "one codec thread" : "the default codec threads");
+            plat_clip_set_threads_max(threads);
+            put_file("r.avi", get_file(part));
+            plat_clip* own = open("r.avi", 0);
+            ASSERT_NE(own, nullptr);
+            plat_clip_set_allowance(own, INT64_MAX);
+            const int32_t length = info.length;
+            ASSERT_GT(length, *there.rbegin() - 2);
+            const clip_orders o = clip_orders_of(length, 12, 177);
+            std::vector<int32_t> order(o.forward.begin(), o.forward.end());
+            order.insert(order.end(), o.backward.begin(), o.backward.end());
+            order.insert(order.end(), o.last_first.begin(), o.last_first.end());
+            for (const bool finished : {false, true}) {
+                SCOPED_TRACE(finished ? "the recorder finished" : "recording");
+                if (finished) {
+                    ASSERT_NO_FATAL_FAILURE(write_in_place("r.avi", get_file(whole)));
+                }
+                int32_t wrong = 0;
+                for (const int32_t n : order) {
+                    const uint32_t* px = call(own, n, false);
+                    const int32_t number = px ? clip_number_of(px, w, h) : -2;
+                    if ((plat_clip_shown(own) != n || number != shows(n)) && !wrong++)
+                        ADD_FAILURE() << "frame " << n << " shows " << plat_clip_shown(own) << " with the picture of "
+                                      << number << ", not " << shows(n);
+                }
+                EXPECT_EQ(wrong, 0) << "of " << order.size() << " calls";
+            }
+            EXPECT_EQ(plat_clip_refused_frames(own), 0);
+            plat_clip_close(own);
+
+            put_file("r.avi", get_file(part));
+            plat_clip* worker = open("r.avi", 2000);
+            ASSERT_NE(worker, nullptr);
+            for (int32_t n = length - 1; n >= 0 && n >= length - 12; n--) {
+                const uint32_t* px = nullptr;
+                for (int32_t i = 0; i < 2000 && plat_clip_shown(worker) != n; i++)
+                    px = call(worker, n);
+                ASSERT_EQ(plat_clip_shown(worker), n) << "frame " << n << " not reached";
+                EXPECT_EQ(px ? clip_number_of(px, w, h) : -2, shows(n)) << "frame " << n << " through the worker";
+            }
+            plat_clip_close(worker);
+        }
+    }
+    EXPECT_GT(lacking, 0) << "no file lacks pictures";
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, ClipWorkerRecordingEnd, ::testing::ValuesIn(kRecordingEndCases),
+                         [](const ::testing::TestParamInfo<recording_end_case>& p) { return std::string(p.param.name); });
 
 // With the worker held, a call waits its time and gives the frame shown
 // last (none at first); the frames come once it goes on; a far jump and a

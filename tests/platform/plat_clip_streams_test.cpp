@@ -349,16 +349,16 @@ std::vector<uint8_t> ts_without(const std::vector<uint8_t>& bytes, const std::fu
     return kept;
 }
 
-// Of each key frame of a transport stream's video, the packet in the middle
-// of those it spans.
-std::set<size_t> key_frame_middles(const std::vector<ts_packet>& packets)
+// Of each key frame of a transport stream's video, the packets from the
+// middle of those it spans to its end.
+std::vector<std::vector<size_t>> key_frame_halves(const std::vector<ts_packet>& packets)
 {
-    std::set<size_t> middles;
+    std::vector<std::vector<size_t>> halves;
     std::vector<size_t> span;
     bool in_key = false;
     const auto end_key = [&] {
         if (in_key && span.size() > 2)
-            middles.insert(span[span.size() / 2]);
+            halves.emplace_back(span.begin() + (ptrdiff_t)(span.size() / 2), span.end());
         span.clear();
     };
     for (size_t i = 0; i < packets.size(); i++) {
@@ -371,7 +371,7 @@ std::set<size_t> key_frame_middles(const std::vector<ts_packet>& packets)
         span.push_back(i);
     }
     end_key();
-    return middles;
+    return halves;
 }
 
 // Frame n's number in the top left corner of a large picture over shades
@@ -393,16 +393,20 @@ bool large_planes(int32_t n, AVFrame* f)
 
 // H.264 of 1280 x 960 pictures (the number over moving shades), a key
 // frame every 12 frames and two B-frames, in a transport stream in which
-// every key frame lost a packet in its middle: the decoder patches every
-// key frame, so no run after a seek begins at a whole one. A jump or a step
-// of backward play seeks to the key frame before its frame, as in the
-// whole stream, and never reads back to the stream's start: after a first
-// call (the decoder's first report of damage makes the clip decode on one
-// thread, that call's run made again), a first jump from a fresh handle to
-// each of 12 frames of the stream's last two thirds, and every step of
-// backward play from the end, gives its own picture within two calls at an
-// allowance of two groups of pictures (sought back to the stream's start
-// for a whole key frame, a jump took 8 to 12).
+// every key frame lost its second half (the packets from the middle of
+// those it spans on): the decoder patches every key frame, so no run after
+// a seek begins at a whole one, and says so of each as it runs out of the
+// picture's data (a packet lost in the middle leaves it reading on through
+// the bytes after the loss, where it may read the picture as ended early
+// and say nothing). A jump or a step of backward play seeks to the key
+// frame before its frame, as in the whole stream, and never reads back to
+// the stream's start: after a first call (the decoder's first report of
+// damage makes the clip decode on one thread, that call's run made again),
+// a first jump from a fresh handle to each of 12 frames of the stream's
+// last two thirds, and every step of backward play from the end, gives its
+// own picture within two calls at an allowance of two groups of pictures
+// (sought back to the stream's start for a whole key frame, a jump took 8
+// to 12).
 TEST_F(ClipStreams, ADamagedStreamOfLargePicturesSeeksToItsKeyFrames)
 {
     const int32_t w = 1280, h = 960, frames = 96, gop = 12;
@@ -411,9 +415,12 @@ TEST_F(ClipStreams, ADamagedStreamOfLargePicturesSeeksToItsKeyFrames)
     coding.qmax = 0;
     ASSERT_TRUE(clip_write_planes("hd.ts", coding, w, h, frames, kClipFps, large_planes));
     const std::vector<uint8_t> bytes = get_file("hd.ts");
-    const std::set<size_t> middles = key_frame_middles(ts_packets(bytes));
-    ASSERT_EQ(middles.size(), (size_t)(frames / gop));
-    put_file("hd.ts", ts_without(bytes, [&](size_t i) { return middles.count(i) > 0; }));
+    const std::vector<std::vector<size_t>> halves = key_frame_halves(ts_packets(bytes));
+    ASSERT_EQ(halves.size(), (size_t)(frames / gop));
+    std::set<size_t> lost;
+    for (const std::vector<size_t>& half : halves)
+        lost.insert(half.begin(), half.end());
+    put_file("hd.ts", ts_without(bytes, [&](size_t i) { return lost.count(i) > 0; }));
 
     const int64_t two_groups = 2 * gop * ((int64_t)w * h + kPacketPixels);
     const clip_own_fn own = [](int32_t n) { return n; };
