@@ -700,6 +700,10 @@ TEST_P(ClipWorkerRecordingEnd, ARecordingEndingBeforeAnAnchorsBPicturesHoldsTheP
             return i == there.begin() ? -1 : *std::prev(i);
         };
         for (const int32_t threads : {1, 0}) {
+#if defined(__SANITIZE_THREAD__)
+            if (threads != 1)
+                continue;   // the thread sanitizer's build decodes on one codec thread (ClipFixture)
+#endif
             SCOPED_TRACE(threads ? "one codec thread" : "the default codec threads");
             plat_clip_set_threads_max(threads);
             put_file("r.avi", get_file(part));
