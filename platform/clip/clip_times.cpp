@@ -392,12 +392,11 @@ struct clip_scan {
     int32_t step_total;
 };
 
-// The latest time the runs of decoding times taken allow the packet at
-// place j of the stream's order that none of them gives: the first run's
-// after it, less a frame a packet between (false: none after it yet).
-static bool scan_run_after(const clip_scan& s, int64_t j, double* t)
+// The first of the runs of decoding times taken that begins after the
+// packet at place j of the stream's order (run_count: none).
+static int32_t scan_run_past(const clip_scan& s, int64_t j)
 {
-    int32_t lo = 0, hi = s.run_count;   // the first run that begins after j
+    int32_t lo = 0, hi = s.run_count;
     while (lo < hi) {
         const int32_t mid = (lo + hi) / 2;
         if ((int64_t)s.runs[mid].index <= j)
@@ -405,9 +404,18 @@ static bool scan_run_after(const clip_scan& s, int64_t j, double* t)
         else
             hi = mid;
     }
-    if (lo == s.run_count || s.runs_lost)
+    return lo;
+}
+
+// The latest time the runs of decoding times taken allow the packet at
+// place j of the stream's order that none of them gives: the first run's
+// after it, less a frame a packet between (false: none after it yet).
+static bool scan_run_after(const clip_scan& s, int64_t j, double* t)
+{
+    const int32_t next = scan_run_past(s, j);
+    if (next == s.run_count || s.runs_lost)
         return false;
-    *t = (double)s.runs[lo].first - (double)(s.runs[lo].index - j) * s.c->tick;
+    *t = (double)s.runs[next].first - (double)(s.runs[next].index - j) * s.c->tick;
     return true;
 }
 
@@ -415,14 +423,7 @@ static bool scan_run_after(const clip_scan& s, int64_t j, double* t)
 // and last packets); false where none does.
 static bool scan_run_at(const clip_scan& s, int64_t j, double* t)
 {
-    int32_t lo = 0, hi = s.run_count;   // the first run that begins after j
-    while (lo < hi) {
-        const int32_t mid = (lo + hi) / 2;
-        if ((int64_t)s.runs[mid].index <= j)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    const int32_t lo = scan_run_past(s, j);
     if (lo == 0 || s.runs_lost)
         return false;
     const clip_run& r = s.runs[lo - 1];
