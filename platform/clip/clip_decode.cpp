@@ -302,8 +302,6 @@ static int32_t take_frame(plat_clip* c)
     }
     c->keyed = 1;
     double pts = frame_time(c) + c->shift;
-
-
     if (c->pend_from >= 0 && pts <= c->pend_pts && !c->jumps) {
         const int32_t own = clip_index_of(c, pts);
         if (own >= 0 && own >= c->hold_from && own <= c->hold_to) {
