@@ -18,7 +18,9 @@
 // begin, the header, where it ends before them, is left out of the check,
 // and the block where it ends is sampled in its stead. Nothing else is
 // left out: a transport or program stream is read again from its first
-// byte, and whatever lies before its first packet is read as the stream.
+// byte, and whatever lies before its first packet is read as the stream;
+// the block where that packet begins is sampled too (another clip of the
+// same coding is alike up to within it).
 // A header read again (a demuxer made anew) must end where it ended at the
 // open, so another clip's packets never lie in it. A file written over from
 // its start shows it there at once. The check is made after every read, so
@@ -281,20 +283,31 @@ void clip_file_opened(plat_clip* c, int kind, int64_t first)
 {
     clip_file& f = c->file;
     f.opened = 1;
-    // A header is left out where a recorder rewrites it, it is small, and
-    // the stream's packets follow it.
-    const int64_t begin = header_end_of(f, kind);
-    if (begin <= 0 || first < begin || c->refused == PLAT_CLIP_CHANGED)
+    if (c->refused == PLAT_CLIP_CHANGED)
         return;
-    // The block where the packets begin is taken first, then every block
-    // sampled is found to be the open's (read once: its hash whole, and of
-    // its bytes past the header). A file changed before the first is hashed
-    // shows in the others.
+    // A header is left out where a recorder rewrites it, it is small, and
+    // the stream's packets follow it: the block where it ends is sampled.
+    // Elsewhere nothing is left out, and the block where the stream's
+    // packets begin is sampled: a stream of the same coding shares its
+    // first bytes with the clip up to within its first picture (a transport
+    // stream's other packets before it, its tables), none of the blocks
+    // sampled may lie where they differ, and a stream read again from its
+    // start shows another clip's pictures written there.
+    int64_t begin = header_end_of(f, kind);
+    if (first < begin)
+        begin = 0;
+    const int64_t at = begin > 0 ? begin : first;
+    if (at <= 0 || at >= f.size)
+        return;
+    // That block is taken first, then every block sampled is found to be
+    // the open's (read once: its hash whole, and of its bytes past the
+    // header). A file changed before the first is hashed shows in the
+    // others.
     clip_sample kept[CLIP_SAMPLES_MAX];
     int32_t count = 0;
-    kept[count].at = begin;
+    kept[count].at = at;
     f.header_end = begin;
-    bool same = block_hash(f, begin, &kept[count++].hash);
+    bool same = block_hash(f, at, &kept[count++].hash);
     f.header_end = 0;
     for (int32_t i = 0; same && i < f.sample_count; i++) {
         const clip_sample& s = f.samples[i];
@@ -306,7 +319,7 @@ void clip_file_opened(plat_clip* c, int kind, int64_t first)
         // Blocks wholly within the header are dropped; one the header's end
         // cuts is hashed from there.
         const int64_t skip = std::clamp<int64_t>(begin - s.at, 0, n);
-        if (skip < n && s.at != begin && count < CLIP_SAMPLES_MAX)
+        if (skip < n && s.at != at && count < CLIP_SAMPLES_MAX)
             kept[count++] = clip_sample{s.at, hash_of(block + skip, n - skip)};
     }
     if (!same) {
@@ -316,7 +329,7 @@ void clip_file_opened(plat_clip* c, int kind, int64_t first)
     std::copy(kept, kept + count, f.samples);
     f.sample_count = count;
     f.header_end = begin;
-    f.header_kind = kind;
+    f.header_kind = begin > 0 ? kind : CLIP_HEADER_NONE;
 }
 
 // Whether a header read again still ends where it ended at the open; the

@@ -165,12 +165,14 @@ struct clip_flaw {
 
 // The file a clip reads (clip_file.cpp): opened with its size and time of
 // change, and a few of its blocks' hashes (its start and end, blocks spread
-// between, and up to CLIP_SAMPLE_SEEKS places the open sought to), by which
-// a file changed since is told from one that only grew or was touched.
+// between, up to CLIP_SAMPLE_SEEKS places the open sought to, and, once the
+// open is done, the block where the stream's packets begin or a recorder's
+// header ends), by which a file changed since is told from one that only
+// grew or was touched.
 #define CLIP_SAMPLE_BYTES 4096
 #define CLIP_SAMPLES_SPREAD 6
 #define CLIP_SAMPLE_SEEKS 4
-#define CLIP_SAMPLES_MAX (2 + CLIP_SAMPLES_SPREAD + CLIP_SAMPLE_SEEKS)
+#define CLIP_SAMPLES_MAX (3 + CLIP_SAMPLES_SPREAD + CLIP_SAMPLE_SEEKS)
 // A container's header that a recorder rewrites when it finishes (sizes,
 // the duration, its metadata: Matroska's and WebM's, AVI's, FLV's) is left
 // out of the check when it ends within this many bytes, at or before the

@@ -529,6 +529,7 @@ struct late_start_case {
     const char* file;
     const char* container;
     std::vector<uint8_t> (*filler)();
+    size_t packet;   // the filler's packets' size
 };
 
 // 300 null packets of a transport stream (56400 bytes).
@@ -554,8 +555,8 @@ std::vector<uint8_t> ps_padding_packets()
 }
 
 const late_start_case kLateStartCases[] = {
-    {"ts", "late.ts", "mpegts", ts_null_packets},
-    {"ps", "late.mpg", "vob", ps_padding_packets},
+    {"ts", "late.ts", "mpegts", ts_null_packets, 188},
+    {"ps", "late.mpg", "vob", ps_padding_packets, 2048},
 };
 
 void PrintTo(const late_start_case& k, std::ostream* os)
@@ -591,6 +592,40 @@ TEST_P(ClipWorkerLateStart, AnotherClipOverTheBytesBeforeItsFirstPacketNeverShow
         EXPECT_EQ(s.foreign, 0) << "of " << s.calls << " calls, first: " << s.first_foreign;
         EXPECT_EQ(s.wrong, 0) << "of " << s.calls << " calls, first: " << s.first_wrong;
     }
+}
+
+// Such a stream whose first packet lies some 10 KB in, and another clip
+// made the same way with other pictures (the two alike byte for byte up to
+// past that packet's start, the bytes before it and the container's own
+// first packets), with the other clip's first 30 KB (its first picture
+// whole) written over it while it plays: the blocks at the file's start
+// are the open's still, the one at its first packet is not, and no call
+// shows the other clip's pictures (the stream read again from its start
+// showed them at 0 to 2).
+TEST_P(ClipWorkerLateStart, AnotherClipOverItsFirstPacketNeverShows)
+{
+    const late_start_case& k = GetParam();
+    const clip_coding coding{k.container, "libx264", 12, 2};
+    ASSERT_TRUE(clip_write_coded("own", coding, w, h, frames, kClipFps, clip_grained));
+    ASSERT_TRUE(clip_write_coded("other", coding, w, h, frames, kClipFps, other_grained));
+    std::vector<uint8_t> lead = k.filler();
+    lead.resize((10240 + k.packet - 1) / k.packet * k.packet);
+    std::vector<uint8_t> whole = lead, over = lead;
+    const std::vector<uint8_t> own = get_file("own"), other = get_file("other");
+    whole.insert(whole.end(), own.begin(), own.end());
+    over.insert(over.end(), other.begin(), other.end());
+    const size_t bytes = 30720;
+    // Alike past the first packet's start (the stream's own first packets),
+    // up to within its first picture; the first of the six blocks spread
+    // between the file's start and end lies past the bytes written.
+    const auto differ = std::mismatch(whole.begin(), whole.end(), over.begin(), over.end()).first - whole.begin();
+    ASSERT_GT(differ, (ptrdiff_t)lead.size() + 256);
+    ASSERT_LT(differ, (ptrdiff_t)lead.size() + 2048);
+    ASSERT_GE(whole.size() / 7 / 4096 * 4096, bytes);
+    put_file(k.file, whole);
+    const shown_pictures s = play_over(k.file, over, bytes);
+    EXPECT_EQ(s.foreign, 0) << "of " << s.calls << " calls, first: " << s.first_foreign;
+    EXPECT_EQ(s.wrong, 0) << "of " << s.calls << " calls, first: " << s.first_wrong;
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, ClipWorkerLateStart, ::testing::ValuesIn(kLateStartCases),
