@@ -408,10 +408,11 @@ static int send_tagged(plat_clip* c, const AVPacket* p)
 // The file is read (or the clip ends): the decoder gives its last
 // pictures. Where times are the packets' decoding times (`by_decoding`),
 // each picture it gives takes the decoding time of the packet after the
-// last one sent, on in turn, less its delay (clip_picture_time): in full
-// flow the decoder holds that many pictures. A run that sent fewer packets
-// than its delay (a seek to the stream's last key frame) leaves fewer
-// pictures held, and its first is as many frames later.
+// last one it took a picture of, on in turn, less its delay
+// (clip_picture_time): in full flow the decoder holds that many pictures.
+// A run that sent fewer packets than its delay (a seek to the stream's
+// last key frame) leaves fewer pictures held, and its first is as many
+// frames later.
 static void begin_drain(plat_clip* c)
 {
     c->draining = 1;
@@ -595,17 +596,24 @@ static int32_t decode_next(plat_clip* c, int64_t* spent, int64_t allowance)
             // Only a packet's decoding time counts on: a showing time is
             // no place in the decoder's order.
             const AVPacket* p = c->packet;
-            const int64_t t = p->dts;
-            c->drain_step = p->duration > 0 && p->duration < INT32_MAX ? p->duration
-                                                                        : clip_frame_ticks(c);
-            c->drain_dts = t != AV_NOPTS_VALUE && std::llabs(t) < INT64_MAX / 4 ? t + c->drain_step : AV_NOPTS_VALUE;
             // A damaged packet only loses its picture.
             const int sent = send_tagged(c, c->packet);
-            if (c->by_decoding)
-                clip_order_sent(c, p);
+            // Where times are decoding times, a packet the decoder made no
+            // picture of (it refused it, or the packet holds none: a byte
+            // of a cut file's last chunk) leaves the pictures it holds as
+            // they were: the drained ones take the decoding times after the
+            // last packet it took a picture of, not after this one.
+            const bool picture = !c->by_decoding || (clip_order_sent(c, p) && sent >= 0);
+            if (picture) {
+                const int64_t t = p->dts;
+                c->drain_step = p->duration > 0 && p->duration < INT32_MAX ? p->duration
+                                                                            : clip_frame_ticks(c);
+                c->drain_dts =
+                    t != AV_NOPTS_VALUE && std::llabs(t) < INT64_MAX / 4 ? t + c->drain_step : AV_NOPTS_VALUE;
+            }
             if (sent < 0 && sent != AVERROR(EAGAIN))
                 c->run_failed = 1;
-            else if (sent >= 0)
+            else if (sent >= 0 && picture)
                 c->run_sent++;
             if (sent >= 0 && p->pts != AV_NOPTS_VALUE && std::llabs(p->pts) < INT64_MAX / 4 &&
                 !(p->flags & AV_PKT_FLAG_DISCARD) && (c->sent_last == AV_NOPTS_VALUE || p->pts > c->sent_last))

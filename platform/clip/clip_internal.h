@@ -346,7 +346,8 @@ struct plat_clip {
     int key_sent;            // whether that key frame's packet was sent
     int group_ended;         // and a key frame after it: the run's first group of pictures is sent
     int64_t sent_seq;        // packets sent to the decoder since the clip opened
-    int64_t run_sent;        // packets of this run the decoder took, and the pictures it gave (or failed to make)
+    int64_t run_sent;        // packets of this run the decoder took a picture of, and the pictures it gave (or failed
+                             // to make)
     int64_t run_out;
     int64_t sent_last;       // the latest showing time of the packets it took (AV_NOPTS_VALUE none)
     int run_short;           // the run ended before a picture it took a packet of (see decode_next's end)
@@ -381,9 +382,10 @@ struct plat_clip {
     int from_start;      // the run began at the stream's start
     int32_t seek_back;   // frames before its frame the last seek aimed at
     int draining;        // the file is read; the decoder gives its last frames
-    int64_t drain_dts;   // the decoding time of the packet after the one sent last (AV_NOPTS_VALUE none): the
-                         // pictures a drained decoder gives carry no time of their own and take these in turn
-    int64_t drain_step;  // how far apart those times are (the last packet's duration)
+    int64_t drain_dts;   // the decoding time of the packet after the one sent last (by_decoding: the last one the
+                         // decoder took a picture of; AV_NOPTS_VALUE none): the pictures a drained decoder gives
+                         // carry no time of their own and take these in turn
+    int64_t drain_step;  // how far apart those times are (that packet's duration)
     clip_order order;    // the places in showing order of the packets sent (by_decoding)
     int32_t lost;        // pictures the decoder failed to make since the last one it made or packet read
     int at_start;        // sought to the first frame's time, nothing read since
@@ -531,12 +533,14 @@ int64_t clip_fold31(plat_clip* c, int64_t t);
 bool clip_below_zero31(int64_t t);
 
 // The places in showing order (clip_order.cpp): a packet sent to the
-// decoder (c->sent_seq its tag's number) noted; the time of picture f of
+// decoder (c->sent_seq its tag's number) noted (false: it holds no
+// picture, as an MPEG-1/2 packet without a picture's start code; true
+// where that is not told); the time of picture f of
 // time t (the decoding time of the packet that made the decoder give it,
 // less its delay; `drained`: the time the drained decoder's turn gives),
 // later where the picture's place tells that pictures the stream lacks
 // stand before it; a run begun afresh; the parser freed.
-void clip_order_sent(plat_clip* c, const AVPacket* p);
+bool clip_order_sent(plat_clip* c, const AVPacket* p);
 int64_t clip_order_time(plat_clip* c, const AVFrame* f, int64_t t, bool drained);
 void clip_order_restart(plat_clip* c);
 void clip_order_free(plat_clip* c);

@@ -169,7 +169,19 @@ static double unit_of(const clip_order& o)
     return o.kind == CLIP_ORDER_H264 && !o.poc_odd ? 2.0 : 1.0;
 }
 
-void clip_order_sent(plat_clip* c, const AVPacket* p)
+// Whether a packet may hold a picture: an MPEG-1/2 packet holds none
+// without a picture's start code (a byte of a cut file's last chunk), and
+// the decoder takes it without a word. Other decoders refuse such a packet
+// themselves, and some make a picture of a packet of no start code (an
+// MPEG-4 stream of packed B-pictures gives the one it holds for a dummy).
+static bool has_picture(const clip_order& o, const AVPacket* p)
+{
+    if (o.kind != CLIP_ORDER_MPEG12)
+        return true;
+    return p->data && p->size > 0 && start_code(p->data, p->size, 0, 0x00) >= 0;
+}
+
+bool clip_order_sent(plat_clip* c, const AVPacket* p)
 {
     clip_order& o = c->order;
     if (o.kind == CLIP_ORDER_UNSEEN) {
@@ -186,8 +198,10 @@ void clip_order_sent(plat_clip* c, const AVPacket* p)
                 vol_header(o, par->extradata + i, par->extradata_size - i);
         }
     }
+    if (!has_picture(o, p))
+        return false;
     if (o.kind == CLIP_ORDER_NONE || !p->data || p->size <= 0)
-        return;
+        return true;
     double at = 0;
     bool fresh = false, known = false;
     if (o.kind == CLIP_ORDER_H264)
@@ -197,7 +211,7 @@ void clip_order_sent(plat_clip* c, const AVPacket* p)
     else
         known = vop_place(c, p, &at);
     if (!known)
-        return;
+        return true;
     if (fresh) {
         // Its first picture shown is shown as this packet is decoded: every
         // picture before it in the stream is shown before it.
@@ -207,6 +221,7 @@ void clip_order_sent(plat_clip* c, const AVPacket* p)
     }
     clip_placed& r = o.sent[c->sent_seq % CLIP_ORDER_MAX];
     r = clip_placed{c->sent_seq, o.epoch, at, o.from, o.from_at};
+    return true;
 }
 
 // A time `frames` after `t`, AV_NOPTS_VALUE where that is no step a

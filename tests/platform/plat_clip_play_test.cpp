@@ -788,6 +788,106 @@ TEST_P(ClipWorkerRecordingEnd, ARecordingEndingBeforeAnAnchorsBPicturesHoldsTheP
 INSTANTIATE_TEST_SUITE_P(Codings, ClipWorkerRecordingEnd, ::testing::ValuesIn(kRecordingEndCases),
                          [](const ::testing::TestParamInfo<recording_end_case>& p) { return std::string(p.param.name); });
 
+// The places of an AVI file's stream chunks (their "00dc" headers) in its
+// "movi" list, in file order.
+std::vector<size_t> avi_chunks(const std::vector<uint8_t>& b)
+{
+    std::vector<size_t> at;
+    const uint8_t movi[] = {'m', 'o', 'v', 'i'};
+    const auto m = std::search(b.begin(), b.end(), std::begin(movi), std::end(movi));
+    if (m == b.end() || m - b.begin() < 8)
+        return at;
+    const size_t list = (size_t)(m - b.begin()) - 8;
+    const size_t end = std::min(b.size(), list + 8 + (b[list + 4] | b[list + 5] << 8 | b[list + 6] << 16 |
+                                                      (size_t)b[list + 7] << 24));
+    for (size_t i = list + 12; i + 8 <= end;) {
+        const size_t size = b[i + 4] | b[i + 5] << 8 | b[i + 6] << 16 | (size_t)b[i + 7] << 24;
+        if (b[i] == '0' && b[i + 1] == '0' && b[i + 2] == 'd' && b[i + 3] == 'c')
+            at.push_back(i);
+        i += 8 + size + (size & 1);
+    }
+    return at;
+}
+
+struct ClipWorkerCutEnd : ClipWorker, ::testing::WithParamInterface<recording_end_case> {};
+
+// A finished AVI file cut a byte into one of its last three chunks (the
+// picture of that chunk not whole, those before it whole, the index at the
+// file's end gone): each number shows the last whole picture at or before
+// it, each picture whole in the file at its own number. On one codec thread
+// and the default: with no time set, forward, backward and the last number
+// first then at random; through the worker, from the last number back.
+TEST_P(ClipWorkerCutEnd, AFileCutInItsLastChunksShowsEachWholePictureAtItsNumber)
+{
+    const recording_end_case& k = GetParam();
+    const int32_t frames = 60, w = 320, h = 240;
+    ASSERT_TRUE(clip_write_coded("whole.avi", k.coding, w, h, frames, kClipFps, clip_grained));
+    const std::vector<uint8_t> whole = get_file("whole.avi");
+    const std::vector<size_t> chunks = avi_chunks(whole);
+    ASSERT_EQ((int32_t)chunks.size(), frames);
+    for (size_t back = 1; back <= 3; back++) {
+        const size_t cut = chunks[chunks.size() - back] + 8 + 1;
+        SCOPED_TRACE("cut a byte into the chunk " + std::to_string(back) + " from the end");
+        const std::vector<uint8_t> part(whole.begin(), whole.begin() + (ptrdiff_t)cut);
+        put_file("cut.avi", part);
+        // The whole pictures in the file (a plain decoding gives each, a
+        // picture the decoder patched is none), and what each number
+        // shows: the last of them at or before it.
+        const clip_plain plain = clip_plain_decoding("cut.avi");
+        std::set<int32_t> there;
+        for (size_t i = 0; i < plain.pictures.size(); i++)
+            if (plain.pictures[i] >= 0 && !plain.patched[i])
+                there.insert(plain.pictures[i]);
+        ASSERT_FALSE(there.empty());
+        ASSERT_LT((int32_t)there.size(), frames) << "no picture lost";
+        const auto shows = [&](int32_t n) {
+            const auto i = there.upper_bound(n);
+            return i == there.begin() ? -1 : *std::prev(i);
+        };
+        for (const int32_t threads : {1, 0}) {
+#if defined(__SANITIZE_THREAD__)
+            if (threads != 1)
+                continue;   // the thread sanitizer's build decodes on one codec thread (ClipFixture)
+#endif
+            SCOPED_TRACE(threads ? "one codec thread" : "the default codec threads");
+            plat_clip_set_threads_max(threads);
+            plat_clip* own = open("cut.avi", 0);
+            ASSERT_NE(own, nullptr);
+            plat_clip_set_allowance(own, INT64_MAX);
+            const int32_t length = info.length;
+            ASSERT_GT(length, *there.rbegin());
+            const clip_orders o = clip_orders_of(length, 24, 177);
+            for (const std::vector<int32_t>* order : {&o.forward, &o.backward, &o.last_first}) {
+                int32_t wrong = 0;
+                for (const int32_t n : *order) {
+                    const uint32_t* px = call(own, n, false);
+                    const int32_t number = px ? clip_number_of(px, w, h) : -2;
+                    if ((plat_clip_shown(own) != n || number != shows(n)) && !wrong++)
+                        ADD_FAILURE() << "frame " << n << " shows " << plat_clip_shown(own) << " with the picture of "
+                                      << number << ", not " << shows(n);
+                }
+                EXPECT_EQ(wrong, 0) << "of " << order->size() << " calls";
+            }
+            EXPECT_EQ(plat_clip_refused_frames(own), 0);
+            plat_clip_close(own);
+
+            plat_clip* worker = open("cut.avi", 2000);
+            ASSERT_NE(worker, nullptr);
+            for (int32_t n = length - 1; n >= 0 && n >= length - 12; n--) {
+                const uint32_t* px = nullptr;
+                for (int32_t i = 0; i < 2000 && plat_clip_shown(worker) != n; i++)
+                    px = call(worker, n);
+                ASSERT_EQ(plat_clip_shown(worker), n) << "frame " << n << " not reached";
+                EXPECT_EQ(px ? clip_number_of(px, w, h) : -2, shows(n)) << "frame " << n << " through the worker";
+            }
+            plat_clip_close(worker);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, ClipWorkerCutEnd, ::testing::ValuesIn(kRecordingEndCases),
+                         [](const ::testing::TestParamInfo<recording_end_case>& p) { return std::string(p.param.name); });
+
 // With the worker held, a call waits its time and gives the frame shown
 // last (none at first); the frames come once it goes on; a far jump and a
 // step back hold the frame shown while the worker is held; a call with no
