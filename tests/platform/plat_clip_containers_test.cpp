@@ -196,6 +196,7 @@ enum table_times {
     TIMES_PAUSE_BAD_BEFORE,
     TIMES_BAD_ANCHOR_AND_NEXT,
     TIMES_BAD_KEY_FRAME_EARLY,
+    TIMES_BAD_KEY_FRAME_EARLIER,
     TIMES_PAUSE_2S,
     TIMES_PAUSE_5S,
     TIMES_PAUSE_AT_KEY,
@@ -539,6 +540,11 @@ const bad_time kBadTimes[] = {
     // shown at its own number all the same after a jump, as played on, and
     // the stream's delay, which it tells a frame less, kept.
     {TIMES_BAD_KEY_FRAME_EARLY, kBadAtKey, false, -0.04, "mpegts mpeg", nullptr, false, false, 0, nullptr, 0,
+     ", the picture before it of no time", true, true},
+    // The same a frame and a half early: nothing tells it damaged either,
+    // but the decoding times after it put it later, and it is shown there;
+    // taken at its own time, a run from it showed it at the number before.
+    {TIMES_BAD_KEY_FRAME_EARLIER, kBadAtKey, false, -0.06, "mpegts mpeg", nullptr, false, false, 0, nullptr, 0,
      ", the picture before it of no time", true, true},
 };
 
@@ -1627,6 +1633,10 @@ void ClipContainers::play_table(int which)
             o.last_first.insert(o.last_first.begin() + 1, {10, 11});
         if (k.times == TIMES_BAD_KEY_FRAME_EARLY)
             o.last_first.insert(o.last_first.begin() + 1, {11, i.length - 1, 23, i.length - 1, 35, 12, 11});
+        // A jump onto the key frame a frame and a half early, then to the
+        // number before it, which its own time would let it stand for.
+        if (k.times == TIMES_BAD_KEY_FRAME_EARLIER)
+            o.last_first.insert(o.last_first.begin() + 1, {12, 11});
         const std::vector<int32_t> orders[3] = {o.last_first, o.forward, o.backward};
         std::vector<int32_t> fit = shows;
         fit.resize((size_t)i.length, shows.back());
