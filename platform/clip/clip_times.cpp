@@ -383,6 +383,7 @@ struct clip_scan {
     // none) and the B-pictures right after it.
     int64_t pause_pts;
     int32_t pause_leading;
+    int64_t pause_j;      // its place in the stream's order
     // How far apart the pictures' decoding times lie (between two packets
     // with one, over the packets from one to the other), the few steps met
     // most, and how often.
@@ -419,15 +420,16 @@ static bool scan_run_after(const clip_scan& s, int64_t j, double* t)
     return true;
 }
 
-// The decoding time of packet j where a run holds it (between its first
-// and last packets); false where none does.
-static bool scan_run_at(const clip_scan& s, int64_t j, double* t)
+// The decoding time of packet j where the run that holds it began at or
+// before packet `from` (the times from there to j a frame a packet, so
+// pictures counted there are frames); false where none does.
+static bool scan_run_at(const clip_scan& s, int64_t from, int64_t j, double* t)
 {
     const int32_t lo = scan_run_past(s, j);
     if (lo == 0 || s.runs_lost)
         return false;
     const clip_run& r = s.runs[lo - 1];
-    if (j > (int64_t)r.index + r.count - 1)
+    if (j > (int64_t)r.index + r.count - 1 || (int64_t)r.index > from)
         return false;
     const double step = r.count > 1 ? (double)(r.last - r.first) / (r.count - 1) : 0.0;
     *t = (double)r.first + (double)(j - r.index) * step;
@@ -449,10 +451,13 @@ static void scan_note_first(clip_scan& s)
         // that lead it and the delay after it has its showing time): one
         // damaged early by less than a check takes for damage would show it
         // at the number before its own after a jump, where played on the
-        // picture before holds.
+        // picture before holds. Only where those times go on a frame a
+        // packet from its own: the delay and its leading pictures are
+        // counted in frames, which in film carried in 3:2 times (pictures
+        // two and three fields apart) they are not.
         int64_t pts = k.own;
         double told = 0;
-        if (s.delay_known && scan_run_at(s, k.j + k.leading + s.delay, &told) &&
+        if (s.delay_known && scan_run_at(s, k.j, k.j + k.leading + s.delay, &told) &&
             (double)pts < told - clip_slack(c))
             pts = std::llround(told);
         note_key(c, k.pos, k.nth, pts);
@@ -487,6 +492,19 @@ static void scan_note_first(clip_scan& s)
     s.key_count--;
 }
 
+// Whether the pictures' decoding times, as far as read, lie no frame
+// apart: most steps between them are of another length (film carried in
+// the 3:2 times of fields steps by two and three fields a picture, and a
+// delay counted in frames differs from picture to picture).
+static bool scan_uneven(const clip_scan& s)
+{
+    int32_t frames = 0;
+    for (int32_t i = 0; i < s.step_kinds; i++)
+        if (std::fabs(s.steps[i] - (double)s.frame) <= clip_slack(s.c))
+            frames += s.step_counts[i];
+    return s.step_total >= 4 && 2 * frames < s.step_total;
+}
+
 // The stream's delay as a picture tells it: the least told (a picture
 // missing between a picture's decoding and its showing adds to it), a
 // lower one than told before once a second picture tells it too (a key
@@ -495,7 +513,7 @@ static void scan_note_first(clip_scan& s)
 static void scan_delay(clip_scan& s, int64_t delay)
 {
     delay = std::max<int64_t>(0, delay);
-    if (s.delay_known && delay < s.delay && s.delay_lower != delay + 1) {
+    if (!scan_uneven(s) && s.delay_known && delay < s.delay && s.delay_lower != delay + 1) {
         s.delay_lower = delay + 1;
         return;
     }
@@ -643,7 +661,10 @@ static void scan_runs_shown(clip_scan& s)
         r.index = (int32_t)(from - delay);
         s.runs[n++] = r;
     }
-    if (s.runs_lost || n == 0 || s.n > INT32_MAX) {
+    // (The delay places them in pictures, which it counts in frames: where
+    // the pictures are no frame apart, as film in the 3:2 times of fields,
+    // they tell nothing.)
+    if (s.runs_lost || n == 0 || s.n > INT32_MAX || scan_uneven(s)) {
         free(s.runs);
     } else {
         c->runs = s.runs;
@@ -751,6 +772,14 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
         s.lead_in_pts = p->pts + s.shift;
         s.lead_in_leading = h264_idr(s.id, p) ? 0 : -1;
     }
+    // The lead-in counts the delay in pictures, which are frames where its
+    // decoding times go on a frame a picture (or step over a pause): film
+    // in the 3:2 times of fields steps by two and three a picture, and its
+    // lead-in tells nothing.
+    if (s.lead_in_pts != AV_NOPTS_VALUE && s.lead_in_at < 0 && at != AV_NOPTS_VALUE &&
+        s.last_dts != AV_NOPTS_VALUE && (double)(at - s.last_dts) <= (double)s.lead_most &&
+        std::fabs((double)(at - s.last_dts) / (s.since + 1) - (double)s.frame) > clip_slack(c))
+        s.lead_in_pts = AV_NOPTS_VALUE;
     scan_lead_in(s, at);
     scan_keys_on(s, p, at, jumped, false);
     scan_lead_in(s, AV_NOPTS_VALUE);
@@ -812,7 +841,9 @@ static int64_t order_time(const AVPacket* p)
 }
 
 // What the packets after one tell of its showing time (scan_told).
-enum { TOLD_PAUSE = 1, TOLD_FLAWED_PTS = 2 };
+// (A pause's anchor carries the count of the B-pictures right after it
+// from TOLD_LEADING_SHIFT up.)
+enum { TOLD_PAUSE = 1, TOLD_FLAWED_PTS = 2, TOLD_LEADING_SHIFT = 8 };
 
 // A packet of a program or transport stream read as the scan takes it: a
 // showing time that lies before its decoding time, or further after it
@@ -826,6 +857,13 @@ static void scan_checked(clip_scan& s, AVPacket* p, bool dts_flawed, int32_t tol
 {
     plat_clip* c = s.c;
     const bool paused = (told & TOLD_PAUSE) != 0;
+    // A pause's anchor taken, its times whole: where the decoding times step
+    // on to (see scan_flawed).
+    if (paused && !dts_flawed && usable(p->pts)) {
+        s.pause_pts = p->pts + s.shift;
+        s.pause_leading = told >> TOLD_LEADING_SHIFT;
+        s.pause_j = s.n;
+    }
     int32_t what = (told & TOLD_FLAWED_PTS) && usable(p->pts) ? CLIP_FLAW_PTS : 0;
     if (dts_flawed) {
         what |= CLIP_FLAW_DTS;
@@ -891,6 +929,19 @@ static bool scan_hold(clip_scan& s, AVPacket* p, int32_t told)
     return true;
 }
 
+// Whether a decoding time (with the shift) is where the decoding times
+// step on to the last pause's anchor told: no later than its showing time
+// (and a frame a packet of no time before it, which may be the first after
+// the pause), no earlier than the B-pictures right after it allow. Such a
+// step is the pause's, no damage.
+static bool scan_caught_up(const clip_scan& s, int64_t t)
+{
+    const double slack = clip_slack(s.c);
+    return s.pause_pts != AV_NOPTS_VALUE && t != AV_NOPTS_VALUE &&
+           (double)t <= (double)(s.pause_pts + s.since * s.frame) + slack &&
+           (double)t >= (double)(s.pause_pts - (s.pause_leading + 1) * s.frame) - slack;
+}
+
 // Which held candidates' decoding times were damaged (a bit each, 1 the
 // first, 2 the second; 0 none), told by the next timed packet's (`at`, with
 // the shift; AV_NOPTS_VALUE none); *more: a second candidate is wanted (the
@@ -905,11 +956,22 @@ static int32_t scan_flawed(const clip_scan& s, int64_t at, bool* more)
         return 0;
     const int32_t after0 = s.held_count - s.cand_at[0] - 1;   // packets held after the first candidate
     const bool before = !s.held_first && in_line(s, s.last_dts, s.since + s.held_count, at);
+    // Where the first steps on to a pause's anchor told, the step is the
+    // pause's where the times go on from it, and where this one, past the
+    // B-pictures right after the anchor, lies back before the pause: by
+    // then the decoding times have stepped on (a writer's are the pictures'
+    // showing times, its delay behind, and the first picture after the
+    // pause is shown no later than the anchor). A damaged time after it that
+    // lies back in line with those before the pause is the one to drop.
+    const bool caught_up = scan_caught_up(s, s.cand_time[0]);
+    if (caught_up && s.n + s.held_count > s.pause_j + s.pause_leading)
+        return 0;
     if (s.cands == 2) {
         const int32_t after1 = s.held_count - s.cand_at[1] - 1;
-        if (before)
+        const bool on = in_line(s, s.cand_time[0], s.cand_at[1] - s.cand_at[0] - 1, s.cand_time[1]);
+        if (before && !in_line(s, s.cand_time[1], after1, at) && !(on && caught_up))
             return 3;   // both, the times before go on
-        if (in_line(s, s.cand_time[0], s.cand_at[1] - s.cand_at[0] - 1, s.cand_time[1]))
+        if (on)
             return 0;   // the second goes on from the first, and this one does not go back: they stand
         if (in_line(s, s.cand_time[1], after1, at) && !in_line(s, s.cand_time[0], after0, at))
             return 1;
@@ -918,11 +980,17 @@ static int32_t scan_flawed(const clip_scan& s, int64_t at, bool* more)
     // In line with the candidate: the times step on there, unless the next
     // goes back in line with those before (two damaged times in a row, as
     // the showing times of two B-pictures, which are their decoding times).
+    // In line with both (a step of a frame or two, as where a stream joined
+    // after another begins a frame back), it stands.
     if (in_line(s, s.cand_time[0], after0, at)) {
-        *more = !s.held_first;
+        *more = !s.held_first && !before && !caught_up;
         return 0;
     }
-    *more = !before;
+    // In line with neither: a damaged time at the step the times make for
+    // good (a pause) stands above the next, which a third tells in line or
+    // not; one the next goes on from, by a gap (pictures lost after it),
+    // stands.
+    *more = s.held_first || (!before && (double)at < (double)s.cand_time[0]);
     return before ? 1 : 0;
 }
 
@@ -1019,6 +1087,14 @@ static int scan_paused(const clip_scan& s, bool end)
         // time, a frame each (the packets of no time between may be the
         // first after the pause).
         const double on = (double)q->dts - ((double)s.ahead[timed]->dts + (j - timed) * f);
+        // A picture shown no earlier than this one, far after its own
+        // decoding time, that is in line with those before, is after the
+        // pause too: its decoding time tells nothing of where the times
+        // step on (one damaged back in line with those before the pause puts
+        // the step a packet later), and it counts as a packet of no time.
+        if (on <= f && usable(q->pts) && (double)q->pts >= (double)p->pts - slack &&
+            (double)q->pts > (double)q->dts + (double)s.lead_most)
+            continue;
         const int32_t untimed = j - timed - 1;
         timed = j;
         if (!(on > f && on <= s.jump && (double)q->dts - untimed * f <= (double)p->pts + slack &&
@@ -1224,7 +1300,7 @@ static void scan_lead_on(clip_scan& s, bool end)
     plat_clip* c = s.c;
     const int32_t nth = c->read_nth, pict = c->read_pict;
     while (s.ahead_count > 0 && !s.ended) {
-        const int32_t told = scan_told(s, end);
+        int32_t told = scan_told(s, end);
         if (told < 0)
             break;
         AVPacket* p = s.ahead[0];
@@ -1233,10 +1309,10 @@ static void scan_lead_on(clip_scan& s, bool end)
         if (p->flags & AV_PKT_FLAG_KEY)
             s.before_most = NAN;
         if (told & TOLD_PAUSE) {
-            s.pause_pts = p->pts + s.shift;
-            s.pause_leading = 0;
-            while (1 + s.pause_leading < s.ahead_count && s.ahead_pict[1 + s.pause_leading] == AV_PICTURE_TYPE_B)
-                s.pause_leading++;
+            int32_t leading = 0;   // the B-pictures right after it, for scan_checked
+            while (1 + leading < s.ahead_count && s.ahead_pict[1 + leading] == AV_PICTURE_TYPE_B)
+                leading++;
+            told |= leading << TOLD_LEADING_SHIFT;
         }
         if (usable(p->pts) && !(told & TOLD_FLAWED_PTS) && !(std::isfinite(s.before_most) && s.before_most >= (double)p->pts))
             s.before_most = (double)p->pts;
@@ -1311,10 +1387,7 @@ static void scan_stream(plat_clip* c, clip_scan& s)
     // (a stream joined to one of a single picture is none a player makes),
     // unless it is where the decoding times step on to a pause's anchor
     // before the stream's end.
-    const bool caught_up = s.pause_pts != AV_NOPTS_VALUE &&
-                           (double)s.cand_time[0] <= (double)s.pause_pts + clip_slack(c) &&
-                           (double)s.cand_time[0] >= (double)(s.pause_pts - (s.pause_leading + 1) * s.frame) - clip_slack(c);
-    scan_release(s, s.cands == 1 && !s.held_first && !caught_up ? 1 : 0);
+    scan_release(s, s.cands == 1 && !s.held_first && !scan_caught_up(s, s.cand_time[0]) ? 1 : 0);
     for (AVPacket*& h : s.held)
         av_packet_free(&h);
     for (AVPacket*& a : s.ahead)
@@ -1329,15 +1402,17 @@ static void scan_stream(plat_clip* c, clip_scan& s)
 // The step a picture of a program or transport stream whose decoding times
 // lie further apart than the rate the open took (its library's guess,
 // twice the stream's where the codec's count of time is in fields) takes by
-// those times: the step met most, between most of the pictures (false:
-// none such).
+// those times: the one step between nearly all of the pictures (false:
+// none such). Film carried in the 3:2 times of fields steps by two and
+// three fields in turn: its rate is the fields', the one the open took,
+// and a picture's numbers are those its times take.
 static bool scan_rate_off(const clip_scan& s, double* step)
 {
     int32_t most = -1;
     for (int32_t i = 0; i < s.step_kinds; i++)
         if (most < 0 || s.step_counts[i] > s.step_counts[most])
             most = i;
-    if (!s.jumps || most < 0 || s.step_counts[most] < 8 || 2 * s.step_counts[most] < s.step_total ||
+    if (!s.jumps || most < 0 || s.step_counts[most] < 8 || 10 * s.step_counts[most] < 9 * s.step_total ||
         s.steps[most] < 1.5 * s.c->tick)
         return false;
     *step = s.steps[most];

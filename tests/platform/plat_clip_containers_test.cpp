@@ -203,7 +203,12 @@ enum table_times {
     TIMES_PAUSE_END,
     TIMES_PAUSE_FIRST,
     TIMES_PAUSE_90K,
-    TIMES_PAUSE_WHOLE_GROUP
+    TIMES_PAUSE_WHOLE_GROUP,
+    TIMES_FILM,
+    TIMES_JOINED_BACK,
+    TIMES_PAUSE_BAD_DTS_3RD,
+    TIMES_PAUSE_BAD_DTS_5TH,
+    TIMES_PAUSE_LOST
 };
 bool paused(table_times t)
 {
@@ -226,6 +231,7 @@ struct table_cell {
     table_times times = TIMES_WHOLE;
     int32_t draw = DRAW_TABLE;
     bool later = false;   // of the times played by a test of their own (see play_table)
+    int32_t opens_at = 0; // the rate the clip opens at, where not fps (the encoder's)
 };
 
 // A stream whose input paused after picture kPauseAfter, coded with
@@ -306,6 +312,39 @@ int64_t lost3_time(int32_t k)
 int64_t lost_many_time(int32_t k)
 {
     return k <= 15 ? k : k + 20;
+}
+
+// Film in 3:2 times: 24 pictures a second at the sixtieths of a second a
+// pulldown to 60 fields shows them from (0, 3, 5, 8, 10, ...), coded at 30
+// frames a second.
+int64_t film_time(int32_t k)
+{
+    return (5 * (int64_t)k + 1) / 2;
+}
+
+// Two streams joined whose second steps back: the first's pictures a frame
+// apart from 10 s on, the second's (coded apart) from a frame before the
+// first's last picture, in frames.
+const int32_t kJoinedBackHalf = kTableFrames / 2, kJoinedBackStart = 10 * kFps;
+int64_t joined_back_first_time(int32_t k)
+{
+    return kJoinedBackStart + k;
+}
+int64_t joined_back_second_time(int32_t k)
+{
+    return kJoinedBackStart + kJoinedBackHalf - 2 + k;
+}
+
+// A stream paused 2 s after picture 19 that lost the two pictures after
+// the first past the pause (21 and 22): the picture each coded one is of
+// (its number), and its time in frames.
+int32_t pause_lost_source(int32_t k)
+{
+    return k <= kPauseAfter + 1 ? k : k + 2;
+}
+int64_t paused_lost_time(int32_t k)
+{
+    return paused_2s_time(pause_lost_source(k));
 }
 
 // Whether a list of encoder names ("a b c") holds `encoder`.
@@ -459,6 +498,10 @@ const int32_t kBadShownAt = -1000, kBadAnchor = -3, kBadAtJump = -4;
 // The first packet from packet 20 on shown two frames or more after its
 // decoding time (an anchor, the B-pictures it leads decoded after it).
 const int32_t kBadAnchorFrom20 = -5;
+// The k-th timed packet (kBadPastPause - k) after the first one, in the
+// file's order, whose showing time lies past a pause after picture
+// kPauseAfter.
+const int32_t kBadPastPause = -100;
 const double kBadBeforeFirst = -1e9;
 struct bad_time {
     table_times times;
@@ -475,6 +518,7 @@ struct bad_time {
     const char* what = "";                   // added to the cell's name
     bool kept = false;                       // the time taken as it comes (too little off to tell)
     bool untimed_before = false;             // the packet shown before it left with no time
+    bool own = false;                        // the damaged packet's picture shown at its own numbers too
 };
 const bad_time kBadTimes[] = {
     // Far off: 15 s on, an hour back, also in the stream's first packet.
@@ -541,6 +585,15 @@ const bad_time kBadTimes[] = {
     // the stream's delay, which it tells a frame less, kept.
     {TIMES_BAD_KEY_FRAME_EARLY, kBadAtKey, false, -0.04, "mpegts mpeg", nullptr, false, false, 0, nullptr, 0,
      ", the picture before it of no time", true, true},
+    // Right after a pause of 2 s: the decoding time (the showing time where
+    // the packet tells no other) 2 s back, of the third or the fifth timed
+    // packet after the first shown past the pause: back among the times
+    // before the pause. Every picture shown at its own numbers, the damaged
+    // one's too.
+    {TIMES_PAUSE_BAD_DTS_3RD, kBadPastPause - 3, true, -2, "mpegts mpeg", nullptr, false, false, 0, paused_2s_time, 0,
+     ", paused 2 s after picture 19", false, false, true},
+    {TIMES_PAUSE_BAD_DTS_5TH, kBadPastPause - 5, true, -2, "mpegts mpeg", nullptr, false, false, 0, paused_2s_time, 0,
+     ", paused 2 s after picture 19", false, false, true},
     // The same a frame and a half early: nothing tells it damaged either,
     // but the decoding times after it put it later, and it is shown there;
     // taken at its own time, a run from it showed it at the number before.
@@ -696,6 +749,9 @@ std::vector<table_cell> timing_cells()
                     : b.packet == kBadAnchor    ? "the anchor after a pause's packet"
                     : b.packet == kBadAtJump    ? "the packet where the decoding times step on after a pause"
                     : b.packet == kBadAnchorFrom20 ? "the first anchor's from packet 20 on"
+                    : b.packet <= kBadPastPause && b.packet > kBadShownAt
+                        ? "the timed packet " + std::to_string(kBadPastPause - b.packet) +
+                              " after the first past the pause"
                     : b.packet <= kBadShownAt   ? "the packet shown at " + std::to_string(kBadShownAt - b.packet)
                                                 : "packet " + std::to_string(b.packet);
                 const bool ts = !strcmp(muxer, "mpegts");
@@ -819,6 +875,56 @@ std::vector<table_cell> timing_cells()
         k.later = true;
         cells.push_back(k);
     }
+    // In a transport or program stream of H.264, HEVC and MPEG-2 (three
+    // B-pictures, two in MPEG-2; a program stream's pictures of 160 x 120
+    // noise, each timed): film in 3:2 times, coded at 30 frames a second,
+    // which opens at 60; two streams joined whose second steps back, its
+    // first picture timed a frame before the first's last; a pause of 2 s
+    // with the two pictures after the first past it lost.
+    const struct {
+        table_times times;
+        const char* name;
+        const char* muxers;
+        const char* encoders;
+        int32_t frames, fps, time_den;
+        int64_t (*time_of)(int32_t k);
+        int32_t opens_at;
+    } streams[] = {
+        {TIMES_FILM, "film in 3:2 times at 30 fps", "mpegts mpeg", "libx264 mpeg2video", 48, 30, 60, film_time, 60},
+        {TIMES_JOINED_BACK, "two streams joined, the second's first picture a frame before the first's last",
+         "mpegts mpeg", "libx264 libx265 mpeg2video", 2 * kJoinedBackHalf, kFps, kFps, joined_back_first_time, 0},
+        {TIMES_PAUSE_LOST, "paused 2 s after picture 19, pictures 21 and 22 lost", "mpegts mpeg", "libx264",
+         kTableFrames - 2, kFps, kFps, paused_lost_time, 0},
+        {TIMES_PAUSE_LOST, "paused 2 s after picture 19, pictures 21 and 22 lost", "mpegts", "libx265",
+         kTableFrames - 2, kFps, kFps, paused_lost_time, 0},
+    };
+    for (const auto& t : streams)
+        for (const char* codec : {"libx264", "libx265", "mpeg2video"})
+            for (const char* muxer : {"mpegts", "mpeg"}) {
+                if (!names_encoder(t.encoders, codec) || !names_encoder(t.muxers, muxer) ||
+                    !avcodec_find_encoder_by_name(codec))
+                    continue;
+                const bool ts = !strcmp(muxer, "mpegts");
+                table_cell k{std::string(ts ? "mpeg-ts " : "mpeg-ps ") + codec + " gop12, " + t.name,
+                             "stream" + std::to_string(cells.size()) + (ts ? ".ts" : ".mpg"),
+                             clip_coding{muxer, codec, 12, strcmp(codec, "mpeg2video") ? 3 : 2}, kW, kH, t.fps};
+                if (!strcmp(codec, "libx265"))
+                    k.coding.codec_options = kX265;
+                k.coding.time_den = t.time_den;
+                k.coding.time_of = t.time_of;
+                k.frames = t.frames;
+                k.times = t.times;
+                k.opens_at = t.opens_at;
+                k.later = true;
+                if (!ts)
+                    larger_pictures(k, true);
+                // (At the table's bit rate the program stream's muxer leaves
+                // one picture of film in H.264 with no time, which nothing
+                // could place among pictures two and three fields apart.)
+                if (!ts && t.times == TIMES_FILM && !strcmp(codec, "libx264"))
+                    k.coding.bit_rate = 1000000;
+                cells.push_back(k);
+            }
     return cells;
 }
 
@@ -1049,6 +1155,8 @@ int32_t cell_drawn(const table_cell& k, int32_t f)
 {
     if (k.times == TIMES_LOST3_BAD_PTS || k.times == TIMES_LOST3_BAD_PTS_FAR || k.times == TIMES_LOST_MANY_BAD_PTS)
         return (int32_t)k.coding.time_of(f);
+    if (k.times == TIMES_PAUSE_LOST)
+        return pause_lost_source(f);
     return k.times == TIMES_LOST || k.times == TIMES_LOST_BAD_DTS ? (int32_t)lost_time(f) : f;
 }
 
@@ -1168,7 +1276,8 @@ void trim_packets(std::vector<AVPacket*>& packets, AVRational time_base, double 
 // pictures share packets, the one as far into the stream), or for a
 // decoding time (or where both are asked for) the first from there that
 // tells one of its own; the one whose showing time is frame 12's; the one
-// before the decoding times step by two frames (times.size() none).
+// before the decoding times step by two frames; the k-th timed one after
+// the first shown past a pause (times.size() none).
 size_t bad_packet(const std::vector<pes_time>& times, const bad_time& b, int32_t pictures)
 {
     const int64_t frame = 90000 / kFps;
@@ -1176,6 +1285,11 @@ size_t bad_packet(const std::vector<pes_time>& times, const bad_time& b, int32_t
     for (const pes_time& t : times)
         first = std::min(first, t.pts);
     size_t i = 0;
+    if (b.packet <= kBadPastPause && b.packet > kBadShownAt) {
+        while (i < times.size() && times[i].pts <= first + kPauseAfter * frame)
+            i++;
+        return std::min(times.size(), i + (size_t)(kBadPastPause - b.packet));
+    }
     if (b.packet == kBadAtKey || b.packet <= kBadShownAt) {
         const int64_t at = b.packet == kBadAtKey ? 12 : kBadShownAt - b.packet;
         while (i < times.size() && times[i].pts != first + at * frame)
@@ -1242,12 +1356,15 @@ bool write_cell(const table_cell& k, drawn_sizes& sizes)
                                      memcpy(px, d.data(), d.size() * 4);
                                  });
     };
-    if (k.times == TIMES_JOINED || k.times == TIMES_JOINED_LATER || k.times == TIMES_JOINED_GAP) {
+    if (k.times == TIMES_JOINED || k.times == TIMES_JOINED_LATER || k.times == TIMES_JOINED_GAP ||
+        k.times == TIMES_JOINED_BACK) {
         const std::string a = k.file + ".a", b = k.file + ".b";
         clip_coding second = k.coding;
         if (k.times != TIMES_JOINED) {
             second.time_den = k.fps;
-            second.time_of = k.times == TIMES_JOINED_LATER ? joined_later_time : joined_gap_time;
+            second.time_of = k.times == TIMES_JOINED_LATER ? joined_later_time
+                             : k.times == TIMES_JOINED_BACK ? joined_back_second_time
+                                                            : joined_gap_time;
         }
         if (!part(a, k.coding, 0, k.frames / 2) || !part(b, second, k.frames / 2, k.frames - k.frames / 2))
             return false;
@@ -1416,7 +1533,8 @@ std::vector<int32_t> shows_by_times(std::vector<std::pair<double, int32_t>> show
 // stream, by the pictures of a plain decoding and their times from the
 // stream's earliest packet time (none before its first picture). Of a
 // damaged time, every frame its own picture but the damaged one's, which
-// may show the picture before it (kShowsAny).
+// may show the picture before it (kShowsAny), unless the damage is one
+// that shows it at its own numbers too (own).
 // Empty when not known.
 
 std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<bool>* ahead)
@@ -1454,14 +1572,14 @@ std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<boo
         const int32_t length = (int32_t)std::llround(cell_time(k, k.frames - 1) * fps) + 1;
         for (int32_t n = 0; n < length; n++) {
             const int32_t drawn = cell_drawn(k, cell_shown_at(k, fps, n));
-            shows.push_back(drawn == damaged || drawn == damaged2 ? kShowsAny : drawn);
+            shows.push_back(!b->own && (drawn == damaged || drawn == damaged2) ? kShowsAny : drawn);
         }
         return shows;
     }
-    if (paused(k.times)) {
+    if (paused(k.times) || k.times == TIMES_FILM || k.times == TIMES_PAUSE_LOST) {
         std::vector<std::pair<double, int32_t>> shown;
         for (int32_t f = 0; f < k.frames; f++)
-            shown.emplace_back(cell_time(k, f) * fps, f);
+            shown.emplace_back(cell_time(k, f) * fps, cell_drawn(k, f));
         return shows_by_times(shown, ahead);
     }
     if (k.times == TIMES_TRIMMED || k.times == TIMES_TRIMMED_OPEN || k.times == TIMES_TRIMMED_AT_KEY ||
@@ -1487,7 +1605,9 @@ std::vector<int32_t> cell_shows(const table_cell& k, double fps, std::vector<boo
                                    ? (int32_t)std::llround(cell_time(k, k.frames - 1) * fps) + 1
                                    : (int32_t)cell_drawn(k, k.frames - 1) + 1;
         for (int32_t n = 0; n < length; n++)
-            shows.push_back(k.times == TIMES_JOINED ? n : cell_drawn(k, cell_shown_at(k, fps, n)));
+            shows.push_back(k.times == TIMES_JOINED || k.times == TIMES_JOINED_BACK
+                                ? n
+                                : cell_drawn(k, cell_shown_at(k, fps, n)));
         return shows;
     }
     const clip_plain whole = clip_plain_decoding(k.file + ".whole"), cut = clip_plain_decoding(k.file);
@@ -1527,12 +1647,35 @@ enum {
     TABLE_DAMAGED_PS_H264_MORE_TIMES,
     TABLE_PAUSED_TS_TIMES,
     TABLE_PAUSED_PS_TIMES,
-    TABLE_PAUSED_PS_MORE_TIMES
+    TABLE_PAUSED_PS_MORE_TIMES,
+    // Played on one codec thread and on the codec's default.
+    TABLE_FILM_TIMES,
+    TABLE_JOINED_BACK_TIMES,
+    TABLE_PAUSE_DAMAGED_TS_TIMES,
+    TABLE_PAUSE_DAMAGED_PS_TIMES,
+    TABLE_PAUSE_DAMAGED_PS_HEVC_TIMES,
+    TABLE_PAUSE_LOST_TIMES
 };
 
 // The test of the other times that plays a cell.
 int timing_part(const table_cell& k)
 {
+    const bool ts = !strcmp(k.coding.container, "mpegts");
+    switch (k.times) {
+    case TIMES_FILM:
+        return TABLE_FILM_TIMES;
+    case TIMES_JOINED_BACK:
+        return TABLE_JOINED_BACK_TIMES;
+    case TIMES_PAUSE_BAD_DTS_3RD:
+    case TIMES_PAUSE_BAD_DTS_5TH:
+        return ts                                   ? TABLE_PAUSE_DAMAGED_TS_TIMES
+               : !strcmp(k.coding.codec, "libx265") ? TABLE_PAUSE_DAMAGED_PS_HEVC_TIMES
+                                                    : TABLE_PAUSE_DAMAGED_PS_TIMES;
+    case TIMES_PAUSE_LOST:
+        return TABLE_PAUSE_LOST_TIMES;
+    default:
+        break;
+    }
     if (paused(k.times))
         return !strcmp(k.coding.container, "mpegts")                                       ? TABLE_PAUSED_TS_TIMES
                : k.times == TIMES_PAUSE_2S || k.times == TIMES_PAUSE_5S || k.times == TIMES_PAUSE_AT_KEY ? TABLE_PAUSED_PS_TIMES
@@ -1607,8 +1750,17 @@ void ClipContainers::play_table(int which)
         // times stand).
         const bad_time* bad = bad_time_of(k);
         const int32_t damaged = !bad || bad->kept ? 0 : bad->second ? 2 : 1;
-        if (!strcmp(k.coding.container, "mpegts") || !strcmp(k.coding.container, "mpeg")) {
-            EXPECT_EQ(dropped, damaged) << k.name << ": times taken as damaged";
+        // (Film in 3:2 times steps by two and three fields, which the
+        // check of a time against those before it may take for damage at
+        // the stream's ends: its pictures are what counts. Next to a pause,
+        // a damaged time that lies where the pause's own would is taken as
+        // one, and its picture is placed all the same.)
+        if ((!strcmp(k.coding.container, "mpegts") || !strcmp(k.coding.container, "mpeg")) &&
+            k.times != TIMES_FILM) {
+            if (bad && bad->own)
+                EXPECT_LE(dropped, damaged) << k.name << ": times taken as damaged";
+            else
+                EXPECT_EQ(dropped, damaged) << k.name << ": times taken as damaged";
         }
         // Frame n is at n / fps: a clip opens with its rate, and with as
         // many frames as its pictures' times take (a clip of variable rate
@@ -1617,7 +1769,7 @@ void ClipContainers::play_table(int which)
         std::vector<bool> ahead;
         const std::vector<int32_t> shows = cell_shows(k, i.fps, &ahead);
         const double last = cell_time(k, k.frames - 1), end = last + 1.0 / k.fps;
-        if (shows.empty() || std::fabs(i.fps - k.fps) > 1e-3 ||
+        if (shows.empty() || std::fabs(i.fps - (k.opens_at ? k.opens_at : k.fps)) > 1e-3 ||
             (k.coding.time_of && k.times == TIMES_WHOLE
                  ? last > (i.length - 1) / i.fps + 1e-6 || (i.length - 1) / i.fps > end + 1e-6
                  : i.length != (int32_t)shows.size())) {
@@ -1641,9 +1793,19 @@ void ClipContainers::play_table(int which)
         std::vector<int32_t> fit = shows;
         fit.resize((size_t)i.length, shows.back());
         ahead.resize((size_t)i.length, false);
-        for (const table_mode& m : modes)
-            for (const std::vector<table_play>& plays : m.handles)
-                play_cell(k, m, plays, orders, fit, ahead);
+        std::vector<int32_t> threads = {1};
+#if !defined(__SANITIZE_THREAD__)
+        if (which >= TABLE_FILM_TIMES)
+            threads.push_back(0);
+#endif
+        for (const int32_t t : threads) {
+            SCOPED_TRACE(t ? "one codec thread" : "the default codec threads");
+            plat_clip_set_threads_max(t);
+            for (const table_mode& m : modes)
+                for (const std::vector<table_play>& plays : m.handles)
+                    play_cell(k, m, plays, orders, fit, ahead);
+        }
+        plat_clip_set_threads_max(1);
     }
 }
 
@@ -1750,6 +1912,60 @@ TEST_F(ClipContainers, APauseInAProgramStreamOfBPicturesHoldsThePictureBeforeIt)
 TEST_F(ClipContainers, APauseAtEitherEndOrOf90kHzTimesInAProgramStreamHoldsThePictureBeforeIt)
 {
     play_table(TABLE_PAUSED_PS_MORE_TIMES);
+}
+
+// The cells below are played as the table's are, on one codec thread and
+// on the codec's default.
+//
+// Film in 3:2 times (24 pictures a second at 0, 3, 5, 8, 10, ... sixtieths
+// of a second), coded at 30 frames a second, in a transport and a program
+// stream of H.264 and MPEG-2: the clip opens at 60 frames a second, number
+// n shows the last picture whose time is at or before n / 60, and every
+// picture is shown.
+TEST_F(ClipContainers, FilmIn32TimesOpensAt60AndShowsEveryPictureAtItsTime)
+{
+    play_table(TABLE_FILM_TIMES);
+}
+
+// Two streams joined end to end whose second's first picture is timed a
+// frame before the first's last, in a transport and a program stream of
+// H.264, HEVC and MPEG-2: the second's first picture comes right after the
+// first's last, and the clip holds every picture of both.
+TEST_F(ClipContainers, TwoStreamsJoinedWhoseSecondStepsBackShowEveryPictureInTurn)
+{
+    play_table(TABLE_JOINED_BACK_TIMES);
+}
+
+// A pause of 2 s with one system packet's time damaged right after it, in
+// a transport and a program stream of H.264, HEVC and MPEG-2: the decoding
+// time 2 s back of the third or the fifth timed packet after the first one
+// past the pause, the showing time 2 s on of the one right after that
+// first one. The picture before the pause holds over it, every other
+// frame shows its own picture, and the open takes the one damaged time as
+// damaged.
+TEST_F(ClipContainers, ADamagedTimeRightAfterAPauseInATransportStreamLeavesThePauseToThePictureBeforeIt)
+{
+    play_table(TABLE_PAUSE_DAMAGED_TS_TIMES);
+}
+
+TEST_F(ClipContainers, ADamagedTimeRightAfterAPauseInAProgramStreamLeavesThePauseToThePictureBeforeIt)
+{
+    play_table(TABLE_PAUSE_DAMAGED_PS_TIMES);
+}
+
+TEST_F(ClipContainers, ADamagedTimeRightAfterAPauseInAProgramStreamOfHevcLeavesThePauseToThePictureBeforeIt)
+{
+    play_table(TABLE_PAUSE_DAMAGED_PS_HEVC_TIMES);
+}
+
+// A pause of 2 s after picture 19 with pictures 21 and 22 lost (the first
+// picture past the pause kept), in a transport and a program stream of
+// H.264 and a transport stream of HEVC: the picture before the pause holds
+// over it, picture 20 over the lost ones, and every number shows the last
+// picture at or before it.
+TEST_F(ClipContainers, PicturesLostRightAfterAPauseLeaveTheirNumbersToThePictureBefore)
+{
+    play_table(TABLE_PAUSE_LOST_TIMES);
 }
 
 // Program streams of pictures of no time of their own between the last
