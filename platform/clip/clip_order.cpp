@@ -225,12 +225,11 @@ bool clip_order_sent(plat_clip* c, const AVPacket* p)
 }
 
 // A time `frames` after `t`, AV_NOPTS_VALUE where that is no step a
-// drained picture may take (at least `least` frames, at most
-// CLIP_ORDER_GAP_MAX).
-static int64_t frames_on(const plat_clip* c, int64_t t, double frames, double least)
+// drained picture may take (none back, at most CLIP_ORDER_GAP_MAX).
+static int64_t frames_on(const plat_clip* c, int64_t t, double frames)
 {
     const double n = std::round(frames);
-    if (!(n >= least && n <= CLIP_ORDER_GAP_MAX) || t == AV_NOPTS_VALUE)
+    if (!(n >= 0 && n <= CLIP_ORDER_GAP_MAX) || t == AV_NOPTS_VALUE)
         return AV_NOPTS_VALUE;
     return t + std::llround(n * c->tick);
 }
@@ -250,9 +249,9 @@ int64_t clip_order_time(plat_clip* c, const AVFrame* f, int64_t t, bool drained)
         const double unit = unit_of(o);
         int64_t placed = AV_NOPTS_VALUE;
         if (r && o.last_placed && o.last_epoch == r->epoch)
-            placed = frames_on(c, o.last_time, (r->at - o.last_at) / unit, 1);
+            placed = frames_on(c, o.last_time, (r->at - o.last_at) / unit);
         else if (r && r->from != AV_NOPTS_VALUE)
-            placed = frames_on(c, r->from, (r->at - r->from_at) / unit, 0);
+            placed = frames_on(c, r->from, (r->at - r->from_at) / unit);
         if (placed != AV_NOPTS_VALUE && placed > t)
             t = placed;
         // A run's first picture, given only as the decoder is drained (the
