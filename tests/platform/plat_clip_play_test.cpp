@@ -662,6 +662,40 @@ TEST_F(ClipWorkerOverStart, AnotherClipsPacketsInAMatroskaHeaderReadAgainNeverSh
     EXPECT_EQ(s.wrong, 0) << "of " << s.calls << " calls, first: " << s.first_wrong;
 }
 
+// The same clip, and another alike but coded in MPEG-4 (numbered from
+// 1000) whose header is made as long as the clip's (its room for the cues
+// set by the difference), the other clip's header written over the clip's
+// header alone while it plays: the header read again at the rewind ends
+// where the open's did and the stream's bytes are the open's, its setup is
+// not, and no call shows a wrong picture (the stream read as MPEG-4 showed
+// the first picture at 11 and more).
+TEST_F(ClipWorkerOverStart, AnotherCodingsMatroskaHeaderOfTheSameLengthNeverShows)
+{
+    const int32_t before = 12;
+    clip_coding coding{"matroska", "libx264", 12, 2, kClipFps, before_zero_time,
+                       "avoid_negative_ts=disabled:reserve_index_space=4000"};
+    ASSERT_TRUE(clip_write_coded("room.mkv", coding, w, h, frames + before, kClipFps, numbered_from(before)));
+    const size_t header = first_cluster(get_file("room.mkv"));
+    const auto other_from = [before](int32_t n, int32_t x, int32_t y) {
+        return other_grained(std::max(n - before, 0), x, y);
+    };
+    coding.codec = "mpeg4";
+    std::string room;
+    size_t other_header = 0;
+    for (int64_t reserve = 4000, tries = 0; tries < 3 && other_header != header; tries++) {
+        room = "avoid_negative_ts=disabled:reserve_index_space=" + std::to_string(reserve);
+        coding.muxer_options = room.c_str();
+        ASSERT_TRUE(clip_write_coded("other.mkv", coding, w, h, frames + before, kClipFps, other_from));
+        other_header = first_cluster(get_file("other.mkv"));
+        reserve += (int64_t)header - (int64_t)other_header;
+    }
+    ASSERT_GT(header, 0u);
+    ASSERT_EQ(other_header, header);
+    const shown_pictures s = play_over("room.mkv", get_file("other.mkv"), header);
+    EXPECT_EQ(s.foreign, 0) << "of " << s.calls << " calls, first: " << s.first_foreign;
+    EXPECT_EQ(s.wrong, 0) << "of " << s.calls << " calls, first: " << s.first_wrong;
+}
+
 // A Matroska clip whose header ends past 64 KB (its room for the cues) is
 // checked whole: another clip's first 8 KB written over it are seen.
 TEST_F(ClipWorkerOverStart, AHeaderEndingPast64KBIsChecked)
