@@ -384,6 +384,8 @@ struct clip_scan {
     int64_t pause_pts;
     int32_t pause_leading;
     int64_t pause_j;      // its place in the stream's order
+    int64_t told_j;       // the last anchor a pause was told of, as it was taken (-1 none)
+    int32_t told_leading; // and the B-pictures right after it
     // How far apart the pictures' decoding times lie (between two packets
     // with one, over the packets from one to the other), the few steps met
     // most, and how often.
@@ -986,11 +988,12 @@ static int32_t scan_flawed(const clip_scan& s, int64_t at, bool* more)
         *more = !s.held_first && !before && !caught_up;
         return 0;
     }
-    // In line with neither: a damaged time at the step the times make for
-    // good (a pause) stands above the next, which a third tells in line or
-    // not; one the next goes on from, by a gap (pictures lost after it),
-    // stands.
-    *more = s.held_first || (!before && (double)at < (double)s.cand_time[0]);
+    // In line with neither: a damaged time back, or one at the step the
+    // times make for good (a pause) that stands above the next, waits for a
+    // third to tell; a step on that the next goes on from, by a gap
+    // (pictures lost right after it), stands.
+    *more = s.held_first ||
+            (!before && (s.cand_time[0] < s.last_dts || (double)at < (double)s.cand_time[0]));
     return before ? 1 : 0;
 }
 
@@ -1072,6 +1075,9 @@ static int scan_paused(const clip_scan& s, bool end)
     while (1 + leading < s.ahead_count && s.ahead_pict[1 + leading] == AV_PICTURE_TYPE_B)
         leading++;
     int32_t timed = 0;   // the last packet with a decoding time before the one looked at
+    // (A B-picture is judged so only as one of those right after a pause's
+    // anchor told: it has no B-pictures of its own.)
+    const bool among_anchors = s.told_j >= 0 && s.n + s.held_count <= s.told_j + s.told_leading;
     for (int32_t j = 1; j < s.ahead_count; j++) {
         const AVPacket* q = s.ahead[j];
         if (!usable(q->dts))
@@ -1087,13 +1093,17 @@ static int scan_paused(const clip_scan& s, bool end)
         // time, a frame each (the packets of no time between may be the
         // first after the pause).
         const double on = (double)q->dts - ((double)s.ahead[timed]->dts + (j - timed) * f);
-        // A picture shown no earlier than this one, far after its own
-        // decoding time, that is in line with those before, is after the
-        // pause too: its decoding time tells nothing of where the times
-        // step on (one damaged back in line with those before the pause puts
-        // the step a packet later), and it counts as a packet of no time.
-        if (on <= f && usable(q->pts) && (double)q->pts >= (double)p->pts - slack &&
-            (double)q->pts > (double)q->dts + (double)s.lead_most)
+        // A picture shown no earlier than this one (an anchor, or one of the
+        // B-pictures right after a pause's anchor), far after its own
+        // decoding time, that is in line with those before, past the
+        // B-pictures right after this one (by then the decoding times have
+        // stepped on: a writer's are the pictures' showing times, and the
+        // first after the pause is shown no later than this one), is after
+        // the pause too: its decoding time was damaged back in line with
+        // those before the pause, which puts the step a packet later, and it
+        // counts as a packet of no time.
+        if (j > leading && (s.ahead_pict[0] != AV_PICTURE_TYPE_B || among_anchors) && on <= f && usable(q->pts) &&
+            (double)q->pts >= (double)p->pts - slack && (double)q->pts > (double)q->dts + (double)s.lead_most)
             continue;
         const int32_t untimed = j - timed - 1;
         timed = j;
@@ -1313,6 +1323,8 @@ static void scan_lead_on(clip_scan& s, bool end)
             while (1 + leading < s.ahead_count && s.ahead_pict[1 + leading] == AV_PICTURE_TYPE_B)
                 leading++;
             told |= leading << TOLD_LEADING_SHIFT;
+            s.told_j = s.n + s.held_count;
+            s.told_leading = leading;
         }
         if (usable(p->pts) && !(told & TOLD_FLAWED_PTS) && !(std::isfinite(s.before_most) && s.before_most >= (double)p->pts))
             s.before_most = (double)p->pts;
@@ -1375,6 +1387,7 @@ static void scan_stream(plat_clip* c, clip_scan& s)
     s.lead_in_at = -1;
     s.before_most = NAN;
     s.pause_pts = AV_NOPTS_VALUE;
+    s.told_j = -1;
     s.lead_most = std::max<int64_t>(CLIP_LEAD_FRAMES * s.frame,
                                     CLIP_LEAD_S * (int64_t)c->time_base.den / std::max(1, c->time_base.num));
     while (!s.ended && clip_read(c, c->packet) >= 0) {
