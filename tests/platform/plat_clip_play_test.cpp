@@ -733,6 +733,14 @@ void PrintTo(const recording_end_case& k, std::ostream* os)
 
 struct ClipWorkerRecordingEnd : ClipWorker, ::testing::WithParamInterface<recording_end_case> {};
 
+// The last of the pictures in a file at or before number n (-1 none): what
+// n shows where pictures are missing.
+int32_t last_at_or_before(const std::set<int32_t>& there, int32_t n)
+{
+    const auto i = there.upper_bound(n);
+    return i == there.begin() ? -1 : *std::prev(i);
+}
+
 // Each number of such a recording shows the last picture in the file at or
 // before it, never a later one: where the anchor's B-pictures are missing,
 // the picture before them holds (the anchor stands at its own number). The
@@ -764,10 +772,7 @@ TEST_P(ClipWorkerRecordingEnd, ARecordingEndingBeforeAnAnchorsBPicturesHoldsTheP
         if ((int32_t)there.size() == *there.rbegin() + 1)
             continue;   // none lacking
         lacking++;
-        const auto shows = [&](int32_t n) {
-            const auto i = there.upper_bound(n);
-            return i == there.begin() ? -1 : *std::prev(i);
-        };
+        const auto shows = [&](int32_t n) { return last_at_or_before(there, n); };
         for (const int32_t threads : {1, 0}) {
 #if defined(__SANITIZE_THREAD__)
             if (threads != 1)
@@ -874,10 +879,7 @@ TEST_P(ClipWorkerCutEnd, AFileCutInItsLastChunksShowsEachWholePictureAtItsNumber
                 there.insert(plain.pictures[i]);
         ASSERT_FALSE(there.empty());
         ASSERT_LT((int32_t)there.size(), frames) << "no picture lost";
-        const auto shows = [&](int32_t n) {
-            const auto i = there.upper_bound(n);
-            return i == there.begin() ? -1 : *std::prev(i);
-        };
+        const auto shows = [&](int32_t n) { return last_at_or_before(there, n); };
         for (const int32_t threads : {1, 0}) {
 #if defined(__SANITIZE_THREAD__)
             if (threads != 1)
