@@ -248,6 +248,9 @@ struct clip_order {
 // file), at most CLIP_PES_MAX (a picture of more packets keeps the one it
 // begins in and the newest: see make_room).
 #define CLIP_PES_MAX 64
+// No place in the showing order told (see read_poc).
+#define CLIP_POC_NONE INT32_MIN
+
 struct clip_pes_packet {
     int64_t start, pts, dts, pos;
 };
@@ -328,6 +331,8 @@ struct plat_clip {
     int32_t read_nth;    // of the packet clip_read gave last: how many of the stream's pictures began in its system
                          // packet before it (0 where the demuxer's packets are the pictures), and its picture's
     int read_pict;       // type as the parser that cut it says (AV_PICTURE_TYPE_NONE where none did)
+    int32_t read_poc;    // and its place in the showing order of the pictures since the last that starts it again
+                         // (H.264 and HEVC, as that parser counts it; CLIP_POC_NONE where none did)
     int jumps;           // the container's times may jump (program and transport streams: `AVFMT_TS_DISCONT`)
     clip_span* spans;    // where the stream's times jump (joined streams), in file order
     int32_t span_count;

@@ -163,6 +163,8 @@ static int picture_out(plat_clip* c, AVPacket* p, const uint8_t* out, int size, 
     s.given_pos = p->pos;
     c->read_nth = s.given_nth;
     c->read_pict = s.parser->pict_type;
+    const AVCodecID id = s.ctx->codec_id;
+    c->read_poc = id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_HEVC ? s.parser->output_picture_number : CLIP_POC_NONE;
     const AVCodecParserContext* pc = s.parser;
     if (pc->key_frame == 1 || (pc->key_frame == -1 && pc->pict_type == AV_PICTURE_TYPE_I))
         p->flags |= AV_PKT_FLAG_KEY;
@@ -211,6 +213,7 @@ int clip_read(plat_clip* c, AVPacket* p)
     clip_pes& s = c->pes;
     c->read_nth = 0;
     c->read_pict = AV_PICTURE_TYPE_NONE;
+    c->read_poc = CLIP_POC_NONE;
     if (!s.ctx) {
         const int r = av_read_frame(c->fmt, p);
         // A raw stream's times are the parser's, from the codec's own

@@ -281,6 +281,10 @@ static bool leads_key(AVCodecID id, const AVPacket* p, int pict)
 // Different steps between the pictures' decoding times the scan counts.
 #define CLIP_SCAN_STEPS 8
 
+// Pictures whose places in the showing order the scan keeps, the latest
+// (those shown after a picture come within a few after it in the stream).
+#define CLIP_SCAN_POCS 16
+
 // Key frames waiting to be noted by the scan, at most (past them, the
 // oldest is noted with what is known of it: the key frames of a stream of
 // key frames alone are found by those with a time of their own).
@@ -308,6 +312,8 @@ struct scan_key {
                           // none (CLIP_SCAN_AFTER_KEY packets read after it)
     int64_t j;            // its place in the stream's order
     bool first;           // the stream's first packet
+    int64_t shown_after;  // without a time of its own: the earliest the pictures before it allow (scan_order),
+                          // AV_NOPTS_VALUE none
 };
 
 // The open's scan of a stream (clip_scan_length).
@@ -349,6 +355,7 @@ struct clip_scan {
     AVPacket* held[CLIP_SCAN_HELD];
     int32_t held_nth[CLIP_SCAN_HELD];
     int32_t held_pict[CLIP_SCAN_HELD];
+    int32_t held_poc[CLIP_SCAN_HELD];
     int32_t held_told[CLIP_SCAN_HELD];
     int32_t held_count;
     int32_t cands;
@@ -362,6 +369,7 @@ struct clip_scan {
     AVPacket* ahead[CLIP_SCAN_AHEAD];
     int32_t ahead_nth[CLIP_SCAN_AHEAD];
     int32_t ahead_pict[CLIP_SCAN_AHEAD];
+    int32_t ahead_poc[CLIP_SCAN_AHEAD];
     int32_t ahead_count;
     // The decoding times taken, as runs of packets one after the other
     // (`index` their place in the stream's order, not yet the showing
@@ -386,6 +394,14 @@ struct clip_scan {
     int64_t pause_j;      // its place in the stream's order
     int64_t told_j;       // the last anchor a pause was told of, as it was taken (-1 none)
     int32_t told_leading; // and the B-pictures right after it
+    // The last picture with a showing time and a place in the showing order
+    // (read_poc) since the last key frame, and how many of the pictures read
+    // since that key frame are shown after it (scan_order).
+    int64_t poc_pts;      // its showing time (with the shift), AV_NOPTS_VALUE none
+    int32_t poc_of;       // its place
+    int32_t poc_later;
+    int32_t pocs[CLIP_SCAN_POCS];   // the places of the latest pictures read, a ring
+    int32_t poc_count;
     // How far apart the pictures' decoding times lie (between two packets
     // with one, over the packets from one to the other), the few steps met
     // most, and how often.
@@ -393,6 +409,7 @@ struct clip_scan {
     int32_t step_counts[CLIP_SCAN_STEPS];
     int32_t step_kinds;
     int32_t step_total;
+    int32_t step_frames;  // those a frame a picture (scan_step)
 };
 
 // The first of the runs of decoding times taken that begins after the
@@ -438,6 +455,15 @@ static bool scan_run_at(const clip_scan& s, int64_t from, int64_t j, double* t)
     return true;
 }
 
+// Whether the pictures' decoding times, as far as read, lie no frame
+// apart: most steps between them are of another length (film carried in
+// the 3:2 times of fields steps by two and three fields a picture, and a
+// delay counted in frames differs from picture to picture).
+static bool scan_uneven(const clip_scan& s)
+{
+    return s.step_total >= 4 && 2 * s.step_frames < s.step_total;
+}
+
 // The oldest waiting key frame noted: its own time, else the decoding
 // time the count gives it from the packet with a time nearest to it
 // (before it or after it: where a picture is missing between them, the
@@ -469,6 +495,15 @@ static void scan_note_first(clip_scan& s)
         const bool back = k.next != AV_NOPTS_VALUE && (k.before == AV_NOPTS_VALUE || k.next_after < k.since);
         const int64_t dts = back ? k.next - k.next_after * s.frame : k.before + k.since * s.frame;
         int64_t pts = dts + (s.delay + k.leading) * s.frame;
+        // Where the count from the packet after it is later (a picture is
+        // missing between the two) and the count from the one before was
+        // taken, the pictures read before it that are shown after the last
+        // one with a time tell whether the missing one lies before it.
+        if (!back && k.next != AV_NOPTS_VALUE && k.shown_after != AV_NOPTS_VALUE && pts < k.shown_after &&
+            !scan_uneven(s)) {
+            const int64_t later = k.next - k.next_after * s.frame + (s.delay + k.leading) * s.frame;
+            pts = std::max(pts, std::min(later, k.shown_after));
+        }
         // It is shown after the pictures that lead it (a picture missing
         // among them puts it a frame later than the count).
         if (k.leading_end != AV_NOPTS_VALUE && pts <= k.leading_end)
@@ -492,19 +527,6 @@ static void scan_note_first(clip_scan& s)
     }
     memmove(s.keys, s.keys + 1, (size_t)(s.key_count - 1) * sizeof s.keys[0]);
     s.key_count--;
-}
-
-// Whether the pictures' decoding times, as far as read, lie no frame
-// apart: most steps between them are of another length (film carried in
-// the 3:2 times of fields steps by two and three fields a picture, and a
-// delay counted in frames differs from picture to picture).
-static bool scan_uneven(const clip_scan& s)
-{
-    int32_t frames = 0;
-    for (int32_t i = 0; i < s.step_kinds; i++)
-        if (std::fabs(s.steps[i] - (double)s.frame) <= clip_slack(s.c))
-            frames += s.step_counts[i];
-    return s.step_total >= 4 && 2 * frames < s.step_total;
 }
 
 // The stream's delay as a picture tells it: the least told (a picture
@@ -684,9 +706,11 @@ static void scan_key_met(clip_scan& s, const AVPacket* p, int64_t pts)
         return;
     const bool idr = h264_idr(s.id, p);
     scan_key k{p->pos, s.c->read_nth, pts, AV_NOPTS_VALUE, s.last_dts, s.since, AV_NOPTS_VALUE, 0, 0, 0,
-               AV_NOPTS_VALUE, !idr, false, AV_NOPTS_VALUE, AV_NOPTS_VALUE, s.n - 1, s.n == 1};
+               AV_NOPTS_VALUE, !idr, false, AV_NOPTS_VALUE, AV_NOPTS_VALUE, s.n - 1, s.n == 1, AV_NOPTS_VALUE};
     if (pts != AV_NOPTS_VALUE && usable(p->dts))
         k.own_dts = p->dts + s.shift;
+    if (pts == AV_NOPTS_VALUE && s.poc_pts != AV_NOPTS_VALUE)
+        k.shown_after = s.poc_pts + (s.poc_later + 1) * s.frame;
     if (pts == AV_NOPTS_VALUE && !s.timed) {
         // A stream of no times: its H.264 key frames by recovery points
         // are not noted (the pictures that lead them are not told apart).
@@ -701,13 +725,49 @@ static void scan_key_met(clip_scan& s, const AVPacket* p, int64_t pts)
     s.keys[s.key_count++] = k;
 }
 
-// A step between two pictures' decoding times counted.
-static void scan_step(clip_scan& s, double step)
+// The place in the showing order of the picture just read (`pts` its
+// showing time with the shift, AV_NOPTS_VALUE none) kept, from the last
+// key frame on. Every picture read before a key frame is shown before it:
+// those shown after the last one with a time, a frame each after it, put
+// the next key frame after them (scan_key_met).
+static void scan_order(clip_scan& s, int64_t pts, bool key)
 {
+    const int32_t poc = s.c->read_poc;
+    if (key || poc == CLIP_POC_NONE) {
+        s.poc_pts = AV_NOPTS_VALUE;
+        s.poc_count = 0;
+        if (poc == CLIP_POC_NONE)
+            return;
+    }
+    if (s.poc_pts != AV_NOPTS_VALUE && poc > s.poc_of)
+        s.poc_later++;
+    if (pts != AV_NOPTS_VALUE) {
+        s.poc_pts = pts;
+        s.poc_of = poc;
+        s.poc_later = 0;
+        for (int32_t i = 0; i < std::min(s.poc_count, CLIP_SCAN_POCS); i++)
+            s.poc_later += s.pocs[i] > poc;
+    }
+    s.pocs[s.poc_count++ % CLIP_SCAN_POCS] = poc;
+    if (s.poc_count >= 2 * CLIP_SCAN_POCS)
+        s.poc_count -= CLIP_SCAN_POCS;
+}
+
+// A step between two pictures' decoding times counted: `time` over
+// `pictures` (the packets from one to the other). It is a frame a picture
+// where it is, or where it is a whole number of frames, less than one and a
+// half a picture (a picture lost among many of no time of their own).
+static void scan_step(clip_scan& s, double time, int64_t pictures)
+{
+    const double step = time / (double)pictures;
     if (!(step > 0))
         return;
     s.step_total++;
-    const double slack = clip_slack(s.c);
+    const double slack = clip_slack(s.c), frames = time / (double)s.frame;
+    if (std::fabs(step - (double)s.frame) <= slack ||
+        (step > (double)s.frame && frames < 1.5 * (double)pictures &&
+         std::fabs(frames - std::round(frames)) * (double)s.frame <= slack))
+        s.step_frames++;
     for (int32_t i = 0; i < s.step_kinds; i++)
         if (std::fabs(s.steps[i] - step) <= slack) {
             s.step_counts[i]++;
@@ -767,7 +827,7 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
             }
             s.last_counted = !jumped && std::fabs((double)at - (double)due) <= (double)s.frame / 2;
             if (!jumped)
-                scan_step(s, ((double)at - (double)s.last_dts) / (s.since + 1));
+                scan_step(s, (double)at - (double)s.last_dts, s.since + 1);
         }
     }
     if (s.n == 1 && key && usable(p->pts)) {
@@ -824,6 +884,7 @@ static void scan_packet(clip_scan& s, const AVPacket* p)
     }
     if (key)
         scan_key_met(s, p, pts);
+    scan_order(s, pts, key);
 }
 
 // Whether a decoding time (with the shift) is in line with the last one:
@@ -902,10 +963,11 @@ static void scan_checked(clip_scan& s, AVPacket* p, bool dts_flawed, int32_t tol
 static void scan_release(clip_scan& s, int32_t flawed)
 {
     plat_clip* c = s.c;
-    const int32_t nth = c->read_nth, pict = c->read_pict;
+    const int32_t nth = c->read_nth, pict = c->read_pict, poc = c->read_poc;
     for (int32_t i = 0; i < s.held_count; i++) {
         c->read_nth = s.held_nth[i];
         c->read_pict = s.held_pict[i];
+        c->read_poc = s.held_poc[i];
         const bool damaged = ((flawed & 1) && i == s.cand_at[0]) || ((flawed & 2) && s.cands == 2 && i == s.cand_at[1]);
         if (!s.ended)
             scan_checked(s, s.held[i], damaged, s.held_told[i]);
@@ -914,6 +976,7 @@ static void scan_release(clip_scan& s, int32_t flawed)
     s.held_count = s.cands = 0;
     c->read_nth = nth;
     c->read_pict = pict;
+    c->read_poc = poc;
 }
 
 // A packet held (false when it cannot be).
@@ -926,6 +989,7 @@ static bool scan_hold(clip_scan& s, AVPacket* p, int32_t told)
         return false;
     s.held_nth[s.held_count] = s.c->read_nth;
     s.held_pict[s.held_count] = s.c->read_pict;
+    s.held_poc[s.held_count] = s.c->read_poc;
     s.held_told[s.held_count] = told;
     av_packet_move_ref(s.held[s.held_count++], p);
     return true;
@@ -1308,7 +1372,7 @@ static int32_t scan_told(const clip_scan& s, bool end)
 static void scan_lead_on(clip_scan& s, bool end)
 {
     plat_clip* c = s.c;
-    const int32_t nth = c->read_nth, pict = c->read_pict;
+    const int32_t nth = c->read_nth, pict = c->read_pict, poc = c->read_poc;
     while (s.ahead_count > 0 && !s.ended) {
         int32_t told = scan_told(s, end);
         if (told < 0)
@@ -1316,6 +1380,7 @@ static void scan_lead_on(clip_scan& s, bool end)
         AVPacket* p = s.ahead[0];
         c->read_nth = s.ahead_nth[0];
         c->read_pict = s.ahead_pict[0];
+        c->read_poc = s.ahead_poc[0];
         if (p->flags & AV_PKT_FLAG_KEY)
             s.before_most = NAN;
         if (told & TOLD_PAUSE) {
@@ -1334,10 +1399,12 @@ static void scan_lead_on(clip_scan& s, bool end)
         memmove(s.ahead, s.ahead + 1, (size_t)s.ahead_count * sizeof s.ahead[0]);
         memmove(s.ahead_nth, s.ahead_nth + 1, (size_t)s.ahead_count * sizeof s.ahead_nth[0]);
         memmove(s.ahead_pict, s.ahead_pict + 1, (size_t)s.ahead_count * sizeof s.ahead_pict[0]);
+        memmove(s.ahead_poc, s.ahead_poc + 1, (size_t)s.ahead_count * sizeof s.ahead_poc[0]);
         s.ahead[s.ahead_count] = p;   // its room, for a packet to come
     }
     c->read_nth = nth;
     c->read_pict = pict;
+    c->read_poc = poc;
 }
 
 // A packet of the stream read by the scan. In a program or transport
@@ -1354,6 +1421,7 @@ static void scan_read(clip_scan& s, AVPacket* p)
         if (s.ahead[CLIP_SCAN_AHEAD - 1] && s.ahead_count < CLIP_SCAN_AHEAD) {
             s.ahead_nth[s.ahead_count] = s.c->read_nth;
             s.ahead_pict[s.ahead_count] = s.c->read_pict;
+            s.ahead_poc[s.ahead_count] = s.c->read_poc;
             av_packet_move_ref(s.ahead[s.ahead_count++], p);
             scan_lead_on(s, false);
             return;
@@ -1388,6 +1456,7 @@ static void scan_stream(plat_clip* c, clip_scan& s)
     s.before_most = NAN;
     s.pause_pts = AV_NOPTS_VALUE;
     s.told_j = -1;
+    s.poc_pts = AV_NOPTS_VALUE;
     s.lead_most = std::max<int64_t>(CLIP_LEAD_FRAMES * s.frame,
                                     CLIP_LEAD_S * (int64_t)c->time_base.den / std::max(1, c->time_base.num));
     while (!s.ended && clip_read(c, c->packet) >= 0) {
@@ -1399,8 +1468,13 @@ static void scan_stream(plat_clip* c, clip_scan& s)
     // A time out of line at the stream's end, with none after it: damaged
     // (a stream joined to one of a single picture is none a player makes),
     // unless it is where the decoding times step on to a pause's anchor
-    // before the stream's end.
-    scan_release(s, s.cands == 1 && !s.held_first && !scan_caught_up(s, s.cand_time[0]) ? 1 : 0);
+    // before the stream's end, or steps on by fewer frames than the packets
+    // since the time before (pictures lost among them, of no time of their
+    // own: a program stream's small pictures).
+    const double due = (double)s.last_dts + (double)((s.since + 1) * s.frame);
+    const bool lost = s.last_dts != AV_NOPTS_VALUE && (double)s.cand_time[0] > due &&
+                      (double)s.cand_time[0] <= due + (double)((s.since + 1) * s.frame);
+    scan_release(s, s.cands == 1 && !s.held_first && !scan_caught_up(s, s.cand_time[0]) && !lost ? 1 : 0);
     for (AVPacket*& h : s.held)
         av_packet_free(&h);
     for (AVPacket*& a : s.ahead)

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <thread>
@@ -208,6 +209,7 @@ enum table_times {
     TIMES_JOINED_BACK,
     TIMES_PAUSE_BAD_DTS_3RD,
     TIMES_PAUSE_BAD_DTS_5TH,
+    TIMES_PAUSE_BAD_PTS_1ST,
     TIMES_PAUSE_LOST
 };
 bool paused(table_times t)
@@ -286,6 +288,39 @@ int64_t paused_first_time(int32_t k)
 int64_t paused_17_time(int32_t k)
 {
     return k <= 17 ? k : k + 2 * kClipFps;
+}
+// The time of the k-th picture left of a stream of 125 with the pictures
+// `lost` (ascending) lost: they never reached the encoder.
+int64_t left_time(int32_t k, std::initializer_list<int32_t> lost)
+{
+    int64_t t = k;
+    for (const int32_t n : lost)
+        t += n <= t;
+    return t;
+}
+int64_t lost_5_time(int32_t k)
+{
+    return left_time(k, {40, 70, 71, 72, 97});
+}
+int64_t lost_7_time(int32_t k)
+{
+    return left_time(k, {17, 36, 63, 71, 79, 99, 103});
+}
+// The last of `frames` pictures timed by `times` (in frames) at or before
+// number n.
+int32_t last_by_times(int64_t (*times)(int32_t k), int32_t frames, int32_t n)
+{
+    int32_t f = 0;
+    while (f + 1 < frames && times(f + 1) <= n)
+        f++;
+    return f;
+}
+// Small numbered pictures over light grain of their own: some hundred
+// bytes each, several to a program stream's system packet.
+uint32_t grained(int32_t n, int32_t x, int32_t y)
+{
+    const uint32_t g = ((uint32_t)(x * 7 + y * 13 + n * 5) * 0x9E3779B1u) >> 28;
+    return clip_numbered(n, x, y) + g * 0x010101u;
 }
 // 1.1 s after picture 19, in 90 kHz units (no whole number of frames; a
 // capture's times): the library guesses the rate of such a program stream
@@ -594,6 +629,14 @@ const bad_time kBadTimes[] = {
      ", paused 2 s after picture 19", false, false, true},
     {TIMES_PAUSE_BAD_DTS_5TH, kBadPastPause - 5, true, -2, "mpegts mpeg", nullptr, false, false, 0, paused_2s_time, 0,
      ", paused 2 s after picture 19", false, false, true},
+    // The showing time 2 s on of the timed packet right after that first
+    // one (picture 19, a B-picture decoded before the decoding times step
+    // on): shown far after its decoding time, as a picture past the pause
+    // would be. (An MPEG-2 B-picture carries one time, its decoding time
+    // too: 2 s on, its times are those of a stream paused a picture
+    // earlier, which nothing tells apart.)
+    {TIMES_PAUSE_BAD_PTS_1ST, kBadPastPause - 1, false, 2, "mpegts mpeg", "libx264 libx265", false, false, 0,
+     paused_2s_time, 0, ", paused 2 s after picture 19", false, false, true},
     // The same a frame and a half early: nothing tells it damaged either,
     // but the decoding times after it put it later, and it is shown there;
     // taken at its own time, a run from it showed it at the number before.
@@ -999,6 +1042,36 @@ struct ClipContainers : ClipFixture {
 
     void play_table(int which);
     void every_frame_own_picture(const char* file, int32_t length);
+    // Plays a clip of w x h numbered pictures, opened before (`info`),
+    // forward, backward and at random, at once and through the worker, each
+    // number until it is given: judge(n, the picture number it shows, -1
+    // none) for each.
+    void play_orders(const char* file, int32_t w, int32_t h, uint32_t seed,
+                     const std::function<void(int32_t n, int32_t got)>& judge)
+    {
+        const clip_orders o = clip_orders_of(info.length, 30, seed);
+        for (const int64_t us : {(int64_t)0, (int64_t)1000})
+            for (int32_t play = 0; play < 3; play++) {
+                SCOPED_TRACE(std::string(kPlayNames[play]) + (us ? ", through the worker" : ", at once"));
+                const std::vector<int32_t>* order = play == PLAY_LAST_FIRST ? &o.last_first
+                                                    : play == PLAY_FORWARD   ? &o.forward
+                                                                             : &o.backward;
+                plat_clip* c = open(file);
+                ASSERT_NE(c, nullptr);
+                set_mode(c, PLAT_CLIP_DECODE_PIXELS, us);
+                for (const int32_t n : *order) {
+                    const uint32_t* px = nullptr;
+                    for (int32_t i = 0; i < 5000 && plat_clip_shown(c) != n; i++) {
+                        px = call(c, n, false);
+                        if (plat_clip_shown(c) != n && us)
+                            std::this_thread::sleep_for(std::chrono::microseconds(us));
+                    }
+                    ASSERT_EQ(plat_clip_shown(c), n);
+                    judge(n, px ? clip_number_of(px, w, h) : -1);
+                }
+                plat_clip_close(c);
+            }
+    }
     void play_cell(const table_cell& k, const table_mode& m, const std::vector<table_play>& plays,
                    const std::vector<int32_t> (&orders)[3], const std::vector<int32_t>& shows,
                    const std::vector<bool>& ahead);
@@ -1668,6 +1741,7 @@ int timing_part(const table_cell& k)
         return TABLE_JOINED_BACK_TIMES;
     case TIMES_PAUSE_BAD_DTS_3RD:
     case TIMES_PAUSE_BAD_DTS_5TH:
+    case TIMES_PAUSE_BAD_PTS_1ST:
         return ts                                   ? TABLE_PAUSE_DAMAGED_TS_TIMES
                : !strcmp(k.coding.codec, "libx265") ? TABLE_PAUSE_DAMAGED_PS_HEVC_TIMES
                                                     : TABLE_PAUSE_DAMAGED_PS_TIMES;
@@ -1940,9 +2014,9 @@ TEST_F(ClipContainers, TwoStreamsJoinedWhoseSecondStepsBackShowEveryPictureInTur
 // a transport and a program stream of H.264, HEVC and MPEG-2: the decoding
 // time 2 s back of the third or the fifth timed packet after the first one
 // past the pause, the showing time 2 s on of the one right after that
-// first one. The picture before the pause holds over it, every other
-// frame shows its own picture, and the open takes the one damaged time as
-// damaged.
+// first one (H.264 and HEVC). The picture before the pause holds over it,
+// every other frame shows its own picture, and the open takes the one
+// damaged time as damaged.
 TEST_F(ClipContainers, ADamagedTimeRightAfterAPauseInATransportStreamLeavesThePauseToThePictureBeforeIt)
 {
     play_table(TABLE_PAUSE_DAMAGED_TS_TIMES);
@@ -1988,16 +2062,8 @@ TEST_F(ClipContainers, APauseAmongPicturesOfNoTimeShowsNoLaterPicture)
     } cases[] = {
         // (The numbers over light grain of their own: pictures of some
         // hundred bytes, several to a system packet.)
-        {"libx264 64x48", "libx264", nullptr, kW, kH, 60, 17, paused_17_time,
-         [](int32_t n, int32_t x, int32_t y) {
-             const uint32_t g = ((uint32_t)(x * 7 + y * 13 + n * 5) * 0x9E3779B1u) >> 28;
-             return clip_numbered(n, x, y) + g * 0x010101u;
-         }},
-        {"libx265 64x48", "libx265", kX265, kW, kH, 60, 17, paused_17_time,
-         [](int32_t n, int32_t x, int32_t y) {
-             const uint32_t g = ((uint32_t)(x * 7 + y * 13 + n * 5) * 0x9E3779B1u) >> 28;
-             return clip_numbered(n, x, y) + g * 0x010101u;
-         }},
+        {"libx264 64x48", "libx264", nullptr, kW, kH, 60, 17, paused_17_time, grained},
+        {"libx265 64x48", "libx265", kX265, kW, kH, 60, 17, paused_17_time, grained},
         {"libx264 160x120 shades", "libx264", nullptr, 160, 120, kTableFrames, 1, paused_first_time,
          [](int32_t n, int32_t x, int32_t y) { return clip_shaded(n, x, y); }},
         {"libx265 320x240 ramps", "libx265", kX265, 320, 240, 60, 1, paused_first_time,
@@ -2016,43 +2082,59 @@ TEST_F(ClipContainers, APauseAmongPicturesOfNoTimeShowsNoLaterPicture)
         plat_clip* c = open("small.mpg");
         ASSERT_NE(c, nullptr);
         plat_clip_close(c);
-        const int32_t end = (int32_t)times(k.after + 1);   // the pause's end
         ASSERT_EQ(info.length, (int32_t)times(k.frames - 1) + 1);
+        const int32_t end = (int32_t)times(k.after + 1);   // the pause's end
         // The picture each number shows by the times.
-        const auto own = [&](int32_t n) {
-            int32_t f = 0;
-            while (f + 1 < k.frames && times(f + 1) <= n)
-                f++;
-            return f;
-        };
-        const clip_orders o = clip_orders_of(info.length, 30, 2613);
-        for (const int64_t us : {(int64_t)0, (int64_t)1000})
-            for (int32_t play = 0; play < 3; play++) {
-                SCOPED_TRACE(std::string(kPlayNames[play]) + (us ? ", through the worker" : ", at once"));
-                const std::vector<int32_t>* order = play == PLAY_LAST_FIRST ? &o.last_first
-                                                    : play == PLAY_FORWARD   ? &o.forward
-                                                                             : &o.backward;
-                c = open("small.mpg");
-                ASSERT_NE(c, nullptr);
-                set_mode(c, PLAT_CLIP_DECODE_PIXELS, us);
-                int32_t later = 0, off = 0;
-                for (const int32_t n : *order) {
-                    const uint32_t* px = nullptr;
-                    for (int32_t i = 0; i < 5000 && plat_clip_shown(c) != n; i++) {
-                        px = call(c, n, false);
-                        if (plat_clip_shown(c) != n && us)
-                            std::this_thread::sleep_for(std::chrono::microseconds(us));
-                    }
-                    ASSERT_EQ(plat_clip_shown(c), n);
-                    const int32_t got = px ? clip_number_of(px, k.w, k.h) : -1;
-                    if (got > own(n) && !later++)
-                        ADD_FAILURE() << "frame " << n << " shows picture " << got << ", not " << own(n);
-                    if (n >= end && got != own(n) && !off++)
-                        ADD_FAILURE() << "frame " << n << ", after the pause, shows picture " << got << ", not "
-                                      << own(n);
-                }
-                plat_clip_close(c);
-            }
+        const auto own = [&](int32_t n) { return last_by_times(times, k.frames, n); };
+        int32_t later = 0, off = 0;
+        play_orders("small.mpg", k.w, k.h, 2613, [&](int32_t n, int32_t got) {
+            if (got > own(n) && !later++)
+                ADD_FAILURE() << "frame " << n << " shows picture " << got << ", not " << own(n);
+            if (n >= end && got != own(n) && !off++)
+                ADD_FAILURE() << "frame " << n << ", after the pause, shows picture " << got << ", not " << own(n);
+        });
+    }
+}
+
+// Program streams of 64 x 48 pictures of H.264, many to a system packet,
+// with pictures lost (they never reached the encoder): most steps between
+// the few decoding times a program stream carries then span a lost one,
+// and the last one may step over some. A key frame of no time of its own
+// is counted from the packets with one on either side of it; where a
+// picture is lost between them, the pictures read before it that are
+// shown after the last one with a time tell which side it lies on. The
+// clip is as long as its times say, and no number shows a later picture
+// than its own, forward, backward and at random, at once and through the
+// worker.
+TEST_F(ClipContainers, PicturesLostAmongSmallPicturesOfNoTimeShowNoLaterPicture)
+{
+    if (!avcodec_find_encoder_by_name("libx264"))
+        GTEST_SKIP() << "no libx264 encoder";
+    const struct {
+        const char* name;
+        int32_t frames;
+        int64_t (*times)(int32_t k);
+    } cases[] = {
+        {"lost 40, 70-72, 97", 120, lost_5_time},
+        {"lost 17, 36, 63, 71, 79, 99, 103", 118, lost_7_time},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto times = k.times;
+        clip_coding coding{"mpeg", "libx264", 12, 3, kFps, times};
+        coding.bit_rate = 0;
+        coding.qmax = 0;
+        ASSERT_TRUE(clip_write_coded("lost.mpg", coding, kW, kH, k.frames, kFps, grained));
+        plat_clip* c = open("lost.mpg");
+        ASSERT_NE(c, nullptr);
+        plat_clip_close(c);
+        ASSERT_EQ(info.length, (int32_t)times(k.frames - 1) + 1);
+        const auto own = [&](int32_t n) { return last_by_times(times, k.frames, n); };
+        int32_t later = 0;
+        play_orders("lost.mpg", kW, kH, 1883, [&](int32_t n, int32_t got) {
+            if (got > own(n) && !later++)
+                ADD_FAILURE() << "frame " << n << " shows picture " << got << ", not " << own(n);
+        });
     }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <set>
 #include <thread>
@@ -39,6 +40,50 @@ struct ClipWorker : ClipFixture {
             judge_from_open(c, us);
         }
         return c;
+    }
+    // The codec threads a clip is played on: one, and the codec's default
+    // (the thread sanitizer's build decodes on one alone: ClipFixture).
+    static std::vector<int32_t> codec_threads()
+    {
+#if defined(__SANITIZE_THREAD__)
+        return {1};
+#else
+        return {1, 0};
+#endif
+    }
+    // Each number of `order` asked of c with no time set shows that number
+    // and the picture `shows` gives it (a clip of w x h numbered pictures):
+    // the first that does not is reported, with the count.
+    void expect_shows(plat_clip* c, const std::vector<int32_t>& order, int32_t w, int32_t h,
+                      const std::function<int32_t(int32_t)>& shows)
+    {
+        int32_t wrong = 0;
+        for (const int32_t n : order) {
+            const uint32_t* px = call(c, n, false);
+            const int32_t number = px ? clip_number_of(px, w, h) : -2;
+            if ((plat_clip_shown(c) != n || number != shows(n)) && !wrong++)
+                ADD_FAILURE() << "frame " << n << " shows " << plat_clip_shown(c) << " with the picture of " << number
+                              << ", not " << shows(n);
+        }
+        EXPECT_EQ(wrong, 0) << "of " << order.size() << " calls";
+    }
+    // The last 12 numbers of a file whose clip is `length` long, from the
+    // last back, through the worker: each the picture `shows` gives it.
+    void expect_last_through_worker(const char* file, int32_t length, int32_t w, int32_t h,
+                                    const std::function<int32_t(int32_t)>& shows)
+    {
+        plat_clip* worker = open(file, 2000);
+        ASSERT_NE(worker, nullptr);
+        for (int32_t n = length - 1; n >= 0 && n >= length - 12; n--) {
+            const uint32_t* px = nullptr;
+            for (int32_t i = 0; i < 2000 && plat_clip_shown(worker) != n; i++)
+                px = call(worker, n);
+            EXPECT_EQ(plat_clip_shown(worker), n) << "frame " << n << " not reached";
+            if (plat_clip_shown(worker) != n)
+                break;
+            EXPECT_EQ(px ? clip_number_of(px, w, h) : -2, shows(n)) << "frame " << n << " through the worker";
+        }
+        plat_clip_close(worker);
     }
     // A clip of numbered frames written with k and opened with a wait of us
     // (null when either fails).
@@ -564,12 +609,28 @@ void PrintTo(const late_start_case& k, std::ostream* os)
     *os << k.name;
 }
 
-struct ClipWorkerLateStart : ClipWorkerOverStart, ::testing::WithParamInterface<late_start_case> {};
+struct ClipWorkerLateStart : ClipWorkerOverStart, ::testing::WithParamInterface<late_start_case> {
+    // The case's stream of H.264 and another made the same way with other
+    // pictures (ids from 1000), as bytes (empty where not written).
+    void own_and_other(std::vector<uint8_t>* own, std::vector<uint8_t>* other);
+};
 
 // Frames of another clip: grained, numbered from 1000.
 uint32_t other_grained(int32_t n, int32_t x, int32_t y)
 {
     return clip_grained(n + 1000, x, y);
+}
+
+void ClipWorkerLateStart::own_and_other(std::vector<uint8_t>* own, std::vector<uint8_t>* other)
+{
+    const clip_coding coding{GetParam().container, "libx264", 12, 2};
+    own->clear();
+    other->clear();
+    if (clip_write_coded("own", coding, w, h, frames, kClipFps, clip_grained) &&
+        clip_write_coded("other", coding, w, h, frames, kClipFps, other_grained)) {
+        *own = get_file("own");
+        *other = get_file("other");
+    }
 }
 
 // Such a stream with another clip's first 8, 38 or 56 KB written over its
@@ -578,12 +639,11 @@ uint32_t other_grained(int32_t n, int32_t x, int32_t y)
 TEST_P(ClipWorkerLateStart, AnotherClipOverTheBytesBeforeItsFirstPacketNeverShows)
 {
     const late_start_case& k = GetParam();
-    const clip_coding coding{k.container, "libx264", 12, 2};
-    ASSERT_TRUE(clip_write_coded("own", coding, w, h, frames, kClipFps, clip_grained));
-    ASSERT_TRUE(clip_write_coded("other", coding, w, h, frames, kClipFps, other_grained));
+    std::vector<uint8_t> own, other;
+    own_and_other(&own, &other);
+    ASSERT_FALSE(own.empty() || other.empty()) << "not written";
     std::vector<uint8_t> whole = k.filler();
     const size_t first = whole.size();
-    const std::vector<uint8_t> own = get_file("own"), other = get_file("other");
     whole.insert(whole.end(), own.begin(), own.end());
     for (const size_t bytes : {(size_t)8192, (size_t)38912, first}) {
         SCOPED_TRACE(std::to_string(bytes) + " bytes");
@@ -605,13 +665,12 @@ TEST_P(ClipWorkerLateStart, AnotherClipOverTheBytesBeforeItsFirstPacketNeverShow
 TEST_P(ClipWorkerLateStart, AnotherClipOverItsFirstPacketNeverShows)
 {
     const late_start_case& k = GetParam();
-    const clip_coding coding{k.container, "libx264", 12, 2};
-    ASSERT_TRUE(clip_write_coded("own", coding, w, h, frames, kClipFps, clip_grained));
-    ASSERT_TRUE(clip_write_coded("other", coding, w, h, frames, kClipFps, other_grained));
+    std::vector<uint8_t> own, other;
+    own_and_other(&own, &other);
+    ASSERT_FALSE(own.empty() || other.empty()) << "not written";
     std::vector<uint8_t> lead = k.filler();
     lead.resize((10240 + k.packet - 1) / k.packet * k.packet);
     std::vector<uint8_t> whole = lead, over = lead;
-    const std::vector<uint8_t> own = get_file("own"), other = get_file("other");
     whole.insert(whole.end(), own.begin(), own.end());
     over.insert(over.end(), other.begin(), other.end());
     const size_t bytes = 30720;
@@ -773,11 +832,7 @@ TEST_P(ClipWorkerRecordingEnd, ARecordingEndingBeforeAnAnchorsBPicturesHoldsTheP
             continue;   // none lacking
         lacking++;
         const auto shows = [&](int32_t n) { return last_at_or_before(there, n); };
-        for (const int32_t threads : {1, 0}) {
-#if defined(__SANITIZE_THREAD__)
-            if (threads != 1)
-                continue;   // the thread sanitizer's build decodes on one codec thread (ClipFixture)
-#endif
+        for (const int32_t threads : codec_threads()) {
             SCOPED_TRACE(threads ? "one codec thread" : "the default codec threads");
             plat_clip_set_threads_max(threads);
             put_file("r.avi", get_file(part));
@@ -795,30 +850,13 @@ TEST_P(ClipWorkerRecordingEnd, ARecordingEndingBeforeAnAnchorsBPicturesHoldsTheP
                 if (finished) {
                     ASSERT_NO_FATAL_FAILURE(write_in_place("r.avi", get_file(whole)));
                 }
-                int32_t wrong = 0;
-                for (const int32_t n : order) {
-                    const uint32_t* px = call(own, n, false);
-                    const int32_t number = px ? clip_number_of(px, w, h) : -2;
-                    if ((plat_clip_shown(own) != n || number != shows(n)) && !wrong++)
-                        ADD_FAILURE() << "frame " << n << " shows " << plat_clip_shown(own) << " with the picture of "
-                                      << number << ", not " << shows(n);
-                }
-                EXPECT_EQ(wrong, 0) << "of " << order.size() << " calls";
+                expect_shows(own, order, w, h, shows);
             }
             EXPECT_EQ(plat_clip_refused_frames(own), 0);
             plat_clip_close(own);
 
             put_file("r.avi", get_file(part));
-            plat_clip* worker = open("r.avi", 2000);
-            ASSERT_NE(worker, nullptr);
-            for (int32_t n = length - 1; n >= 0 && n >= length - 12; n--) {
-                const uint32_t* px = nullptr;
-                for (int32_t i = 0; i < 2000 && plat_clip_shown(worker) != n; i++)
-                    px = call(worker, n);
-                ASSERT_EQ(plat_clip_shown(worker), n) << "frame " << n << " not reached";
-                EXPECT_EQ(px ? clip_number_of(px, w, h) : -2, shows(n)) << "frame " << n << " through the worker";
-            }
-            plat_clip_close(worker);
+            expect_last_through_worker("r.avi", length, w, h, shows);
         }
     }
     EXPECT_GT(lacking, 0) << "no file lacks pictures";
@@ -880,11 +918,7 @@ TEST_P(ClipWorkerCutEnd, AFileCutInItsLastChunksShowsEachWholePictureAtItsNumber
         ASSERT_FALSE(there.empty());
         ASSERT_LT((int32_t)there.size(), frames) << "no picture lost";
         const auto shows = [&](int32_t n) { return last_at_or_before(there, n); };
-        for (const int32_t threads : {1, 0}) {
-#if defined(__SANITIZE_THREAD__)
-            if (threads != 1)
-                continue;   // the thread sanitizer's build decodes on one codec thread (ClipFixture)
-#endif
+        for (const int32_t threads : codec_threads()) {
             SCOPED_TRACE(threads ? "one codec thread" : "the default codec threads");
             plat_clip_set_threads_max(threads);
             plat_clip* own = open("cut.avi", 0);
@@ -893,30 +927,12 @@ TEST_P(ClipWorkerCutEnd, AFileCutInItsLastChunksShowsEachWholePictureAtItsNumber
             const int32_t length = info.length;
             ASSERT_GT(length, *there.rbegin());
             const clip_orders o = clip_orders_of(length, 24, 177);
-            for (const std::vector<int32_t>* order : {&o.forward, &o.backward, &o.last_first}) {
-                int32_t wrong = 0;
-                for (const int32_t n : *order) {
-                    const uint32_t* px = call(own, n, false);
-                    const int32_t number = px ? clip_number_of(px, w, h) : -2;
-                    if ((plat_clip_shown(own) != n || number != shows(n)) && !wrong++)
-                        ADD_FAILURE() << "frame " << n << " shows " << plat_clip_shown(own) << " with the picture of "
-                                      << number << ", not " << shows(n);
-                }
-                EXPECT_EQ(wrong, 0) << "of " << order->size() << " calls";
-            }
+            for (const std::vector<int32_t>* order : {&o.forward, &o.backward, &o.last_first})
+                expect_shows(own, *order, w, h, shows);
             EXPECT_EQ(plat_clip_refused_frames(own), 0);
             plat_clip_close(own);
 
-            plat_clip* worker = open("cut.avi", 2000);
-            ASSERT_NE(worker, nullptr);
-            for (int32_t n = length - 1; n >= 0 && n >= length - 12; n--) {
-                const uint32_t* px = nullptr;
-                for (int32_t i = 0; i < 2000 && plat_clip_shown(worker) != n; i++)
-                    px = call(worker, n);
-                ASSERT_EQ(plat_clip_shown(worker), n) << "frame " << n << " not reached";
-                EXPECT_EQ(px ? clip_number_of(px, w, h) : -2, shows(n)) << "frame " << n << " through the worker";
-            }
-            plat_clip_close(worker);
+            expect_last_through_worker("cut.avi", length, w, h, shows);
         }
     }
 }
