@@ -1159,14 +1159,15 @@ static int scan_paused(const clip_scan& s, bool end)
         const double on = (double)q->dts - ((double)s.ahead[timed]->dts + (j - timed) * f);
         // A picture shown no earlier than this one (an anchor, or one of the
         // B-pictures right after a pause's anchor), far after its own
-        // decoding time, that is in line with those before, past the
-        // B-pictures right after this one (by then the decoding times have
-        // stepped on: a writer's are the pictures' showing times, and the
-        // first after the pause is shown no later than this one), is after
-        // the pause too: its decoding time was damaged back in line with
-        // those before the pause, which puts the step a packet later, and it
-        // counts as a packet of no time.
-        if (j > leading && (s.ahead_pict[0] != AV_PICTURE_TYPE_B || among_anchors) && on <= f && usable(q->pts) &&
+        // decoding time, that is in line with those before, is after the
+        // pause too: its decoding time may have been damaged back in line
+        // with those before the pause, which puts the step a packet later,
+        // and it counts as a packet of no time. (A B-picture right after
+        // the anchor whose showing time is damaged on past the pause can
+        // have the times of one shown there with a later picture's decoding
+        // time damaged back: nothing tells the two apart, and it is taken as
+        // the latter.)
+        if ((s.ahead_pict[0] != AV_PICTURE_TYPE_B || among_anchors) && on <= f && usable(q->pts) &&
             (double)q->pts >= (double)p->pts - slack && (double)q->pts > (double)q->dts + (double)s.lead_most)
             continue;
         const int32_t untimed = j - timed - 1;

@@ -210,6 +210,7 @@ enum table_times {
     TIMES_PAUSE_BAD_DTS_3RD,
     TIMES_PAUSE_BAD_DTS_5TH,
     TIMES_PAUSE_BAD_PTS_1ST,
+    TIMES_PAUSE_25_BAD_DTS_3RD,
     TIMES_PAUSE_LOST
 };
 bool paused(table_times t)
@@ -243,6 +244,12 @@ const int32_t kPauseAfter = 19;
 int64_t paused_2s_time(int32_t k)
 {
     return k <= kPauseAfter ? k : k + 2 * kClipFps;
+}
+// The same after picture 25: the B-pictures right after the anchor past
+// the pause, one shown on each side of it, are coded otherwise.
+int64_t paused_25_time(int32_t k)
+{
+    return k <= 25 ? k : k + 2 * kClipFps;
 }
 // After picture 22: in HEVC of open groups at the encoder's own quality
 // (320 x 240, shades), a key frame is among the pictures after the pause
@@ -534,8 +541,7 @@ const int32_t kBadShownAt = -1000, kBadAnchor = -3, kBadAtJump = -4;
 // decoding time (an anchor, the B-pictures it leads decoded after it).
 const int32_t kBadAnchorFrom20 = -5;
 // The k-th timed packet (kBadPastPause - k) after the first one, in the
-// file's order, whose showing time lies past a pause after picture
-// kPauseAfter.
+// file's order, whose showing time lies past the cell's pause.
 const int32_t kBadPastPause = -100;
 const double kBadBeforeFirst = -1e9;
 struct bad_time {
@@ -637,6 +643,10 @@ const bad_time kBadTimes[] = {
     // earlier, which nothing tells apart.)
     {TIMES_PAUSE_BAD_PTS_1ST, kBadPastPause - 1, false, 2, "mpegts mpeg", "libx264 libx265", false, false, 0,
      paused_2s_time, 0, ", paused 2 s after picture 19", false, false, true},
+    // The decoding time 2 s back of the third, paused after picture 25: the
+    // last of the B-pictures right after the first shown past the pause.
+    {TIMES_PAUSE_25_BAD_DTS_3RD, kBadPastPause - 3, true, -2, "mpegts mpeg", "libx264 libx265", false, false, 0,
+     paused_25_time, 0, ", paused 2 s after picture 25", false, false, true},
     // The same a frame and a half early: nothing tells it damaged either,
     // but the decoding times after it put it later, and it is shown there;
     // taken at its own time, a run from it showed it at the number before.
@@ -1359,7 +1369,10 @@ size_t bad_packet(const std::vector<pes_time>& times, const bad_time& b, int32_t
         first = std::min(first, t.pts);
     size_t i = 0;
     if (b.packet <= kBadPastPause && b.packet > kBadShownAt) {
-        while (i < times.size() && times[i].pts <= first + kPauseAfter * frame)
+        int32_t after = 0;   // the picture the pause follows
+        while (b.time_of && after < pictures && b.time_of(after + 1) == b.time_of(after) + 1)
+            after++;
+        while (i < times.size() && times[i].pts <= first + after * frame)
             i++;
         return std::min(times.size(), i + (size_t)(kBadPastPause - b.packet));
     }
@@ -1742,6 +1755,7 @@ int timing_part(const table_cell& k)
     case TIMES_PAUSE_BAD_DTS_3RD:
     case TIMES_PAUSE_BAD_DTS_5TH:
     case TIMES_PAUSE_BAD_PTS_1ST:
+    case TIMES_PAUSE_25_BAD_DTS_3RD:
         return ts                                   ? TABLE_PAUSE_DAMAGED_TS_TIMES
                : !strcmp(k.coding.codec, "libx265") ? TABLE_PAUSE_DAMAGED_PS_HEVC_TIMES
                                                     : TABLE_PAUSE_DAMAGED_PS_TIMES;
