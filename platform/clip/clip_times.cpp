@@ -392,8 +392,6 @@ struct clip_scan {
     int64_t pause_pts;
     int32_t pause_leading;
     int64_t pause_j;      // its place in the stream's order
-    int64_t told_j;       // the last anchor a pause was told of, as it was taken (-1 none)
-    int32_t told_leading; // and the B-pictures right after it
     // The last picture with a showing time and a place in the showing order
     // (read_poc) since the last key frame, and how many of the pictures read
     // since that key frame are shown after it (scan_order).
@@ -1139,9 +1137,6 @@ static int scan_paused(const clip_scan& s, bool end)
     while (1 + leading < s.ahead_count && s.ahead_pict[1 + leading] == AV_PICTURE_TYPE_B)
         leading++;
     int32_t timed = 0;   // the last packet with a decoding time before the one looked at
-    // (A B-picture is judged so only as one of those right after a pause's
-    // anchor told: it has no B-pictures of its own.)
-    const bool among_anchors = s.told_j >= 0 && s.n + s.held_count <= s.told_j + s.told_leading;
     for (int32_t j = 1; j < s.ahead_count; j++) {
         const AVPacket* q = s.ahead[j];
         if (!usable(q->dts))
@@ -1157,18 +1152,17 @@ static int scan_paused(const clip_scan& s, bool end)
         // time, a frame each (the packets of no time between may be the
         // first after the pause).
         const double on = (double)q->dts - ((double)s.ahead[timed]->dts + (j - timed) * f);
-        // A picture shown no earlier than this one (an anchor, or one of the
-        // B-pictures right after a pause's anchor), far after its own
-        // decoding time, that is in line with those before, is after the
-        // pause too: its decoding time may have been damaged back in line
+        // A picture shown no earlier than this one (an anchor or a
+        // B-picture), far after its own decoding time, that is in line with
+        // those before, is after the pause too: its decoding time may have been damaged back in line
         // with those before the pause, which puts the step a packet later,
         // and it counts as a packet of no time. (A B-picture right after
         // the anchor whose showing time is damaged on past the pause can
         // have the times of one shown there with a later picture's decoding
         // time damaged back: nothing tells the two apart, and it is taken as
         // the latter.)
-        if ((s.ahead_pict[0] != AV_PICTURE_TYPE_B || among_anchors) && on <= f && usable(q->pts) &&
-            (double)q->pts >= (double)p->pts - slack && (double)q->pts > (double)q->dts + (double)s.lead_most)
+        if (on <= f && usable(q->pts) && (double)q->pts >= (double)p->pts - slack &&
+            (double)q->pts > (double)q->dts + (double)s.lead_most)
             continue;
         const int32_t untimed = j - timed - 1;
         timed = j;
@@ -1389,8 +1383,6 @@ static void scan_lead_on(clip_scan& s, bool end)
             while (1 + leading < s.ahead_count && s.ahead_pict[1 + leading] == AV_PICTURE_TYPE_B)
                 leading++;
             told |= leading << TOLD_LEADING_SHIFT;
-            s.told_j = s.n + s.held_count;
-            s.told_leading = leading;
         }
         if (usable(p->pts) && !(told & TOLD_FLAWED_PTS) && !(std::isfinite(s.before_most) && s.before_most >= (double)p->pts))
             s.before_most = (double)p->pts;
@@ -1456,7 +1448,6 @@ static void scan_stream(plat_clip* c, clip_scan& s)
     s.lead_in_at = -1;
     s.before_most = NAN;
     s.pause_pts = AV_NOPTS_VALUE;
-    s.told_j = -1;
     s.poc_pts = AV_NOPTS_VALUE;
     s.lead_most = std::max<int64_t>(CLIP_LEAD_FRAMES * s.frame,
                                     CLIP_LEAD_S * (int64_t)c->time_base.den / std::max(1, c->time_base.num));
